@@ -124,6 +124,45 @@ TEST_F(PreparationTest, IndexedMaterialsInRunsAmongManyNodeMaterials) {
   EXPECT_EQ(Items(lElement->GetIndexArray()), (Ints{1, 1, 1, -1, -1, 2, 2, 1, -1, -1, 0, 0, 2, -1}));
 }
 
+// Runs of every length from one to past several entries a step, each
+// rewritten or kept as its position is or is not its entry.
+TEST_F(PreparationTest, IndexedMaterialsInRunsOfEveryLength) {
+  std::vector<KFbxSurfaceMaterial*> lNode = NodeMaterials(3);
+  KFbxLayerElementMaterial* lElement = MaterialElement(KFbxLayerElement::eINDEX_TO_DIRECT);
+  // Node material 1 first takes position 0, 0 takes 1, 2 keeps 2.
+  const int32_t kRunEntries[] = {1, 0, 2, 0, 1, 2, 1, 0, 2};
+  Ints lExpected;
+  for (int lLength = 1; lLength <= 9; ++lLength) {
+    const int32_t lEntry = kRunEntries[lLength - 1];
+    for (int i = 0; i < lLength; ++i) {
+      lElement->GetIndexArray().Add(lEntry);
+      lExpected.push_back(lEntry == 2 ? 2 : 1 - lEntry);
+    }
+  }
+  mScene->BakeMaterialIndices();
+  EXPECT_EQ(Items(lElement->GetDirectArray()),
+            (std::vector<KFbxSurfaceMaterial*>{lNode[1], lNode[0], lNode[2]}));
+  EXPECT_EQ(Items(lElement->GetIndexArray()), lExpected);
+}
+
+// An element two slots hold (two layers, two channels) is baked once per
+// slot, the second bake reading the first's positions as node positions.
+TEST_F(PreparationTest, TextureElementInTwoSlotsIsBakedForEach) {
+  std::vector<KFbxTexture*> lNode = NodeTextures(3);
+  KFbxLayerElementTexture* lShared =
+      TextureElement(KFbxLayerElement::eDIFFUSE_TEXTURES, KFbxLayerElement::eINDEX);
+  for (int32_t lEntry : {2, 2, 0}) lShared->GetIndexArray().Add(lEntry);
+  mMesh->CreateLayer();
+  mMesh->GetLayer(1)->SetTextures(KFbxLayerElement::eEMISSIVE_TEXTURES, lShared);
+  mScene->BakeTextureIndices();
+  // First: t2 and t0 placed, entries 0 0 1; then 0 names t0 (placed at 1)
+  // and 1 names t1 (placed at 2).
+  EXPECT_EQ(Items(lShared->GetDirectArray()),
+            (std::vector<KFbxTexture*>{lNode[2], lNode[0], lNode[1]}));
+  EXPECT_EQ(Items(lShared->GetIndexArray()), (Ints{1, 1, 2}));
+  EXPECT_EQ(lShared->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+}
+
 TEST_F(PreparationTest, TextureIndicesAreBakedPerChannel) {
   std::vector<KFbxTexture*> lNode = NodeTextures(3);
   KFbxLayerElementTexture* lIndexed =

@@ -3,7 +3,12 @@
 // before writing, and recomputing vertex normals and converting NURBS
 // surfaces for older files.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
@@ -49,6 +54,23 @@ T* NodeSource(KFbxNode* pNode, const KFbxClassId& pClass, int pIndex) {
 // node's objects from its own count on; an index or index-to-direct element
 // has each entry read as a position among the node's objects and turned into
 // a direct-array position.
+// The end of the run of entries equal to pValue from pFrom on (pFrom up
+// to pCount).
+int RunEnd(const int32_t* pEntries, int pFrom, int pCount, int32_t pValue) {
+  int i = pFrom;
+#if defined(__SSE2__)
+  // Four entries a step: the first unequal one ends the run.
+  const __m128i lValue = _mm_set1_epi32(pValue);
+  for (; i + 4 <= pCount; i += 4) {
+    const __m128i lFour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pEntries + i));
+    const int lEqual = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lFour, lValue)));
+    if (lEqual != 0xF) return i + __builtin_ctz(~lEqual);
+  }
+#endif
+  while (i < pCount && pEntries[i] == pValue) ++i;
+  return i;
+}
+
 template <typename T>
 void BakeElement(KFbxLayerElementTemplate<T*>* pElement, KFbxNode* pNode,
                  const KFbxClassId& pClass, bool pFillDirect) {
@@ -83,26 +105,23 @@ void BakeElement(KFbxLayerElementTemplate<T*>* pElement, KFbxNode* pNode,
         std::fill(lFew, lFew + lNodeCount, -2);
       }
       // Entries mostly come in runs of one value: a run takes the position
-      // its first entry got.
-      int32_t lRunEntry = 0;
-      int32_t lRunPosition = 0;
-      for (int i = 0; i < lCount; ++i) {
+      // its first entry got (found before any of it is rewritten), and
+      // needs no rewriting when that is its value.
+      for (int i = 0; i < lCount;) {
         const int32_t lEntry = lEntries[i];
-        if (i > 0 && lEntry == lRunEntry) {
-          lEntries[i] = lRunPosition;
-          continue;
-        }
-        lRunEntry = lEntry;
+        const int lEnd = RunEnd(lEntries, i + 1, lCount, lEntry);
         int* lKnown = lEntry >= 0 && lEntry < lNodeCount ? &lPositions[lEntry] : nullptr;
+        int lPosition;
         if (lKnown && *lKnown != -2) {
-          lEntries[i] = lRunPosition = *lKnown;
-          continue;
+          lPosition = *lKnown;
+        } else {
+          T* lObject = NodeSource<T>(pNode, pClass, lEntry);
+          lPosition = lObject ? lDirect.Find(-1, lObject) : -1;
+          if (lObject && lPosition < 0) lPosition = lDirect.Add(lObject);
+          if (lKnown) *lKnown = lPosition;
         }
-        T* lObject = NodeSource<T>(pNode, pClass, lEntry);
-        int lPosition = lObject ? lDirect.Find(-1, lObject) : -1;
-        if (lObject && lPosition < 0) lPosition = lDirect.Add(lObject);
-        lEntries[i] = lRunPosition = lPosition;
-        if (lKnown) *lKnown = lPosition;
+        if (lPosition != lEntry) std::fill(lEntries + i, lEntries + lEnd, lPosition);
+        i = lEnd;
       }
       pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
       return;
@@ -137,6 +156,15 @@ void ConnectElement(KFbxLayerElementTemplate<T*>* pElement, KFbxNode* pNode) {
   }
 }
 
+// Bakes the texture element of channel pType of pLayer, whose geometry's
+// node is pNode.
+void BakeLayerTextures(KFbxLayer* pLayer, KFbxNode* pNode, int pType) {
+  if (KFbxLayerElementTexture* lElement = pLayer->GetTextures(pType)) {
+    BakeElement(lElement, pNode, KFbxTexture::ClassId,
+                pType == KFbxLayerElement::eDIFFUSE_TEXTURES);
+  }
+}
+
 // Runs pStep (geometry, node) for every geometry of pScene with a node.
 template <typename Step>
 void ForEachGeometryWithNode(KFbxScene* pScene, Step pStep) {
@@ -161,20 +189,24 @@ void KFbxScene::BakeMaterialIndices() {
 }
 
 void KFbxScene::BakeTextureIndices() {
-  ForEachGeometryWithNode(this, [this](KFbxGeometry* pGeometry, KFbxNode*) {
-    for (int lType : kTextureTypes) BakeTextureIndicesOfLayer(pGeometry, lType);
+  // Layer by layer, each layer's channels in turn: every slot holds its
+  // own element or one another slot holds too, and an element baked twice
+  // comes out the same in either order (only a direct diffuse one is
+  // filled, and filling is done once).
+  ForEachGeometryWithNode(this, [](KFbxGeometry* pGeometry, KFbxNode* pNode) {
+    const int lLayers = pGeometry->GetLayerCount();
+    for (int l = 0; l < lLayers; ++l) {
+      KFbxLayer* lLayer = pGeometry->GetLayer(l);
+      for (int lType : kTextureTypes) BakeLayerTextures(lLayer, pNode, lType);
+    }
   });
 }
 
 void KFbxScene::BakeTextureIndicesOfLayer(KFbxGeometry* pGeometry, int pLayerElementType) {
   if (!pGeometry) return;
-  const KFbxClassId& lClass = KFbxTexture::ClassId;
   KFbxNode* lNode = NodeOf(pGeometry);
   for (int l = 0; l < pGeometry->GetLayerCount(); ++l) {
-    if (KFbxLayerElementTexture* lElement = pGeometry->GetLayer(l)->GetTextures(pLayerElementType)) {
-      BakeElement(lElement, lNode, lClass,
-                  pLayerElementType == KFbxLayerElement::eDIFFUSE_TEXTURES);
-    }
+    BakeLayerTextures(pGeometry->GetLayer(l), lNode, pLayerElementType);
   }
 }
 

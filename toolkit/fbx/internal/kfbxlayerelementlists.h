@@ -5,6 +5,7 @@
 // "Layer" blocks to place, and the texture channels' field names.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +73,48 @@ inline const char* ReadFieldText(KFbx& pFbx, const char* pField, size_t& pLength
   return lText;
 }
 
+// Whether every one of the pCount values at pValues lies in [pLowest,
+// pEnd): the largest distance from pLowest, in a loop without exits the
+// compiler runs several values at a time.
+inline bool AllInRange(const int32_t* pValues, int pCount, int32_t pLowest, int32_t pEnd) {
+  if (pCount <= 0) return true;
+  if (pEnd <= pLowest) return false;
+  const uint32_t lSpan = static_cast<uint32_t>(static_cast<int64_t>(pEnd) - pLowest);
+  uint32_t lFarthest = 0;
+  for (int i = 0; i < pCount; ++i) {
+    const uint32_t lDistance = static_cast<uint32_t>(pValues[i]) - static_cast<uint32_t>(pLowest);
+    lFarthest = lDistance > lFarthest ? lDistance : lFarthest;
+  }
+  return lFarthest < lSpan;
+}
+
+// A list of the elements of one kind a geometry's block holds: most hold
+// one or two, kept in place; more move to the heap.
+template <typename T>
+class ElementList {
+ public:
+  void push_back(T* pElement) {
+    if (mMany.empty() && mCount < kFew) {
+      mFew[mCount++] = pElement;
+      return;
+    }
+    if (mMany.empty()) mMany.assign(mFew, mFew + mCount);
+    mMany.push_back(pElement);
+    ++mCount;
+  }
+  size_t size() const { return mCount; }
+  bool empty() const { return mCount == 0; }
+  T* operator[](size_t pAt) const { return begin()[pAt]; }
+  T* const* begin() const { return mMany.empty() ? mFew : mMany.data(); }
+  T* const* end() const { return begin() + mCount; }
+
+ private:
+  static constexpr size_t kFew = 2;
+  T* mFew[kFew] = {};
+  size_t mCount = 0;
+  std::vector<T*> mMany;
+};
+
 }  // namespace fbxlayers
 
 struct KFbxReaderFbxCommon::LayerElementLists {
@@ -83,17 +126,17 @@ struct KFbxReaderFbxCommon::LayerElementLists {
   // (set when the block's fields are first looked through); -1 when the
   // field is looked for by name.
   int mFields[kElementFields];
-  std::vector<KFbxLayerElementMaterial*> mMaterials;
-  std::vector<KFbxLayerElementNormal*> mNormals;
-  std::vector<KFbxLayerElementColor*> mColors;
-  std::vector<KFbxLayerElementPolygonGroup*> mGroups;
-  std::vector<KFbxLayerElementTexture*> mTextures[fbxlayers::kChannelCount];
-  std::vector<KFbxLayerElementUV*> mUVs[fbxlayers::kChannelCount];
-  std::vector<KFbxLayerElementSmoothing*> mSmoothing;
-  std::vector<KFbxLayerElementUserData*> mUserData;  // null for a field without a block
-  std::vector<KFbxLayerElementVisibility*> mVisibility;
+  fbxlayers::ElementList<KFbxLayerElementMaterial> mMaterials;
+  fbxlayers::ElementList<KFbxLayerElementNormal> mNormals;
+  fbxlayers::ElementList<KFbxLayerElementColor> mColors;
+  fbxlayers::ElementList<KFbxLayerElementPolygonGroup> mGroups;
+  fbxlayers::ElementList<KFbxLayerElementTexture> mTextures[fbxlayers::kChannelCount];
+  fbxlayers::ElementList<KFbxLayerElementUV> mUVs[fbxlayers::kChannelCount];
+  fbxlayers::ElementList<KFbxLayerElementSmoothing> mSmoothing;
+  fbxlayers::ElementList<KFbxLayerElementUserData> mUserData;  // null for a field without a block
+  fbxlayers::ElementList<KFbxLayerElementVisibility> mVisibility;
   // What the "Layer" blocks took out of a slot.
-  std::vector<KFbxLayerElement*> mReplaced;
+  fbxlayers::ElementList<KFbxLayerElement> mReplaced;
 };
 
 }  // namespace zevude_2006_11_1

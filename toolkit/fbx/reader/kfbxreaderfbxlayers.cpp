@@ -160,7 +160,12 @@ uint64_t ElementsInBlock(KFbx& pFbx, int pChannels, int* pFields) {
     for (uint64_t lBits = kBitsByLength.mBits[lLength - kPrefixLength] & lWanted; lBits != 0;
          lBits &= lBits - 1) {
       const int lBit = __builtin_ctzll(lBits);
-      if (!SameField(lRest, ElementName(lBit) + kPrefixLength)) continue;
+      // Names of one length: most are written alike, compared whole at once.
+      const char* lExpected = ElementName(lBit) + kPrefixLength;
+      if (std::memcmp(lRest, lExpected, lLength - kPrefixLength) != 0 &&
+          !SameField(lRest, lExpected)) {
+        continue;
+      }
       const uint64_t lMask = uint64_t(1) << lBit;
       if (lPresent & lMask) lTwice |= lMask;
       lPresent |= lMask;
@@ -173,11 +178,7 @@ uint64_t ElementsInBlock(KFbx& pFbx, int pChannels, int* pFields) {
 
 // Every entry of pIndices lies in [pLowest, pCount).
 bool IndicesInRange(const KTypedArray<int32_t>& pIndices, int pLowest, int pCount) {
-  const int32_t* lValues = pIndices.GetArray();
-  for (int i = 0; i < pIndices.GetCount(); ++i) {
-    if (lValues[i] < pLowest || lValues[i] >= pCount) return false;
-  }
-  return true;
+  return fbxlayers::AllInRange(pIndices.GetArray(), pIndices.GetCount(), pLowest, pCount);
 }
 
 // Whether the index array of pElement stays inside its direct array when the
@@ -267,7 +268,7 @@ void EachElementField(KFbx& pFbx, const char* pField, int pFieldIndex, F pRead) 
 // reference mode applied unless pKeepReference), then pRead (element).
 template <typename T, typename Create, typename Read>
 void ReadElementList(KFbx& pFbx, const char* pField, int pFieldIndex, bool pFbx5,
-                     std::vector<T*>& pList, Create pCreate, Read pRead,
+                     fbxlayers::ElementList<T>& pList, Create pCreate, Read pRead,
                      bool pKeepReference = false) {
   EachElementField(pFbx, pField, pFieldIndex, [&](bool pBlock) {
     T* lElement = pCreate();
@@ -359,11 +360,15 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
              (!lHas(kNormals) || ReadLayerElementNormals(lLists)) &&
              (!lHas(kColors) || ReadLayerElementColors(lLists, pName)) &&
              (!lHas(kGroups) || ReadLayerElementPolygonGroups(lLists));
-  for (int c = 0; lOk && c < lChannels; ++c) {
-    if (lHas(TextureBit(c))) lOk = ReadLayerElementTextures(lLists, c, pName);
+  // The channels, low to high, of those the block holds.
+  const uint64_t lChannelMask = (uint64_t(1) << lChannels) - 1;
+  for (uint64_t lBits = (lPresent >> TextureBit(0)) & lChannelMask; lOk && lBits != 0;
+       lBits &= lBits - 1) {
+    lOk = ReadLayerElementTextures(lLists, __builtin_ctzll(lBits), pName);
   }
-  for (int c = 0; lOk && c < lChannels; ++c) {
-    if (lHas(UVBit(c))) lOk = ReadLayerElementUVs(lLists, c, pName);
+  for (uint64_t lBits = (lPresent >> UVBit(0)) & lChannelMask; lOk && lBits != 0;
+       lBits &= lBits - 1) {
+    lOk = ReadLayerElementUVs(lLists, __builtin_ctzll(lBits), pName);
   }
   if (lOk && !pFbx5) {
     lOk = (!lHas(kSmoothing) || ReadLayerElementSmoothing(lLists)) &&
@@ -372,30 +377,46 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
   }
   lOk = lOk && AssignLayers(pGeometry, lLists, pName);
   // The elements no "Layer" block placed (all of them after a failure) and
-  // those the blocks took out of a slot go back, each once.
-  std::vector<KFbxLayerElement*>& lLeft = lLists.mReplaced;
-  // Every list in turn: counted, then gathered into room made once.
-  auto EachList = [&lLists](auto pTake) {
-    pTake(lLists.mMaterials);
-    pTake(lLists.mNormals);
-    pTake(lLists.mColors);
-    pTake(lLists.mGroups);
-    for (int c = 0; c < kChannelCount; ++c) {
-      pTake(lLists.mTextures[c]);
-      pTake(lLists.mUVs[c]);
+  // those the blocks took out of a slot go back, each once. Only the lists
+  // of the element fields the block holds can have any.
+  const uint64_t lFilled = lPresent & ((uint64_t(1) << kElementBits) - 1);
+  auto EachList = [&lLists, lFilled](auto pTake) {
+    pTake(lLists.mReplaced);
+    for (uint64_t lBits = lFilled; lBits != 0; lBits &= lBits - 1) {
+      const int lBit = __builtin_ctzll(lBits);
+      if (lBit >= UVBit(0)) {
+        pTake(lLists.mUVs[lBit - UVBit(0)]);
+      } else if (lBit >= TextureBit(0)) {
+        pTake(lLists.mTextures[lBit - TextureBit(0)]);
+      } else {
+        switch (lBit) {
+          case kMaterials: pTake(lLists.mMaterials); break;
+          case kNormals: pTake(lLists.mNormals); break;
+          case kColors: pTake(lLists.mColors); break;
+          case kGroups: pTake(lLists.mGroups); break;
+          case kSmoothing: pTake(lLists.mSmoothing); break;
+          case kUserData: pTake(lLists.mUserData); break;
+          default: pTake(lLists.mVisibility); break;
+        }
+      }
     }
-    pTake(lLists.mSmoothing);
-    pTake(lLists.mUserData);
-    pTake(lLists.mVisibility);
   };
-  size_t lTotal = lLeft.size();
+  // Counted, then gathered into room on the stack, or made once when many.
+  size_t lTotal = 0;
   EachList([&lTotal](const auto& pList) { lTotal += pList.size(); });
-  lLeft.reserve(lTotal);
-  EachList([&lLeft](const auto& pList) { lLeft.insert(lLeft.end(), pList.begin(), pList.end()); });
-  std::sort(lLeft.begin(), lLeft.end());
-  lLeft.erase(std::unique(lLeft.begin(), lLeft.end()), lLeft.end());
-  for (KFbxLayerElement* lElement : lLeft) {
-    if (lElement && lElement->GetLayerUseCount() == 0) mManager.ReleaseLayerElement(lElement);
+  constexpr size_t kFewLeft = 16;
+  KFbxLayerElement* lFewLeft[kFewLeft];
+  std::vector<KFbxLayerElement*> lManyLeft;
+  if (lTotal > kFewLeft) lManyLeft.resize(lTotal);
+  KFbxLayerElement** lLeft = lTotal > kFewLeft ? lManyLeft.data() : lFewLeft;
+  size_t lCount = 0;
+  EachList([lLeft, &lCount](const auto& pList) {
+    for (KFbxLayerElement* lElement : pList) lLeft[lCount++] = lElement;
+  });
+  std::sort(lLeft, lLeft + lCount);
+  KFbxLayerElement** const lEnd = std::unique(lLeft, lLeft + lCount);
+  for (KFbxLayerElement** lAt = lLeft; lAt != lEnd; ++lAt) {
+    if (*lAt && (*lAt)->GetLayerUseCount() == 0) mManager.ReleaseLayerElement(*lAt);
   }
   return lOk;
 }

@@ -10,6 +10,7 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxlayerelementlists.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
@@ -272,13 +273,11 @@ bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
   auto lInRange = [](const KFbxLayerElement* pElement, const KTypedArray<int32_t>& pIndices,
                      int pCount) {
     if (!pElement || pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return true;
-    const int32_t* lValues = pIndices.GetArray();
-    for (int i = 0; i < pIndices.GetCount(); ++i) {
-      if (lValues[i] < -1 || lValues[i] >= pCount) return false;
-    }
-    return true;
+    return fbxlayers::AllInRange(pIndices.GetArray(), pIndices.GetCount(), -1, pCount);
   };
-  for (int g = 0; g < pScene.GetGeometryCount(); ++g) {
+  // The check changes no geometry: the count is asked once.
+  const int lGeometries = pScene.GetGeometryCount();
+  for (int g = 0; g < lGeometries; ++g) {
     KFbxGeometry* lGeometry = pScene.GetGeometry(g);
     KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
     if (!lNode) continue;
