@@ -5,6 +5,7 @@
 
 #include "../animation/curvetesthelpers.h"
 #include "animation/curves/kfcurve.h"
+#include "animation/curvenodes/kfcurvenode.h"
 #include "fbxtesthelpers.h"
 
 namespace zevude_2006_11_1 {
@@ -62,6 +63,21 @@ std::unique_ptr<KFCurve> Retrieve(const Bytes& pFile) {
   return std::unique_ptr<KFCurve>(FbxRetrieveNewCurve(&lReader.File(), false, true));
 }
 
+// Every key of pRead as pExpected holds it: time, value, flags and data.
+void ExpectKeysAlike(const KFCurve& pRead, const KFCurve& pExpected) {
+  ASSERT_EQ(pRead.KeyGetCount(), pExpected.KeyGetCount());
+  for (int i = 0; i < pExpected.KeyGetCount(); ++i) {
+    const KFCurveKey lRead = pRead.KeyGet(i);
+    const KFCurveKey lExpected = pExpected.KeyGet(i);
+    EXPECT_EQ(lRead.GetTime(), lExpected.GetTime()) << i;
+    EXPECT_EQ(lRead.GetValue(), lExpected.GetValue()) << i;
+    EXPECT_EQ(lRead.GetFlags(), lExpected.GetFlags()) << i;
+    for (int lSlot = 0; lSlot < 4; ++lSlot) {
+      EXPECT_EQ(lRead.GetDataRaw(lSlot), lExpected.GetDataRaw(lSlot)) << i << " slot " << lSlot;
+    }
+  }
+}
+
 class FbxCurveFields : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FbxCurveFields, CurvesReadBack) {
@@ -100,6 +116,43 @@ TEST_P(FbxCurveFields, CurveWithoutKeys) {
   EXPECT_EQ(lRead->GetValue(), -2.5f);
 }
 
+// A curve whose fields share a channel's block with the node's own fields
+// (found together with them) reads as the curve read alone: keys, default,
+// extrapolations and colour; the node's fields beside it read too.
+TEST_P(FbxCurveFields, CurvesInChannelBlocksReadAsCurvesAlone) {
+  KFCurve lCurve;
+  MakeCurve(lCurve);
+  std::unique_ptr<KFCurve> lAlone = Retrieve(Store(lCurve, GetParam(), false));
+  ASSERT_NE(lAlone, nullptr);
+
+  std::unique_ptr<KFCurveNode> lSource(
+      KFCurveNodeCreate("Parent", static_cast<KDataType*>(nullptr)));
+  KFCurveNode* lLeaf = lSource->FindOrCreate("Leaf", true);
+  ASSERT_NE(lLeaf, nullptr);
+  MakeCurve(*lLeaf->GetKFCurve());
+  lLeaf->SetUserName("Leaf user");
+  MemoryWriter lWriter(GetParam());
+  ASSERT_TRUE(lSource->FbxStore(&lWriter.File(), false, false, false, "Channel", true, false));
+  const Bytes lFile = lWriter.Finish();
+
+  MemoryReader lReader(lFile);
+  ASSERT_TRUE(lReader.Opened());
+  std::unique_ptr<KFCurveNode> lRead(FbxRetrieveCurveNode(&lReader.File(), false, true));
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->GetCount(), 1);
+  const KFCurveNode* lReadLeaf = lRead->Get(0);
+  EXPECT_STREQ(lReadLeaf->GetUserName(), "Leaf user");
+  const KFCurve* lInBlock = lReadLeaf->GetKFCurve();
+  ASSERT_NE(lInBlock, nullptr);
+  ExpectKeysAlike(*lInBlock, *lAlone);
+  EXPECT_EQ(lInBlock->GetValue(), lAlone->GetValue());
+  EXPECT_EQ(lInBlock->GetPreExtrapolation(), lAlone->GetPreExtrapolation());
+  EXPECT_EQ(lInBlock->GetPreExtrapolationCount(), lAlone->GetPreExtrapolationCount());
+  EXPECT_EQ(lInBlock->GetPostExtrapolation(), lAlone->GetPostExtrapolation());
+  EXPECT_EQ(lInBlock->GetPostExtrapolationCount(), lAlone->GetPostExtrapolationCount());
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(lInBlock->GetColor()[c], lAlone->GetColor()[c]) << c;
+}
+
 // Binary keys are read a batch of values at a time, ASCII keys one value at
 // a time: many keys of every kind (batches ending inside keys) read back
 // alike from both.
@@ -122,17 +175,7 @@ TEST(FbxCurveFieldsBatches, BinaryKeysReadAsAsciiKeys) {
     ASSERT_NE(lBinary, nullptr);
     ASSERT_NE(lAscii, nullptr);
     ASSERT_EQ(lBinary->KeyGetCount(), lCurve.KeyGetCount());
-    ASSERT_EQ(lAscii->KeyGetCount(), lCurve.KeyGetCount());
-    for (int i = 0; i < lCurve.KeyGetCount(); ++i) {
-      const KFCurveKey lB = lBinary->KeyGet(i);
-      const KFCurveKey lA = lAscii->KeyGet(i);
-      EXPECT_EQ(lB.GetTime(), lA.GetTime()) << i;
-      EXPECT_EQ(lB.GetValue(), lA.GetValue()) << i;
-      EXPECT_EQ(lB.GetFlags(), lA.GetFlags()) << i;
-      for (int lSlot = 0; lSlot < 4; ++lSlot) {
-        EXPECT_EQ(lB.GetDataRaw(lSlot), lA.GetDataRaw(lSlot)) << i << " slot " << lSlot;
-      }
-    }
+    ExpectKeysAlike(*lBinary, *lAscii);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "animation/internal/kfbxblocknames.h"
+#include "animation/internal/kfcurvefbxfields.h"
 #include "animation/internal/kfcurvenodeutil.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
@@ -20,21 +21,35 @@ using namespace kfcurvefbx_internal;
 
 namespace {
 
-// The fields of a channel's block its node reads.
+// The fields of a channel's block its node reads: "Default" and the
+// curve's fields after it first (what most blocks hold), then the node's
+// own.
 enum EChannelField {
-  eUserName,
   eDefault,
-  eLayerID,
+  eCurveFirst,
+  eChannel = eCurveFirst + eCurveFieldCount,
   eLayerType,
-  eChannel,
+  eUserName,
+  eLayerID,
   eLayerChannel,
   eTimeWarpID,
   eChannelFieldCount
 };
 constexpr KFbxFieldName kChannelFields[eChannelFieldCount] = {
-    FieldName("UserName"),     FieldName("Default"),      FieldName("LayerID"),
-    FieldName("LayerType"),    FieldName("Channel"),      FieldName("LayerChannel"),
+    FieldName("Default"),
+    kCurveFields[eKeyVer],
+    kCurveFields[eKeyCount],
+    kCurveFields[eKey],
+    kCurveFields[eColor],
+    kCurveFields[ePreExtrapolation],
+    kCurveFields[ePostExtrapolation],
+    FieldName("Channel"),
+    FieldName("LayerType"),
+    FieldName("UserName"),
+    FieldName("LayerID"),
+    FieldName("LayerChannel"),
     FieldName("TimeWarpID")};
+static_assert(eCurveFieldCount == 6, "every curve field has its place above");
 using ChannelFields = KFbxBlockNames<eChannelFieldCount>;
 
 // How deep channels and layers may nest in what is read; deeper blocks are
@@ -280,11 +295,12 @@ void KFCurveNode::ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool p
 
   // The curve: its fields follow "Default", whose value it holds.
   if (lFields.Begin(eDefault)) {
+    const KFbxFoundNames lCurveFields = lFields.From(eCurveFirst);
     if (mCurve) {
       mCurve->KeyClear();
-      mCurve->FbxRetrieve(pFbx, pOnlyDefaults, pColor);
+      RetrieveCurve(*mCurve, *pFbx, pOnlyDefaults, pColor, lCurveFields);
     } else if (KFCurve* lCurve = KFCurveCreate()) {
-      lCurve->FbxRetrieve(pFbx, pOnlyDefaults, pColor);
+      RetrieveCurve(*lCurve, *pFbx, pOnlyDefaults, pColor, lCurveFields);
       // A curve read for a node that already has children is dropped.
       if (mChildren.GetCount() == 0) {
         InvalidateTransformCaches(mTransformClock);

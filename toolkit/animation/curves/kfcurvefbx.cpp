@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animation/internal/kfbxblocknames.h"
+#include "animation/internal/kfcurvefbxfields.h"
 #include "animation/internal/kfcurvemath.h"
 #include "animation/curves/kfcurve.h"
 #include "core/model/kfbxfieldinterface.h"
@@ -21,23 +22,6 @@ namespace {
 
 constexpr int kKeyVersion = 4005;
 
-// The fields after "Default" a curve reads.
-enum ECurveField {
-  eKeyVer,
-  eKeyCount,
-  eKey,
-  ePreExtrapolation,
-  ePostExtrapolation,
-  eColor,
-  eCurveFieldCount
-};
-constexpr KFbxFieldName kCurveFields[eCurveFieldCount] = {
-    FieldName("KeyVer"),
-    FieldName("KeyCount"),
-    FieldName("Key"),
-    FieldName("Pre-Extrapolation"),
-    FieldName("Post-Extrapolation"),
-    FieldName("Color")};
 // The fewest values one key of the "Key" field takes: time, value and
 // interpolation letter.
 constexpr int kMinValuesPerKey = 3;
@@ -408,6 +392,15 @@ class KFCurveFbxReader {
   // that held it, as KeyRemove would give it, key by key. The default value
   // stays the one read from the file even when no key is left.
   static void DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKeys);
+
+  // KFCurve::FbxRetrieve, the fields after "Default" found through pFields
+  // when given.
+  static bool Retrieve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults, bool pColor,
+                       const KFbxFoundNames* pFields);
+  // What FbxRetrieve reads past "Default": the keys, extrapolations and
+  // color; false when memory runs out.
+  static bool RetrieveKeyFields(KFCurve& pCurve, KFbx& pFbx, bool pColor,
+                                const KFbxFoundNames& pFields);
 
  private:
   // The values left are counted here rather than asked of the file for each
@@ -819,84 +812,104 @@ void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKey
 }
 
 bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
-  if (!pFbx) return false;
-  KFbx& f = *pFbx;
+  return pFbx && KFCurveFbxReader::Retrieve(*this, *pFbx, pOnlyDefaults, pColor, nullptr);
+}
+
+bool kfcurvefbx_internal::RetrieveCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                                        bool pColor, const KFbxFoundNames& pFields) {
+  return KFCurveFbxReader::Retrieve(pCurve, pFbx, pOnlyDefaults, pColor, &pFields);
+}
+
+bool KFCurveFbxReader::Retrieve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults, bool pColor,
+                                const KFbxFoundNames* pFields) {
   // Callbacks come back as the caller had them: on, unless the caller holds
   // a modification bracket (or turned them off) around the reading.
-  const bool lCallbacksWereOn = mCallbackEnabled;
+  const bool lCallbacksWereOn = pCurve.mCallbackEnabled;
   bool lResult = true;
-  CallbackEnable(false);
-  KeyModifyBegin();
-  KeyClear();
-  SetValue(static_cast<float>(f.FieldReadDouble()));
-  f.FieldReadEnd();
+  pCurve.CallbackEnable(false);
+  pCurve.KeyModifyBegin();
+  pCurve.KeyClear();
+  pCurve.SetValue(static_cast<float>(pFbx.FieldReadDouble()));
+  pFbx.FieldReadEnd();
 
   if (!pOnlyDefaults) {
-    KFbxBlockNames<eCurveFieldCount> lFields(f, kCurveFields);
-    const int lVersion = lFields.ReadInt(eKeyVer, 0);
-    int lCount = lFields.ReadInt(eKeyCount, 0);
-    bool lOutOfMemory = false;
-    std::vector<int> lBadKeys;
-    if (lCount > 0 && lFields.Begin(eKey)) {
-      // The count never asks for more keys than the field can hold.
-      const int lMostKeys = f.FieldReadGetRemain() / kMinValuesPerKey;
-      if (lCount > lMostKeys) lCount = lMostKeys;
-      // Room for every key to be bad, taken first: reading then allocates
-      // nothing that could fail half-way.
-      if (lCount > 0 && !ReserveBadKeys(lBadKeys, lCount)) lOutOfMemory = true;
-      if (lCount > 0 && !lOutOfMemory && EnsureKeyCapacity(lCount)) {
-        KeyModifyBegin();
-        KFCurveFbxReader lReader(*this, f, lVersion);
-        lReader.ReadKeys(lCount, lBadKeys);
-        KeyModifyEnd();
-      }
-      f.FieldReadEnd();
-    }
-
-    for (int lSide = 0; lSide < 2; ++lSide) {
-      if (!lFields.Begin(lSide == 0 ? ePreExtrapolation : ePostExtrapolation)) continue;
-      if (f.FieldReadBlockBegin()) {
-        const int lMode = ExtrapolationMode(f.FieldReadChar("Type", '0'));
-        const int lRepetition = f.FieldReadInt("Repetition", 0);
-        f.FieldReadBlockEnd();
-        if (lSide == 0) {
-          SetPreExtrapolation(lMode);
-          SetPreExtrapolationCount(lRepetition);
-        } else {
-          SetPostExtrapolation(lMode);
-          SetPostExtrapolationCount(lRepetition);
-        }
-      }
-      f.FieldReadEnd();
-    }
-
-    if (pColor && lFields.Begin(eColor)) {
-      if (f.FieldReadGetRemain() >= 3) {
-        float lColor[3];
-        for (float& lComponent : lColor) lComponent = static_cast<float>(f.FieldReadDouble());
-        SetColor(lColor);
-      }
-      f.FieldReadEnd();
-    }
-
-    try {
-      KFCurveFbxReader::DropKeys(*this, lBadKeys);
-    } catch (const std::bad_alloc&) {
-      // No room for the one pass (it allocates before any key moves): the
-      // keys go one at a time, from the last, which gives the same curve.
-      for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) KeyRemove(*lBad);
-    }
-    if (lVersion < 4000 && mKeyCount > 0) ConvertOldTangents();
-    if (lOutOfMemory) {
-      KeyClear();
-      lResult = false;
+    // The names are found here unless the channel's block found them.
+    if (pFields) {
+      lResult = RetrieveKeyFields(pCurve, pFbx, pColor, *pFields);
+    } else {
+      const KFbxBlockNames<eCurveFieldCount> lFields(pFbx, kCurveFields);
+      lResult = RetrieveKeyFields(pCurve, pFbx, pColor, lFields.From(0));
     }
   }
 
   // Reading notifies nobody.
-  ClearEvent();
-  KeyModifyEnd();
-  CallbackEnable(lCallbacksWereOn);
+  pCurve.ClearEvent();
+  pCurve.KeyModifyEnd();
+  pCurve.CallbackEnable(lCallbacksWereOn);
+  return lResult;
+}
+
+bool KFCurveFbxReader::RetrieveKeyFields(KFCurve& pCurve, KFbx& pFbx, bool pColor,
+                                         const KFbxFoundNames& pFields) {
+  bool lResult = true;
+  const int lVersion = pFields.ReadInt(eKeyVer, 0);
+  int lCount = pFields.ReadInt(eKeyCount, 0);
+  bool lOutOfMemory = false;
+  std::vector<int> lBadKeys;
+  if (lCount > 0 && pFields.Begin(eKey)) {
+    // The count never asks for more keys than the field can hold.
+    const int lMostKeys = pFbx.FieldReadGetRemain() / kMinValuesPerKey;
+    if (lCount > lMostKeys) lCount = lMostKeys;
+    // Room for every key to be bad, taken first: reading then allocates
+    // nothing that could fail half-way.
+    if (lCount > 0 && !ReserveBadKeys(lBadKeys, lCount)) lOutOfMemory = true;
+    if (lCount > 0 && !lOutOfMemory && pCurve.EnsureKeyCapacity(lCount)) {
+      pCurve.KeyModifyBegin();
+      KFCurveFbxReader lReader(pCurve, pFbx, lVersion);
+      lReader.ReadKeys(lCount, lBadKeys);
+      pCurve.KeyModifyEnd();
+    }
+    pFbx.FieldReadEnd();
+  }
+
+  for (int lSide = 0; lSide < 2; ++lSide) {
+    if (!pFields.Begin(lSide == 0 ? ePreExtrapolation : ePostExtrapolation)) continue;
+    if (pFbx.FieldReadBlockBegin()) {
+      const int lMode = ExtrapolationMode(pFbx.FieldReadChar("Type", '0'));
+      const int lRepetition = pFbx.FieldReadInt("Repetition", 0);
+      pFbx.FieldReadBlockEnd();
+      if (lSide == 0) {
+        pCurve.SetPreExtrapolation(lMode);
+        pCurve.SetPreExtrapolationCount(lRepetition);
+      } else {
+        pCurve.SetPostExtrapolation(lMode);
+        pCurve.SetPostExtrapolationCount(lRepetition);
+      }
+    }
+    pFbx.FieldReadEnd();
+  }
+
+  if (pColor && pFields.Begin(eColor)) {
+    if (pFbx.FieldReadGetRemain() >= 3) {
+      float lColor[3];
+      for (float& lComponent : lColor) lComponent = static_cast<float>(pFbx.FieldReadDouble());
+      pCurve.SetColor(lColor);
+    }
+    pFbx.FieldReadEnd();
+  }
+
+  try {
+    DropKeys(pCurve, lBadKeys);
+  } catch (const std::bad_alloc&) {
+    // No room for the one pass (it allocates before any key moves): the
+    // keys go one at a time, from the last, which gives the same curve.
+    for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) pCurve.KeyRemove(*lBad);
+  }
+  if (lVersion < 4000 && pCurve.mKeyCount > 0) pCurve.ConvertOldTangents();
+  if (lOutOfMemory) {
+    pCurve.KeyClear();
+    lResult = false;
+  }
   return lResult;
 }
 
