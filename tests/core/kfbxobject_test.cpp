@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/kfbxclassid.h"
 #include "core/model/kfbxplug.h"
 #include "core/engine/kproperty.h"
 #include "core/model/kzevudemanager.h"
@@ -231,6 +232,32 @@ TEST_F(KFbxObjectTest, SourceAndDestinationQueriesByClass) {
   EXPECT_EQ(lNode->GetSrcObjectCount(lMaterialClass), 0);
   EXPECT_EQ(lNode->GetSrcObjectCount(), 2);
   (void)lScene;
+}
+
+// A class test that matches nothing, installed in place of the public layer's.
+bool ObjectTestMatchesNoClass(KPlug*, const KFbxClassId&) { return false; }
+
+TEST_F(KFbxObjectTest, ClassQueriesAskTheInstalledClassTest) {
+  KFbxObject* lNode = TestNode::Create(mManager, "Box");
+  KFbxObject* lMaterial = TestMaterial::Create(mManager, "Red");
+  ASSERT_TRUE(lNode->ConnectSrcObject(lMaterial));
+  const KFbxClassId& lMaterialClass = GetFbxBuiltInClassId(eFbxClassSurfaceMaterial);
+  ASSERT_EQ(lNode->GetSrcObjectCount(lMaterialClass), 1);
+
+  // The answers of another installed test hold for the short lists that are
+  // read in place as for any other; the public layer's test is put back.
+  struct Installed {
+    KFbxClassTest mKept = GetFbxClassTest();
+    ~Installed() { SetFbxClassTest(mKept); }
+  } lRestore;
+  SetFbxClassTest(&ObjectTestMatchesNoClass);
+  EXPECT_EQ(lNode->GetSrcObjectCount(lMaterialClass), 0);
+  EXPECT_EQ(lNode->GetSrcObject(lMaterialClass, 0), nullptr);
+  EXPECT_EQ(lMaterial->GetDstObject(KFbxClassId(), 0), nullptr);
+  SetFbxClassTest(lRestore.mKept);
+  EXPECT_EQ(lNode->GetSrcObjectCount(lMaterialClass), 1);
+  EXPECT_EQ(lNode->GetSrcObject(lMaterialClass, 0), lMaterial);
+  EXPECT_EQ(lMaterial->GetDstObject(KFbxClassId(), 0), lNode);
 }
 
 TEST_F(KFbxObjectTest, UnfilteredSourcesAreEveryPublicPlugInOrder) {

@@ -170,7 +170,11 @@ bool KObject::SendConnectionEvent(const KPlugChain* pChain, int pCode, KPlug* pP
   }
 
   bool lResult = true;
-  KObject* lOtherObject = KPlugToKObject(pOther);
+  // Requests and replacement events reach no handler below: the other end's
+  // object is asked for only by the codes that use it.
+  const bool lHandled = (pCode >= eSourceAdding && pCode <= eDestinationRemoved) ||
+                        (pCode >= 14 && pCode <= eConnectionCode17);
+  KObject* lOtherObject = lHandled ? KPlugToKObject(pOther) : nullptr;
   if (lOtherObject && pPlug == this) {
     switch (pCode) {
       case eSourceAdding:

@@ -133,6 +133,8 @@ bool KPlug::SendConnectionEvent(const KPlugChain* pChain, int pCode, KPlug* pPlu
     return mOwner->SendConnectionEvent(&lChain, pCode, pPlug, pIndex, pOther, pConnectionFlags,
                                        pExtra);
   }
+  // Most plugs have no local callback: nothing to build the record for.
+  if (!mCallbacks) return true;
   KPlugEvent lEvent{18,     pChain,  pCode,   pPlug,   pIndex, pOther, pConnectionFlags,
                     pExtra, nullptr, nullptr, nullptr, nullptr};
   DispatchLocally(lEvent);

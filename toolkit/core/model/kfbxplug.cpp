@@ -45,10 +45,14 @@ struct SideWalk {
 
 SideWalk WalkSide(KPlug& pPlug, const KClassIdInfoFilter& pFilter, bool pSources, int pIndex) {
   const int lSide = pSources ? pPlug.GetSrcCount() : pPlug.GetDstCount();
+  // The filter's own test, called here without going through the filter
+  // for each plug, when it is the one installed.
+  const bool lDirect = GetFbxClassTest() == &FbxClassTest;
+  const KFbxClassId lClass(pFilter.GetClassIdInfo());
   int lCount = 0;
   for (int i = 0; i < lSide; ++i) {
     KPlug* lOther = pSources ? pPlug.GetSrcAt(i) : pPlug.GetDstAt(i);
-    if (!pFilter.Accepts(lOther)) continue;
+    if (lDirect ? !(lOther && FbxClassTest(lOther, lClass)) : !pFilter.Accepts(lOther)) continue;
     if (lCount == pIndex) return {lCount, lOther};
     ++lCount;
   }

@@ -91,7 +91,10 @@ void IFbxObject::AddObject(const char* pName, KFbxObject* pObject) {
 
 KFbxObject* IFbxObject::FindObject(const char* pName) {
   if (!pName) return nullptr;
-  const KString lKey(pName, static_cast<int>(LengthWithoutSuffix(pName)));
+  const size_t lKept = LengthWithoutSuffix(pName);
+  // Most names carry no suffix: they are looked up as they are, without a copy.
+  if (pName[lKept] == '\0') return reinterpret_cast<KFbxObject*>(mNameMap->Find(pName));
+  const KString lKey(pName, static_cast<int>(lKept));
   return reinterpret_cast<KFbxObject*>(mNameMap->Find(lKey.Buffer()));
 }
 

@@ -100,8 +100,10 @@ ZEVUDE_DEFINE_CLASS_ID(KFbxNodeAttribute, eFbxClassNodeAttribute);
 KFbxClassId KFbxNodeAttribute::GetClassId() const { return ClassId; }
 
 bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent) {
-  if (pEvent.mSrc == this && pEvent.mDst &&
-      pEvent.mDst->Is(KFbxNode::ClassId)) {
+  // Only a finished connection or disconnection to a node concerns it: the
+  // class of the other end is asked for those alone.
+  if ((pEvent.mType == eFbxConnectedSrc || pEvent.mType == eFbxDisconnectedSrc) &&
+      pEvent.mSrc == this && pEvent.mDst && pEvent.mDst->Is(KFbxNode::ClassId)) {
     KFbxNode* lNode = static_cast<KFbxNode*>(pEvent.mDst);
     if (pEvent.mType == eFbxConnectedSrc) {
       SetNode(*lNode);
