@@ -569,8 +569,6 @@ KObject* KObject::GetDstObject(int32_t pTypeId, int pIndex) const {
   return KPlugToKObject(GetDstOfType(pTypeId, pIndex));
 }
 
-KPlug* KObject::GetEventTargetPlug() const { return mEventTarget.Get(); }
-
 KObject* KObject::GetEventTarget() const { return KPlugToKObject(GetEventTargetPlug()); }
 
 void KObject::ModifyObjectFlags(uint32_t pFlags, bool pOn) {

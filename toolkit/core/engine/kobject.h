@@ -515,7 +515,7 @@ class KObject : public KPlug {
 
  protected:
   // The plug of the event target, null when absent or stale.
-  KPlug* GetEventTargetPlug() const;
+  KPlug* GetEventTargetPlug() const { return mEventTarget.Get(); }
   // A static property's value was written without a plug (nobody listens):
   // where a plug's event 21 would have reached the object. Nothing here.
   virtual void OnStaticValueWritten(int pIndex);

@@ -29,16 +29,6 @@ KPlug::KPlug()
   mOneWayDsts.SetArena(lArena);
 }
 
-KPlug::LifeGuard::LifeGuard(KPlug* pPlug) : mPlug(pPlug), mPrevious(nullptr) {
-  if (!mPlug) return;
-  mPrevious = mPlug->mLifeGuards;
-  mPlug->mLifeGuards = this;
-}
-
-KPlug::LifeGuard::~LifeGuard() {
-  if (mPlug) mPlug->mLifeGuards = mPrevious;
-}
-
 KPlug::~KPlug() {
   // Walks running on this plug further up the stack learn that it is gone.
   for (LifeGuard* lGuard = mLifeGuards; lGuard; lGuard = lGuard->mPrevious) {
@@ -258,23 +248,23 @@ KPlug* KPlug::ListForQuery(KPlugFilter* pFilter, int pSideCount) {
   return pSideCount > 0 ? GetSubList(pFilter) : nullptr;
 }
 
-int KPlug::GetSrcCount(KPlugFilter* pFilter) {
+int KPlug::FilteredSrcCount(KPlugFilter* pFilter) {
   KPlug* lList = ListForQuery(pFilter, mSrcCount);
   return lList ? lList->mSrcCount : 0;
 }
 
-int KPlug::GetDstCount(KPlugFilter* pFilter) {
+int KPlug::FilteredDstCount(KPlugFilter* pFilter) {
   KPlug* lList = ListForQuery(pFilter, mDstCount);
   return lList ? lList->mDstCount : 0;
 }
 
-KPlug* KPlug::GetSrcAt(int pIndex, KPlugFilter* pFilter) {
+KPlug* KPlug::FilteredSrcAt(int pIndex, KPlugFilter* pFilter) {
   KPlug* lList = ListForQuery(pFilter, mSrcCount);
   if (!lList || pIndex < 0 || pIndex >= lList->mSrcCount) return nullptr;
   return lList->mConnections[pIndex].mPlug;
 }
 
-KPlug* KPlug::GetDstAt(int pIndex, KPlugFilter* pFilter) {
+KPlug* KPlug::FilteredDstAt(int pIndex, KPlugFilter* pFilter) {
   KPlug* lList = ListForQuery(pFilter, mDstCount);
   if (!lList || pIndex < 0 || pIndex >= lList->mDstCount) return nullptr;
   return lList->mConnections[lList->mSrcCount + pIndex].mPlug;

@@ -230,11 +230,23 @@ class KPlug : public ICallback, public IKObject {
   // Queries. Indexes count from 0; a filter selects the plug's sub-list for
   // it (GetSubList, which creates it on first use; not while the side asked
   // about has no connection, when the answer is 0 or null); null means all.
-  int GetSrcCount(KPlugFilter* pFilter = nullptr);
-  int GetDstCount(KPlugFilter* pFilter = nullptr);
+  // The unfiltered answers read the plug's own lists in place: they are
+  // asked at every step of a connection and of its events.
+  int GetSrcCount(KPlugFilter* pFilter = nullptr) {
+    return pFilter ? FilteredSrcCount(pFilter) : mSrcCount;
+  }
+  int GetDstCount(KPlugFilter* pFilter = nullptr) {
+    return pFilter ? FilteredDstCount(pFilter) : mDstCount;
+  }
   // The plug at pIndex, or null when pIndex is out of range.
-  KPlug* GetSrcAt(int pIndex, KPlugFilter* pFilter = nullptr);
-  KPlug* GetDstAt(int pIndex, KPlugFilter* pFilter = nullptr);
+  KPlug* GetSrcAt(int pIndex, KPlugFilter* pFilter = nullptr) {
+    if (pFilter) return FilteredSrcAt(pIndex, pFilter);
+    return pIndex >= 0 && pIndex < mSrcCount ? mConnections[pIndex].mPlug : nullptr;
+  }
+  KPlug* GetDstAt(int pIndex, KPlugFilter* pFilter = nullptr) {
+    if (pFilter) return FilteredDstAt(pIndex, pFilter);
+    return pIndex >= 0 && pIndex < mDstCount ? mConnections[mSrcCount + pIndex].mPlug : nullptr;
+  }
   // Connection flags of the entry at pIndex; -1 when out of range.
   int GetSrcConnectionFlags(int pIndex) const;
   int GetDstConnectionFlags(int pIndex) const;
@@ -312,8 +324,14 @@ class KPlug : public ICallback, public IKObject {
   class LifeGuard {
    public:
     // pPlug may be null (never alive).
-    explicit LifeGuard(KPlug* pPlug);
-    ~LifeGuard();
+    explicit LifeGuard(KPlug* pPlug) : mPlug(pPlug), mPrevious(nullptr) {
+      if (!mPlug) return;
+      mPrevious = mPlug->mLifeGuards;
+      mPlug->mLifeGuards = this;
+    }
+    ~LifeGuard() {
+      if (mPlug) mPlug->mLifeGuards = mPrevious;
+    }
     LifeGuard(const LifeGuard&) = delete;
     LifeGuard& operator=(const LifeGuard&) = delete;
     // False once the plug's destruction has begun.
@@ -337,6 +355,11 @@ class KPlug : public ICallback, public IKObject {
   // FindSubList, else GetSubList when pSideCount (this plug's count on the
   // side asked about) is above 0; null otherwise.
   KPlug* ListForQuery(KPlugFilter* pFilter, int pSideCount);
+  // The filtered queries (pFilter not null).
+  int FilteredSrcCount(KPlugFilter* pFilter);
+  int FilteredDstCount(KPlugFilter* pFilter);
+  KPlug* FilteredSrcAt(int pIndex, KPlugFilter* pFilter);
+  KPlug* FilteredDstAt(int pIndex, KPlugFilter* pFilter);
   friend class KPlugConnector;
 
   struct CallbackRecord {
