@@ -215,3 +215,46 @@ TEST(KSortedStringMap, RemoveIfValueKeepsTheOthersInOrder) {
   EXPECT_EQ(lMap.RemoveIfValue([](uintptr_t) { return true; }), 3);
   EXPECT_EQ(lMap.GetCount(), 0);
 }
+
+// Many keys added out of order, in both comparison modes: the pairs stay in
+// key order, every key is found at its own index, absent keys are not, and a
+// key equal to one already there (by the map's rule) is found first.
+TEST(KSortedStringMap, FindsEveryKeyAndTheNewestOfEqualOnes) {
+  for (bool lCaseSensitive : {false, true}) {
+    KSortedStringMap lMap(3);
+    lMap.SetCaseSensitive(lCaseSensitive);
+    const int lCount = 41;
+    for (int i = 0; i < lCount; ++i) {
+      const int lKey = (i * 17) % lCount;
+      ASSERT_EQ(lMap.Add(("Model::n" + std::to_string(lKey)).c_str(), lKey + 1), 1);
+    }
+    ASSERT_EQ(lMap.GetCount(), lCount);
+    for (int i = 1; i < lCount; ++i) {
+      const char* lBefore = nullptr;
+      const char* lAfter = nullptr;
+      lMap.GetAt(i - 1, &lBefore);
+      lMap.GetAt(i, &lAfter);
+      EXPECT_LT(std::string(lBefore), std::string(lAfter)) << i;
+    }
+    for (int lKey = 0; lKey < lCount; ++lKey) {
+      const std::string lName = "Model::n" + std::to_string(lKey);
+      int lIndex = -1;
+      EXPECT_EQ(lMap.Find(lName.c_str(), &lIndex), static_cast<uintptr_t>(lKey + 1)) << lName;
+      const char* lText = nullptr;
+      lMap.GetAt(lIndex, &lText);
+      EXPECT_STREQ(lText, lName.c_str());
+    }
+    for (const char* lAbsent : {"", "Model::", "Model::n41", "Model::n0 ", "Model::n"}) {
+      int lIndex = 7;
+      EXPECT_EQ(lMap.Find(lAbsent, &lIndex), 0u) << lAbsent;
+      EXPECT_EQ(lIndex, -1) << lAbsent;
+    }
+    EXPECT_EQ(lMap.Find("MODEL::N7"), lCaseSensitive ? 0u : 8u);
+    lMap.Add(lCaseSensitive ? "Model::n7" : "MODEL::N7", 100);
+    int lIndex = -1;
+    EXPECT_EQ(lMap.Find("Model::n7", &lIndex), 100u) << lCaseSensitive;
+    EXPECT_EQ(lMap.GetAt(lIndex + 1), 8u) << "the older pair follows";
+    EXPECT_TRUE(lMap.RemoveAt(lIndex));
+    EXPECT_EQ(lMap.Find("Model::n7"), 8u);
+  }
+}

@@ -13,6 +13,24 @@ namespace {
 const char* KeyText(uintptr_t pKey) { return reinterpret_cast<const char*>(pKey); }
 
 int Sign(int pValue) { return pValue < 0 ? -1 : (pValue > 0 ? 1 : 0); }
+
+// The binary search of KSortedMapBase::LowerBound over text keys, with the
+// comparison pCompare inlined.
+template <typename Compare>
+int LowerBoundOfText(const KSortedMapBase::Pair* pPairs, int pCount, const char* pKey,
+                     Compare pCompare) {
+  int lLow = 0;
+  int lHigh = pCount - 1;
+  while (lLow <= lHigh) {
+    const int lMid = (lLow + lHigh) >> 1;
+    if (pCompare(KeyText(pPairs[lMid].mKey), pKey) < 0) {
+      lLow = lMid + 1;
+    } else {
+      lHigh = lMid - 1;
+    }
+  }
+  return lLow;
+}
 }  // namespace
 
 // --- shared storage -------------------------------------------------------------
@@ -49,6 +67,10 @@ int KSortedMapBase::LowerBound(uintptr_t pKey) const {
 }
 
 bool KSortedMapBase::InsertPair(uintptr_t pKey, uintptr_t pValue) {
+  return InsertPairAt(mCount > 0 ? LowerBound(pKey) : 0, pKey, pValue);
+}
+
+bool KSortedMapBase::InsertPairAt(int pIndex, uintptr_t pKey, uintptr_t pValue) {
   if (static_cast<long long>(mCount) >= static_cast<long long>(mBlocks) * mStep) {
     // Half as many blocks again (one at least): a block at a time, a map of
     // n pairs would be copied n / step times while it fills.
@@ -61,13 +83,12 @@ bool KSortedMapBase::InsertPair(uintptr_t pKey, uintptr_t pValue) {
     mPairs = static_cast<Pair*>(lGrown);
     mBlocks = static_cast<int>(lBlocks);
   }
-  int lIndex = mCount > 0 ? LowerBound(pKey) : 0;
-  if (lIndex < mCount) {
-    std::memmove(mPairs + lIndex + 1, mPairs + lIndex,
-                 static_cast<size_t>(mCount - lIndex) * sizeof(Pair));
+  if (pIndex < mCount) {
+    std::memmove(mPairs + pIndex + 1, mPairs + pIndex,
+                 static_cast<size_t>(mCount - pIndex) * sizeof(Pair));
   }
-  mPairs[lIndex].mKey = pKey;
-  mPairs[lIndex].mValue = pValue;
+  mPairs[pIndex].mKey = pKey;
+  mPairs[pIndex].mValue = pValue;
   ++mCount;
   return true;
 }
@@ -154,13 +175,26 @@ int KSortedStringMap::CompareKeys(uintptr_t pLeft, uintptr_t pRight) const {
   return Sign(CompareAsciiNoCase(KeyText(pLeft), KeyText(pRight)));
 }
 
+int KSortedStringMap::LowerBoundText(const char* pKey) {
+  if (mCaseSensitive) {
+    return LowerBoundOfText(GetPairs(), GetCount(), pKey,
+                            [](const char* pLeft, const char* pRight) {
+                              return std::strcmp(pLeft, pRight);
+                            });
+  }
+  return LowerBoundOfText(GetPairs(), GetCount(), pKey, &CompareAsciiNoCase);
+}
+
 int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {
   if (!pKey) return 0;
   size_t lSize = std::strlen(pKey) + 1;
   char* lCopy = static_cast<char*>(KMalloc(lSize));
   if (!lCopy) return 0;
   std::memcpy(lCopy, pKey, lSize);
-  if (!InsertPair(reinterpret_cast<uintptr_t>(lCopy), pValue)) {
+  // The place is found as InsertPair would find it (the pairs as they are,
+  // not sorted first).
+  const int lAt = GetCount() > 0 ? LowerBoundText(lCopy) : 0;
+  if (!InsertPairAt(lAt, reinterpret_cast<uintptr_t>(lCopy), pValue)) {
     KFree(lCopy);
     return 0;
   }
@@ -168,7 +202,16 @@ int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {
 }
 
 uintptr_t KSortedStringMap::Find(const char* pKey, int* pIndex) {
-  int lIndex = pKey ? FindIndex(reinterpret_cast<uintptr_t>(pKey)) : -1;
+  // FindIndex's search, the comparison made in place.
+  int lIndex = -1;
+  if (pKey && GetCount() > 0) {
+    Sort();
+    const int lAt = LowerBoundText(pKey);
+    if (lAt < GetCount() &&
+        KSortedStringMap::CompareKeys(GetPairs()[lAt].mKey, reinterpret_cast<uintptr_t>(pKey)) == 0) {
+      lIndex = lAt;
+    }
+  }
   if (pIndex) *pIndex = lIndex;
   return lIndex >= 0 ? GetPairs()[lIndex].mValue : 0;
 }

@@ -44,6 +44,10 @@ class KSortedMapBase {
   // Inserts the pair in front of the first key not less than pKey. False
   // when the storage cannot grow (the map is unchanged).
   bool InsertPair(uintptr_t pKey, uintptr_t pValue);
+  // Inserts the pair at pIndex (0 to count, the place the caller found for
+  // its key); later pairs move up. False when the storage cannot grow (the
+  // map is unchanged).
+  bool InsertPairAt(int pIndex, uintptr_t pKey, uintptr_t pValue);
   // Sorts if needed; the index of a pair with key pKey, or -1.
   int FindIndex(uintptr_t pKey);
   // Sorts if needed; the pair at pIndex, or null when out of range.
@@ -136,6 +140,11 @@ class KSortedStringMap : public KSortedMapBase {
   int CompareKeys(uintptr_t pLeft, uintptr_t pRight) const override;
 
  private:
+  // The index of the first pair whose key is not less than pKey, as the
+  // shared search finds it, with the map's comparison made in place rather
+  // than through CompareKeys at each step.
+  int LowerBoundText(const char* pKey);
+
   bool mCaseSensitive;
 };
 

@@ -182,8 +182,8 @@ bool KObject::SetPropertyLayout(const KPropertyLayout* pLayout) {
   }
   mLayout = pLayout;
   mStaticCount = pLayout->GetCount();
-  for (int i = lOldCount; i < mStaticCount; ++i) {
-    if (pLayout->Get(i).mMadeAtOnce) GetStaticProperty(i);
+  for (int32_t lIndex : pLayout->GetMadeAtOnce()) {
+    if (lIndex >= lOldCount) GetStaticProperty(lIndex);
   }
   return true;
 }

@@ -78,7 +78,11 @@ void IFbxObject::AddObject(const char* pName, KFbxObject* pObject) {
     return;
   }
   const size_t lKept = LengthWithoutSuffix(pName);
-  RegisterName(KString(pName, static_cast<int>(lKept)).Buffer(), pObject);
+  if (lKept == lLength) {
+    RegisterName(pName, pObject);
+  } else {
+    RegisterName(KString(pName, static_cast<int>(lKept)).Buffer(), pObject);
+  }
   // The object is found under its own full name too.
   KObject* lBody = pObject ? pObject->GetKObject() : nullptr;
   const char* lFullName = lBody ? lBody->GetFullName() : "";
@@ -91,10 +95,10 @@ void IFbxObject::AddObject(const char* pName, KFbxObject* pObject) {
 
 KFbxObject* IFbxObject::FindObject(const char* pName) {
   if (!pName) return nullptr;
-  const size_t lKept = LengthWithoutSuffix(pName);
-  // Most names carry no suffix: they are looked up as they are, without a copy.
-  if (pName[lKept] == '\0') return reinterpret_cast<KFbxObject*>(mNameMap->Find(pName));
-  const KString lKey(pName, static_cast<int>(lKept));
+  // A name without the suffix is looked up as it is, without a copy.
+  const size_t lLength = LengthWithoutSuffix(pName);
+  if (pName[lLength] == '\0') return reinterpret_cast<KFbxObject*>(mNameMap->Find(pName));
+  const KString lKey(pName, static_cast<int>(lLength));
   return reinterpret_cast<KFbxObject*>(mNameMap->Find(lKey.Buffer()));
 }
 

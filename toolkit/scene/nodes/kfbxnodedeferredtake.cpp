@@ -24,7 +24,21 @@ bool KFbxNode::DefersDefaultTakeChannels() {
   // is being made) fills its take at once.
   if (!mNodeInternal || GetNodeAttributeCount() > 0) return false;
   const int lCount = mNodeInternal->GetPropertyCount();
-  for (int i = 0; i < lCount; ++i) {
+  int lFirst = 0;
+  // With every static property listed (a node being made), list index and
+  // layout index agree: each slot's flags are read from its plug when made,
+  // else from the layout, without the per-index look-ups.
+  const KPropertyLayout* lLayout = mNodeInternal->GetPropertyLayout();
+  const int lStatics = mNodeInternal->GetStaticPropertyCount();
+  if (lLayout && mNodeInternal->GetStaticListCount() == lStatics) {
+    for (int lSlot = 0; lSlot < lStatics; ++lSlot) {
+      const KProperty* lPlug = mNodeInternal->PeekStaticProperty(lSlot);
+      const uint32_t lFlags = lPlug ? lPlug->GetData().mFlags : lLayout->Get(lSlot).mDataFlags;
+      if ((lFlags & kPropertyAnimatable) && !IsTransformChannelIndex(lSlot)) return false;
+    }
+    lFirst = lStatics;
+  }
+  for (int i = lFirst; i < lCount; ++i) {
     if ((mNodeInternal->GetPropertyDataFlagsAt(i) & kPropertyAnimatable) &&
         !IsTransformChannelIndex(mNodeInternal->GetStaticIndexAt(i))) {
       return false;
