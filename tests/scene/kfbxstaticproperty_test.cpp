@@ -210,6 +210,30 @@ TEST_F(StaticPropertyTest, ReadersFindByIndexAndWriteInOneStep) {
   EXPECT_FALSE(lNode->SetPropertyValueAt(68, &lValue, eFbxDouble3));
 }
 
+// A search from a start finds by list position once a static property is
+// removed (later ones move up) or renamed (its old name finds nothing).
+TEST_F(StaticPropertyTest, SearchesFromAStartFollowRemovalsAndRenames) {
+  KFbxNode* lRemoved = Node("removed");
+  const int lGone = 3;
+  const int lAfter = lGone + 2;
+  const std::string lGoneName = lRemoved->GetProperty(lGone).GetName();
+  const std::string lAfterName = lRemoved->GetProperty(lAfter).GetName();
+  lRemoved->GetProperty(lGone).Destroy();
+  const int lCount = lRemoved->GetPropertyCount();
+  EXPECT_EQ(lRemoved->FindPropertyIndex(lAfterName.c_str(), lAfter - 1, lCount), lAfter - 1);
+  EXPECT_EQ(lRemoved->FindPropertyIndex(lAfterName.c_str(), lAfter, lCount), lAfter - 1);
+  EXPECT_EQ(lRemoved->FindPropertyIndex(lGoneName.c_str(), lGone, lCount), -1);
+  KFbxNode* lRenamed = Node("renamed");
+  ASSERT_TRUE(lRenamed->GetNodeInternal()->GetStaticProperty(KFbxNode_internal::kAxisLen)->SetName(
+      "Length", false));
+  EXPECT_EQ(lRenamed->FindPropertyIndex("AxisLen", KFbxNode_internal::kAxisLen,
+                                        lRenamed->GetPropertyCount()),
+            -1);
+  EXPECT_EQ(lRenamed->FindPropertyIndex("Length", KFbxNode_internal::kAxisLen,
+                                        lRenamed->GetPropertyCount()),
+            KFbxNode_internal::kAxisLen);
+}
+
 // A name given as bytes of known length (followed by other bytes, as in a
 // file) finds what the same name as a C string finds: static properties at
 // and away from the start, a property made at run time, and no property

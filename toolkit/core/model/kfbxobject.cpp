@@ -486,23 +486,37 @@ int KFbxObject::FindPropertyIndex(const char* pName, int pStart, int pCount) con
 
 int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
                                   int pCount) const {
-  if (pCount > GetPropertyCount()) pCount = GetPropertyCount();
-  if (!pName || pStart < 0 || pStart >= pCount) return -1;
+  if (!pName || pStart < 0) return -1;
+  const KPropertyLayout* lLayout = mKObject ? mKObject->GetPropertyLayout() : nullptr;
+  const bool lByLayout = lLayout && !mKObject->AreStaticNamesChanged();
+  const int lStaticCount = StaticCount();
+  const int lRemoved = mStatic ? mStatic->mRemovedCount : 0;
+  // Readers ask for the properties in list order: while every static
+  // property is listed under its layout's name, the one at pStart is looked
+  // at first, before anything else is counted (a match there is the first
+  // from pStart on).
+  bool lStartSeen = false;
+  if (lByLayout && lRemoved == 0 && pStart < lStaticCount && pStart < pCount) {
+    if (PropertyNameIs(lLayout->Get(pStart).mName, pName, pLength)) return pStart;
+    lStartSeen = true;
+  }
+  const int lStatics = lStaticCount - lRemoved;
+  const int lTotal = lStatics + mProperties.GetCount();
+  if (pCount > lTotal) pCount = lTotal;
+  if (pStart >= pCount) return -1;
   // The first match from pStart on, else the first one before it.
   int lFirst = -1;
   int lFound = -1;
-  const int lStatics = StaticListCount();
-  const KPropertyLayout* lLayout = mKObject ? mKObject->GetPropertyLayout() : nullptr;
-  if (lLayout && !AreStaticNamesChanged()) {
-    // The property at pStart first: readers ask for the properties in list
-    // order, and a match there is the first from pStart on.
-    if (pStart < lStatics) {
+  if (lByLayout) {
+    // The property at pStart first, unless looked at above.
+    if (!lStartSeen && pStart < lStatics) {
       const int lSlot = StaticIndexAt(pStart);
       if (lSlot >= 0 && PropertyNameIs(lLayout->Get(lSlot).mName, pName, pLength)) return pStart;
     }
     for (int lSlot = lLayout->Find(pName, pLength); lSlot >= 0 && lFound < 0;
          lSlot = lLayout->Get(lSlot).mNextSameName) {
-      const int lAt = ListIndexOfStatic(lSlot);
+      // Every slot keeps its place in the list while none is removed.
+      const int lAt = lRemoved == 0 ? lSlot : ListIndexOfStatic(lSlot);
       if (lAt < 0) continue;
       if (lAt >= pCount) break;
       if (lFirst < 0) lFirst = lAt;
