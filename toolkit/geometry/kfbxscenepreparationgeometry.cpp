@@ -50,10 +50,6 @@ T* NodeSource(KFbxNode* pNode, const KFbxClassId& pClass, int pIndex) {
   return static_cast<T*>(pNode->GetSrcObject(pClass, pIndex));
 }
 
-// Baking of one element: a direct element (when pFillDirect) gets the
-// node's objects from its own count on; an index or index-to-direct element
-// has each entry read as a position among the node's objects and turned into
-// a direct-array position.
 // The end of the run of entries equal to pValue from pFrom on (pFrom up
 // to pCount).
 int RunEnd(const int32_t* pEntries, int pFrom, int pCount, int32_t pValue) {
@@ -71,6 +67,10 @@ int RunEnd(const int32_t* pEntries, int pFrom, int pCount, int32_t pValue) {
   return i;
 }
 
+// Baking of one element: a direct element (when pFillDirect) gets the
+// node's objects from its own count on; an index or index-to-direct element
+// has each entry read as a position among the node's objects and turned into
+// a direct-array position.
 template <typename T>
 void BakeElement(KFbxLayerElementTemplate<T*>* pElement, KFbxNode* pNode,
                  const KFbxClassId& pClass, bool pFillDirect) {
