@@ -120,6 +120,51 @@ TEST_P(Fbx6Reader, ElementFieldsAreFoundWhateverTheirCase) {
   EXPECT_EQ(lNormal[3], 0.0);
 }
 
+// "Layer" fields and their "LayerElement" entries are found whatever the
+// case of their names, all instances of one name in file order.
+TEST_P(Fbx6Reader, LayerFieldsAreFoundWhateverTheirCase) {
+  const std::string lPath = PathOf("layercase.fbx");
+  auto lEntry = [](const char* pField, const char* pType) {
+    return Block(pField, {}, {Field("Type", {S(pType)}), Field("TypedIndex", {I(0)})});
+  };
+  // An element of direct values pValues in its field pField.
+  auto lDirect = [](const std::string& pElement, const char* pMapping, const char* pField,
+                    std::vector<TValue> pValues) {
+    return Block(pElement, {I(0)},
+                 {Field("MappingInformationType", {S(pMapping)}),
+                  Field("ReferenceInformationType", {S("Direct")}), Field(pField, pValues)});
+  };
+  const std::vector<TField> lExtra = {
+      lDirect("LayerElementUV", "ByPolygonVertex", "UV",
+              {D(0.5), D(0.25), D(1), D(1), D(0), D(1)}),
+      lDirect("LayerElementNormal", "ByVertice", "Normals",
+              {D(0), D(0), D(1), D(0), D(1), D(0), D(1), D(0), D(0)}),
+      lDirect("LayerElementColor", "ByVertice", "Colors",
+              {D(1), D(0), D(0), D(1), D(0), D(1), D(0), D(1), D(0), D(0), D(1), D(1)}),
+      Block("LAYER", {I(1)}, {lEntry("layerelement", "LayerElementNormal")}),
+      Block("layer", {I(0)},
+            {Field("Version", {I(100)}), lEntry("LayerElement", "LayerElementUV"),
+             lEntry("LAYERELEMENT", "LayerElementNormal")}),
+      Block("Layer", {I(2)}, {lEntry("LayerElement", "LayerElementColor")}),
+  };
+  WriteFbxFile(lPath, GetParam(), TriangleScene(lExtra));
+  ASSERT_TRUE(Import(lPath)) << mErrorText;
+  KFbxMesh* lMesh = MeshOf("Tri");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetLayerCount(), 3);
+  const KFbxLayer* lFirst = lMesh->GetLayer(0);
+  ASSERT_NE(lFirst->GetUVs(), nullptr);
+  EXPECT_EQ(lFirst->GetUVs()->GetDirectArray().GetCount(), 3);
+  ASSERT_NE(lFirst->GetNormals(), nullptr);
+  EXPECT_EQ(lFirst->GetNormals(), lMesh->GetLayer(1)->GetNormals());
+  EXPECT_EQ(lMesh->GetLayer(1)->GetUVs(), nullptr);
+  const KFbxLayer* lThird = lMesh->GetLayer(2);
+  EXPECT_EQ(lThird->GetUVs(), nullptr);
+  ASSERT_NE(lThird->GetVertexColors(), nullptr);
+  ASSERT_EQ(lThird->GetVertexColors()->GetDirectArray().GetCount(), 3);
+  EXPECT_EQ(lThird->GetVertexColors()->GetDirectArray().GetAt(1).green, 1.0);
+}
+
 // The triangle with a UV layer of two UVs by polygon vertex, indexed by
 // pIndices; the modes' names and the element type the layer names may be
 // others.

@@ -187,6 +187,19 @@ TEST_F(KFbxMeshPolygonValuesTest, SameMeshAsOnePolygonAndCornerAtATime) {
        {0, 1, -3, 0, 1, 2, -4, 0, 1, 2, -3, 0, 9, 1, -2, 3, -1}, {}, false, 12},
       {"bad index right after the first eight", kPlain,
        {0, 1, -3, 0, 1, 2, 3, -4, -5, 1, -2}, {}, false, 8},
+      // Indices checked eight at a time before the polygons are made.
+      {"largest int among the first eight", kPlain, {0, 1, 2, INT_MAX, -1, 0, 1, -3}, {}, false,
+       3},
+      {"smallest int as the eighth value", kPlain, {0, 1, 2, 3, 0, 1, 2, INT_MIN, 0, -2}, {},
+       false, 7},
+      {"end marker of the point count as the eighth value", kPlain, {0, 1, 2, 3, 0, 1, 2, -5}, {},
+       false, 7},
+      {"no control points, more than eight values", kNoPoints, {0, 1, 2, 3, 0, 1, 2, -4, 0}, {},
+       false, 0},
+      {"end markers only, three eights and one", kPlain,
+       {-1, -2, -3, -4, -1, -2, -3, -4, -1, -2, -3, -4, -1, -2, -3, -4, -1, -2, -3, -4, -1, -2, -3,
+        -4, -2},
+       {}, false, 25},
   };
   for (const Case& lCase : lCases) Check(lCase);
 }

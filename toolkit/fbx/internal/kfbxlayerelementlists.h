@@ -11,6 +11,8 @@
 
 #include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxlayerelement.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "geometry/layers/kfbxlayer.h"
 
@@ -18,6 +20,9 @@ namespace zevude_2006_11_1 {
 namespace fbxlayers {
 
 constexpr int kChannelCount = KFbxLayer::kChannelCount;
+
+// A field position that stands for "looked up by name".
+constexpr int kLayerByName = -2;
 
 // The texture channels: type number, texture element field, UV element field.
 // FBX 5 files know the first (diffuse) only.
@@ -62,16 +67,106 @@ inline bool SameText(const char* pText, size_t pLength, const char* pName) {
   return std::strlen(pName) == pLength && std::memcmp(pText, pName, pLength) == 0;
 }
 
-// The text of the next field pField of the current block where the file
-// holds it (pLength bytes, no NUL after them; valid while the block is
-// read): names are compared in place, not copied. "" when there is none.
-inline const char* ReadFieldText(KFbx& pFbx, const char* pField, size_t& pLength) {
-  pLength = 0;
-  if (!pFbx.FieldReadBegin(pField)) return "";
-  const char* lText = pFbx.FieldReadText(pLength);
-  pFbx.FieldReadEnd();
-  return lText;
+// A field name known when compiled, with its length.
+template <size_t pLength>
+constexpr KFbxFieldName FieldName(const char (&pName)[pLength]) {
+  return KFbxFieldName{pName, static_cast<int>(pLength - 1)};
 }
+
+// The fields of a small block (an element's, a layer entry's) found by a
+// walk over their names where the file holds them, whole and without
+// regard to ASCII case as a look-up by name finds them: a few compares of
+// lengths instead of a search of the block's index. The reads are those by
+// name, of the next instance of the field. A block of many fields, or a
+// file without levels, is looked up by name. Used while the block current
+// when it was made is.
+class SmallBlock {
+ public:
+  explicit SmallBlock(IFbxObject& pFbx) : mFbx(pFbx), mLevel(pFbx.FieldReadLevel()) {}
+  SmallBlock(const SmallBlock&) = delete;
+  SmallBlock& operator=(const SmallBlock&) = delete;
+
+  // The position of the field pName among the block's fields; -1 when the
+  // block has none.
+  int Find(const KFbxFieldName& pName) const {
+    if (!mLevel) return -1;
+    const int lFields = mLevel->GetFieldCount();
+    if (lFields > kFewFields) return mLevel->FindField(pName.mName);
+    const size_t lLength = static_cast<size_t>(pName.mLength);
+    for (int f = 0; f < lFields; ++f) {
+      const KFbxFieldInstance& lFirst = mLevel->GetInstance(mLevel->GetField(f), 0);
+      if (lFirst.mNameLength == lLength &&
+          SameName(reinterpret_cast<const char*>(mLevel->mData + lFirst.mNameOffset),
+                   pName.mName, lLength)) {
+        return f;
+      }
+    }
+    return -1;
+  }
+  // FieldReadBegin(pName).
+  bool Begin(const KFbxFieldName& pName) const {
+    if (!mLevel) return mFbx.FieldReadBegin(pName.mName);
+    return mFbx.FieldReadBeginField(Find(pName));
+  }
+  // The reads by name with a default: the default, nothing else changed,
+  // when the block has no instance of the field left.
+  int ReadInt(const KFbxFieldName& pName, int pDefault) const {
+    if (!BeginNext(pName)) return pDefault;
+    const int lValue = mFbx.FieldReadInt();
+    mFbx.FieldReadEnd();
+    return lValue;
+  }
+  double ReadDouble(const KFbxFieldName& pName, double pDefault) const {
+    if (!BeginNext(pName)) return pDefault;
+    const double lValue = mFbx.FieldReadDouble();
+    mFbx.FieldReadEnd();
+    return lValue;
+  }
+  const char* ReadString(const KFbxFieldName& pName, const char* pDefault) const {
+    if (!BeginNext(pName)) return pDefault;
+    const char* lValue = mFbx.FieldReadString();
+    mFbx.FieldReadEnd();
+    return lValue;
+  }
+  // The text of the next instance of pName where the file holds it
+  // (pLength bytes, no NUL after them; valid while the block is read); ""
+  // when there is none.
+  const char* ReadText(const KFbxFieldName& pName, size_t& pLength) const {
+    pLength = 0;
+    if (!Begin(pName)) return "";
+    const char* lText = mFbx.FieldReadText(pLength);
+    mFbx.FieldReadEnd();
+    return lText;
+  }
+
+ private:
+  // Blocks of more fields are searched through their index.
+  static constexpr int kFewFields = 8;
+
+  static bool SameName(const char* pA, const char* pB, size_t pLength) {
+    if (std::memcmp(pA, pB, pLength) == 0) return true;
+    for (size_t i = 0; i < pLength; ++i) {
+      if (Lower(pA[i]) != Lower(pB[i])) return false;
+    }
+    return true;
+  }
+  static int Lower(char pChar) {
+    const unsigned char lChar = static_cast<unsigned char>(pChar);
+    return lChar >= 'A' && lChar <= 'Z' ? lChar + ('a' - 'A') : lChar;
+  }
+  // Selects the next instance of pName, as a read by name with a default
+  // does: false, and no selection changed, when there is none.
+  bool BeginNext(const KFbxFieldName& pName) const {
+    if (!mLevel) return mFbx.FieldReadBegin(pName.mName);
+    const int lField = Find(pName);
+    if (lField < 0) return false;
+    const KFbxField& lEntry = mLevel->GetField(lField);
+    return lEntry.mCursor < lEntry.mCount && mFbx.FieldReadBeginField(lField);
+  }
+
+  IFbxObject& mFbx;
+  KFbxFieldSection* mLevel;
+};
 
 // Whether every one of the pCount values at pValues lies in [pLowest,
 // pEnd): the largest distance from pLowest, in a loop without exits the
@@ -126,6 +221,10 @@ struct KFbxReaderFbxCommon::LayerElementLists {
   // (set when the block's fields are first looked through); -1 when the
   // field is looked for by name.
   int mFields[kElementFields];
+  // The position of the "Layer" field among the current block's fields,
+  // found in the same pass: -1 when the block has none, kLayerByName when
+  // it is looked up by name (fbxlayers::kLayerByName).
+  int mLayerField = fbxlayers::kLayerByName;
   fbxlayers::ElementList<KFbxLayerElementMaterial> mMaterials;
   fbxlayers::ElementList<KFbxLayerElementNormal> mNormals;
   fbxlayers::ElementList<KFbxLayerElementColor> mColors;

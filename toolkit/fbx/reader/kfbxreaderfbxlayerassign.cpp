@@ -3,6 +3,7 @@
 
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxlayerelementlists.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -14,7 +15,6 @@ namespace {
 
 using fbxlayers::kChannelCount;
 using fbxlayers::kChannels;
-using fbxlayers::ReadFieldText;
 
 // A new element of a material or texture list a layer names at position 0
 // when the list is empty: all same, direct.
@@ -31,13 +31,26 @@ T* EmptyAllSame(T* pElement) {
 
 bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerElementLists& pLists,
                                        const char* pName) {
-  KFbx& lFbx = *mFbx;
-  const int lLayerFields = lFbx.FieldGetInstanceCount("Layer");
+  IFbxObject& lFbx = *mFbx;
+  // The "Layer" field by its position when the element fields' pass found
+  // it, by name otherwise.
+  const int lLayerField = pLists.mLayerField;
+  const bool lLayerByName = lLayerField == fbxlayers::kLayerByName;
+  KFbxFieldSection* lLevel = lFbx.FieldReadLevel();
+  int lLayerFields = 0;
+  if (lLayerByName) {
+    lLayerFields = lFbx.FieldGetInstanceCount("Layer");
+  } else if (lLayerField >= 0 && lLevel) {
+    lLayerFields = static_cast<int>(lLevel->GetField(lLayerField).mCount);
+  }
+  auto lBeginLayer = [&lFbx, lLayerByName, lLayerField] {
+    return lLayerByName ? lFbx.FieldReadBegin("Layer") : lFbx.FieldReadBeginField(lLayerField);
+  };
   const int lChannels = pLists.mFbx5 ? 1 : kChannelCount;
   bool lOk = true;
   // Every "Layer" field, the last one not followed by a look-up that finds
   // none past it.
-  for (int l = 0; lOk && l < lLayerFields && lFbx.FieldReadBegin("Layer"); ++l) {
+  for (int l = 0; lOk && l < lLayerFields && lBeginLayer(); ++l) {
     const int lNumber = lFbx.FieldReadInt();
     // Missing layers up to lNumber are made only for a number the block's
     // own "Layer" fields can account for.
@@ -46,15 +59,19 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
       lOk = false;
     }
     if (lOk && lFbx.FieldReadBlockBegin()) {
-      while (lOk && lFbx.FieldReadBegin("LayerElement")) {
+      // The block's entries by their field's position, found once.
+      const int lEntryField = lFbx.FieldFindIndex("LayerElement");
+      while (lOk && lFbx.FieldReadBeginField(lEntryField)) {
         if (lFbx.FieldReadBlockBegin()) {
           while (pGeometry.GetLayerCount() <= lNumber) {
             if (pGeometry.CreateLayer() < 0) break;
           }
           KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
+          // The entry's two fields found by their names where the file holds them.
+          const fbxlayers::SmallBlock lEntry(lFbx);
           size_t lLength = 0;
-          const char* lType = ReadFieldText(lFbx, "Type", lLength);
-          const int lIndex = lFbx.FieldReadInt("TypedIndex", 0);
+          const char* lType = lEntry.ReadText(fbxlayers::FieldName("Type"), lLength);
+          const int lIndex = lEntry.ReadInt(fbxlayers::FieldName("TypedIndex"), 0);
           if (lIndex < 0) {
             SetCorrupt(pName, "TypedIndex");
             lOk = false;

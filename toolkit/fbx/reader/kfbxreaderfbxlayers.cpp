@@ -10,6 +10,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxarrayfields.h"
+#include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxlayerelementlists.h"
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "geometry/layers/kfbxgeometrybase.h"
@@ -21,12 +22,16 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+using fbxlayers::FieldName;
 using fbxlayers::kChannelCount;
 using fbxlayers::kChannels;
+using fbxlayers::SmallBlock;
 
 // Every channel's field names start with the element prefix.
 constexpr char kElementPrefix[] = "LayerElement";
 constexpr size_t kElementPrefixLength = sizeof(kElementPrefix) - 1;
+// The field of the blocks that place the elements in layers.
+constexpr char kLayerField[] = "Layer";
 
 // The length of an element field's name after the prefix.
 constexpr size_t LengthAfterPrefix(const char* pName) {
@@ -65,17 +70,9 @@ int LowerAscii(char pChar) {
   return lChar >= 'A' && lChar <= 'Z' ? lChar + ('a' - 'A') : lChar;
 }
 
-// Whether two field names agree without regard to ASCII case, as the field
-// file finds fields.
-bool SameField(const char* pA, const char* pB) {
-  for (;; ++pA, ++pB) {
-    if (LowerAscii(*pA) != LowerAscii(*pB)) return false;
-    if (!*pA) return true;
-  }
-}
-
-// Whether the first pLength characters of pA and pB agree, as SameField
-// compares (pA at least pLength long).
+// Whether the first pLength characters of pA and pB agree without regard
+// to ASCII case, as the field file finds fields (both at least pLength
+// long).
 bool SamePrefix(const char* pA, const char* pB, size_t pLength) {
   for (size_t i = 0; i < pLength; ++i) {
     if (LowerAscii(pA[i]) != LowerAscii(pB[i])) return false;
@@ -131,9 +128,14 @@ constexpr BitsByLength kBitsByLength = MakeBitsByLength();
 // after it). Every bit when the block does not list its fields.
 // pFields (kElementBits entries) gets the position of each field found
 // once, so that its instances are read by position; -1 for the others.
-uint64_t ElementsInBlock(KFbx& pFbx, int pChannels, int* pFields) {
+// pLayerField gets the position of the "Layer" field the same way (-1
+// when there is none, kLayerByName when it is to be looked up by name).
+// The names are looked at where the file holds them, not copied.
+uint64_t ElementsInBlock(IFbxObject& pFbx, int pChannels, int* pFields, int& pLayerField) {
   std::fill(pFields, pFields + kElementBits, -1);
-  const int lFields = pFbx.FieldGetCount();
+  pLayerField = fbxlayers::kLayerByName;
+  KFbxFieldSection* lLevel = pFbx.FieldReadLevel();
+  const int lFields = lLevel ? lLevel->GetFieldCount() : 0;
   if (lFields <= 0) return ~uint64_t(0);
   // The lists, and the channels below pChannels.
   const uint64_t lWanted =
@@ -144,14 +146,30 @@ uint64_t ElementsInBlock(KFbx& pFbx, int pChannels, int* pFields) {
   constexpr size_t kPrefixLength = kElementPrefixLength;
   uint64_t lPresent = 0;
   uint64_t lTwice = 0;  // found at more than one position: read by name
+  int lLayerField = -1;
+  bool lLayerTwice = false;
+  constexpr size_t kLayerLength = sizeof(kLayerField) - 1;
   for (int f = 0; f < lFields; ++f) {
-    const char* lName = pFbx.FieldGetName(f);
-    if (!lName || !*lName) {  // a name that could not be given
+    const KFbxFieldInstance& lFirst = lLevel->GetInstance(lLevel->GetField(f), 0);
+    const char* lName = reinterpret_cast<const char*>(lLevel->mData + lFirst.mNameOffset);
+    size_t lLength = lFirst.mNameLength;
+    if (lLength == 0 || *lName == 0) {  // a name that could not be given
       std::fill(pFields, pFields + kElementBits, -1);
       return ~uint64_t(0);
     }
-    const size_t lLength = std::strlen(lName);
-    if (lLength <= kPrefixLength || lLength - kPrefixLength > kLongestRest) continue;
+    if (lLength == kLayerLength && SamePrefix(lName, kLayerField, kLayerLength)) {
+      lLayerTwice = lLayerTwice || lLayerField >= 0;
+      lLayerField = f;
+      continue;
+    }
+    if (lLength <= kPrefixLength) continue;
+    // An element field's name as far as a NUL in it, as a copy of it
+    // would end there (a look-up by name compares the whole name).
+    if (const void* lNul = std::memchr(lName, 0, lLength)) {
+      lLength = static_cast<size_t>(static_cast<const char*>(lNul) - lName);
+      if (lLength <= kPrefixLength) continue;
+    }
+    if (lLength - kPrefixLength > kLongestRest) continue;
     if (std::memcmp(lName, kElementPrefix, kPrefixLength) != 0 &&
         !SamePrefix(lName, kElementPrefix, kPrefixLength)) {
       continue;
@@ -163,7 +181,7 @@ uint64_t ElementsInBlock(KFbx& pFbx, int pChannels, int* pFields) {
       // Names of one length: most are written alike, compared whole at once.
       const char* lExpected = ElementName(lBit) + kPrefixLength;
       if (std::memcmp(lRest, lExpected, lLength - kPrefixLength) != 0 &&
-          !SameField(lRest, lExpected)) {
+          !SamePrefix(lRest, lExpected, lLength - kPrefixLength)) {
         continue;
       }
       const uint64_t lMask = uint64_t(1) << lBit;
@@ -173,6 +191,7 @@ uint64_t ElementsInBlock(KFbx& pFbx, int pChannels, int* pFields) {
     }
   }
   for (; lTwice != 0; lTwice &= lTwice - 1) pFields[__builtin_ctzll(lTwice)] = -1;
+  pLayerField = lLayerTwice ? fbxlayers::kLayerByName : lLayerField;
   return lPresent;
 }
 
@@ -204,15 +223,17 @@ void ReadInts(KFbx& pFbx, KTypedArray<int32_t>& pArray) {
   pFbx.FieldReadIntArray(pArray.GetArray(), lCount);
 }
 
-bool ReadIntField(KFbx& pFbx, const char* pField, KTypedArray<int32_t>& pArray) {
-  if (!pFbx.FieldReadBegin(pField)) return false;
+bool ReadIntField(KFbx& pFbx, const SmallBlock& pBlock, const KFbxFieldName& pField,
+                  KTypedArray<int32_t>& pArray) {
+  if (!pBlock.Begin(pField)) return false;
   ReadInts(pFbx, pArray);
   pFbx.FieldReadEnd();
   return true;
 }
 
-void ReadBools(KFbx& pFbx, const char* pField, KTypedArray<bool>& pArray) {
-  if (!pFbx.FieldReadBegin(pField)) return;
+void ReadBools(KFbx& pFbx, const SmallBlock& pBlock, const KFbxFieldName& pField,
+               KTypedArray<bool>& pArray) {
+  if (!pBlock.Begin(pField)) return;
   const int lCount = pFbx.FieldReadGetCount();
   if (pArray.SetCount(lCount)) {
     bool* lValues = pArray.GetArray();
@@ -224,21 +245,20 @@ void ReadBools(KFbx& pFbx, const char* pField, KTypedArray<bool>& pArray) {
 // The header of an element block: "Version", "Name" (after its first "::"),
 // the two modes (mapping names as FBX 5 or FBX 6 files give them).
 // pApplyReference false keeps the element's reference mode.
-void ReadElementHeader(KFbx& pFbx, KFbxLayerElement& pElement, bool pFbx5,
+void ReadElementHeader(const SmallBlock& pBlock, KFbxLayerElement& pElement, bool pFbx5,
                        bool pApplyReference = true) {
-  if (pFbx.FieldReadInt("Version", 0) > 100) {
-    const char* lName = pFbx.FieldReadString("Name", "");
+  if (pBlock.ReadInt(FieldName("Version"), 0) > 100) {
+    const char* lName = pBlock.ReadString(FieldName("Name"), "");
     const char* lSeparator = std::strstr(lName, "::");
     pElement.SetName(lSeparator ? lSeparator + 2 : lName);
   }
   // The two modes' names are compared where the file holds them.
   size_t lLength = 0;
-  const char* lMapping = fbxlayers::ReadFieldText(pFbx, "MappingInformationType", lLength);
+  const char* lMapping = pBlock.ReadText(FieldName("MappingInformationType"), lLength);
   const int lMode = IndexOfText(lMapping, lLength, kMappingNames, kMappingModes);
   pElement.SetMappingMode(
       static_cast<KFbxLayerElement::EMappingMode>(pFbx5 ? Fbx5MappingMode(lMode) : lMode));
-  const char* lReferenceName =
-      fbxlayers::ReadFieldText(pFbx, "ReferenceInformationType", lLength);
+  const char* lReferenceName = pBlock.ReadText(FieldName("ReferenceInformationType"), lLength);
   const int lReference = IndexOfText(lReferenceName, lLength, kReferenceNames, kReferenceModes);
   if (pApplyReference) {
     pElement.SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(lReference));
@@ -265,17 +285,19 @@ void EachElementField(KFbx& pFbx, const char* pField, int pFieldIndex, F pRead) 
 
 // Every field pField of the current block as a new element from pCreate
 // (skipped when null), appended to pList: in its block the header (the
-// reference mode applied unless pKeepReference), then pRead (element).
+// reference mode applied unless pKeepReference), then pRead (element, the
+// block's fields).
 template <typename T, typename Create, typename Read>
-void ReadElementList(KFbx& pFbx, const char* pField, int pFieldIndex, bool pFbx5,
+void ReadElementList(IFbxObject& pFbx, const char* pField, int pFieldIndex, bool pFbx5,
                      fbxlayers::ElementList<T>& pList, Create pCreate, Read pRead,
                      bool pKeepReference = false) {
   EachElementField(pFbx, pField, pFieldIndex, [&](bool pBlock) {
     T* lElement = pCreate();
     if (!lElement) return;
     if (pBlock) {
-      ReadElementHeader(pFbx, *lElement, pFbx5, !pKeepReference);
-      pRead(*lElement);
+      const SmallBlock lBlock(pFbx);
+      ReadElementHeader(lBlock, *lElement, pFbx5, !pKeepReference);
+      pRead(*lElement, lBlock);
     }
     pList.push_back(lElement);
   });
@@ -353,7 +375,7 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
   lLists.mFbx5 = pFbx5;
   const int lChannels = pFbx5 ? 1 : kChannelCount;
   // Only the element fields the block holds are read.
-  const uint64_t lPresent = ElementsInBlock(*mFbx, lChannels, lLists.mFields);
+  const uint64_t lPresent = ElementsInBlock(*mFbx, lChannels, lLists.mFields, lLists.mLayerField);
   auto lHas = [lPresent](int pBit) { return ((lPresent >> pBit) & 1) != 0; };
   // The lists in this order; the first bad index ends the read.
   bool lOk = (!lHas(kMaterials) || ReadLayerElementMaterials(lLists, pName)) &&
@@ -426,8 +448,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, c
   const int lField = pLists.mFields[kMaterials];
   ReadElementList(*mFbx, "LayerElementMaterial", lField, pLists.mFbx5, pLists.mMaterials,
                   [this] { return mManager.CreateLayerElementMaterial(""); },
-                  [&](KFbxLayerElementMaterial& pElement) {
-                    ReadIntField(*mFbx, "Materials", pElement.GetIndexArray());
+                  [&](KFbxLayerElementMaterial& pElement, const SmallBlock& pBlock) {
+                    ReadIntField(*mFbx, pBlock, FieldName("Materials"), pElement.GetIndexArray());
                     // -1 is "no material"; the rest is checked against the node's list.
                     if (lOk && !IndicesInRange(pElement.GetIndexArray(), -1, 0x7fffffff)) {
                       SetCorrupt(pName, "Materials");
@@ -438,12 +460,12 @@ bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, c
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   const int lField = pLists.mFields[kNormals];
   ReadElementList(lFbx, "LayerElementNormal", lField, pLists.mFbx5, pLists.mNormals,
                   [this] { return mManager.CreateLayerElementNormal(""); },
-                  [&lFbx](KFbxLayerElementNormal& pElement) {
-                    if (!lFbx.FieldReadBegin("Normals")) return;
+                  [&lFbx](KFbxLayerElementNormal& pElement, const SmallBlock& pBlock) {
+                    if (!pBlock.Begin(FieldName("Normals"))) return;
                     const int lCount = lFbx.FieldReadGetCount() / 3;
                     KTypedArray<KgeTVector>& lArray = pElement.GetDirectArray();
                     if (SizeToRead(lArray, lCount)) ReadDoubleTriples(lFbx, lArray.GetArray(), lCount);
@@ -453,13 +475,13 @@ bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, const char* pName) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   bool lOk = true;
   const int lField = pLists.mFields[kColors];
   ReadElementList(lFbx, "LayerElementColor", lField, pLists.mFbx5, pLists.mColors,
                   [this] { return mManager.CreateLayerElementColor(""); },
-                  [&](KFbxLayerElementColor& pElement) {
-                    if (lFbx.FieldReadBegin("Colors")) {
+                  [&](KFbxLayerElementColor& pElement, const SmallBlock& pBlock) {
+                    if (pBlock.Begin(FieldName("Colors"))) {
                       const int lCount = lFbx.FieldReadGetCount() / 4;
                       KTypedArray<KFbxLayerElementColorValue>& lArray = pElement.GetDirectArray();
                       if (SizeToRead(lArray, lCount)) {
@@ -468,7 +490,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, cons
                       lFbx.FieldReadEnd();
                     }
                     if (pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return;
-                    ReadIntField(lFbx, "ColorIndex", pElement.GetIndexArray());
+                    ReadIntField(lFbx, pBlock, FieldName("ColorIndex"), pElement.GetIndexArray());
                     if (lOk && !IndicesFit(pElement, 0)) {
                       SetCorrupt(pName, "ColorIndex");
                       lOk = false;
@@ -478,19 +500,19 @@ bool KFbxReaderFbxCommon::ReadLayerElementColors(LayerElementLists& pLists, cons
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementPolygonGroups(LayerElementLists& pLists) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   const int lField = pLists.mFields[kGroups];
   ReadElementList(lFbx, "LayerElementPolygonGroup", lField, pLists.mFbx5, pLists.mGroups,
                   [this] { return mManager.CreateLayerElementPolygonGroup(""); },
-                  [&lFbx](KFbxLayerElementPolygonGroup& pElement) {
-                    ReadIntField(lFbx, "PolygonGroup", pElement.GetIndexArray());
+                  [&lFbx](KFbxLayerElementPolygonGroup& pElement, const SmallBlock& pBlock) {
+                    ReadIntField(lFbx, pBlock, FieldName("PolygonGroup"), pElement.GetIndexArray());
                   });
   return true;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, int pChannel,
                                                    const char* pName) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   bool lOk = true;
   const int lField = pLists.mFields[TextureBit(pChannel)];
   EachElementField(lFbx, kChannels[pChannel].mTextures, lField, [&](bool pBlock) {
@@ -498,14 +520,15 @@ bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, in
     if (!lElement) return;
     int lCount = 0;
     if (pBlock) {
-      ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
-      lElement->mBlendMode = GetBlendModeFromName(lFbx.FieldReadString("BlendMode", ""));
-      double lAlpha = lFbx.FieldReadDouble("TextureAlpha", 0.0);
+      const SmallBlock lBlock(lFbx);
+      ReadElementHeader(lBlock, *lElement, pLists.mFbx5);
+      lElement->mBlendMode = GetBlendModeFromName(lBlock.ReadString(FieldName("BlendMode"), ""));
+      double lAlpha = lBlock.ReadDouble(FieldName("TextureAlpha"), 0.0);
       lAlpha = lAlpha < 0.0 ? 0.0 : (lAlpha > 1.0 ? 1.0 : lAlpha);
       if (!(lAlpha == lAlpha)) lAlpha = 0.0;  // not a number
       lElement->mAlpha = lAlpha;
       if (lElement->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
-          lFbx.FieldReadBegin("TextureId")) {
+          lBlock.Begin(FieldName("TextureId"))) {
         KTypedArray<int32_t>& lIndices = lElement->GetIndexArray();
         lCount = lFbx.FieldReadGetCount();
         fbxfields::AppendInts(lFbx, lIndices, lCount);
@@ -529,13 +552,13 @@ bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, in
 
 bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pChannel,
                                               const char* pName) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   bool lOk = true;
   const int lField = pLists.mFields[UVBit(pChannel)];
   ReadElementList(lFbx, kChannels[pChannel].mUVs, lField, pLists.mFbx5, pLists.mUVs[pChannel],
                   [this] { return mManager.CreateLayerElementUV(""); },
-                  [&](KFbxLayerElementUV& pElement) {
-                    if (lFbx.FieldReadBegin("UV")) {
+                  [&](KFbxLayerElementUV& pElement, const SmallBlock& pBlock) {
+                    if (pBlock.Begin(FieldName("UV"))) {
                       const int lCount = lFbx.FieldReadGetCount() / 2;
                       KTypedArray<KgeVector2>& lArray = pElement.GetDirectArray();
                       if (SizeToRead(lArray, lCount)) {
@@ -544,7 +567,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pCh
                       lFbx.FieldReadEnd();
                     }
                     if (pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return;
-                    ReadIntField(lFbx, "UVIndex", pElement.GetIndexArray());
+                    ReadIntField(lFbx, pBlock, FieldName("UVIndex"), pElement.GetIndexArray());
                     if (lOk && !IndicesFit(pElement, -1)) {
                       SetCorrupt(pName, "UVIndex");
                       lOk = false;
@@ -554,20 +577,20 @@ bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pCh
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementSmoothing(LayerElementLists& pLists) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   // The reference mode of a smoothing element is not read.
   ReadElementList(
       lFbx, "LayerElementSmoothing", pLists.mFields[kSmoothing], pLists.mFbx5, pLists.mSmoothing,
       [this] { return mManager.CreateLayerElementSmoothing(""); },
-      [&lFbx](KFbxLayerElementSmoothing& pElement) {
-        ReadBools(lFbx, "Smoothing", pElement.GetDirectArray());
+      [&lFbx](KFbxLayerElementSmoothing& pElement, const SmallBlock& pBlock) {
+        ReadBools(lFbx, pBlock, FieldName("Smoothing"), pElement.GetDirectArray());
       },
       true);
   return true;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, const char* pName) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   bool lOk = true;
   EachElementField(lFbx, "LayerElementUserData", pLists.mFields[kUserData], [&](bool pBlock) {
     if (!pBlock) {
@@ -596,7 +619,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, co
     KFbxLayerElementUserData* lElement =
         mManager.CreateLayerElementUserData("", lId, lTypes, lNamePointers);
     if (!lElement) return;
-    ReadElementHeader(lFbx, *lElement, pLists.mFbx5);
+    ReadElementHeader(SmallBlock(lFbx), *lElement, pLists.mFbx5);
     // Second pass: the values.
     lFbx.FieldReadResetPosition();
     for (int a = 0; lFbx.FieldReadBegin("UserDataArray"); ++a) {
@@ -628,7 +651,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, co
       lFbx.FieldReadEnd();
     }
     if (lElement->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
-      ReadIntField(lFbx, "UserDataIndex", lElement->GetIndexArray());
+      ReadIntField(lFbx, SmallBlock(lFbx), FieldName("UserDataIndex"), lElement->GetIndexArray());
       const int lDirect = lTypes.GetCount() > 0 ? lElement->GetDirectArrayCount(0) : 0;
       if (lOk && !IndicesInRange(lElement->GetIndexArray(), 0, lDirect)) {
         SetCorrupt(pName, "UserDataIndex");
@@ -641,12 +664,12 @@ bool KFbxReaderFbxCommon::ReadLayerElementUserData(LayerElementLists& pLists, co
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementVisibility(LayerElementLists& pLists) {
-  KFbx& lFbx = *mFbx;
+  IFbxObject& lFbx = *mFbx;
   const int lField = pLists.mFields[kVisibility];
   ReadElementList(lFbx, "LayerElementVisibility", lField, pLists.mFbx5, pLists.mVisibility,
                   [this] { return mManager.CreateLayerElementVisibility(""); },
-                  [&lFbx](KFbxLayerElementVisibility& pElement) {
-                    ReadBools(lFbx, "Visibility", pElement.GetDirectArray());
+                  [&lFbx](KFbxLayerElementVisibility& pElement, const SmallBlock& pBlock) {
+                    ReadBools(lFbx, pBlock, FieldName("Visibility"), pElement.GetDirectArray());
                   });
   return true;
 }

@@ -276,14 +276,40 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
   auto lIndexOf = [](int32_t pValue) {
     return static_cast<uint32_t>(pValue < 0 ? ~pValue : pValue);
   };
-  uint32_t lLargest = 0;
+  bool lOutside = false;
   int lEnds = 0;
-  for (int i = 0; i < pCount; ++i) {
+  int lChecked = 0;
+#if defined(__SSE2__)
+  // Eight values a step: an index (the value, or the complement of an end
+  // marker: never negative) compared with the last point as signed numbers,
+  // the end markers counted by their sign (-1 each) lane by lane.
+  {
+    const __m128i lLast = _mm_set1_epi32(static_cast<int32_t>(lPoints) - 1);
+    __m128i lPast = _mm_setzero_si128();
+    __m128i lMarkers = _mm_setzero_si128();
+    for (; lChecked + 8 <= pCount; lChecked += 8) {
+      const __m128i* lEight = reinterpret_cast<const __m128i*>(lValues + lChecked);
+      const __m128i lA = _mm_loadu_si128(lEight);
+      const __m128i lB = _mm_loadu_si128(lEight + 1);
+      const __m128i lSignA = _mm_srai_epi32(lA, 31);
+      const __m128i lSignB = _mm_srai_epi32(lB, 31);
+      lPast = _mm_or_si128(lPast, _mm_cmpgt_epi32(_mm_xor_si128(lA, lSignA), lLast));
+      lPast = _mm_or_si128(lPast, _mm_cmpgt_epi32(_mm_xor_si128(lB, lSignB), lLast));
+      lMarkers = _mm_add_epi32(lMarkers, _mm_add_epi32(lSignA, lSignB));
+    }
+    int32_t lLanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lLanes), lMarkers);
+    lEnds = -(lLanes[0] + lLanes[1] + lLanes[2] + lLanes[3]);
+    lOutside = _mm_movemask_epi8(lPast) != 0;
+  }
+#endif
+  uint32_t lLargest = 0;
+  for (int i = lChecked; i < pCount; ++i) {
     lLargest = std::max(lLargest, lIndexOf(lValues[i]));
     lEnds += static_cast<int>(static_cast<uint32_t>(lValues[i]) >> 31);
   }
   int lTaken = pCount;
-  if (lLargest >= lPoints) {
+  if (lOutside || (lChecked < pCount && lLargest >= lPoints)) {
     // A bad index: the values stop at the first one.
     lTaken = 0;
     lEnds = 0;
@@ -298,19 +324,16 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
     mPolygonVertices.SetCount(lFirst);
     return -1;
   }
-  // Second pass: the indices in place and the polygon table.
-  KFbxMeshPolygon* lPolygon = mPolygons.GetArray() + lOldPolygons;
-  int lPolygonNumber = 0;
-  auto lGroup = [pGroups, pGroupCount, pOtherGroup, &lPolygonNumber]() {
-    const int lAt = lPolygonNumber++;
-    return pGroups && lAt < pGroupCount ? pGroups[lAt] : pOtherGroup;
-  };
+  // Second pass: the indices in place and the polygon table, every new
+  // polygon in pOtherGroup; those pGroups lists get theirs after.
+  KFbxMeshPolygon* const lNewPolygons = mPolygons.GetArray() + lOldPolygons;
+  KFbxMeshPolygon* lPolygon = lNewPolygons;
   int lStart = lFirst;
   // The end marker at pAt: its index in place, and the polygon it closes.
   auto lCloseAt = [&](int pAt) {
     lValues[pAt] = ~lValues[pAt];
     const int lEnd = lFirst + pAt + 1;
-    *lPolygon++ = {lStart, lEnd - lStart, lGroup()};
+    *lPolygon++ = {lStart, lEnd - lStart, pOtherGroup};
     lStart = lEnd;
   };
   int i = 0;
@@ -328,7 +351,11 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
   for (; i < lTaken; ++i) {
     if (lValues[i] < 0) lCloseAt(i);
   }
-  if (!lClosed) *lPolygon = {lStart, lFirst + lTaken - lStart, lGroup()};
+  if (!lClosed) *lPolygon = {lStart, lFirst + lTaken - lStart, pOtherGroup};
+  if (pGroups) {
+    const int lListed = std::min(pGroupCount, lNew);
+    for (int p = 0; p < lListed; ++p) lNewPolygons[p].mGroup = pGroups[p];
+  }
   mPolygonVertices.SetCount(lFirst + lTaken);
 
   // What BeginPolygon does to layer 0: made when missing, and its materials
