@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxmemoryfieldwriter.h"
 #include "fbxtesthelpers.h"
@@ -211,6 +213,43 @@ TEST_P(FbxFieldOperations, ManyNamesFoundAndListed) {
     // The name as first written.
     EXPECT_STREQ(f.FieldGetName(i), lSorted[static_cast<size_t>(i)].c_str()) << i;
     EXPECT_EQ(f.FieldFindIndex(lSorted[static_cast<size_t>(i)].c_str()), i);
+  }
+}
+
+TEST_P(FbxFieldOperations, ManyInstancesOfFewNamesKeepFileOrder) {
+  // Few names (two alike in their first eight letters, one in two letter
+  // cases) over levels of a few to many instances, in an order unlike the
+  // sorted one: each name's instances read back in file order.
+  const char* const kNames[] = {"Model", "LayerElementB", "take", "MODEL", "LayerElementA", "C"};
+  const char* const kSorted[] = {"C", "LayerElementA", "LayerElementB", "Model", "take"};
+  for (const int lCount : {6, 31, 32, 33, 120}) {
+    SCOPED_TRACE(lCount);
+    MemoryWriter lWriter(Binary());
+    std::vector<std::vector<int>> lWritten(5);
+    for (int i = 0; i < lCount; ++i) {
+      const char* lName = kNames[(i * 5 + i / 7) % 6];
+      lWriter->FieldWriteBegin(lName);
+      lWriter->FieldWriteInt(i);
+      lWriter->FieldWriteEnd();
+      for (size_t n = 0; n < 5; ++n) {
+        if (strcasecmp(kSorted[n], lName) == 0) lWritten[n].push_back(i);
+      }
+    }
+    MemoryReader lReader(lWriter.Finish());
+    ASSERT_TRUE(lReader.Opened());
+    KFbxFieldFile& f = lReader.File();
+    ASSERT_EQ(f.FieldGetCount(), 5);
+    for (int n = 0; n < 5; ++n) {
+      EXPECT_EQ(strcasecmp(f.FieldGetName(n), kSorted[n]), 0) << n;
+      const std::vector<int>& lValues = lWritten[static_cast<size_t>(n)];
+      EXPECT_EQ(f.FieldGetInstanceCount(kSorted[n]), static_cast<int>(lValues.size()));
+      for (const int lValue : lValues) {
+        ASSERT_TRUE(f.FieldReadBegin(kSorted[n]));
+        EXPECT_EQ(f.FieldReadInt(), lValue);
+        f.FieldReadEnd();
+      }
+      EXPECT_FALSE(f.FieldReadBegin(kSorted[n]));
+    }
   }
 }
 

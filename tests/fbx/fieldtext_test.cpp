@@ -68,6 +68,41 @@ TEST(FbxFieldText, BinaryTextsReadInPlaceAsCopies) {
   ExpectTextsAsStrings(lFile, 7);
 }
 
+TEST(FbxFieldText, BinaryTextsOfEveryLengthAroundSixteenAndThirtyTwo) {
+  // Texts of 15 to 34 letters, plain, cut by a zero byte at their last
+  // letter or past their sixteenth, and object names in two parts, written
+  // as the first or the last values of the file's only field.
+  for (const bool lLast : {false, true}) {
+    SCOPED_TRACE(lLast ? "last" : "first");
+    MemoryWriter lWriter(true);
+    lWriter->FieldWriteBegin("N");
+    if (lLast) lWriter->FieldWriteInt(1);
+    std::vector<std::string> lCut;
+    for (size_t lLength = 15; lLength <= 34; ++lLength) {
+      const std::string lText(lLength, static_cast<char>('a' + lLength % 26));
+      lWriter->FieldWriteString(lText.c_str());
+      lCut.push_back(lText);
+      lCut.back()[lLength - 1] = 'Z';
+      lWriter->FieldWriteString(lCut.back().c_str());
+      if (lLength > 17) {
+        lCut.push_back(lText);
+        lCut.back()[17] = 'Y';
+        lWriter->FieldWriteString(lCut.back().c_str());
+      }
+      lWriter->FieldWriteString(("Model::" + lText.substr(0, lLength - 7)).c_str());
+    }
+    lWriter->FieldWriteEnd();
+    Bytes lFile = lWriter.Finish();
+    // The letters marked become zero bytes that do not join two parts.
+    for (const std::string& lText : lCut) {
+      const auto lAt = std::search(lFile.begin(), lFile.end(), lText.begin(), lText.end());
+      ASSERT_NE(lAt, lFile.end());
+      *(lAt + static_cast<std::ptrdiff_t>(lText.find_first_of("YZ"))) = 0;
+    }
+    ExpectTextsAsStrings(lFile, -1);
+  }
+}
+
 TEST(FbxFieldText, AsciiTextsReadInPlaceAsCopies) {
   const std::string kLines[] = {
       "N: \"Model::Scene\",\"plain text\",\"\",7,word,\"last\"\n",

@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
@@ -145,6 +149,8 @@ struct KFbxFieldInstance {
   // Next's step in an ASCII run, apart from the binary step that the
   // getters take inline.
   bool NextInTextRun(const KFbxFieldSection& pLevel, KFbxValueRef& pValue);
+  // GetText for every text but the binary ones of GetText's inline step.
+  const char* GetTextApart(KFbxFieldSection& pLevel, size_t& pLength);
 };
 
 // All instances of one name in a level, in file order (a range of the
@@ -351,8 +357,11 @@ class KFbxFieldSection {
   const KFbxAsciiBlockIndex* mAsciiIndex = nullptr;
   KFbxFieldInstance* mSelected = nullptr;
   std::vector<KFbxFieldInstance> mInstances;
+  // The instances by name (each field's a range of it); its size only
+  // grows, its first instance-count entries are the level's.
   std::vector<uint32_t> mOrder;
-  // The name key and file position of each instance, while indexing.
+  // The name key and file position of each instance, while indexing (its
+  // size only grows, as mOrder's).
   struct KeyedInstance {
     uint64_t mKey;
     uint32_t mIndex;
@@ -384,6 +393,39 @@ inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {
   }
   return uint32_t(pData[0]) | (uint32_t(pData[1]) << 8) | (uint32_t(pData[2]) << 16) |
          (uint32_t(pData[3]) << 24);
+}
+
+// Inline: a property entry reads three texts. A binary text of up to 32
+// bytes none of which is zero (a plain name, type or flags, not an object
+// name in two parts) is looked through in one or two steps where it lies;
+// any other goes the general way.
+inline const char* KFbxFieldInstance::GetText(KFbxFieldSection& pLevel, size_t& pLength) {
+#if defined(__SSE2__)
+  if (pLevel.mBinary && mRun && mValueCursor < mValueCount) {
+    const uint32_t lAt = mRunCursor;
+    const unsigned char* const lValue = pLevel.mData + lAt;
+    // The letter, the length and 32 bytes from the text's start readable.
+    if (lValue[0] == 'S' && pLevel.mSize - lAt >= 5 + 32) {
+      const uint32_t lLength = KFbxReadU32(lValue + 1, pLevel.mSwap);
+      const unsigned char* const lText = lValue + 5;
+      const __m128i lZero = _mm_setzero_si128();
+      uint32_t lZeros = static_cast<uint32_t>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lText)), lZero)));
+      if (lLength > 16) {
+        lZeros |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(lText + 16)), lZero)))
+                  << 16;
+      }
+      if (lLength <= 32 && (lZeros & static_cast<uint32_t>((uint64_t(1) << lLength) - 1)) == 0) {
+        ++mValueCursor;
+        mRunCursor = lAt + 5 + lLength;
+        pLength = lLength;
+        return reinterpret_cast<const char*>(lText);
+      }
+    }
+  }
+#endif
+  return GetTextApart(pLevel, pLength);
 }
 
 // The payload size of each binary value letter: 1, 4 or 8 bytes for a

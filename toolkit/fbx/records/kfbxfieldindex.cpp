@@ -134,10 +134,10 @@ void KFbxFieldSection::SortRunByName(size_t pFirst, size_t pLast) {
 void KFbxFieldSection::Index() {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
   mFields.clear();
-  if (lCount == 0) {
-    mOrder.clear();
-    return;
-  }
+  if (lCount == 0) return;
+  // The order table and the keys keep their size from level to level (only
+  // their first lCount entries count): no fill of a cleared table a level.
+  if (mOrder.size() < lCount) mOrder.resize(lCount);
   // A level of one name written alike throughout (the entries of a property
   // block): one field, its instances in file order, nothing to sort.
   const KFbxFieldInstance& lFirst = mInstances[0];
@@ -149,7 +149,6 @@ void KFbxFieldSection::Index() {
     ++lSame;
   }
   if (lSame == lCount) {
-    mOrder.resize(lCount);
     for (uint32_t i = 0; i < lCount; ++i) mOrder[i] = i;
     mFields.push_back(KFbxField{0, lCount, 0, nullptr,
                                 NameKey(lFirstName, lFirst.mNameLength, mSize - lFirst.mNameOffset)});
@@ -158,35 +157,47 @@ void KFbxFieldSection::Index() {
   // Ordered by name, and in file order among equal names: first by key and
   // position (two numbers, no name read), then the runs of one key whose
   // names the key cannot tell apart by their full names.
-  mKeys.resize(lCount);
+  if (mKeys.size() < lCount) mKeys.resize(lCount);
+  KeyedInstance* const lKeys = mKeys.data();
   bool lSorted = true;
   for (uint32_t i = 0; i < lCount; ++i) {
     const KFbxFieldInstance& lInstance = mInstances[i];
     const uint64_t lKey =
         NameKey(mData + lInstance.mNameOffset, lInstance.mNameLength, mSize - lInstance.mNameOffset);
-    mKeys[i] = KeyedInstance{lKey, i};
-    lSorted = lSorted && (i == 0 || mKeys[i - 1].mKey <= lKey);
+    lKeys[i] = KeyedInstance{lKey, i};
+    lSorted = lSorted && (i == 0 || lKeys[i - 1].mKey <= lKey);
   }
   if (!lSorted) {
-    std::sort(mKeys.begin(), mKeys.end(), [](const KeyedInstance& pA, const KeyedInstance& pB) {
-      return pA.mKey != pB.mKey ? pA.mKey < pB.mKey : pA.mIndex < pB.mIndex;
-    });
+    if (lCount <= 32) {
+      // The blocks of most objects and curves hold a few fields: an
+      // insertion by key, which moves an entry only past greater keys and so
+      // keeps file order among equal ones, with no call a comparison.
+      for (uint32_t i = 1; i < lCount; ++i) {
+        const KeyedInstance lMoved = lKeys[i];
+        uint32_t j = i;
+        for (; j > 0 && lKeys[j - 1].mKey > lMoved.mKey; --j) lKeys[j] = lKeys[j - 1];
+        lKeys[j] = lMoved;
+      }
+    } else {
+      std::sort(lKeys, lKeys + lCount, [](const KeyedInstance& pA, const KeyedInstance& pB) {
+        return pA.mKey != pB.mKey ? pA.mKey < pB.mKey : pA.mIndex < pB.mIndex;
+      });
+    }
   }
   for (size_t lRun = 0; lRun < lCount;) {
     size_t lEnd = lRun + 1;
-    while (lEnd < lCount && mKeys[lEnd].mKey == mKeys[lRun].mKey) ++lEnd;
+    while (lEnd < lCount && lKeys[lEnd].mKey == lKeys[lRun].mKey) ++lEnd;
     if (lEnd - lRun > 1) SortRunByName(lRun, lEnd);
     lRun = lEnd;
   }
-  mOrder.resize(lCount);
   for (uint32_t i = 0; i < lCount; ++i) {
-    const KeyedInstance& lKeyed = mKeys[i];
+    const KeyedInstance& lKeyed = lKeys[i];
     mOrder[i] = lKeyed.mIndex;
     const uint32_t lLength = mInstances[lKeyed.mIndex].mNameLength;
     const bool lNewName =
-        i == 0 || mKeys[i - 1].mKey != lKeyed.mKey ||
-        ((lLength > 8 || lLength != mInstances[mKeys[i - 1].mIndex].mNameLength) &&
-         CompareNames(mKeys[i - 1].mIndex, lKeyed.mIndex) != 0);
+        i == 0 || lKeys[i - 1].mKey != lKeyed.mKey ||
+        ((lLength > 8 || lLength != mInstances[lKeys[i - 1].mIndex].mNameLength) &&
+         CompareNames(lKeys[i - 1].mIndex, lKeyed.mIndex) != 0);
     if (lNewName) {
       mFields.push_back(KFbxField{i, 0, 0, nullptr, lKeyed.mKey});
     }

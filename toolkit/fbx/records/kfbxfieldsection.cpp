@@ -67,7 +67,6 @@ void KFbxFieldSection::SetupWindow(const unsigned char* pWindow, uint32_t pStart
 void KFbxFieldSection::Clear() {
   mInstances.clear();
   mValues.clear();
-  mOrder.clear();
   mFields.clear();
   mText.Clear();
   Deselect();

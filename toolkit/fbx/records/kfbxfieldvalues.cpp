@@ -489,7 +489,7 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
   return lText ? lText : "";
 }
 
-const char* KFbxFieldInstance::GetText(KFbxFieldSection& pLevel, size_t& pLength) {
+const char* KFbxFieldInstance::GetTextApart(KFbxFieldSection& pLevel, size_t& pLength) {
   pLength = 0;
   KFbxValueRef lValue;
   if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
