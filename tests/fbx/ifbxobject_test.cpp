@@ -5,7 +5,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "core/base/ksortedmap.h"
 #include "core/base/kstringlist.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kobject.h"
@@ -311,6 +314,77 @@ TEST_F(FileObjectNames, SuffixedNamesAreFoundUnderAnySuffixAndWithout) {
   EXPECT_TRUE(lFile->RemoveObject("Sphere&abc&"));
   EXPECT_EQ(lFile->FindObject("Sphere&abc&"), nullptr);
   EXPECT_TRUE(lFile->RemoveObject("Model::Cube"));
+  lFile->Destroy();
+}
+
+TEST_F(FileObjectNames, HashedLookUpsAnswerAsTheMapAndFollowItsChanges) {
+  IFbxObject* lFile = IFbxObject::Create();
+  ASSERT_NE(lFile, nullptr);
+  KFbxObject* lObjects[3] = {KFbxObject::Create(mManager, "A"), KFbxObject::Create(mManager, "B"),
+                             KFbxObject::Create(mManager, "C")};
+  // Enough names for the hash, of every length around a word, names that
+  // share all but their end, and a name registered twice.
+  std::vector<std::string> lNames;
+  for (int i = 0; i < 120; ++i) {
+    lNames.push_back("Model::mesh" + std::to_string(i));
+    lNames.push_back(std::string(static_cast<size_t>(1 + i % 18), static_cast<char>('a' + i % 7)) +
+                     std::to_string(i));
+  }
+  for (size_t i = 0; i < lNames.size(); ++i) lFile->AddObject(lNames[i].c_str(), lObjects[i % 3]);
+  lFile->AddObject("Model::mesh7&abc&", lObjects[2]);
+  lFile->AddObject("Twice", lObjects[0]);
+  lFile->AddObject("Twice", lObjects[1]);
+
+  std::vector<std::string> lAsked = lNames;
+  for (const char* lOther :
+       {"Twice", "twice", "Model::mesh7&xyz&", "Model::mesh7&xy&", "Model::mesh", "Model::mesh1200",
+        "Model::Mesh1", "", "a", "aaaaaaaa", "Model::mesh0&abc&", "Nothing::here&abc&"}) {
+    lAsked.push_back(lOther);
+  }
+  std::vector<KFbxObject*> lExpected;
+  for (const std::string& lName : lAsked) lExpected.push_back(lFile->FindObject(lName.c_str()));
+  EXPECT_EQ(lExpected[0], lObjects[0]);
+  EXPECT_EQ(lFile->FindObject("Twice"), lObjects[1]) << "the last registration of a name wins";
+
+  lFile->BeginNameLookups();
+  for (size_t i = 0; i < lAsked.size(); ++i) {
+    EXPECT_EQ(lFile->FindObject(lAsked[i].c_str()), lExpected[i]) << lAsked[i];
+  }
+  EXPECT_EQ(lFile->FindObject(nullptr), nullptr);
+
+  // Changes to the map during the look-ups are seen by the next one.
+  lFile->AddObject("Late", lObjects[2]);
+  EXPECT_EQ(lFile->FindObject("Late"), lObjects[2]);
+  lFile->BeginNameLookups();
+  EXPECT_TRUE(lFile->RemoveObject("Late"));
+  EXPECT_EQ(lFile->FindObject("Late"), nullptr);
+  lFile->BeginNameLookups();
+  EXPECT_GT(lFile->RemoveObjectEntries(lObjects[2]), 0);
+  EXPECT_EQ(lFile->FindObject("Model::mesh1"), nullptr);
+  EXPECT_EQ(lFile->FindObject("Model::mesh3"), lObjects[0]);
+  lFile->BeginNameLookups();
+  EXPECT_GT(lFile->RemoveObjectEntries(std::unordered_set<const KFbxObject*>{lObjects[1]}), 0);
+  EXPECT_EQ(lFile->FindObject("Model::mesh2"), nullptr);
+  EXPECT_EQ(lFile->FindObject("Twice"), lObjects[0]);
+  lFile->BeginNameLookups();
+  // A map that ignores letter case is searched as it is.
+  std::unique_ptr<KSortedStringMap> lLoose(new KSortedStringMap(20));
+  for (int i = 0; i < 100; ++i) {
+    lLoose->Add(("Loose" + std::to_string(i)).c_str(), reinterpret_cast<uintptr_t>(lObjects[0]));
+  }
+  std::unique_ptr<KSortedStringMap> lKept = lFile->ExchangeNameMap(std::move(lLoose));
+  ASSERT_NE(lKept, nullptr);
+  lFile->BeginNameLookups();
+  EXPECT_EQ(lFile->FindObject("LOOSE42"), lObjects[0]);
+  EXPECT_EQ(lFile->FindObject("Model::mesh3"), nullptr);
+  lFile->ExchangeNameMap(std::move(lKept));
+  lFile->BeginNameLookups();
+  EXPECT_EQ(lFile->FindObject("Model::mesh3"), lObjects[0]);
+  lFile->EndNameLookups();
+  lFile->EndNameLookups();
+  EXPECT_EQ(lFile->FindObject("Model::mesh3"), lObjects[0]);
+  // Destroyed while the hash lives.
+  lFile->BeginNameLookups();
   lFile->Destroy();
 }
 

@@ -82,6 +82,13 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
   // pMap is null) and hands the previous map back; null when memory runs
   // out (the map is then unchanged).
   std::unique_ptr<KSortedStringMap> ExchangeNameMap(std::unique_ptr<KSortedStringMap> pMap);
+  // A run of many look-ups (a file's connections): FindObject answers from
+  // a hash of the names, made here once, until EndNameLookups frees it. The
+  // answers are the map's own; any change to the name map drops the hash
+  // (FindObject then searches the map again). Without memory for the hash,
+  // or for a map that ignores letter case, nothing is made.
+  void BeginNameLookups();
+  void EndNameLookups();
 
   // Shared bookkeeping of the readers and writers --------------------------------
 
@@ -125,6 +132,8 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
                            bool* pExtracted) override;
 
  private:
+  struct NameHash;
+
   void RegisterName(const char* pName, KFbxObject* pObject);
   void ReadPropertyEntry(const char* pName, KObject* pProperties, KObject* pCreateOn,
                          KObject* pAlso);
@@ -134,6 +143,8 @@ class IFbxObject : public ICallback, public KFbxFieldFile, public IFBObjectHolde
   std::unique_ptr<KSortedStringMap> mOwnedMap;
   std::unique_ptr<KSortedPointerMap> mPointerMap;
   std::unique_ptr<KItemArray> mItemArray;
+  // The hash of BeginNameLookups (null outside a run of look-ups).
+  NameHash* mNameHash = nullptr;
   bool mFbx5Layout;
   KString mPropertyMessage;
 };

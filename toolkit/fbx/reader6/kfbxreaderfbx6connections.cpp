@@ -65,12 +65,26 @@ void RedirectToNodeAttribute(ClassKinds& pKinds, KFbxObject* pSource,
   pDestination = static_cast<KFbxObject*>(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 0));
 }
 
+// The connections name each object several times: while they are read,
+// the file object finds names by hash.
+class NameLookups {
+ public:
+  explicit NameLookups(IFbxObject& pFbx) : mFbx(pFbx) { mFbx.BeginNameLookups(); }
+  ~NameLookups() { mFbx.EndNameLookups(); }
+  NameLookups(const NameLookups&) = delete;
+  NameLookups& operator=(const NameLookups&) = delete;
+
+ private:
+  IFbxObject& mFbx;
+};
+
 }  // namespace
 
 bool KFbxReaderFbx6::ReadConnections(KFbxScene& pScene) {
   if (!mFbx->FieldReadBegin("Connections")) return true;
   if (mFbx->FieldReadBlockBegin()) {
     ClassKinds lKinds;
+    const NameLookups lLookups(*mFbx);
     while (mFbx->FieldReadBegin("Connect")) {
       // The kind is compared on its first 31 characters.
       char lKind[32] = {0};
