@@ -53,6 +53,28 @@ TEST(KFCurveKey, DataSlotsShareTheRawSlots) {
   EXPECT_EQ(lKey.GetDataRaw(4), 0.0f);
 }
 
+TEST(KFCurveKey, CopyDataSlotTakesOneSlotAsStored) {
+  KFCurveKey lFrom;
+  for (int lSlot = 0; lSlot < 6; ++lSlot) lFrom.SetDataFloat(lSlot, 0.125f * (lSlot + 1));
+  for (int lSlot = 0; lSlot < 6; ++lSlot) {
+    KFCurveKey lKey;
+    for (int i = 0; i < 6; ++i) lKey.SetDataFloat(i, -0.5f);
+    const KFCurveKey lBefore = lKey;
+    lKey.CopyDataSlot(lSlot, lFrom);
+    for (int i = 0; i < 6; ++i) {
+      // The copied slot reads what the source reads; its neighbours (a
+      // 16-bit slot shares its raw slot with another) keep their values.
+      EXPECT_EQ(lKey.GetDataFloat(i), (i == lSlot ? lFrom : lBefore).GetDataFloat(i))
+          << "slot " << lSlot << " read at " << i;
+    }
+  }
+  // Slots outside the key copy nothing.
+  KFCurveKey lKey;
+  lKey.CopyDataSlot(-1, lFrom);
+  lKey.CopyDataSlot(6, lFrom);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lKey.GetDataRaw(i), 0.0f);
+}
+
 TEST(KFCurveKey, BecomingCubicResetsWeightsAndVelocities) {
   KFCurveKey lKey;
   lKey.Set(Sec(1), 2.0f, KFCURVE_INTERPOLATION_LINEAR, 0, 0, 0, KFCURVE_WEIGHTED_ALL, 0.5f, 0.5f,

@@ -410,17 +410,21 @@ class KFCurveFbxReader {
   // none is read one value at a time from there on).
   static constexpr int kBatch = 64;
   const KFbxBinaryValue* Batched() {
+    // A value left in the batch: the one test of most values.
+    if (mBatchAt < mBatchCount) return &mBatch[mBatchAt];
+    return Refill();
+  }
+  // The batch used up (or values read one at a time): the next batch.
+  const KFbxBinaryValue* Refill() {
     if (!mBatched) return nullptr;
-    if (mBatchAt == mBatchCount) {
-      mBatchAt = 0;
-      mBatchCount = mFbx.FieldReadBinaryValues(mBatch, mRemain < kBatch ? mRemain : kBatch);
-      if (mBatchCount <= 0) {
-        mBatchCount = 0;
-        mBatched = false;
-        return nullptr;
-      }
+    mBatchAt = 0;
+    mBatchCount = mFbx.FieldReadBinaryValues(mBatch, mRemain < kBatch ? mRemain : kBatch);
+    if (mBatchCount <= 0) {
+      mBatchCount = 0;
+      mBatched = false;
+      return nullptr;
     }
-    return &mBatch[mBatchAt];
+    return &mBatch[0];
   }
   // The next value of the batch, taken; null when values are read one at a
   // time.
@@ -519,7 +523,8 @@ bool KFCurveFbxReader::ReadWeights(KFCurveKey& pKey) {
   return true;
 }
 
-void KFCurveFbxReader::ReadClamp(KFCurveKey& pKey) {
+// Inlined: it ends nearly every key.
+__attribute__((always_inline)) inline void KFCurveFbxReader::ReadClamp(KFCurveKey& pKey) {
   if (ReadOptionalLetter('n') == 'c') {
     pKey.SetTangentMode(pKey.GetTangentMode(true) | KFCURVE_TANGENT_CLAMP);
   }
@@ -530,7 +535,8 @@ void KFCurveFbxReader::ClearPreviousLeftWeight(int pIndex) {
   // A TCB key has no weights: its bias fills the bytes of the weight slots.
   if (lPrevious && !IsTCB(*lPrevious)) {
     lPrevious->SetTangentWeightMode(KFCURVE_WEIGHTED_NONE, KFCURVE_WEIGHTED_NEXT_LEFT);
-    lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+    // The default weight as the fresh key stores it.
+    lPrevious->CopyDataSlot(KFCURVEKEY_NEXT_LEFT_WEIGHT, mFreshKey);
   }
 }
 

@@ -179,6 +179,16 @@ class KFCurveKey {
     std::memcpy(mData + pSlot * 4, &pValue, sizeof(pValue));
   }
 
+  // Data slot pSlot (0 to 5) as pFrom stores it, bit for bit: what
+  // SetDataFloat of pFrom's value there stored, without working it out again.
+  void CopyDataSlot(int pSlot, const KFCurveKey& pFrom) {
+    if (pSlot == 0 || pSlot == 1) {
+      std::memcpy(mData + pSlot * 4, pFrom.mData + pSlot * 4, 4);
+    } else if (pSlot >= 2 && pSlot <= 5) {
+      std::memcpy(mData + 8 + (pSlot - 2) * 2, pFrom.mData + 8 + (pSlot - 2) * 2, 2);
+    }
+  }
+
   // The whole flag word.
   uint32_t GetFlags() const { return mFlags; }
   void SetFlags(uint32_t pFlags) { mFlags = pFlags; }
