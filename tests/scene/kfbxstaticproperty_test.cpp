@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
@@ -672,4 +673,43 @@ TEST_F(StaticPropertyTest, MaterialMembersAreTheHandlesFoundByName) {
   // Destroying the material leaves the texture without destination.
   lPhong->Destroy();
   EXPECT_EQ(lTexture->GetDstObject(KFbxProperty::ClassId, 0), nullptr);
+}
+
+// A reader's type read and one-step store by list index answer as the
+// handle at that index does, for static properties before and after a
+// removed one (the later ones move up the list), a property made at run
+// time, and indexes outside the list.
+TEST_F(StaticPropertyTest, TypeAndStoreByIndexAsTheHandleAtThatIndex) {
+  const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
+  const double kDouble = 0.5;
+  const fbxDouble3 kDouble3(1, 2, 3);
+  KFbxNode* lByIndex = Node("index");
+  KFbxNode* lByHandle = Node("handle");
+  for (KFbxNode* lNode : {lByIndex, lByHandle}) {
+    lNode->GetProperty(3).Destroy();
+    KFbxProperty lExtra;
+    lExtra.Create(lNode, "Extra", DTNumber);
+    ASSERT_TRUE(lExtra.IsValid());
+  }
+  const int lCount = lByIndex->GetPropertyCount();
+  ASSERT_EQ(lByHandle->GetPropertyCount(), lCount);
+  for (int i = -1; i <= lCount; ++i) {
+    KFbxProperty lHandle = lByHandle->GetProperty(i);
+    SCOPED_TRACE(std::to_string(i) + " " + lHandle.GetName());
+    EXPECT_TRUE(lByIndex->GetPropertyDataTypeAt(i) == lHandle.GetPropertyDataType());
+    for (const uint32_t lFlags : {0u, 1u, 9u}) {
+      for (const auto& lValue : {std::make_pair(static_cast<const void*>(&kDouble), eFbxDouble),
+                                 std::make_pair(static_cast<const void*>(&kDouble3), eFbxDouble3)}) {
+        EXPECT_EQ(lByIndex->SetFlagsAndValueAt(i, kMask, lFlags, lValue.first, lValue.second),
+                  lHandle.SetFlagsAndValue(kMask, lFlags, lValue.first, lValue.second));
+        if (!lHandle.IsValid()) continue;
+        const KFbxProperty lStored = lByIndex->GetProperty(i);
+        ExpectSameFlags(lStored, lHandle);
+        EXPECT_EQ(lStored.GetDouble3(), lHandle.GetDouble3());
+        EXPECT_EQ(lStored.GetDouble(), lHandle.GetDouble());
+      }
+    }
+  }
+  lByIndex->Destroy();
+  lByHandle->Destroy();
 }

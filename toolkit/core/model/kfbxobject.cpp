@@ -840,6 +840,35 @@ bool KFbxObject::StorePlainStatic(int pIndex, uint32_t pMask, uint32_t pFlags, c
   return true;
 }
 
+KFbxTypeHandle KFbxObject::GetPropertyDataTypeAt(int pIndex) const {
+  if (pIndex < 0) return KFbxTypeHandle();
+  // While none is removed, the list index of a static property is its
+  // layout index.
+  if ((!mStatic || mStatic->mRemovedCount == 0) && pIndex < StaticCount()) {
+    return GetStaticDataType(pIndex);
+  }
+  const int lStatics = StaticListCount();
+  if (pIndex < lStatics) {
+    const int lSlot = StaticIndexAt(pIndex);
+    return lSlot < 0 ? KFbxTypeHandle() : GetStaticDataType(lSlot);
+  }
+  const KFbxProperty* lHandle = mProperties.GetAt(pIndex - lStatics);
+  return lHandle ? lHandle->GetPropertyDataType() : KFbxTypeHandle();
+}
+
+bool KFbxObject::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
+                                    const void* pValue, EFbxType pType) {
+  if (pValue && pIndex >= 0 && pIndex < StaticListCount() &&
+      StorePlainStatic(StaticIndexAt(pIndex), pMask, pFlags, pValue, pType)) {
+    return true;
+  }
+  // What SetFlagsAndValue does once the direct store is ruled out (a
+  // property made at run time never has one).
+  KFbxProperty lProperty = GetProperty(pIndex);
+  lProperty.ModifyFlags(pMask, pFlags);
+  return lProperty.Set(pValue, pType);
+}
+
 bool KFbxObject::AreStaticNamesChanged() const {
   return mKObject && mKObject->AreStaticNamesChanged();
 }

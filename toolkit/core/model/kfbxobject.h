@@ -266,6 +266,15 @@ class KFbxObject : public KFbxPlug {
   // GetProperty(pIndex).Set(pValue, pType): one conversion into the value's
   // place, events only when someone listens. False as Set is.
   bool SetPropertyValueAt(int pIndex, const void* pValue, EFbxType pType);
+  // GetProperty(pIndex).GetPropertyDataType(), a static property's read
+  // from its layout without a handle.
+  KFbxTypeHandle GetPropertyDataTypeAt(int pIndex) const;
+  // GetProperty(pIndex).SetFlagsAndValue(pMask, pFlags, pValue, pType): a
+  // static property whose flags stay its layout's and whose number, vector
+  // or matrix nobody hears is stored without a handle, its state looked at
+  // once.
+  bool SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
+                          EFbxType pType);
 
   // The first destination of class KFbxScene; null when none (or while that
   // class is not registered).

@@ -93,6 +93,24 @@ void ReadLimits(KFbx& pFbx, KFbxProperty& pProperty) {
 
 using fbxfields::ReadValue;
 
+// An entry's property as the object that has it and its index there: its
+// type is read and its value stored without a handle (one is made only
+// for the entries that need more than a plain value), unless the entry
+// made the property and holds its handle (mHeld).
+struct EntryProperty {
+  KFbxObject* mObject;
+  int mIndex;
+  KFbxProperty* mHeld = nullptr;
+  KFbxTypeHandle DataType() const {
+    return mHeld ? mHeld->GetPropertyDataType() : mObject->GetPropertyDataTypeAt(mIndex);
+  }
+  bool SetFlagsAndValue(uint32_t pMask, uint32_t pFlags, const void* pValue, EFbxType pType) {
+    if (mHeld) return mHeld->SetFlagsAndValue(pMask, pFlags, pValue, pType);
+    return mObject->SetFlagsAndValueAt(mIndex, pMask, pFlags, pValue, pType);
+  }
+  KFbxProperty Handle() const { return mHeld ? *mHeld : mObject->GetProperty(mIndex); }
+};
+
 // Finds the properties the entries of an object's "Properties60" block name:
 // the object's own, then, for a node, its attribute's (whose entries follow
 // the node's in the block). Files list the entries in the object's property
@@ -115,22 +133,20 @@ class EntryProperties {
     if (mAttribute) mAttributeCount = mAttribute->GetPropertyCount();
   }
 
-  // The property whose name is the pLength bytes at pName (exact name);
-  // pFound says whether either object has it (the handle is invalid when
-  // neither has).
-  KFbxProperty Find(const char* pName, size_t pLength, bool& pFound) {
+  // The property whose name is the pLength bytes at pName (exact name): the
+  // object that has it and its index there; a null object when neither
+  // object has it.
+  EntryProperty Find(const char* pName, size_t pLength) {
     int lIndex = mObject.FindPropertyIndex(pName, pLength, mCursor, mCount);
-    pFound = lIndex >= 0;
-    if (pFound) {
+    if (lIndex >= 0) {
       if (++mCursor == mCount) mCursor = 0;
-      return mObject.GetProperty(lIndex);
+      return EntryProperty{&mObject, lIndex, nullptr};
     }
-    if (mAttributeCount == 0) return KFbxProperty();
+    if (mAttributeCount == 0) return EntryProperty{nullptr, -1, nullptr};
     lIndex = mAttribute->FindPropertyIndex(pName, pLength, mAttributeCursor, mAttributeCount);
-    pFound = lIndex >= 0;
-    if (!pFound) return KFbxProperty();
+    if (lIndex < 0) return EntryProperty{nullptr, -1, nullptr};
     mAttributeCursor = lIndex + 1 == mAttributeCount ? 0 : lIndex + 1;
-    return mAttribute->GetProperty(lIndex);
+    return EntryProperty{mAttribute, lIndex, nullptr};
   }
 
  private:
@@ -186,30 +202,31 @@ struct SelectedValues {
 
 // The rest of one entry, the selected "Property" field after its name and
 // type name: the flag bits pFlags, the value, and for user-defined entries
-// their limits or enum names; all of it stored into pProperty. The plain
+// their limits or enum names; all of it stored into pTarget. The plain
 // values are read through pEntry, the rest through pFbx (both read the same
 // selected instance, one value after the other).
-void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, KFbxProperty& pProperty, uint32_t pFlags) {
+void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint32_t pFlags) {
   constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
   const bool lUser = (pFlags & kFlagUserDefined) != 0;
-  const KFbxTypeHandle lDataType = pProperty.GetPropertyDataType();
+  const KFbxTypeHandle lDataType = pTarget.DataType();
   const int32_t lValueType = lDataType.GetType();
   int32_t lEnumValue = 0;
   if (lDataType == DTAction || lDataType == DTEvent) {
-    pProperty.ModifyFlags(kFlagMask, pFlags);
+    pTarget.Handle().ModifyFlags(kFlagMask, pFlags);
   } else if (lValueType == eFbxEnum && pFbx.FieldReadGetRemain() > 0) {
     lEnumValue = pFbx.FieldReadInt();
-    pProperty.SetFlagsAndValue(kFlagMask, pFlags, &lEnumValue, eFbxInt);
+    pTarget.SetFlagsAndValue(kFlagMask, pFlags, &lEnumValue, eFbxInt);
   } else {
     // Numbers, vectors and matrices are read first, then stored with the
     // flags in one step; the reading changes nothing a caller can see.
     fbxfields::PlainValue lPlain;
     const EFbxType lPlainType = fbxfields::ReadPlainValue(pEntry, lValueType, lPlain);
     if (lPlainType != eFbxUndefined) {
-      pProperty.SetFlagsAndValue(kFlagMask, pFlags, &lPlain, lPlainType);
+      pTarget.SetFlagsAndValue(kFlagMask, pFlags, &lPlain, lPlainType);
     } else {
-      pProperty.ModifyFlags(kFlagMask, pFlags);
-      ReadValue(pFbx, pProperty, lValueType);
+      KFbxProperty lProperty = pTarget.Handle();
+      lProperty.ModifyFlags(kFlagMask, pFlags);
+      ReadValue(pFbx, lProperty, lValueType);
     }
   }
   if (!lUser) return;
@@ -217,13 +234,17 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, KFbxProperty& pProperty, uin
     case eKTypeBool:
     case eKTypeInt:
     case eKTypeFloat:
-    case eKTypeDouble:
-      ReadLimits(pFbx, pProperty);
+    case eKTypeDouble: {
+      KFbxProperty lProperty = pTarget.Handle();
+      ReadLimits(pFbx, lProperty);
       break;
-    case eKTypeEnum:
-      if (pFbx.FieldReadGetRemain() > 0) AddEnumNames(pProperty, pFbx.FieldReadString());
-      pProperty.Set(&lEnumValue, eFbxInt);
+    }
+    case eKTypeEnum: {
+      KFbxProperty lProperty = pTarget.Handle();
+      if (pFbx.FieldReadGetRemain() > 0) AddEnumNames(lProperty, pFbx.FieldReadString());
+      lProperty.Set(&lEnumValue, eFbxInt);
       break;
+    }
     default:
       break;
   }
@@ -251,20 +272,25 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     // type name are copied only for a property to be made.
     size_t lNameLength = 0;
     const char* lNameText = lEntry.mInstance.GetText(*lLevel, lNameLength);
-    bool lFound = false;
-    KFbxProperty lProperty = lProperties.Find(lNameText, lNameLength, lFound);
+    EntryProperty lFound = lProperties.Find(lNameText, lNameLength);
     size_t lLength = 0;
     const char* lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
-    if (!lFound) {
+    if (lFound.mObject) {
+      const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
+      StoreEntry(*mFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+    } else {
       const KString lName(lNameText, static_cast<int>(lNameLength));
       const KString lTypeName(lTypeText, static_cast<int>(lLength));
       KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName.Buffer());
       if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName.Buffer());
-      lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
-      lFound = lProperty.IsValid();
+      KFbxProperty lProperty =
+          KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
+      const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
+      if (lProperty.IsValid()) {
+        EntryProperty lMade{&pObject, -1, &lProperty};
+        StoreEntry(*mFbx, lEntry, lMade, FlagsOf(lFlagsText, lLength));
+      }
     }
-    const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
-    if (lFound) StoreEntry(*mFbx, lEntry, lProperty, FlagsOf(lFlagsText, lLength));
     lLevel->EndRead();
   }
   mFbx->FieldReadBlockEnd();
