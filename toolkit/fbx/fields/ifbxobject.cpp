@@ -206,7 +206,8 @@ void IFbxObject::BeginNameLookups() {
   EndNameLookups();
   KSortedStringMap& lMap = *mNameMap;
   const int lCount = lMap.GetCount();
-  if (lCount < kHashedNames || !lMap.IsCaseSensitive()) return;
+  // Past 2^29 names the table's size would not fit its 32-bit positions.
+  if (lCount < kHashedNames || lCount > (1 << 29) || !lMap.IsCaseSensitive()) return;
   // Half the slots stay empty at most full.
   uint32_t lSize = 1;
   while (lSize < static_cast<uint32_t>(lCount) * 2) lSize <<= 1;
