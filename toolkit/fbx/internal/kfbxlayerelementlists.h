@@ -67,6 +67,21 @@ inline bool SameText(const char* pText, size_t pLength, const char* pName) {
   return std::strlen(pName) == pLength && std::memcmp(pText, pName, pLength) == 0;
 }
 
+// Whether the first pLength characters of pA and pB agree without regard
+// to ASCII case, as the field file finds fields (both at least pLength
+// long): most names are written alike, compared at once.
+inline bool SameNoCase(const char* pA, const char* pB, size_t pLength) {
+  if (std::memcmp(pA, pB, pLength) == 0) return true;
+  for (size_t i = 0; i < pLength; ++i) {
+    const unsigned char lA = static_cast<unsigned char>(pA[i]);
+    const unsigned char lB = static_cast<unsigned char>(pB[i]);
+    const int lLowerA = lA >= 'A' && lA <= 'Z' ? lA + ('a' - 'A') : lA;
+    const int lLowerB = lB >= 'A' && lB <= 'Z' ? lB + ('a' - 'A') : lB;
+    if (lLowerA != lLowerB) return false;
+  }
+  return true;
+}
+
 // A field name known when compiled, with its length.
 template <size_t pLength>
 constexpr KFbxFieldName FieldName(const char (&pName)[pLength]) {
@@ -96,7 +111,7 @@ class SmallBlock {
     for (int f = 0; f < lFields; ++f) {
       const KFbxFieldInstance& lFirst = mLevel->GetInstance(mLevel->GetField(f), 0);
       if (lFirst.mNameLength == lLength &&
-          SameName(reinterpret_cast<const char*>(mLevel->mData + lFirst.mNameOffset),
+          SameNoCase(reinterpret_cast<const char*>(mLevel->mData + lFirst.mNameOffset),
                    pName.mName, lLength)) {
         return f;
       }
@@ -143,17 +158,6 @@ class SmallBlock {
   // Blocks of more fields are searched through their index.
   static constexpr int kFewFields = 8;
 
-  static bool SameName(const char* pA, const char* pB, size_t pLength) {
-    if (std::memcmp(pA, pB, pLength) == 0) return true;
-    for (size_t i = 0; i < pLength; ++i) {
-      if (Lower(pA[i]) != Lower(pB[i])) return false;
-    }
-    return true;
-  }
-  static int Lower(char pChar) {
-    const unsigned char lChar = static_cast<unsigned char>(pChar);
-    return lChar >= 'A' && lChar <= 'Z' ? lChar + ('a' - 'A') : lChar;
-  }
   // Selects the next instance of pName, as a read by name with a default
   // does: false, and no selection changed, when there is none.
   bool BeginNext(const KFbxFieldName& pName) const {

@@ -65,21 +65,6 @@ constexpr const char* kReferenceNames[kReferenceModes] = {"", "Index", "IndexToD
 // FBX 5 files have no mapping by edge.
 int Fbx5MappingMode(int pMode) { return pMode == KFbxLayerElement::eBY_EDGE ? 0 : pMode; }
 
-int LowerAscii(char pChar) {
-  const unsigned char lChar = static_cast<unsigned char>(pChar);
-  return lChar >= 'A' && lChar <= 'Z' ? lChar + ('a' - 'A') : lChar;
-}
-
-// Whether the first pLength characters of pA and pB agree without regard
-// to ASCII case, as the field file finds fields (both at least pLength
-// long).
-bool SamePrefix(const char* pA, const char* pB, size_t pLength) {
-  for (size_t i = 0; i < pLength; ++i) {
-    if (LowerAscii(pA[i]) != LowerAscii(pB[i])) return false;
-  }
-  return true;
-}
-
 // The element lists a block may hold besides the texture channels', in the
 // order they are read; their bits come first in ElementsInBlock.
 enum ElementList { kMaterials, kNormals, kColors, kGroups, kSmoothing, kUserData, kVisibility, kLists };
@@ -157,7 +142,7 @@ uint64_t ElementsInBlock(IFbxObject& pFbx, int pChannels, int* pFields, int& pLa
       std::fill(pFields, pFields + kElementBits, -1);
       return ~uint64_t(0);
     }
-    if (lLength == kLayerLength && SamePrefix(lName, kLayerField, kLayerLength)) {
+    if (lLength == kLayerLength && fbxlayers::SameNoCase(lName, kLayerField, kLayerLength)) {
       lLayerTwice = lLayerTwice || lLayerField >= 0;
       lLayerField = f;
       continue;
@@ -170,8 +155,7 @@ uint64_t ElementsInBlock(IFbxObject& pFbx, int pChannels, int* pFields, int& pLa
       if (lLength <= kPrefixLength) continue;
     }
     if (lLength - kPrefixLength > kLongestRest) continue;
-    if (std::memcmp(lName, kElementPrefix, kPrefixLength) != 0 &&
-        !SamePrefix(lName, kElementPrefix, kPrefixLength)) {
+    if (!fbxlayers::SameNoCase(lName, kElementPrefix, kPrefixLength)) {
       continue;
     }
     const char* lRest = lName + kPrefixLength;
@@ -180,8 +164,7 @@ uint64_t ElementsInBlock(IFbxObject& pFbx, int pChannels, int* pFields, int& pLa
       const int lBit = __builtin_ctzll(lBits);
       // Names of one length: most are written alike, compared whole at once.
       const char* lExpected = ElementName(lBit) + kPrefixLength;
-      if (std::memcmp(lRest, lExpected, lLength - kPrefixLength) != 0 &&
-          !SamePrefix(lRest, lExpected, lLength - kPrefixLength)) {
+      if (!fbxlayers::SameNoCase(lRest, lExpected, lLength - kPrefixLength)) {
         continue;
       }
       const uint64_t lMask = uint64_t(1) << lBit;
