@@ -19,6 +19,7 @@
 #include "io/plugins/kfbxwriter.h"
 #include "progressline.h"
 #include "reports.h"
+#include "stopsignals.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
@@ -221,6 +222,9 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
                  pRequest.mOutput.c_str(), UnprotectedKind(pFbx, pRequest.mOutput).c_str());
   }
   if (pProgress) pProgress->Begin("writing", pRequest.mOutput);
+  // A stop during the write removes the files it staged and keeps the old.
+  StoppableWrite lStoppable(pRequest.mOutput, pProgress != nullptr);
+  lExporter->SetFileCalls(&lStoppable);
   lExporter->SetFileFormat(pFormat);
   bool lWritten = lExporter->Initialize(pRequest.mOutput.c_str());
   KFbxStreamOptions* lOptions = nullptr;

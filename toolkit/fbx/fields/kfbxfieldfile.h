@@ -515,6 +515,12 @@ class KFbxFieldFile : public KFbx {
   KString GetSideFolder(const char* pExtension, bool pCreate);
   KString GetProjectDataFolder(bool pCreate);  // ".fbd"
   KString GetMediaFolder(bool pCreate);        // ".fbm"
+  // Whether the folder pFolder (a UTF-8 path, a link followed) holds a
+  // project file, "Project.txt" or "Project.bin", which opening the file
+  // beside it reads in that file's place: only then does the folder belong
+  // to that file, so that creating the file removes it (a link to it as a
+  // link).
+  static bool HoldsProjectFile(const char* pFolder);
   // pFolder + pName when that path is not in the embedded-file map, else
   // pFolder + "1/" + pName, "2/" ... (the numbered folder created with
   // pCreate).
