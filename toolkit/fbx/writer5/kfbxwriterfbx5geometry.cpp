@@ -117,12 +117,19 @@ bool KFbxWriterFbx::WriteNormals(KFbxMesh& pMesh) {
   KgeMatrix lRotation;
   EulerXYZToMatrix(lRotation, lAngles[0], lAngles[1], lAngles[2]);
   const double* R = lRotation.m;
+  // Without a turn the normals are written as they are (a product would
+  // make their negative zeros positive).
+  const bool lTurned = lAngles[0] != 0.0 || lAngles[1] != 0.0 || lAngles[2] != 0.0;
   const KTypedArray<KgeTVector>& lArray = lNormals->GetDirectArray();
   KFbx& lFile = *mCurrent;
   lFile.FieldWriteBegin("Normals");
   const KgeTVector* lValues = lArray.GetArray();
-  fbxfields::WriteDoubleGroups(lFile, lArray.GetCount(), 3, [lValues, R](int pAt, double* pOut) {
+  fbxfields::WriteDoubleGroups(lFile, lArray.GetCount(), 3, [lValues, R, lTurned](int pAt, double* pOut) {
     const KgeTVector& n = lValues[pAt];
+    if (!lTurned) {
+      for (int i = 0; i < 3; ++i) pOut[i] = n[i];
+      return;
+    }
     pOut[0] = n[0] * R[0] + n[1] * R[4] + n[2] * R[8];
     pOut[1] = n[0] * R[1] + n[1] * R[5] + n[2] * R[9];
     pOut[2] = n[0] * R[2] + n[1] * R[6] + n[2] * R[10];
