@@ -67,7 +67,7 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
   KString lName = KString(mFileNames.NameOf(*pNode));
   KFbxCamera* lCamera = pNode->GetCamera();
   if (!lCamera) {
-    ReportError("Could not get camera for node " + lName);
+    ReportError("Could not get camera for node " + Quoted(lName));
     return nullptr;
   }
   KString lId;
@@ -102,7 +102,7 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
                  ColladaNumber(lCamera->ComputeFieldOfView(lCamera->GetDefaultFocalLength())));
         break;
       default:
-        ReportWarning("Warning: unknown camera aperture mode for camera: " + lName);
+        ReportWarning("unknown camera aperture mode for camera " + Quoted(lName));
         AddValue(lProjection, "xfov", "xfov", ColladaNumber(lCamera->GetDefaultFieldOfView()));
         break;
     }
@@ -138,7 +138,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
   KString lBase = pNode ? KString(mFileNames.NameOf(*pNode)) : KString("SceneAmbient");
   KFbxLight* lLight = pNode ? pNode->GetLight() : nullptr;
   if (pNode && !lLight) {
-    ReportError("Could not get light for node " + lBase);
+    ReportError("Could not get light for node " + Quoted(lBase));
     return nullptr;
   }
   int lType = lLight ? static_cast<int>(lLight->GetLightType()) : 0;
@@ -165,7 +165,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
   // The decay as the attenuation of a point or spot light (none: Collada's
   // own default); a directional light has none.
   const int lDecay = DecayType(*lLight);
-  const KString lLightName = ExactName(pNode);
+  const KString lLightName = Quoted(ExactName(pNode));
   if (lDecay != 0 && lType != 0 && lType != 2) {
     ReportWarning("The decay of directional light " + lLightName + " is not written: Collada's directional lights have none");
   } else if (lDecay != 0) {
