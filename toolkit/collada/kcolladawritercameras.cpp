@@ -6,6 +6,7 @@
 #include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/model/kfbxproperty.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxgloballightsettings.h"
@@ -141,10 +142,11 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
     ReportError("Could not get light for node " + Quoted(lBase));
     return nullptr;
   }
-  int lType = lLight ? static_cast<int>(lLight->GetLightType()) : 0;
-  if (lLight && (lType < 0 || lType > 2)) {
-    ReportError("Unknown light type: " + KString(lType));
-    return nullptr;
+  int lType = lLight ? static_cast<int>(lLight->GetLightType()) : KFbxLight::ePOINT;
+  if (!IsKnownLightType(lType)) {
+    // Kept in the nearest form the document holds, and named.
+    ReportWarning(UnknownLightTypeText(ExactName(pNode).Buffer(), lType));
+    lType = KFbxLight::ePOINT;
   }
   KString lId;
   xmlNode* lElement = NewLibraryItem(*this, "light", lBase, pNode ? ExactName(pNode) : lBase, lId);
