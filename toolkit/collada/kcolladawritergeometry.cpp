@@ -13,6 +13,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxtexture.h"
@@ -149,9 +150,16 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
       LayerInput lInput{l, lKind, lElement, KString(), {}, {}};
       bool lUnsupported = false;
       if (!ResolveIndices(pMesh, lElement, lDirectCount, lInput.indices, lUnsupported)) {
+        const int lOutside =
+            lKind == 1 ? CountUVIndicesOutside(*static_cast<KFbxLayerElementUV*>(lElement), -1) : 0;
         if (lUnsupported) {
           pWriter.ReportWarning(KString("layer element type not supported for ") + kKindNames[lKind] +
                                 ": " + KString(static_cast<int>(lElement->GetMappingMode())));
+        } else if (lOutside > 0) {
+          const KFbxNode* lNode = pMesh->GetNode();
+          pWriter.ReportWarning(UVIndicesOutsideText(lNode ? pWriter.ExactName(lNode).Buffer() : "",
+                                                     *static_cast<KFbxLayerElementUV*>(lElement),
+                                                     lOutside, "the set is not written"));
         } else {
           pWriter.ReportWarning(KString("The ") + kKindNames[lKind] + " of layer " + KString(l) + " of " +
                                 KFbxWriterColladaImpl::Quoted(pBase) +
