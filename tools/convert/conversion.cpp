@@ -286,7 +286,8 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
   const std::string lInputExtension = FileExtension(pRequest.mInput);
   int lByName = -1;
   const int lReader = lRegistry->ChooseReaderFormat(pRequest.mInput.c_str(), &lByName);
-  // A name without extension would be read with ".fbx" appended: refused.
+  // A name without extension whose content shows no format names no reader:
+  // refused.
   if (lReader < 0 || (lInputExtension.empty() && lReader == lByName)) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
                                 NoFormatText("reader", lInputExtension) +

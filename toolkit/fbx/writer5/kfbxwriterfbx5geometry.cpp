@@ -15,6 +15,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -260,7 +261,19 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   const bool lIndexed = lUVs->GetReferenceMode() != KFbxLayerElement::eDIRECT && lIndices.GetCount() > 0;
   if (lByPolygon && (lIndexed || lArray.GetCount() > 0)) {
     lFile.FieldWriteBegin("TextureUVVerticeIndex");
-    if (lIndexed) {
+    // An index that names no UV is written as a corner without UV (-1).
+    const int lOutside = lIndexed ? CountUVIndicesOutside(*lUVs, -1) : 0;
+    if (lOutside > 0) {
+      const int32_t* lValues = lIndices.GetArray();
+      const int lUVCount = lArray.GetCount();
+      fbxfields::WriteInts(lFile, lIndices.GetCount(), [lValues, lUVCount](int pAt) {
+        return NamesUV(lValues[pAt], lUVCount) ? lValues[pAt] : -1;
+      });
+      const KFbxNode* lNode = pMesh.GetNode();
+      ReportWriterWarning(*this, UVIndicesOutsideText(
+                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
+                                     *lUVs, lOutside, "those corners are written without UV"));
+    } else if (lIndexed) {
       lFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
     } else {
       for (int i = 0; i < lArray.GetCount(); ++i) lFile.FieldWriteInt(i);
