@@ -346,12 +346,13 @@ TEST_F(Fidelity3dsTest, ACameraKeepsItsFieldOfViewOnEveryPass) {
   lCamera->SetDefaultFocalLength(lCamera->ComputeFocalLength(45.0));
   KFbxTakeNode* lTake = Animate(lNode);
   SetKeys(lTake->GetFieldOfView(), {0, 15, 30}, {45.0f, 50.0f, 57.8f});
-  // 3DS holds the horizontal angle across the film back: the camera read
-  // keeps it as its horizontal field of view, with the same focal length.
+  // 3DS holds the horizontal angle across the picture (a new camera's is
+  // 320 x 200): the camera read keeps it as its horizontal field of view.
   ASSERT_EQ(lCamera->GetApertureMode(), KFbxCamera::eVERTICAL);
-  const double lFilmAspect = lCamera->GetFilmWidth() * lCamera->GetFilmSqueezeRatio() / lCamera->GetFilmHeight();
-  auto lHorizontal = [lFilmAspect](double pVertical) {
-    return std::atan(std::tan(pVertical * M_PI / 360.0) * lFilmAspect) * 360.0 / M_PI;
+  const double lPictureAspect = lCamera->GetAspectW() / lCamera->GetAspectH();
+  ASSERT_DOUBLE_EQ(lPictureAspect, 1.6);
+  auto lHorizontal = [lPictureAspect](double pVertical) {
+    return std::atan(std::tan(pVertical * M_PI / 360.0) * lPictureAspect) * 360.0 / M_PI;
   };
   KFbxScene* lScene = mScene;
   for (int lPass = 1; lPass <= 3; ++lPass) {
@@ -364,7 +365,8 @@ TEST_F(Fidelity3dsTest, ACameraKeepsItsFieldOfViewOnEveryPass) {
     ASSERT_NE(lOptics, nullptr);
     EXPECT_EQ(lOptics->GetApertureMode(), KFbxCamera::eHORIZONTAL);
     ExpectRelative(lOptics->GetDefaultFieldOfView(), lHorizontal(45.0), "field of view");
-    ExpectRelative(lOptics->GetDefaultFocalLength(), lCamera->ComputeFocalLength(45.0), "focal length");
+    // The focal length of that angle across the film's width.
+    ExpectRelative(lOptics->GetDefaultFocalLength(), lOptics->ComputeFocalLength(lHorizontal(45.0)), "focal length");
     KFCurve* lCurve = lBack->GetCurrentTakeNode()->GetFieldOfView();
     ASSERT_NE(lCurve, nullptr);
     ExpectRelative(lCurve->Evaluate(Frame(0)), lHorizontal(45.0), "key 0");

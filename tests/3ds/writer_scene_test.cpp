@@ -257,24 +257,55 @@ TEST_F(Writer3dsSceneTest, TwoCamerasLeaveTheLastBackground) {
   EXPECT_EQ(FtkGetCameraMotionCount(mContext, lDatabase), 2u);
 }
 
-TEST_F(Writer3dsSceneTest, CameraLensAngle) {
-  KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
-  KFbxNode* lNode = AddNode("Cam", lCamera);
-  lCamera->SetApertureMode(KFbxCamera::ECameraApertureMode(2));
-  lCamera->SetDefaultFieldOfView(40);
-  lCamera->SetFilmWidth(0.816);
-  lCamera->SetFilmHeight(0.612);
-  lCamera->SetFilmSqueezeRatio(1.0);
-  KFbxWriter3DS lWriter(*mManager);
-  FtkCameraMotion* lMotion = lWriter.ExportCameraMotion(lNode);
-  ASSERT_NE(lMotion, nullptr);
-  ASSERT_EQ(lMotion->mFov.mKeyCount, 1u);
-  EXPECT_NEAR(lMotion->mFov.mValues[0], 2.0 * std::atan(std::tan(20.0 * M_PI / 180.0) * 0.816 / 0.612) * 180.0 / M_PI, 1e-3);
-  EXPECT_NEAR(lMotion->mFov.mValues[0], 51.8, 0.05);
-  // Without a target node the target is 10 units along the camera's +X.
-  ASSERT_EQ(lMotion->mTarget.mPosition.mKeyCount, 1u);
-  EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mX, 10.0f);
-  FtkReleaseCameraMotion(&lMotion);
+// 3DS holds the horizontal angle across the picture: a camera holding its
+// vertical angle is converted with the picture's aspect, as its resolution
+// mode gives it, not with its film back's.
+TEST_F(Writer3dsSceneTest, CameraLensAngleFollowsThePictureAspect) {
+  const double kNtsc = KFbxCamera::ComputePixelRatio(720, 486, 1.3333333333);
+  const struct {
+    const char* mLabel;
+    double mVertical;
+    KFbxCamera::ECameraAspectRatioMode mMode;
+    double mWidth, mHeight, mPixel;
+    double mHorizontal;  // the lens angle written
+  } kCases[] = {
+      // Collada cameras: "yfov" with "aspect_ratio" (a window of that size).
+      {"square", 37.0, KFbxCamera::eWINDOW_SIZE, 1.0, 1.0, 1.0, 37.0},
+      {"three by two", 37.85, KFbxCamera::eWINDOW_SIZE, 1.5, 1.0, 1.0, 54.43},
+      // A new camera's 320 x 200 window.
+      {"new camera", 40.0, KFbxCamera::eWINDOW_SIZE, 320.0, 200.0, 1.0,
+       2.0 * std::atan(std::tan(20.0 * M_PI / 180.0) * 1.6) * 180.0 / M_PI},
+      // D1 NTSC: 720 x 486 pixels shown 4:3.
+      {"fixed resolution", 40.0, KFbxCamera::eFIXED_RESOLUTION, 720.0, 486.0, kNtsc,
+       2.0 * std::atan(std::tan(20.0 * M_PI / 180.0) * 1.3333333333) * 180.0 / M_PI},
+      {"fixed ratio", 30.0, KFbxCamera::eFIXED_RATIO, 2.0, 1.0, 1.0,
+       2.0 * std::atan(std::tan(15.0 * M_PI / 180.0) * 2.0) * 180.0 / M_PI},
+      {"fixed width", 30.0, KFbxCamera::eFIXED_WIDTH, 640.0, 0.5, 1.0,
+       2.0 * std::atan(std::tan(15.0 * M_PI / 180.0) * 2.0) * 180.0 / M_PI},
+      {"fixed height", 30.0, KFbxCamera::eFIXED_HEIGHT, 2.0, 480.0, 1.0,
+       2.0 * std::atan(std::tan(15.0 * M_PI / 180.0) * 2.0) * 180.0 / M_PI},
+      // No picture size: the film back's proportions, 0.816 x 0.612.
+      {"no picture size", 40.0, KFbxCamera::eWINDOW_SIZE, 0.0, 0.0, 1.0,
+       2.0 * std::atan(std::tan(20.0 * M_PI / 180.0) * 0.816 / 0.612) * 180.0 / M_PI},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+    KFbxNode* lNode = AddNode(lCase.mLabel, lCamera);
+    lCamera->SetApertureMode(KFbxCamera::eVERTICAL);
+    lCamera->SetDefaultFieldOfView(lCase.mVertical);
+    lCamera->SetAspect(lCase.mMode, lCase.mWidth, lCase.mHeight);
+    lCamera->SetPixelAspectRatio(lCase.mPixel);
+    KFbxWriter3DS lWriter(*mManager);
+    FtkCameraMotion* lMotion = lWriter.ExportCameraMotion(lNode);
+    ASSERT_NE(lMotion, nullptr);
+    ASSERT_EQ(lMotion->mFov.mKeyCount, 1u);
+    EXPECT_NEAR(lMotion->mFov.mValues[0], lCase.mHorizontal, 0.005);
+    // Without a target node the target is 10 units along the camera's +X.
+    ASSERT_EQ(lMotion->mTarget.mPosition.mKeyCount, 1u);
+    EXPECT_FLOAT_EQ(lMotion->mTarget.mPosition.mValues[0].mX, 10.0f);
+    FtkReleaseCameraMotion(&lMotion);
+  }
 }
 
 TEST_F(Writer3dsSceneTest, AnimatedTracks) {

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "geometry/deformers/kfbxcluster.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "writer_test_util.h"
 
@@ -92,6 +95,41 @@ TEST_F(WriterNotesTest, OtherAxesAreSaid) {
                                  "system, the scene's Y axis is written as up\n"),
             std::string::npos)
       << WriterMessage();
+}
+
+// 3DS holds maps of the diffuse, specular, shininess, opacity, reflection,
+// bump and self-illumination channels: a texture of any other channel is
+// named with its kind, each texture once however many meshes use it.
+TEST_F(WriterNotesTest, MapsOfChannelsWithoutAChunkAreNamed) {
+  auto Texture = [this](const char* pFile) {
+    KFbxTexture* lTexture = KFbxTexture::Create(mManager, pFile);
+    lTexture->SetFileName(pFile);
+    return lTexture;
+  };
+  auto Give = [this](KFbxMesh* pMesh, int pChannel, KFbxTexture* pTexture) {
+    KFbxLayerElementTexture* lElement = mManager->CreateLayerElementTexture("");
+    lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    lElement->GetDirectArray().Add(pTexture);
+    lElement->GetIndexArray().Add(0);
+    if (pMesh->GetLayerCount() == 0) pMesh->CreateLayer();
+    pMesh->GetLayer(0)->SetTextures(pChannel, lElement);
+  };
+  KFbxTexture* lAmbient = Texture("ambient.png");
+  for (const char* lName : {"first", "second"}) {
+    KFbxMesh* lMesh = NewQuad();
+    AddNode(lName, lMesh);
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "Shiny"), 0);
+    Give(lMesh, KFbxLayerElement::eAMBIENT_TEXTURES, lAmbient);
+    Give(lMesh, KFbxLayerElement::eSPECULAR_TEXTURES, Texture("specular.png"));
+  }
+  Give(mScene->GetRootNode()->FindChild("second")->GetMesh(), KFbxLayerElement::eNORMALMAP_TEXTURES,
+       Texture("normals.png"));
+  ASSERT_TRUE(WriteDefault());
+  const std::string lMessage = WriterMessage();
+  EXPECT_NE(lMessage.find("1 ambient map not written: 3DS holds no ambient maps\n"), std::string::npos) << lMessage;
+  EXPECT_NE(lMessage.find("1 normal map not written: 3DS holds no normal maps\n"), std::string::npos) << lMessage;
+  EXPECT_EQ(lMessage.find("specular map"), std::string::npos) << lMessage;
 }
 
 }  // namespace

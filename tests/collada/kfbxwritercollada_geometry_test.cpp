@@ -429,8 +429,9 @@ TEST_F(ColladaWriterGeometryTest, ATexturedMaterialIsWrittenOnceWithItsColoursAn
   EXPECT_EQ(lBack->GetMaterialCount(), 1);
 }
 
-// Relative image names stay relative (escaped as a URI has them); only an
-// absolute name becomes a file URI. Each reads back as it was.
+// Relative image names stay relative (escaped as a URI has them, without
+// the leading "./" a read leaves out); only an absolute name becomes a file
+// URI. Each reads back as it is written.
 TEST_F(ColladaWriterGeometryTest, ImageNamesStayRelativeOrBecomeFileUris) {
   const struct {
     const char* file;
@@ -439,7 +440,8 @@ TEST_F(ColladaWriterGeometryTest, ImageNamesStayRelativeOrBecomeFileUris) {
     const char* absolute;  // or the absolute one
   } kCases[] = {
       {"IMAGE1.JPG", "IMAGE1.JPG", "IMAGE1.JPG", nullptr},
-      {".\\x.jpg", "./x.jpg", "x.jpg", nullptr},
+      {".\\x.jpg", "x.jpg", "x.jpg", nullptr},
+      {"././maps/y.jpg", "maps/y.jpg", "maps/y.jpg", nullptr},
       {"maps\\my wall.png", "maps/my%20wall.png", "maps/my wall.png", nullptr},
       {"100%#1:x.png", "100%25%231%3Ax.png", "100%#1:x.png", nullptr},
       {"C:\\maps\\wood.tif", "file:///C:/maps/wood.tif", nullptr, "C:/maps/wood.tif"},

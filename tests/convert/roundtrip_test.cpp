@@ -12,7 +12,9 @@
 #include "converthelpers.h"
 #include "core/model/kzevudemanager.h"
 #include "io/plugins/kfbximporter.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 namespace convert_test {
@@ -187,6 +189,49 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertRoundTrip, ::testing::ValuesIn(kTargets
                          [](const ::testing::TestParamInfo<Target>& pInfo) {
                            return std::string(pInfo.param.mLabel);
                          });
+
+// Collada cameras of a vertical angle and a picture aspect, converted to
+// 3DS, whose one lens value is the horizontal angle across the picture: the
+// camera read back holds that angle ("yfov" 37 of a square picture is 37
+// across it, 37.85 of a 3:2 one is 54.43).
+TEST_F(ConvertTest, ColladaCamerasKeepTheirHorizontalAngleThrough3ds) {
+  const struct {
+    const char* mId;
+    const char* mYFov;
+    const char* mAspect;
+    double mHorizontal;
+  } kCameras[] = {{"square", "37", "1", 37.0}, {"wide", "37.85", "1.5", 54.43}};
+  std::string lCameras, lNodes;
+  for (const auto& lCamera : kCameras) {
+    const std::string lId = lCamera.mId;
+    lCameras += "<camera id=\"" + lId + "-cam\"><optics><technique_common><perspective><yfov>" +
+                lCamera.mYFov + "</yfov><aspect_ratio>" + lCamera.mAspect +
+                "</aspect_ratio><znear>1</znear><zfar>1000</zfar></perspective></technique_common></optics></camera>";
+    lNodes += "<node id=\"" + lId + "\" name=\"" + lId + "\"><instance_camera url=\"#" + lId + "-cam\"/></node>";
+  }
+  const std::string lSource = PathOf("cameras.dae");
+  WriteText(lSource,
+            "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+            "version=\"1.4.1\"><asset><created>2006-11-01T00:00:00Z</created><modified>2006-11-01T00:00:00Z"
+            "</modified><up_axis>Y_UP</up_axis></asset><library_cameras>" +
+                lCameras + "</library_cameras><library_visual_scenes><visual_scene id=\"vs\">" + lNodes +
+                "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
+                "</COLLADA>\n");
+  const std::string lOut = PathOf("cameras.3ds");
+  const RunResult lRun = RunConvert({lSource, lOut});
+  ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  std::string lError;
+  ASSERT_TRUE(ReadFile(*mManager, lOut, *lScene, lError)) << lError;
+  for (const auto& lCamera : kCameras) {
+    SCOPED_TRACE(lCamera.mId);
+    KFbxNode* lNode = lScene->GetRootNode()->FindChild(lCamera.mId);
+    ASSERT_TRUE(lNode && lNode->GetCamera());
+    EXPECT_EQ(lNode->GetCamera()->GetApertureMode(), KFbxCamera::eHORIZONTAL);
+    EXPECT_NEAR(lNode->GetCamera()->GetDefaultFieldOfView(), lCamera.mHorizontal, 0.005);
+  }
+  lScene->Destroy();
+}
 
 }  // namespace
 }  // namespace convert_test

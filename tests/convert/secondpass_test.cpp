@@ -13,6 +13,7 @@
 
 #include "../collada/collada_schema_util.h"
 #include "converthelpers.h"
+#include "animation/curves/kfcurve.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
@@ -20,6 +21,7 @@
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxmarker.h"
@@ -339,6 +341,155 @@ TEST_F(SecondPassTest, AnAbsoluteImageOfAnotherMachineStaysAbsolute) {
         EXPECT_NE(lText.find("RelativeFilename: \"\""), std::string::npos) << lPass;
       }
     }
+  }
+}
+
+// A hard-edged cube (a normal per face at each corner) with a blend shape
+// and a skin: a read gives a morphed mesh a point per corner when the
+// corners of a point hold different normals, so the first document holds
+// the cube so already (24 points) and the second equals it. The shape's
+// weight and the skin's weights travel with it.
+TEST_F(SecondPassTest, AMorphedMeshOfHardEdgesIsWrittenWithAPointPerCornerFromTheFirstPass) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lCube = lScene->GetRootNode()->FindChild("Cube");
+  ASSERT_TRUE(lCube && lCube->GetMesh());
+  KFbxMesh* lMesh = lCube->GetMesh();
+  ASSERT_EQ(lMesh->GetControlPointsCount(), 8);
+  // Each quad's normal at its four corners.
+  KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("");
+  lNormals->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+  lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  const KgeTVector kFaces[] = {{0, 0, -1, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}};
+  for (const KgeTVector& lFace : kFaces) {
+    for (int k = 0; k < 4; ++k) lNormals->GetDirectArray().Add(lFace);
+  }
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  lMesh->GetLayer(0)->SetNormals(lNormals);
+  KFbxShape* lShape = KFbxShape::Create(mManager, "");
+  lShape->InitControlPoints(8);
+  for (int i = 0; i < 8; ++i) {
+    KgeTVector lPoint = lMesh->GetControlPoints()[i];
+    lPoint[1] *= 1.5;
+    lShape->GetControlPoints()[i] = lPoint;
+  }
+  ASSERT_GE(lMesh->AddShape(lShape, "Taller"), 0);
+  lMesh->GetShapeChannel(lCube->GetDefaultTakeNode(), 0)->SetValue(40.0f);
+  KFbxNode* lBone = KFbxNode::Create(mManager, "Bone");
+  lBone->SetNodeAttribute(KFbxSkeleton::Create(mManager, "BoneJoint"));
+  lScene->GetRootNode()->AddChild(lBone);
+  KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+  lCluster->SetLink(lBone);
+  lCluster->SetLinkMode(KFbxCluster::eTOTAL1);
+  for (int i = 0; i < 8; ++i) lCluster->AddControlPointIndex(i, i < 4 ? 1.0 : 0.25);
+  lCluster->SetTransformMatrix(lCube->GetGlobalMatrix());
+  lCluster->SetTransformLinkMatrix(lBone->GetGlobalMatrix());
+  ASSERT_GE(lMesh->AddCluster(lCluster), 0);
+  const std::string lSource = PathOf("hardcube.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  ExpectSecondPassSame(lSource, kOutputs[2]);
+  // The first document: 24 points, the shape at 40 percent, a weight per
+  // point.
+  const std::string lText = FileText(PathOf("first.dae"));
+  EXPECT_NE(lText.find("<float_array id=\"Cube-lib-Position-array\" count=\"72\">"), std::string::npos);
+  EXPECT_NE(lText.find("<vertex_weights count=\"24\">"), std::string::npos);
+  KFbxScene* lRead = KFbxScene::Create(mManager, "");
+  std::string lError;
+  ASSERT_TRUE(ReadFile(*mManager, PathOf("first.dae"), *lRead, lError)) << lError;
+  KFbxNode* lReadCube = lRead->GetRootNode()->FindChild("Cube");
+  ASSERT_TRUE(lReadCube && lReadCube->GetMesh());
+  KFbxMesh* lReadMesh = lReadCube->GetMesh();
+  EXPECT_EQ(lReadMesh->GetControlPointsCount(), 24);
+  ASSERT_EQ(lReadMesh->GetShapeCount(), 1);
+  EXPECT_DOUBLE_EQ(lReadMesh->GetShapeChannelDefaultValue(0), 40.0);
+  // Every corner stands where it stood, in the mesh and in its shape.
+  for (int p = 0; p < lReadMesh->GetPolygonCount(); ++p) {
+    for (int k = 0; k < 4; ++k) {
+      const int lPoint = lReadMesh->GetPolygonVertex(p, k);
+      const KgeTVector lAt = lReadMesh->GetControlPoints()[lPoint];
+      const KgeTVector lShaped = lReadMesh->GetShape(0)->GetControlPoints()[lPoint];
+      EXPECT_NEAR(lShaped[1], lAt[1] * 1.5, 1e-9) << p << " " << k;
+    }
+  }
+  lRead->Destroy();
+}
+
+// A curve of another program whose handles rise a few units in the last
+// place of the keys' values: a read refits the first key's left slope and
+// the last key's right one from the other side's handle, so those outer
+// handles are written as the mirrors of the handles read, and the second
+// document equals the first.
+TEST_F(SecondPassTest, TheOuterHandlesOfACurveAreWrittenAsTheyReadBack) {
+  const std::string lSource = PathOf("handles.dae");
+  WriteText(lSource,
+            "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+            "version=\"1.4.1\"><asset><created>2006-11-01T00:00:00Z</created><modified>2006-11-01T00:00:00Z"
+            "</modified><up_axis>Y_UP</up_axis></asset><library_animations><animation id=\"a\">"
+            "<source id=\"t\"><float_array id=\"t-array\" count=\"2\">0.083333333333333329 2.993220792340296"
+            "</float_array><technique_common><accessor source=\"#t-array\" count=\"2\"><param name=\"TIME\" "
+            "type=\"float\"/></accessor></technique_common></source>"
+            "<source id=\"o\"><float_array id=\"o-array\" count=\"2\">2006.3331298828125 1848.875244140625"
+            "</float_array><technique_common><accessor source=\"#o-array\" count=\"2\"><param name=\"X\" "
+            "type=\"float\"/></accessor></technique_common></source>"
+            "<source id=\"it\"><float_array id=\"it-array\" count=\"4\">-1.6621900059947026 2006.3331298781857 "
+            "1.4349280909218169 1848.8752441025013</float_array><technique_common><accessor source=\"#it-array\" "
+            "count=\"2\" stride=\"2\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+            "</accessor></technique_common></source>"
+            "<source id=\"ot\"><float_array id=\"ot-array\" count=\"4\">1.5436158961429467 2006.3331298828307 "
+            "3.9606039477841328 1848.8752443680314</float_array><technique_common><accessor source=\"#ot-array\" "
+            "count=\"2\" stride=\"2\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+            "</accessor></technique_common></source>"
+            "<source id=\"i\"><Name_array id=\"i-array\" count=\"2\">BEZIER BEZIER</Name_array><technique_common>"
+            "<accessor source=\"#i-array\" count=\"2\"><param name=\"INTERPOLATION\" type=\"Name\"/></accessor>"
+            "</technique_common></source>"
+            "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#o\"/>"
+            "<input semantic=\"IN_TANGENT\" source=\"#it\"/><input semantic=\"OUT_TANGENT\" source=\"#ot\"/>"
+            "<input semantic=\"INTERPOLATION\" source=\"#i\"/></sampler><channel source=\"#s\" target=\"n/tr.X\"/>"
+            "</animation></library_animations><library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\" "
+            "name=\"n\"><translate sid=\"tr\">0 0 0</translate></node></visual_scene></library_visual_scenes>"
+            "<scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>\n");
+  ExpectSecondPassSame(lSource, kOutputs[2]);
+}
+
+// Images named from the source's folder with a leading "./" or ".\\" (files
+// not here): a read gives their names back without it, so the document
+// names them so from the first pass on.
+TEST_F(SecondPassTest, ImagesNamedFromTheCurrentFolderAreWrittenAsAReadGivesThemBack) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  BuildSourceScene(*mManager, *lScene);
+  KFbxNode* lRoot = lScene->GetRootNode();
+  const struct {
+    const char* mNode;
+    const char* mName;     // the image's name in the source
+    const char* mWritten;  // its "init_from"
+  } kCases[] = {{"Cube", ".\\x.jpg", "x.jpg"}, {"Roof", "./y.jpg", "y.jpg"}, {"Plate", "././maps\\z.jpg", "maps/z.jpg"}};
+  for (const auto& lCase : kCases) {
+    KFbxNode* lNode = lRoot->FindChild(lCase.mNode);
+    ASSERT_TRUE(lNode && lNode->GetMesh());
+    KFbxMesh* lMesh = lNode->GetMesh();
+    lMesh->InitMaterialIndices(KFbxLayerElement::eALL_SAME);
+    lMesh->AddMaterial(KFbxSurfaceLambert::Create(mManager, (std::string(lCase.mNode) + "Surface").c_str()));
+    lMesh->GetMaterialIndices()->Add(0);
+    KFbxTexture* lTexture = KFbxTexture::Create(mManager, lCase.mNode);
+    lTexture->SetFileName(lCase.mName);
+    lTexture->SetRelativeFileName(lCase.mName);
+    KFbxLayerElementTexture* lElement = mManager->CreateLayerElementTexture("");
+    lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    lElement->GetDirectArray().Add(lTexture);
+    lElement->GetIndexArray().Add(0);
+    if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+    lMesh->GetLayer(0)->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lElement);
+  }
+  const std::string lSource = PathOf("dotted.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  lScene->Destroy();
+  ExpectSecondPassSame(lSource, kOutputs[2]);
+  const std::string lText = FileText(PathOf("first.dae"));
+  for (const auto& lCase : kCases) {
+    const std::string lInit = std::string("<init_from>") + lCase.mWritten + "</init_from>";
+    EXPECT_NE(lText.find(lInit), std::string::npos) << lInit;
   }
 }
 

@@ -5,6 +5,9 @@
 #include "io/plugins/kfbxioregistry.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacephong.h"
+
+#include <functional>
 
 namespace zevude_2006_11_1 {
 namespace test {
@@ -29,7 +32,21 @@ class DxfWriterTest : public FormatsTest {
     lWriter.FileClose();
     lOptions->Destroy();
     mText = FileText(lPath);
+    KString lMessage;
+    lWriter.GetMessage(lMessage);
+    mMessage = lMessage.Buffer();
     return lResult;
+  }
+  // Reads pName with the reader's options (objects by layer) into a new
+  // scene.
+  KFbxScene* ReadBack(const char* pName = "out.dxf") {
+    KFbxScene* lBack = KFbxScene::Create(mManager, "");
+    KFbxReaderDxf lReader(*mManager);
+    KFbxStreamOptionsDxfReader* lOptions = KFbxStreamOptionsDxfReader::Create(mManager, "");
+    const bool lRead = ReadWith(lReader, PathOf(pName), lOptions, lBack);
+    lOptions->Destroy();
+    EXPECT_TRUE(lRead) << pName;
+    return lBack;
   }
   KFbxSurfaceLambert* Material(const char* pName, double pR, double pG, double pB,
                                double pFactor = 1.0) {
@@ -59,6 +76,7 @@ class DxfWriterTest : public FormatsTest {
   }
 
   std::string mText;
+  std::string mMessage;
 };
 
 TEST_F(DxfWriterTest, AnEmptySceneGivesTheFixedLines) {
@@ -265,6 +283,167 @@ TEST_F(DxfWriterTest, WrittenDrawingsReadBackTheSame) {
   ASSERT_TRUE(ReadWith(lThirdReader, PathOf("again.dxf"), lThirdOptions, lThird));
   lThirdOptions->Destroy();
   EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
+}
+
+// A polyface counts its vertices, its faces and the vertex numbers of its
+// faces in 16-bit groups (32,767 at most): a grid past them is written as
+// polyfaces of runs of its faces on its layer, each numbering the points
+// it uses, and said so; read back, the layer gives one mesh with every face
+// where it was, and the points no face uses.
+TEST_F(DxfWriterTest, AMeshPastTheSixteenBitCountsIsSplitOnItsLayer) {
+  const int kSide = 182;  // 183 x 183 points, 182 x 182 quads
+  std::vector<std::array<double, 3>> lPoints;
+  for (int y = 0; y <= kSide; ++y) {
+    for (int x = 0; x <= kSide; ++x) lPoints.push_back({double(x), double(y), 0.5 * ((x + y) % 3)});
+  }
+  const int lGridPoints = static_cast<int>(lPoints.size());
+  lPoints.push_back({-5, -5, -5});  // no face uses them
+  lPoints.push_back({-6, -6, -6});
+  std::vector<std::vector<int>> lPolygons;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const int a = y * (kSide + 1) + x;
+      lPolygons.push_back({a, a + 1, a + kSide + 2, a + kSide + 1});
+    }
+  }
+  ASSERT_GT(lGridPoints, 32767);
+  // A polygon of every grid point (a fan of more triangles than a
+  // polyface holds) at the end.
+  std::vector<int> lRing;
+  for (int i = 0; i < lGridPoints; ++i) lRing.push_back(i);
+  lPolygons.push_back(lRing);
+  AddMesh("grid", lPoints, lPolygons, {Material("red", 1, 0, 0)}, std::vector<int>(lPolygons.size(), 0));
+  ASSERT_TRUE(WriteDxf());
+  // Every count and every vertex number fits 16 bits.
+  std::istringstream lStream(mText);
+  std::string lCode, lValue;
+  int lPolylines = 0;
+  while (std::getline(lStream, lCode) && std::getline(lStream, lValue)) {
+    if (lCode == "  0" && lValue == "POLYLINE") ++lPolylines;
+    if (lCode == " 71" || lCode == " 72" || lCode == " 73" || lCode == " 74") {
+      const long lNumber = std::stol(lValue);
+      ASSERT_LE(lNumber, 32767) << lCode;
+      ASSERT_GE(lNumber, 0) << lCode;
+    }
+  }
+  EXPECT_GE(lPolylines, 3);
+  EXPECT_NE(mMessage.find("Mesh \"grid\" written as " + std::to_string(lPolylines) +
+                          " polyface meshes on its layer: DXF counts the vertices and faces of a polyface mesh in 16 "
+                          "bits (32,767 at most)\n"),
+            std::string::npos)
+      << mMessage;
+
+  KFbxScene* lBack = ReadBack();
+  KFbxNode* lNode = lBack->GetRootNode()->FindChild("grid", false);
+  ASSERT_TRUE(lNode && lNode->GetMesh());
+  KFbxMesh* lMesh = lNode->GetMesh();
+  ASSERT_EQ(lMesh->GetPolygonCount(), kSide * kSide + lGridPoints - 2);
+  // Each face read back has the corners (x, y, z) of its face written.
+  const KFbxMesh* lSource = Child("grid")->GetMesh();
+  auto Corner = [](const KFbxMesh* pMesh, int p, int k) {
+    const KgeTVector& lAt = pMesh->GetControlPoints()[pMesh->GetPolygonVertex(p, k)];
+    return std::array<double, 3>{lAt[0], lAt[1], lAt[2]};
+  };
+  for (int p = 0; p < kSide * kSide; ++p) {
+    ASSERT_EQ(lMesh->GetPolygonSize(p), 4);
+    for (int k = 0; k < 4; ++k) {
+      // The file holds (x, -z, y); the reader turns it back.
+      ASSERT_EQ(Corner(lMesh, p, k), Corner(lSource, p, k)) << p << " " << k;
+    }
+  }
+  // The points no face uses are there too.
+  int lStray = 0;
+  for (int i = 0; i < lMesh->GetControlPointsCount(); ++i) {
+    const KgeTVector& lAt = lMesh->GetControlPoints()[i];
+    if (lAt[0] < -4.0) ++lStray;
+  }
+  EXPECT_EQ(lStray, 2);
+}
+
+// DXF holds a colour index per face, which a read makes a Lambert material
+// of that colour named "Material" and the number of the colour in the order
+// the read meets them. Every material that does not come back as it was is
+// named with what changes: materials of one colour, a name, each property
+// a Lambert of the colour holds otherwise or has not, a material no face
+// carries. A drawing's own materials, written again, lose nothing.
+TEST_F(DxfWriterTest, MaterialsADrawingCannotKeepAreNamed) {
+  auto Phong = [this](const char* pName, double pGrey) {
+    KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, pName);
+    lPhong->GetDiffuseColor().Set(fbxDouble3(pGrey, pGrey, pGrey));
+    lPhong->GetSpecularColor().Set(fbxDouble3(0.5, 0.5, 0.5));
+    lPhong->GetShininessExponent().Set(50.0);
+    return lPhong;
+  };
+  const struct {
+    const char* mLabel;
+    std::function<void()> mBuild;
+    std::vector<std::string> mLines;  // the material lines, in order
+  } kCases[] = {
+      {"one colour",
+       [&] {
+         KFbxSurfaceLambert* lPlain = Material("plain", 1, 1, 1);
+         lPlain->GetAmbientColor().Set(fbxDouble3(0.2, 0.2, 0.2));
+         AddMesh("pair", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}}, {lPlain, Phong("shiny", 1.0)}, {0, 1});
+       },
+       {"Materials \"plain\" and \"shiny\" are written as one colour (index 7): DXF tells materials apart by "
+        "their colour alone",
+        "Material \"plain\" reads back as \"Material0\": DXF holds no material names",
+        "Material \"shiny\" reads back as \"Material0\": DXF holds no material names",
+        "Property \"ShadingModel\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
+        "alone",
+        "Property \"SpecularColor\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
+        "alone",
+        "Property \"SpecularFactor\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
+        "alone",
+        "Property \"ShininessExponent\" of material \"shiny\" is not written: DXF holds a material's diffuse "
+        "colour alone",
+        "Property \"ReflectionColor\" of material \"shiny\" is not written: DXF holds a material's diffuse "
+        "colour alone",
+        "Property \"ReflectionFactor\" of material \"shiny\" is not written: DXF holds a material's diffuse "
+        "colour alone"}},
+      {"names",
+       [&] {
+         // Layers are read in the order of their names: "a" before "b".
+         AddMesh("b", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}}, {Material("lambert2", 1, 0, 0), Material("lambert3", 0, 1, 0)},
+                 {1, 0});
+         AddMesh("a", kPentagonPoints, {{0, 1, 2}}, {Material("lambert4", 0, 0, 1)}, {0});
+       },
+       {"Material \"lambert2\" reads back as \"Material2\": DXF holds no material names",
+        "Material \"lambert3\" reads back as \"Material1\": DXF holds no material names",
+        "Material \"lambert4\" reads back as \"Material0\": DXF holds no material names"}},
+      {"no face",
+       [&] {
+         AddMesh("used", kPentagonPoints, {{0, 1, 2}}, {Material("Material0", 1, 0, 0), Material("Material1", 0, 1, 0)},
+                 {0});
+       },
+       {"Material \"Material1\" is not written: no face carries it, and DXF holds materials as the colours of faces"}},
+      {"as read", [&] { AddMesh("kept", kPentagonPoints, {{0, 1, 2}}, {Material("Material0", 1, 1, 0)}, {0}); }, {}},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    mScene->Clear();
+    lCase.mBuild();
+    ASSERT_TRUE(WriteDxf());
+    std::vector<std::string> lLines;
+    std::istringstream lStream(mMessage);
+    for (std::string lLine; std::getline(lStream, lLine);) {
+      if (lLine.find("aterial") != std::string::npos && lLine.find("colour indices") == std::string::npos)
+        lLines.push_back(lLine);
+    }
+    EXPECT_EQ(lLines, lCase.mLines);
+  }
+}
+
+// A drawing read and written again names no material: each comes back as
+// it was read.
+TEST_F(DxfWriterTest, ADrawingsOwnMaterialsWrittenAgainAreNotNamed) {
+  AddMesh("house", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}},
+          {Material("red", 1, 0, 0), Material("teal", 0.2, 0.6, 1.0)}, {0, 1, 0});
+  AddMesh("Annex", kPentagonPoints, {{0, 1, 2}}, {Material("teal2", 0.2, 0.6, 1.0), Material("red2", 1, 0, 0)}, {0});
+  ASSERT_TRUE(WriteDxf());
+  KFbxScene* lBack = ReadBack();
+  ASSERT_TRUE(WriteDxf(false, false, lBack, "again.dxf"));
+  EXPECT_EQ(mMessage.find("aterial"), std::string::npos) << mMessage;
 }
 
 TEST_F(DxfWriterTest, TheExporterWritesThroughTheRegistry) {

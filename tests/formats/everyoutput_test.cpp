@@ -235,37 +235,17 @@ class EveryOutputTest : public FormatsTest {
               << lName << " aspect";
         } else {
           // The one lens value: the horizontal field of view across the
-          // film back, and the planes.
+          // picture, and the planes.
           const CameraOptics lA = OpticsOf(lNode->GetCamera());
           const CameraOptics lB = OpticsOf(lCamera);
           EXPECT_EQ(lA.projection, lB.projection) << lName;
-          EXPECT_TRUE(Close(FilmAngle(*lNode->GetCamera()), FilmAngle(*lCamera)))
-              << lName << " horizontal " << FilmAngle(*lNode->GetCamera()) << " "
-              << FilmAngle(*lCamera);
+          EXPECT_TRUE(Close(lA.horizontal, lB.horizontal))
+              << lName << " horizontal " << lA.horizontal << " " << lB.horizontal;
           EXPECT_TRUE(Close(lA.nearPlane, lB.nearPlane)) << lName << " near " << lB.nearPlane;
           EXPECT_TRUE(Close(lA.farPlane, lB.farPlane)) << lName << " far " << lB.farPlane;
         }
       }
       if (lType == KFbxNodeAttribute::eLIGHT) ExpectSameLight(lNode->GetLight(), lBack->GetLight(), lName);
-    }
-  }
-
-  // The horizontal angle across pCamera's film back (its width times the
-  // squeeze ratio) of the lens it shows.
-  static double FilmAngle(const KFbxCamera& pCamera) {
-    double lFieldOfView = 0.0, lFocalLength = 0.0;
-    pCamera.ComputeLens(lFieldOfView, lFocalLength);
-    switch (pCamera.GetApertureMode()) {
-      case KFbxCamera::eHORIZONTAL_AND_VERTICAL:
-        return pCamera.GetDefaultFieldOfViewX();
-      case KFbxCamera::eVERTICAL: {
-        const double kDegrees = 57.29577951308232;
-        const double lAspect =
-            pCamera.GetFilmWidth() * pCamera.GetFilmSqueezeRatio() / pCamera.GetFilmHeight();
-        return 2.0 * std::atan(std::tan(lFieldOfView / kDegrees * 0.5) * lAspect) * kDegrees;
-      }
-      default:
-        return lFieldOfView;
     }
   }
 
@@ -570,8 +550,9 @@ class EveryOutputRigTest : public EveryOutputTest {
         ExpectSameOptics(lNode->GetCamera(), lBack->GetCamera(), lName);
         EXPECT_TRUE(Close(ShownAspect(lBack->GetCamera()), ShownAspect(lNode->GetCamera()))) << lName << " aspect";
       } else {
-        EXPECT_TRUE(Close(FilmAngle(*lNode->GetCamera()), FilmAngle(*lBack->GetCamera())))
-            << lName << " horizontal " << FilmAngle(*lNode->GetCamera()) << " " << FilmAngle(*lBack->GetCamera());
+        const double lExpected = OpticsOf(lNode->GetCamera()).horizontal;
+        const double lActual = OpticsOf(lBack->GetCamera()).horizontal;
+        EXPECT_TRUE(Close(lExpected, lActual)) << lName << " horizontal " << lExpected << " " << lActual;
       }
     }
   }

@@ -94,7 +94,9 @@ const std::vector<OutputFormat>& Outputs() {
         "lights not written: DXF holds no lights", "written as colour indices",
         "2 skeletons not written: DXF holds no skeletons",
         "changed: DXF layer names hold letters, digits, '-', '_' and '$'",
-        "(\"01 - Default\" written as \"01_-_Default\")"}},
+        "(\"01 - Default\" written as \"01_-_Default\")",
+        "reads back as \"Material", "is not written: DXF holds a material's diffuse colour alone",
+        "are written as one colour (index 254): DXF tells materials apart by their colour alone"}},
   };
   return kOutputs;
 }

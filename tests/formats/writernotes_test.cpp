@@ -185,6 +185,13 @@ TEST_F(WriterNotesTest, StructureAndSurfacesLeftOutAreSaid) {
       lExpected.push_back(
           "1 polygon of more than 4 corners written as triangles: DXF faces hold at most 4 "
           "corners");
+      // Both of the Lambert's grey: one colour index, which reads back as
+      // one material named after it.
+      lExpected.push_back(
+          "Materials \"red\" and \"blue\" are written as one colour (index 254): DXF tells materials apart by "
+          "their colour alone");
+      lExpected.push_back("Material \"red\" reads back as \"Material0\": DXF holds no material names");
+      lExpected.push_back("Material \"blue\" reads back as \"Material0\": DXF holds no material names");
     }
     std::vector<std::string> lLines;
     std::istringstream lStream(mMessage.Buffer());

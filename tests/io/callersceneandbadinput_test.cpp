@@ -248,15 +248,18 @@ TEST_F(CallerSceneTest, ASingleMatrixDocumentLeavesTheCallersPivotsAndCurves) {
 
 class BadInputTest : public CallerSceneTest {
  protected:
-  // Reads pPath in a child process that may take no more than 20 seconds;
-  // "read", "failed: TEXT", or "" when the child did not end normally (a
-  // read that waits or grows without end). pMessage receives the
-  // importer's message.
+  // Reads pPath in a child process that may spend no more than 20 seconds
+  // of processor time and 120 seconds in all (a loaded machine stretches
+  // the time on the clock, not the processor time); "read", "failed: TEXT",
+  // or "" when the child did not end normally (a read that waits or grows
+  // without end). pMessage receives the importer's message.
   std::string ReadInChild(const std::string& pPath, std::string& pMessage) {
     std::string lText;
     const bool lExited = test::TextFromChild(
         [&]() -> std::string {
-          alarm(20);
+          const struct rlimit lProcessorTime = {20, 20};
+          setrlimit(RLIMIT_CPU, &lProcessorTime);
+          alarm(120);
           KFbxScene* lScene = KFbxScene::Create(mManager, "");
           KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
           int lFormat = -1;

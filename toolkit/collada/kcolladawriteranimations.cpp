@@ -259,6 +259,21 @@ bool KFbxWriterColladaImpl::ExportCurveAnimation(xmlNode* pAnimation, KFCurve* p
     lOutPoints[2 * e] = ColladaFinite(lTimes[e] + lOut);
     lOutPoints[2 * e + 1] = lKey >= 0 ? ColladaFinite((lValue + lRightSlope * lOut) * pScale) : lValues[e];
   }
+  // A read takes the first key's left slope and the last key's right one
+  // from the handles it reads (the other side's), refitted from their
+  // written points: the outer handles are those handles mirrored, so that
+  // a document read and written again gives them back as they were.
+  if (lWritten > 1 && lKeyOf.front() >= 0 && lKeyOf.back() >= 0) {
+    auto Mirror = [&](size_t pEntry, const std::vector<double>& pFrom, std::vector<double>& pTo) {
+      const double lFromLength = std::fabs(pFrom[2 * pEntry] - lTimes[pEntry]);
+      const double lToLength = std::fabs(pTo[2 * pEntry] - lTimes[pEntry]);
+      if (!(lFromLength > 0.0) || !(lToLength > 0.0)) return;
+      const double lValue = pCurve->KeyGetValue(lKeyOf[pEntry]) * pScale;
+      pTo[2 * pEntry + 1] = ColladaFinite(lValue + (lValue - pFrom[2 * pEntry + 1]) * (lToLength / lFromLength));
+    };
+    Mirror(0, lOutPoints, lInPoints);
+    Mirror(lWritten - 1, lInPoints, lOutPoints);
+  }
   xmlNode* lAnimation = xmlNewChild(pAnimation, nullptr, X("animation"), nullptr);
   KString lInputId = UniqueId(pPrefix + "-animation-input" + pMember);
   KString lOutputId = UniqueId(pPrefix + "-animation-output" + pMember);

@@ -2,11 +2,13 @@
 // and the morph of a mesh with shapes, whose targets become meshes written
 // as geometries at the end of the document.
 #include <string>
+#include <vector>
 
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/base/kgematrixops.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -51,7 +53,98 @@ int NormalCount(KFbxGeometryBase* pGeometry) {
   return lNormals ? lNormals->GetDirectArray().GetCount() : 0;
 }
 
+// The layer-0 normals of pGeometry at each corner of pMesh's polygons into
+// pOut; false when it has none or they cannot be read so (a mapping other
+// than by control point or by polygon vertex, an index outside the array).
+bool CornerNormals(KFbxGeometryBase* pGeometry, const KFbxMesh& pMesh, std::vector<KgeTVector>& pOut) {
+  KFbxLayer* lLayer = pGeometry ? pGeometry->GetLayer(0) : nullptr;
+  const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  if (!lNormals) return false;
+  const int lMapping = lNormals->GetMappingMode();
+  if (lMapping != KFbxLayerElement::eBY_CONTROL_POINT && lMapping != KFbxLayerElement::eBY_POLYGON_VERTEX) return false;
+  const KTypedArray<KgeTVector>& lDirect = lNormals->GetDirectArray();
+  const KTypedArray<int32_t>& lIndices = lNormals->GetIndexArray();
+  const bool lIndexed = lNormals->GetReferenceMode() != KFbxLayerElement::eDIRECT;
+  const int lCornerCount = pMesh.GetPolygonVertexCount();
+  const int* lCorners = pMesh.GetPolygonVertices();
+  pOut.clear();
+  pOut.reserve(static_cast<size_t>(lCornerCount));
+  for (int c = 0; lCorners && c < lCornerCount; ++c) {
+    const int lKey = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX ? c : lCorners[c];
+    const int lIndex = !lIndexed ? lKey : lKey >= 0 && lKey < lIndices.GetCount() ? lIndices.GetAt(lKey) : -1;
+    if (lIndex < 0 || lIndex >= lDirect.GetCount()) return false;
+    pOut.push_back(lDirect.GetAt(lIndex));
+  }
+  return true;
+}
+
+// Gives pGeometry's layer 0 the normals pNormals, one per corner, direct.
+void SetCornerNormals(KZevUdeManager& pManager, KFbxGeometryBase& pGeometry, const std::vector<KgeTVector>& pNormals) {
+  if (pGeometry.GetLayerCount() == 0) pGeometry.CreateLayer();
+  KFbxLayer* lLayer = pGeometry.GetLayer(0);
+  if (!lLayer) return;
+  KFbxLayerElementNormal* lNormals = lLayer->GetNormals();
+  if (!lNormals) {
+    lNormals = pManager.CreateLayerElementNormal("");
+    if (!lNormals) return;
+    lLayer->SetNormals(lNormals);
+  }
+  lNormals->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+  lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  lNormals->GetIndexArray().Clear();
+  KTypedArray<KgeTVector>& lDirect = lNormals->GetDirectArray();
+  lDirect.Clear();
+  for (const KgeTVector& lNormal : pNormals) lDirect.Add(lNormal);
+}
+
 }  // namespace
+
+void KFbxWriterColladaImpl::SplitMorphedCorners(KFbxNode* pNode) {
+  KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
+  if (!lMesh || lMesh->GetShapeCount() == 0) return;
+  const int lPointCount = lMesh->GetControlPointsCount();
+  for (int s = 0; s < lMesh->GetShapeCount(); ++s) {
+    const KFbxShape* lShape = lMesh->GetShape(s);
+    if (!lShape || lShape->GetControlPointsCount() != lPointCount) return;
+  }
+  const KFbxLayer* lLayer = lMesh->GetLayer(0);
+  const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+  std::vector<KgeTVector> lCornerNormals;
+  if (!lNormals || lNormals->GetMappingMode() != KFbxLayerElement::eBY_POLYGON_VERTEX ||
+      !CornerNormals(lMesh, *lMesh, lCornerNormals)) {
+    return;
+  }
+  // Whether two corners of a point hold normals that are written apart.
+  const int* lCorners = lMesh->GetPolygonVertices();
+  std::vector<int> lFirstCorner(static_cast<size_t>(lPointCount), -1);
+  bool lApart = false;
+  for (size_t c = 0; lCorners && c < lCornerNormals.size() && !lApart; ++c) {
+    const int lPoint = lCorners[c];
+    if (lPoint < 0 || lPoint >= lPointCount) return;
+    int& lFirst = lFirstCorner[static_cast<size_t>(lPoint)];
+    if (lFirst < 0) {
+      lFirst = static_cast<int>(c);
+      continue;
+    }
+    const KgeTVector& lA = lCornerNormals[static_cast<size_t>(lFirst)];
+    const KgeTVector& lB = lCornerNormals[c];
+    for (int i = 0; i < 3; ++i) lApart = lApart || ColladaFinite(lA[i]) != ColladaFinite(lB[i]);
+  }
+  if (!lApart) return;
+  KFbxMesh* lCopy = mMeshesForFile.GetCopy(pNode);
+  if (!lCopy) return;
+  SetCornerNormals(mManager, *lCopy, lCornerNormals);
+  std::vector<KgeTVector> lShapeNormals;
+  for (int s = 0; s < lCopy->GetShapeCount(); ++s) {
+    KFbxShape* lShape = lCopy->GetShape(s);
+    if (!CornerNormals(lShape, *lCopy, lShapeNormals)) lShapeNormals = lCornerNormals;
+    SetCornerNormals(mManager, *lShape, lShapeNormals);
+  }
+  KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
+  const bool lSplit = lConverter && lConverter->SplitPointsPerPolygonVertex(lCopy);
+  if (lConverter) lConverter->Destroy();
+  if (!lSplit) ReportWarning("The mesh of node " + ExactName(pNode) + " keeps its points: its corners could not be given points of their own");
+}
 
 bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNode, const KString& pGeometryId) {
   KString lName = NodeId(pNode);
@@ -209,8 +302,12 @@ bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNo
     }
     mMorphTargets.push_back(lTarget);
     lTargetIds.Add(lTarget.id.Buffer());
-    // Shape weights are percentages; Collada's are fractions.
-    lWeights.push_back(ColladaFinite(pMesh->GetShapeChannelDefaultValue(i) / 100.0));
+    // Shape weights are percentages; Collada's are fractions. The node's own
+    // geometry holds them (a mesh made for the file belongs to no node).
+    KFbxGeometry* lOwn = pNode->GetGeometry();
+    const double lWeight = lOwn && lOwn->GetShapeCount() == lShapeCount ? lOwn->GetShapeChannelDefaultValue(i)
+                                                                         : pMesh->GetShapeChannelDefaultValue(i);
+    lWeights.push_back(ColladaFinite(lWeight / 100.0));
   }
   KString lTargetsId = UniqueId(lId + "-targets");
   KString lWeightsId = UniqueId(lId + "-weights");

@@ -154,13 +154,16 @@ std::string EscapeUri(const std::string& pText, bool pRelative) {
 }
 
 // The "init_from" of an image file: a relative name stays relative ("/"
-// separators, escaped); an absolute one becomes a file URI, a drive's "|"
-// made ":" and a "/" put in front ("file://C:/x" would name a host "C:").
+// separators, escaped, without the leading "./" a read leaves out, so that
+// it reads back as it is written); an absolute one becomes a file URI, a
+// drive's "|" made ":" and a "/" put in front ("file://C:/x" would name a
+// host "C:").
 KString ImageUri(const char* pFileName) {
   std::string lName(pFileName ? pFileName : "");
   for (char& lChar : lName) {
     if (lChar == '\\') lChar = '/';
   }
+  while (lName.size() > 2 && lName.compare(0, 2, "./") == 0) lName.erase(0, 2);
   const bool lDrive = lName.size() >= 2 && (lName[1] == ':' || lName[1] == '|') &&
                       ((lName[0] >= 'A' && lName[0] <= 'Z') || (lName[0] >= 'a' && lName[0] <= 'z'));
   if (!lDrive && (lName.empty() || lName[0] != '/')) return KString(EscapeUri(lName, true).c_str());

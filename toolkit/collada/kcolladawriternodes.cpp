@@ -390,6 +390,7 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
     }
     case KFbxNodeAttribute::eMESH:
       if (mTriangulate) mMeshesForFile.Get(pNode, true);
+      SplitMorphedCorners(pNode);
       break;
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:

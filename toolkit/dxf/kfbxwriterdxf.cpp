@@ -14,6 +14,7 @@
 #include "core/base/knumbertextint.h"
 #include "core/base/kutf8.h"
 #include "dxf/internal/kdxfnames.h"
+#include "dxf/internal/kdxfpolyfacepieces.h"
 #include "dxf/kfbxreaderdxf.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -100,6 +101,7 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mNormalSets = 0;
   mSplitPolygons = 0;
   mMaterials.clear();
+  mLayerColors.clear();
   mChangedNames.Clear();
   KFbxNode* lRoot = pScene.GetRootNode();
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
@@ -165,12 +167,14 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   ReportNotWritten(mMessage, lKinds.mTextures, "texture", "textures", "DXF", "textures");
   ReportNotWritten(mMessage, mNormalSets, "normal set", "normal sets", "DXF", "normals");
   ReportReplaced();
+  ReportMaterials();
   PostprocessScene(pScene);
   return true;
 }
 
 void KFbxWriterDxf::ReportReplaced() {
-  const int lMaterials = static_cast<int>(mMaterials.size());
+  const int lMaterials = static_cast<int>(std::count_if(
+      mMaterials.begin(), mMaterials.end(), [](const WrittenMaterial& pMaterial) { return !pMaterial.mExact; }));
   if (lMaterials > 0) {
     mMessage += lMaterials;
     mMessage += lMaterials == 1 ? " material" : " materials";
@@ -242,25 +246,16 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     const bool lHasMaterials = lMesh.GetMaterialCount() > 0;
     const int lMeshColor = MeshColor(lMesh);
 
-    Group("  0", "POLYLINE");
-    Group("  8", lName);
-    if (lHasMaterials) GroupInt(" 62", lMeshColor);
-    GroupInt(" 66", 1);
-    Group(" 10", "0.0");
-    Group(" 20", "0.0");
-    Group(" 30", "0.0");
-    GroupInt(" 70", 64);
-    GroupInt(" 71", lPoints);
-    // The number of face records that follow: a polygon of more than four
-    // corners is written as a fan of (corners - 2) triangles.
+    // The number of face records: a polygon of more than four corners is
+    // written as a fan of (corners - 2) triangles.
     long long lFaceRecords = 0;
     for (int p = 0; p < lPolygons; ++p) {
       const int lSize = lMesh.GetPolygonSize(p);
-      lFaceRecords += lSize > 4 ? lSize - 2 : 1;
+      lFaceRecords += DxfRecordCount(lSize);
       if (lSize > 4) ++mSplitPolygons;
     }
     NoteLeftOut(lMesh);
-    GroupInt(" 72", static_cast<int>(std::min<long long>(lFaceRecords, INT_MAX)));
+    NoteMaterials(lMesh, lNameText);
 
     KgeTVector* lControlPoints = lMesh.GetControlPoints();
     // Deformed on a copy for the file: the caller's mesh stays as it is.
@@ -290,7 +285,20 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     // A record is made whole, after its head, before it is appended.
     std::vector<char> lRecordSpace(lHeadLength + 96 + 3 * kFixedTextSize);
     char* const lRecord = lRecordSpace.data();
-    for (int c = 0; c < lPoints; ++c) {
+
+    auto lPutHeader = [&](int pVertices, int pFaces) {
+      Group("  0", "POLYLINE");
+      Group("  8", lName);
+      if (lHasMaterials) GroupInt(" 62", lMeshColor);
+      GroupInt(" 66", 1);
+      Group(" 10", "0.0");
+      Group(" 20", "0.0");
+      Group(" 30", "0.0");
+      GroupInt(" 70", 64);
+      GroupInt(" 71", pVertices);
+      GroupInt(" 72", pFaces);
+    };
+    auto lPutVertex = [&](int c) {
       KgeTVector lPlaced;
       KgeMatrixMultiplyPoint(lPlaced, lWritten, lControlPoints[c]);
       const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
@@ -305,13 +313,14 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       lAt = PutText(lAt, "\n 70\n   192\n");
       mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
       if (mOut.size() > kFlushSize) Flush();
-    }
+    };
     // The corner codes, each kCornerCodeLength characters.
     static const char* const kCornerCodes[] = {" 71\n   ", " 72\n   ", " 73\n   ", " 74\n   "};
     const size_t kCornerCodeLength = 7;
     static const char kNoPosition[] = " 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n   128\n";
-    for (int p = 0; p < lPolygons; ++p) {
-      const int lSize = lMesh.GetPolygonSize(p);
+    // Face record pRecord of polygon p; pVertexOf gives the vertex number
+    // each control point has in the polyface being written.
+    auto lPutRecord = [&](int p, int pRecord, const auto& pVertexOf) {
       // The polygon's colour: its material's with materials by polygon
       // (none when it has no material), else the mesh's when above 0.
       int lColor = -1;
@@ -321,39 +330,60 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lColor = lMeshColor;
       }
       char* lAt = PutText(lRecord, lHead, lHeadLength);
-      if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
+      // The further triangles of a fan write their colour with one blank.
+      if (pRecord == 0 && lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
+      if (pRecord > 0 && lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
       lAt = PutText(lAt, kNoPosition);
-      if (lSize <= 4) {
-        for (int k = 0; k < lSize; ++k) {
-          lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength),
-                               lMesh.GetPolygonVertex(p, lSize - 1 - k) + 1));
-        }
-        mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
-        if (mOut.size() > kFlushSize) Flush();
-        continue;
+      int lCorners[4];
+      const int lCount = DxfRecordCorners(lMesh, p, pRecord, lCorners);
+      for (int k = 0; k < lCount; ++k) {
+        lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), pVertexOf(lCorners[k])));
       }
-      // Larger polygons: a fan of triangles from the first corner, each
-      // reversed like the triangle and the quad.
-      const int lFirst = lMesh.GetPolygonVertex(p, 0) + 1;
-      auto lPutTriangle = [&](int pA, int pB) {
-        const int lCorners[3] = {pA, pB, lFirst};
-        for (int k = 0; k < 3; ++k) {
-          lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), lCorners[k]));
-        }
-      };
-      lPutTriangle(lMesh.GetPolygonVertex(p, 2) + 1, lMesh.GetPolygonVertex(p, 1) + 1);
       mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
-      for (int j = 1; j <= lSize - 3; ++j) {
-        lAt = PutText(lRecord, lHead, lHeadLength);
-        // The fan's further triangles write their colour with one blank.
-        if (lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
-        lAt = PutText(lAt, kNoPosition);
-        lPutTriangle(lMesh.GetPolygonVertex(p, j + 2) + 1, lMesh.GetPolygonVertex(p, j + 1) + 1);
-        mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
-      }
       if (mOut.size() > kFlushSize) Flush();
+    };
+
+    KDxfPolyfacePieces lPlan;
+    if (!lPlan.Plan(lMesh, lFaceRecords)) {
+      // The whole mesh in one polyface: every control point, then every
+      // face record.
+      lPutHeader(lPoints, static_cast<int>(std::min<long long>(lFaceRecords, INT_MAX)));
+      for (int c = 0; c < lPoints; ++c) lPutVertex(c);
+      const auto lOneBased = [](int pPoint) { return pPoint + 1; };
+      for (int p = 0; p < lPolygons; ++p) {
+        const int lRecords = DxfRecordCount(lMesh.GetPolygonSize(p));
+        for (int j = 0; j < lRecords; ++j) lPutRecord(p, j, lOneBased);
+      }
+      Group("  0", "SEQEND");
+    } else {
+      // Past the 16-bit counts: a polyface per piece, each with the points
+      // its faces use, numbered anew.
+      const std::vector<KDxfPolyfacePieces::Piece>& lPieces = lPlan.GetPieces();
+      const std::vector<int>& lPlanned = lPlan.GetPoints();
+      std::vector<int> lVertexOf(static_cast<size_t>(lPoints), 0);
+      const auto lNumbered = [&lVertexOf, lPoints](int pPoint) {
+        return pPoint >= 0 && pPoint < lPoints ? lVertexOf[static_cast<size_t>(pPoint)] : 0;
+      };
+      for (const KDxfPolyfacePieces::Piece& lPiece : lPieces) {
+        lPutHeader(static_cast<int>(lPiece.mEndPoint - lPiece.mFirstPoint), lPiece.mRecords);
+        for (size_t i = lPiece.mFirstPoint; i < lPiece.mEndPoint; ++i) {
+          lVertexOf[static_cast<size_t>(lPlanned[i])] = static_cast<int>(i - lPiece.mFirstPoint) + 1;
+          lPutVertex(lPlanned[i]);
+        }
+        for (int p = lPiece.mFirstPolygon; p <= lPiece.mEndPolygon && p < lPolygons; ++p) {
+          const int lFirst = p == lPiece.mFirstPolygon ? lPiece.mFirstRecord : 0;
+          const int lEnd = p == lPiece.mEndPolygon ? lPiece.mEndRecord : DxfRecordCount(lMesh.GetPolygonSize(p));
+          for (int j = lFirst; j < lEnd; ++j) lPutRecord(p, j, lNumbered);
+        }
+        Group("  0", "SEQEND");
+      }
+      mMessage += "Mesh \"";
+      mMessage += Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str();
+      mMessage += "\" written as ";
+      mMessage += static_cast<int>(lPieces.size());
+      mMessage += " polyface meshes on its layer: DXF counts the vertices and faces of a polyface mesh in 16 bits "
+                  "(32,767 at most)\n";
     }
-    Group("  0", "SEQEND");
   }
   if (!pRecursive) return;
   for (int i = 0; i < pNode->GetChildCount(); ++i) WritePolyfaceMesh(pNode->GetChild(i), true);
@@ -364,33 +394,10 @@ void KFbxWriterDxf::NoteLeftOut(KFbxMesh& pMesh) {
     const KFbxLayer* lLayer = pMesh.GetLayer(l);
     if (lLayer && lLayer->GetNormals()) ++mNormalSets;
   }
-  for (int i = 0; i < pMesh.GetMaterialCount(); ++i) {
-    const KFbxSurfaceMaterial* lMaterial = pMesh.GetMaterial(i);
-    if (!lMaterial || std::find(mMaterials.begin(), mMaterials.end(), lMaterial) != mMaterials.end())
-      continue;
-    // A material whose colour is one of the index's (a DXF file's own,
-    // read back) loses nothing: it is not warned about.
-    const KFbxProperty lColor = lMaterial->FindProperty("DiffuseColor");
-    const KFbxProperty lFactor = lMaterial->FindProperty("DiffuseFactor");
-    const fbxDouble3 lDiffuse = lColor.IsValid() ? lColor.GetDouble3() : fbxDouble3(0.0, 0.0, 0.0);
-    const double lScale = lFactor.IsValid() ? lFactor.GetDouble() : 1.0;
-    KgeTVector lIndexed(1.0, 1.0, 1.0, 0.0);
-    KFbxReaderDxf::ColorIndexToRgb(MaterialColor(pMesh, i), lIndexed);
-    bool lSame = true;
-    for (int c = 0; c < 3; ++c) lSame = lSame && std::fabs(lIndexed[c] - lDiffuse[c] * lScale) < 1e-6;
-    if (!lSame) mMaterials.push_back(lMaterial);
-  }
 }
 
 int KFbxWriterDxf::MaterialColor(KFbxMesh& pMesh, int pIndex) {
-  KFbxSurfaceMaterial* lMaterial = pIndex >= 0 ? pMesh.GetMaterial(pIndex) : nullptr;
-  if (!lMaterial) return -1;
-  const KFbxProperty lColor = lMaterial->FindProperty("DiffuseColor");
-  const KFbxProperty lFactor = lMaterial->FindProperty("DiffuseFactor");
-  const fbxDouble3 lDiffuse = lColor.IsValid() ? lColor.GetDouble3() : fbxDouble3(0.0, 0.0, 0.0);
-  const double lScale = lFactor.IsValid() ? lFactor.GetDouble() : 1.0;
-  return RgbToColorIndex(
-      KgeTVector(lDiffuse[0] * lScale, lDiffuse[1] * lScale, lDiffuse[2] * lScale, 0.0));
+  return ColorOfMaterial(pIndex >= 0 ? pMesh.GetMaterial(pIndex) : nullptr);
 }
 
 int KFbxWriterDxf::MeshColor(KFbxMesh& pMesh) {

@@ -37,7 +37,11 @@ class KFbxSurfaceMaterial;
 // deformers, shapes, nulls, skeletons, the node hierarchy, UV sets, textures,
 // normals) gets one message line per kind with its count, as do the
 // materials written as colour indices and the polygons written as
-// triangles.
+// triangles; each material a read does not give back as it is (DXF holds a
+// colour index per face, which a read makes a Lambert material named after
+// the order it meets the colours in) is named with what changes. A mesh past
+// the 16-bit counts of a polyface is written as several polyfaces on its
+// layer, and said so.
 class KFbxWriterDxf : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterDxf(KZevUdeManager& pManager);
@@ -65,12 +69,25 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // The colour index of a mesh: its last material's diffuse colour times
   // its diffuse factor; 0 without materials.
   static int MeshColor(KFbxMesh& pMesh);
-  // Counts what DXF leaves out of pMesh: its normal sets, its materials
-  // (written as colour indices).
+  // Counts what DXF leaves out of pMesh: its normal sets.
   void NoteLeftOut(KFbxMesh& pMesh);
+  // Notes the materials of pMesh (written as colour indices) and the
+  // colours its faces, written on the layer pLayer, come back with (a face
+  // without one of its own takes the layer's), with the materials those
+  // faces carry.
+  void NoteMaterials(KFbxMesh& pMesh, const std::string& pLayer);
   // The message lines of the materials written as colour indices and the
   // polygons written as triangles.
   void ReportReplaced();
+  // One line per material a read gives back otherwise: one no face carries,
+  // one whose name is not the one a read gives it ("Material" and the
+  // number of its colour in the order a read meets them), materials of one
+  // colour, which a read makes one, and each property whose value a read
+  // does not give back (a read makes a Lambert material of the colour).
+  void ReportMaterials();
+  // The colour index of pMaterial's diffuse colour times its diffuse
+  // factor; -1 for null.
+  static int ColorOfMaterial(const KFbxSurfaceMaterial* pMaterial);
   static int MaterialColor(KFbxMesh& pMesh, int pIndex);
   // The layer name of pNode: its name as a symbol name (DxfSymbolName);
   // with pNote a replaced character is counted for the warning.
@@ -93,9 +110,23 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // What the write leaves out or changes, for its message.
   int mNormalSets = 0;
   int mSplitPolygons = 0;
-  // The materials whose colour a colour index changes (one of the index
-  // colours loses nothing).
-  std::vector<const KFbxSurfaceMaterial*> mMaterials;
+  // The materials of the meshes written, in the order met: each one's
+  // colour index, whether its colour is the index's own (another is
+  // changed), and whether a face carries it.
+  struct WrittenMaterial {
+    const KFbxSurfaceMaterial* mMaterial;
+    int mColor;
+    bool mExact;
+    bool mOnFace;
+  };
+  std::vector<WrittenMaterial> mMaterials;
+  // The layer of each mesh written, with the colours of its faces in the
+  // order they first come.
+  struct LayerColors {
+    std::string mLayer;
+    std::vector<int> mColors;
+  };
+  std::vector<LayerColors> mLayerColors;
   KFbxChangedNames mChangedNames;
 };
 

@@ -206,6 +206,7 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
   mScene = &pScene;
   mOmissions = Omissions();
   mCountedMaterials.clear();
+  mUnheldMaps.clear();
   if (!ReadWriteOptions(pOptions)) {
     ToolkitFailed();
     ReleaseToolkit();
@@ -764,6 +765,7 @@ void KFbxWriter3DS::ReportOmissions() {
                    "reflection colours");
   ReportNotWritten(mMessage, lO.mConstantShading, "constant shading", "constant shadings", "3DS",
                    "constant (unlit) shading (written as Gouraud shading)");
+  ReportUnheldMaps();
   ReportNotWritten(mMessage, lO.mSkeletons, "skeleton joint", "skeleton joints", "3DS",
                    "skeletons (their joints are written as dummies)");
   ReportNotWritten(mMessage, lO.mTakeNames, "take name", "take names", "3DS", "take names");

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "3ds/ftk/3dsfile.h"
@@ -162,6 +163,11 @@ class KFbxWriter3DS : public KFbxWriter {
   // of pMesh's layer 0: the first polygon's when the channel is mapped by
   // polygon, else the channel's first; null when none.
   static KFbxTexture* ChannelTexture(KFbxMesh* pMesh, int pChannel, int pMaterial);
+  // Notes the textures of pMesh's layers in the channels 3DS holds no map
+  // of (ambient, normal and factor maps), each once per channel; then the
+  // warning that names each channel's count.
+  void NoteUnheldMaps(const KFbxMesh& pMesh);
+  void ReportUnheldMaps();
   // Copies pPath next to the output file, under pName (null: its own file
   // name), unless a file of that name is there; false (with a message line)
   // when it cannot.
@@ -332,6 +338,10 @@ class KFbxWriter3DS : public KFbxWriter {
   void ExportDummy(KFbxNode* pNode);
   void SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int pIndex,
                      const char* pMaterialName);
+  // The horizontal angle (degrees) across the picture pCamera shows of the
+  // vertical angle pAngle: the two relate through the picture's aspect, as
+  // the camera's resolution mode holds it (its film back's proportions when
+  // that gives none).
   double LensAngle(KFbxCamera* pCamera, double pAngle) const;
 
   // Where a write's records are built (current for the write only; each
@@ -383,6 +393,9 @@ class KFbxWriter3DS : public KFbxWriter {
   // The scene materials counted in mOmissions, each once however many 3DS
   // materials it gives.
   std::unordered_set<const void*> mCountedMaterials;
+  // The textures of channels 3DS holds no map of (the channel's place in
+  // the writer's list, the texture), each once.
+  std::vector<std::pair<size_t, const void*>> mUnheldMaps;
   // The names of the 3DS materials written, each with the scene material it
   // was written for; the names given to texture files, by full name, and
   // those names in lower case (3DS names ignore case).

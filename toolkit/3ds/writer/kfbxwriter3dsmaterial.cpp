@@ -1,10 +1,12 @@
 // The 3DS writer's materials: one material record per combination of
 // material and diffuse textures that a mesh's triangles use, its texture
 // maps, and the copy of texture files next to the output file.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "3ds/writer/internal/kfbxwriter3dsutil.h"
@@ -18,6 +20,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/files/kcompanionfile.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxsurfacephong.h"
@@ -42,6 +45,24 @@ constexpr OtherMap kOtherMaps[] = {
     {KFbxLayerElement::eREFLECTION_TEXTURES, FTK_MAP_REFLECTION},
     {KFbxLayerElement::eBUMP_TEXTURES, FTK_MAP_BUMP},
     {KFbxLayerElement::eEMISSIVE_TEXTURES, FTK_MAP_SELF_ILLUM},
+};
+
+// The texture channels 3DS holds no map of, each with what its maps are
+// called in the warning that names them.
+struct UnheldMap {
+  int mChannel;
+  const char* mOne;
+  const char* mMany;
+};
+constexpr UnheldMap kUnheldMaps[] = {
+    {KFbxLayerElement::eAMBIENT_TEXTURES, "ambient map", "ambient maps"},
+    {KFbxLayerElement::eAMBIENT_FACTOR_TEXTURES, "ambient factor map", "ambient factor maps"},
+    {KFbxLayerElement::eDIFFUSE_FACTOR_TEXTURES, "diffuse factor map", "diffuse factor maps"},
+    {KFbxLayerElement::eEMISSIVE_FACTOR_TEXTURES, "emissive factor map", "emissive factor maps"},
+    {KFbxLayerElement::eSPECULAR_FACTOR_TEXTURES, "specular factor map", "specular factor maps"},
+    {KFbxLayerElement::eNORMALMAP_TEXTURES, "normal map", "normal maps"},
+    {KFbxLayerElement::eTRANSPARENCY_FACTOR_TEXTURES, "transparency factor map", "transparency factor maps"},
+    {KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES, "reflection factor map", "reflection factor maps"},
 };
 
 // A colour property (read as three doubles) of pMaterial by name; false when
@@ -97,6 +118,31 @@ KFbxTexture* KFbxWriter3DS::ChannelTexture(KFbxMesh* pMesh, int pChannel, int pM
     if (!lByPolygon || lMaterials->GetAt(p) == pMaterial) return TextureAt(p);
   }
   return nullptr;
+}
+
+void KFbxWriter3DS::NoteUnheldMaps(const KFbxMesh& pMesh) {
+  for (int l = 0; l < pMesh.GetLayerCount(); ++l) {
+    const KFbxLayer* lLayer = pMesh.GetLayer(l);
+    for (size_t k = 0; lLayer && k < std::size(kUnheldMaps); ++k) {
+      const KFbxLayerElementTexture* lTextures = lLayer->GetTextures(kUnheldMaps[k].mChannel);
+      for (int t = 0; lTextures && t < lTextures->GetDirectArray().GetCount(); ++t) {
+        const KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(t);
+        if (!lTexture) continue;
+        const std::pair<size_t, const void*> lMap(k, lTexture);
+        if (std::find(mUnheldMaps.begin(), mUnheldMaps.end(), lMap) == mUnheldMaps.end()) mUnheldMaps.push_back(lMap);
+      }
+    }
+  }
+}
+
+void KFbxWriter3DS::ReportUnheldMaps() {
+  for (size_t k = 0; k < std::size(kUnheldMaps); ++k) {
+    const int lCount = static_cast<int>(std::count_if(mUnheldMaps.begin(), mUnheldMaps.end(),
+                                                      [k](const std::pair<size_t, const void*>& pMap) {
+                                                        return pMap.first == k;
+                                                      }));
+    ReportNotWritten(mMessage, lCount, kUnheldMaps[k].mOne, kUnheldMaps[k].mMany, "3DS", kUnheldMaps[k].mMany);
+  }
 }
 
 std::vector<const void*> KFbxWriter3DS::MaterialKey(KFbxMesh* pMesh, int pM, int pI, int pJ) {

@@ -510,6 +510,7 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
   // smoothing groups) and the names of UV sets.
   KFbxLayer* lLayer0 = pMesh->GetLayer(0);
   if (lLayer0 && lLayer0->GetNormals()) ++mOmissions.mNormalSets;
+  NoteUnheldMaps(*pMesh);
   // One UV set per mesh: the first that holds UVs.
   const KFbxLayerElementUV* lWrittenUVs = WrittenUVs(*pMesh);
   for (int l = 0; l < pMesh->GetLayerCount(); ++l) {

@@ -519,9 +519,39 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   return lMotion;
 }
 
+namespace {
+
+// The width of the picture a camera shows over its height, as its
+// resolution mode holds the two aspect values (pixel aspect included); a
+// camera whose values give no ratio shows its film back's proportions.
+double PictureAspect(const KFbxCamera& pCamera) {
+  const double lWidth = pCamera.GetAspectW();
+  const double lHeight = pCamera.GetAspectH();
+  const double lPixel = pCamera.GetPixelAspectRatio();
+  double lRatio = 0.0;
+  switch (pCamera.GetResolutionMode()) {
+    case KFbxCamera::eFIXED_RESOLUTION:
+      lRatio = lWidth / lHeight * lPixel;
+      break;
+    case KFbxCamera::eFIXED_WIDTH:  // the height as a fraction of the width
+      lRatio = lPixel / lHeight;
+      break;
+    case KFbxCamera::eFIXED_HEIGHT:  // the width as a multiple of the height
+      lRatio = lWidth * lPixel;
+      break;
+    default:  // a window's size, or the ratio itself over 1
+      lRatio = lWidth / lHeight;
+      break;
+  }
+  if (std::isfinite(lRatio) && lRatio > 0.0) return lRatio;
+  const double lFilm = pCamera.GetFilmWidth() * pCamera.GetFilmSqueezeRatio() / pCamera.GetFilmHeight();
+  return std::isfinite(lFilm) && lFilm > 0.0 ? lFilm : 1.0;
+}
+
+}  // namespace
+
 double KFbxWriter3DS::LensAngle(KFbxCamera* pCamera, double pAngle) const {
-  const double lHeight = pCamera->GetFilmHeight();
-  const double lRatio = lHeight != 0.0 ? pCamera->GetFilmWidth() / lHeight * pCamera->GetFilmSqueezeRatio() : 1.0;
+  const double lRatio = PictureAspect(*pCamera);
   return 2.0 * std::atan(std::tan(pAngle * 0.017453292519943295 * 0.5) * lRatio) * 57.29577951308232;
 }
 

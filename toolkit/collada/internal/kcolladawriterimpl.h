@@ -208,6 +208,12 @@ class KFbxWriterColladaImpl {
   KString MaterialId(KFbxSurfaceMaterial* pMaterial) const;
 
   // Controllers.
+  // A morphed mesh whose corners of one point hold different normals reads
+  // back with a point per corner (a shape holds one normal per point): the
+  // document gets pNode's mesh so from the first write on, split on the
+  // copy made for the file (KFbxGeometryConverter::SplitPointsPerPolygonVertex),
+  // its shapes keeping their own normals (the mesh's where they have none).
+  void SplitMorphedCorners(KFbxNode* pNode);
   bool ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNode, const KString& pGeometryId);
   bool ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNode, const KString& pGeometryId);
   void CopyMesh(KFbxMesh* pDestination, KFbxMesh* pSource);

@@ -61,14 +61,18 @@ KFbxMesh* KFbxMeshesForFile::Get(KFbxNode* pNode, bool pTriangulate) {
       break;
   }
   lConverter->Destroy();
-  if (!lMesh) return nullptr;
+  return Keep(pNode, lMesh);
+}
+
+KFbxMesh* KFbxMeshesForFile::Keep(const KFbxNode* pNode, KFbxMesh* pMesh) {
+  if (!pMesh) return nullptr;
   try {
-    mMeshes.emplace(pNode, lMesh);
+    mMeshes.emplace(pNode, pMesh);
   } catch (...) {
-    DestroyCopy(lMesh);
+    DestroyCopy(pMesh);
     return nullptr;
   }
-  return lMesh;
+  return pMesh;
 }
 
 KFbxMesh* KFbxMeshesForFile::Find(KFbxNode* pNode) const {
@@ -76,6 +80,17 @@ KFbxMesh* KFbxMeshesForFile::Find(KFbxNode* pNode) const {
   const auto lMade = mMeshes.find(pNode);
   if (lMade != mMeshes.end()) return lMade->second;
   return pNode->GetMesh();
+}
+
+KFbxMesh* KFbxMeshesForFile::GetCopy(KFbxNode* pNode) {
+  if (!pNode) return nullptr;
+  const auto lMade = mMeshes.find(pNode);
+  if (lMade != mMeshes.end()) return lMade->second;
+  KFbxMesh* lOwn = pNode->GetMesh();
+  KFbxMesh* lCopy = lOwn ? KFbxMesh::Create(&mManager, "") : nullptr;
+  if (!lCopy) return nullptr;
+  lCopy->Copy(*lOwn);
+  return Keep(pNode, lCopy);
 }
 
 void KFbxMeshesForFile::Release() {

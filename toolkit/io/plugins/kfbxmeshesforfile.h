@@ -33,6 +33,11 @@ class KFbxMeshesForFile {
   // The mesh Get gave pNode; the node's own mesh when none was made; null
   // when neither.
   KFbxMesh* Find(KFbxNode* pNode) const;
+  // A copy, made once per node on a new mesh of the manager (with copies of
+  // its shapes and skin), of the mesh Find gives pNode, which Find gives
+  // from then on; the mesh itself when it was made for the file already.
+  // Null when the node has no mesh or the copy cannot be made.
+  KFbxMesh* GetCopy(KFbxNode* pNode);
   // Destroys the meshes made, with their shapes and deformers.
   void Release();
 
@@ -49,6 +54,10 @@ class KFbxMeshesForFile {
   };
 
  private:
+  // Files pMesh, made for pNode, among the meshes made; pMesh, or null (it
+  // destroyed) when memory runs out. Null for null.
+  KFbxMesh* Keep(const KFbxNode* pNode, KFbxMesh* pMesh);
+
   KZevUdeManager& mManager;
   std::unordered_map<const KFbxNode*, KFbxMesh*> mMeshes;
 };
