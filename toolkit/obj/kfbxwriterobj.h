@@ -160,12 +160,14 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // Working room of WriteMesh, kept from mesh to mesh: the number of the
   // written texture coordinate and normal of each value (or corner), the
   // value of each written one, the table that finds equal values, and the
-  // texture coordinates as the corners show them.
+  // texture coordinates as the corners show them (of the corners that have
+  // one) with each corner's place among those (-1: none).
   std::vector<int> mUVNumbers;
   std::vector<int> mNormalNumbers;
   std::vector<int> mFirstOfNumber;
   std::vector<int> mDistinctSlots;
   std::vector<KgeVector2> mCornerUVs;
+  std::vector<int> mCornerSlots;
 };
 
 // The registry's create callback: a new OBJ writer for pManager (the

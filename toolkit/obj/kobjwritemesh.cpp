@@ -13,6 +13,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "obj/kfbxwriterobj.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -142,6 +143,8 @@ bool IsUVChannel(int pType) {
 // layer 0, else the first UV set of any layer and channel (a set that sits on
 // layer 1 alone, say); how a corner finds its UV in it.
 struct UVNumbering {
+  // The set chosen, written or not (one without UVs is not).
+  const KFbxLayerElementUV* mChosen = nullptr;
   const KFbxLayerElementUV* mElement = nullptr;
   const KgeVector2* mUVs = nullptr;
   int mCount = 0;
@@ -174,6 +177,7 @@ UVNumbering NumberUVs(KFbxMesh& pMesh, int& pOtherSets) {
     }
   }
   pOtherSets = lChosen ? static_cast<int>(lSets.size()) - 1 : 0;
+  lNumbering.mChosen = lChosen;
   if (!lChosen || lChosen->GetDirectArray().GetCount() == 0) return lNumbering;
   const int lMapping = lChosen->GetMappingMode();
   const int lReference = lChosen->GetReferenceMode();
@@ -208,6 +212,14 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     int lOtherUVSets = 0;
     const UVNumbering lUVNumbers = NumberUVs(lMesh, lOtherUVSets);
     mUVSetsLeft += lOtherUVSets;
+    // A corner whose index names no UV is written without one.
+    const KFbxLayerElementUV* lChosen = lUVNumbers.mChosen;
+    if (const int lOutside = lChosen ? CountUVIndicesOutside(*lChosen, -1) : 0) {
+      const std::string lName = Utf8OrLatin1(mFileNames.NameOf(*pNode));
+      mMessage += UVIndicesOutsideText(lName.c_str(), *lChosen, lOutside,
+                                       "those corners are written without UV") +
+                  "\n";
+    }
     const int lUVCount = lUVNumbers.mCount;
     const KgeVector2* lUVs = lUVNumbers.mUVs;
     const int lMaterialCount = lMesh.GetMaterialCount(0);
@@ -303,7 +315,10 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
       }
       lUVsWritten = true;
     } else if (lUVs && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
-      mCornerUVs.resize(static_cast<size_t>(lCorners));
+      // The corners whose index names a UV, each with its pair as shown;
+      // the others are written without one.
+      mCornerUVs.clear();
+      mCornerSlots.assign(static_cast<size_t>(lCorners), -1);
       int lCorner = 0;
       for (int p = 0; p < lPolygons; ++p) {
         KFbxTexture* lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
@@ -311,11 +326,14 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         const int lSize = lMesh.GetPolygonSize(p);
         for (int c = 0; c < lSize && lCorner < lCorners; ++c, ++lCorner) {
           const int lIndex = lUVNumbers.Of(lVertices[lCorner], lCorner);
-          const KgeVector2 lUV = lIndex >= 0 ? lUVs[lIndex] : KgeVector2();
-          mCornerUVs[static_cast<size_t>(lCorner)] = lSwap ? KgeVector2(lUV.v, lUV.u) : lUV;
+          if (lIndex < 0) continue;
+          const KgeVector2& lUV = lUVs[lIndex];
+          mCornerSlots[static_cast<size_t>(lCorner)] = static_cast<int>(mCornerUVs.size());
+          mCornerUVs.push_back(lSwap ? KgeVector2(lUV.v, lUV.u) : lUV);
         }
       }
-      NumberDistinct(mCornerUVs.data(), lCorners, mUVNumbers, mFirstOfNumber, mDistinctSlots);
+      NumberDistinct(mCornerUVs.data(), static_cast<int>(mCornerUVs.size()), mUVNumbers,
+                     mFirstOfNumber, mDistinctSlots);
       for (int lFirst : mFirstOfNumber) lWriteUV(mCornerUVs[static_cast<size_t>(lFirst)], false);
       lUVsWritten = lUVsPerCorner = true;
     }
@@ -416,7 +434,8 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         const int lPoint = lVertices[lCorner];
         int lUV = -1;
         if (lUVsPerCorner) {
-          lUV = lUVStart + mUVNumbers[static_cast<size_t>(lCorner)];
+          const int lSlot = mCornerSlots[static_cast<size_t>(lCorner)];
+          if (lSlot >= 0) lUV = lUVStart + mUVNumbers[static_cast<size_t>(lSlot)];
         } else if (lUVsWritten) {
           const int lIndex = lUVNumbers.Of(lPoint, lCorner);
           const int lNumber =
