@@ -201,6 +201,35 @@ TEST_F(ObjWriterTest, TexturesByPolygonGiveEachPairTheCornersShowOnce) {
             "Unable to locate texture file \"a.png\".\nUnable to locate texture file \"b.png\".\n");
 }
 
+// Under a texture mapped by polygon, a corner whose UV index names no UV
+// (point 2's) is written without one, and the others keep their pairs,
+// each distinct one once.
+TEST_F(ObjWriterTest, TexturesByPolygonLeaveCornersWithoutUVOut) {
+  KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "m");
+  KFbxMesh* lMesh =
+      AddMesh("mesh", kQuadPoints, {{0, 1, 2}, {0, 2, 3}}, {lMaterial}, {0, 0})->GetMesh();
+  AddUVs(lMesh);
+  KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+  lUVs->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  for (const int lIndex : {0, 1, 9, 3}) lUVs->GetIndexArray().Add(lIndex);
+  KFbxTexture* lB = Texture("b", "b.png");
+  lB->SetSwapUV(true);
+  lMesh->InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
+  lMesh->AddTexture(Texture("a", "a.png"));
+  lMesh->AddTexture(lB);
+  lMesh->GetTextureIndices()->SetCount(2);
+  lMesh->GetTextureIndices()->SetAt(0, 0);
+  lMesh->GetTextureIndices()->SetAt(1, 1);
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(Lines(mText, "vt", 4),
+            "vt 0.000000 0.000000\nvt 1.000000 10.000000\nvt 30.000000 3.000000\nusemtl m\n");
+  EXPECT_EQ(Lines(mText, "usemtl", 4), "usemtl m\nf 1/1 2/2 3\nusemtl m1\nf 1/1 3 4/3\n");
+  EXPECT_NE(std::string(mMessage.Buffer())
+                .find("(1 of 4, its UV count 4): those corners are written without UV\n"),
+            std::string::npos)
+      << mMessage.Buffer();
+}
+
 TEST_F(ObjWriterTest, TriangulationAndErrors) {
   AddMesh("quad", kQuadPoints, {{0, 1, 2, 3}});
   ASSERT_TRUE(WriteObj("out.obj", true));
