@@ -222,6 +222,7 @@
 #include "io/files/kfilecontent.h"
 #include "io/plugins/kfbxreportlines.h"
 #include "io/plugins/kfbxchangednames.h"
+#include "io/plugins/ktexturecopies.h"
 #include "io/kioregistration.h"
 #include "io/files/ktextscan.h"
 

@@ -95,9 +95,10 @@ TEST_F(ObjWriterTest, MeshesWithoutMaterialsAndTheFourCornerForms) {
             "g plain\nv 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
             "v 1.000000 1.000000 0.000000\nv 0.000000 1.000000 0.000000\nf 1 2 3\n");
   EXPECT_NE(mText.find("vt 3.000000 30.000000\nf 5/1 6/2 7/3\n"), std::string::npos);
-  // Normals turned by the node's matrix and normalised; numbered on their own.
-  EXPECT_NE(mText.find("vn 0.000000 0.000000 1.000000\nf 9//1 10//2 11//3\n"), std::string::npos);
-  EXPECT_NE(mText.find("f 13/5/5 14/6/6 15/7/7 16/8/8\n"), std::string::npos);
+  // Normals turned by the node's matrix and normalised, numbered on their
+  // own; the four alike of a mesh are one.
+  EXPECT_NE(mText.find("vn 0.000000 0.000000 1.000000\nf 9//1 10//1 11//1\n"), std::string::npos);
+  EXPECT_NE(mText.find("f 13/5/2 14/6/2 15/7/2 16/8/2\n"), std::string::npos);
 }
 
 TEST_F(ObjWriterTest, NumbersRunOnAcrossMeshesInWorldSpace) {
@@ -165,13 +166,17 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
             "Unable to locate texture file \"" + PathOf("nowhere/lost.png") +
                 "\".\n1 name changed: OBJ names hold no blanks or control characters (\"red shiny "
                 "metal\" written as \"red_shiny_metal\")\n");
-  // A file of that name already there is not replaced.
+  // A file of that name already there, of other bytes, is not replaced: the
+  // copy takes a name of its own.
   WriteFile("Out/wood.png", "other");
   ASSERT_TRUE(WriteObj("Out/Scene.OBJ"));
   EXPECT_EQ(FileText(PathOf("Out/wood.png")), "other");
+  EXPECT_EQ(FileText(PathOf("Out/wood1.png")), "wood pixels");
+  EXPECT_EQ(Lines(FileText(PathOf("Out/Scene.mtl")), "newmtl red_shiny_metal1", 2),
+            "newmtl red_shiny_metal1\nmap_Kd wood1.png\n");
 }
 
-TEST_F(ObjWriterTest, TexturesByPolygonGiveOneUVPerCornerAndSwappedUVs) {
+TEST_F(ObjWriterTest, TexturesByPolygonGiveEachPairTheCornersShowOnce) {
   KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "m");
   KFbxMesh* lMesh =
       AddMesh("mesh", kQuadPoints, {{0, 1, 2}, {0, 2, 3}}, {lMaterial}, {0, 0})->GetMesh();
@@ -186,12 +191,43 @@ TEST_F(ObjWriterTest, TexturesByPolygonGiveOneUVPerCornerAndSwappedUVs) {
   lMesh->GetTextureIndices()->SetAt(0, 0);
   lMesh->GetTextureIndices()->SetAt(1, 1);
   ASSERT_TRUE(WriteObj());
+  // The second polygon's texture swaps its UVs: (0, 0) stays the pair the
+  // first shows, the others are new.
   EXPECT_EQ(Lines(mText, "vt", 6),
             "vt 0.000000 0.000000\nvt 1.000000 10.000000\nvt 2.000000 20.000000\n"
-            "vt 0.000000 0.000000\nvt 20.000000 2.000000\nvt 30.000000 3.000000\n");
-  EXPECT_EQ(Lines(mText, "usemtl", 4), "usemtl m\nf 1/1 2/2 3/3\nusemtl m1\nf 1/4 3/5 4/6\n");
+            "vt 20.000000 2.000000\nvt 30.000000 3.000000\nusemtl m\n");
+  EXPECT_EQ(Lines(mText, "usemtl", 4), "usemtl m\nf 1/1 2/2 3/3\nusemtl m1\nf 1/1 3/4 4/5\n");
   EXPECT_EQ(std::string(mMessage.Buffer()),
             "Unable to locate texture file \"a.png\".\nUnable to locate texture file \"b.png\".\n");
+}
+
+// Under a texture mapped by polygon, a corner whose UV index names no UV
+// (point 2's) is written without one, and the others keep their pairs,
+// each distinct one once.
+TEST_F(ObjWriterTest, TexturesByPolygonLeaveCornersWithoutUVOut) {
+  KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "m");
+  KFbxMesh* lMesh =
+      AddMesh("mesh", kQuadPoints, {{0, 1, 2}, {0, 2, 3}}, {lMaterial}, {0, 0})->GetMesh();
+  AddUVs(lMesh);
+  KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+  lUVs->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+  for (const int lIndex : {0, 1, 9, 3}) lUVs->GetIndexArray().Add(lIndex);
+  KFbxTexture* lB = Texture("b", "b.png");
+  lB->SetSwapUV(true);
+  lMesh->InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
+  lMesh->AddTexture(Texture("a", "a.png"));
+  lMesh->AddTexture(lB);
+  lMesh->GetTextureIndices()->SetCount(2);
+  lMesh->GetTextureIndices()->SetAt(0, 0);
+  lMesh->GetTextureIndices()->SetAt(1, 1);
+  ASSERT_TRUE(WriteObj());
+  EXPECT_EQ(Lines(mText, "vt", 4),
+            "vt 0.000000 0.000000\nvt 1.000000 10.000000\nvt 30.000000 3.000000\nusemtl m\n");
+  EXPECT_EQ(Lines(mText, "usemtl", 4), "usemtl m\nf 1/1 2/2 3\nusemtl m1\nf 1/1 3 4/3\n");
+  EXPECT_NE(std::string(mMessage.Buffer())
+                .find("(1 of 4, its UV count 4): those corners are written without UV\n"),
+            std::string::npos)
+      << mMessage.Buffer();
 }
 
 TEST_F(ObjWriterTest, TriangulationAndErrors) {
@@ -332,6 +368,51 @@ TEST_F(ObjWriterTest, OpacityIsWrittenAsDissolveAndReadBack) {
   EXPECT_DOUBLE_EQ(Factor("block"), 0.0);
 }
 
+// A Collada <constant> surface of emission 0.5 0.25 0 (a material of no
+// class of its own, shading "constant"): the library shows its colour unlit
+// ("Kd" and "illum 0", as programs show such a surface) and keeps it as the
+// emission ("Ke"); read back, the material is constant with that emission.
+TEST_F(ObjWriterTest, ConstantEmissionIsWrittenAsKeAndReadBack) {
+  WriteFile("glow.dae",
+            "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\">\n"
+            "<asset><up_axis>Y_UP</up_axis></asset>\n"
+            "<library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><constant>"
+            "<emission><color>0.5 0.25 0 1</color></emission></constant></technique>"
+            "</profile_COMMON></effect></library_effects>\n"
+            "<library_materials><material id=\"glow\" name=\"glow\"><instance_effect "
+            "url=\"#fx\"/></material></library_materials>\n"
+            "<library_geometries><geometry id=\"g\"><mesh>"
+            "<source id=\"p\"><float_array count=\"9\">0 0 0 1 0 0 0 1 0</float_array>"
+            "<technique_common><accessor count=\"3\" stride=\"3\"/></technique_common></source>"
+            "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+            "<triangles material=\"m\" count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+            "offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry></library_geometries>\n"
+            "<library_visual_scenes><visual_scene id=\"s\"><node id=\"lamp\" name=\"lamp\">"
+            "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material "
+            "symbol=\"m\" target=\"#glow\"/></technique_common></bind_material></instance_geometry>"
+            "</node></visual_scene></library_visual_scenes>\n"
+            "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n");
+  KFbxScene* lSource = ImportFile(PathOf("glow.dae"));
+  ASSERT_NE(lSource, nullptr);
+  ASSERT_TRUE(WriteObj("glow.obj", false, true, lSource));
+  EXPECT_STREQ(mMessage.Buffer(), "");
+  const std::string lLibrary = FileText(PathOf("glow.mtl"));
+  EXPECT_NE(lLibrary.find("\nKd 0.500000 0.250000 0.000000\nKe 0.500000 0.250000 0.000000\n"
+                          "illum 0\n"),
+            std::string::npos)
+      << lLibrary;
+
+  KFbxScene* lBack = ReadBack("glow.obj");
+  ASSERT_NE(lBack, nullptr);
+  KFbxNode* lLamp = lBack->GetRootNode()->FindChild("lamp", false);
+  ASSERT_TRUE(lLamp && lLamp->GetMesh());
+  KFbxSurfaceLambert* lGlow = dynamic_cast<KFbxSurfaceLambert*>(lLamp->GetMesh()->GetMaterial(0));
+  ASSERT_NE(lGlow, nullptr);
+  EXPECT_EQ(KString(lGlow->GetShadingModel().Get()).CompareNoCase("constant"), 0);
+  EXPECT_TRUE(Vec(lGlow->GetEmissiveColor().Get()) == KgeTVector(0.5, 0.25, 0, 0));
+  EXPECT_EQ(lGlow->GetEmissiveFactor().Get(), 1.0);
+}
+
 TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistry) {
   AddMesh("tri", kQuadPoints, {{0, 1, 2}});
   KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
@@ -344,18 +425,15 @@ TEST_F(ObjWriterTest, TheExporterWritesThroughTheRegistry) {
   EXPECT_NE(FileText(PathOf("exported.obj")).find("f 1 2 3\n"), std::string::npos);
 }
 
-TEST_F(ObjWriterTest, NormalsByPolygonVertexAreWrittenOnePerCorner) {
+TEST_F(ObjWriterTest, NormalsByPolygonVertexAreWrittenOncePerValue) {
   KFbxMesh* lMesh = AddMesh("corners", kQuadPoints, {{0, 1, 2}, {0, 2, 3}})->GetMesh();
   lMesh->InitNormals(6);
   ASSERT_EQ(lMesh->GetNormalsMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
   for (int i = 0; i < 6; ++i) lMesh->GetNormals()[i] = KgeTVector(0, i < 3 ? 1 : -1, 0, 0);
   ASSERT_TRUE(WriteObj());
-  EXPECT_EQ(Lines(mText, "vn", 8),
-            "vn 0.000000 1.000000 0.000000\nvn 0.000000 1.000000 0.000000\nvn 0.000000 1.000000 "
-            "0.000000\n"
-            "vn 0.000000 -1.000000 0.000000\nvn 0.000000 -1.000000 0.000000\nvn 0.000000 -1.000000 "
-            "0.000000\n"
-            "f 1//1 2//2 3//3\nf 1//4 3//5 4//6\n");
+  EXPECT_EQ(Lines(mText, "vn", 4),
+            "vn 0.000000 1.000000 0.000000\nvn 0.000000 -1.000000 0.000000\n"
+            "f 1//1 2//1 3//1\nf 1//2 3//2 4//2\n");
 }
 
 TEST_F(ObjWriterTest, FailuresOfTheStreamsAreReported) {
@@ -470,6 +548,75 @@ TEST_F(DeformationTest, SkinPlacesJointsAsEvaluationDoes) {
   ASSERT_TRUE(WriteObj());
   EXPECT_NE(mText.find("v 1.000000 0.000000 -1.000000\n"), std::string::npos) << mText;
   EXPECT_TRUE(lMesh->GetControlPoints()[0] == KgeTVector(2, 0, 0, 1));
+}
+
+// A posed skin turns the normals with their points, however the mesh holds
+// them (by point or by corner, directly or through an index array): the
+// triangle's normals face +z in the bind pose, and its joint, turned by 90
+// degrees about X, faces them to -y. The caller's normals stay as they are.
+TEST_F(DeformationTest, SkinTurnsTheNormalsOfEveryLayout) {
+  const struct {
+    const char* mLabel;
+    KFbxLayerElement::EMappingMode mMapping;
+    KFbxLayerElement::EReferenceMode mReference;
+  } kLayouts[] = {
+      {"ByPointDirect", KFbxLayerElement::eBY_CONTROL_POINT, KFbxLayerElement::eDIRECT},
+      {"ByPointIndexed", KFbxLayerElement::eBY_CONTROL_POINT, KFbxLayerElement::eINDEX_TO_DIRECT},
+      {"ByCornerDirect", KFbxLayerElement::eBY_POLYGON_VERTEX, KFbxLayerElement::eDIRECT},
+      {"ByCornerIndexed", KFbxLayerElement::eBY_POLYGON_VERTEX,
+       KFbxLayerElement::eINDEX_TO_DIRECT},
+  };
+  for (const auto& lLayout : kLayouts) {
+    SCOPED_TRACE(lLayout.mLabel);
+    mScene->Clear();
+    KFbxMesh* lMesh = AddMesh("skinned", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}})->GetMesh();
+    KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("");
+    lNormals->SetMappingMode(lLayout.mMapping);
+    lNormals->SetReferenceMode(lLayout.mReference);
+    if (lLayout.mReference == KFbxLayerElement::eDIRECT) {
+      for (int k = 0; k < 3; ++k) lNormals->GetDirectArray().Add(KgeTVector(0, 0, 1, 0));
+    } else {
+      lNormals->GetDirectArray().Add(KgeTVector(0, 0, 1, 0));
+      for (int k = 0; k < 3; ++k) lNormals->GetIndexArray().Add(0);
+    }
+    lMesh->GetLayer(0)->SetNormals(lNormals);
+    KFbxNode* lJoint = KFbxNode::Create(mManager, "joint");
+    Root()->AddChild(lJoint);
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+    lCluster->SetLink(lJoint);
+    lCluster->SetLinkMode(0);
+    for (int i = 0; i < 3; ++i) lCluster->AddControlPointIndex(i, 1.0);
+    lMesh->AddCluster(lCluster);
+    lJoint->SetLclRotation(fbxDouble3(90, 0, 0));
+
+    ASSERT_TRUE(WriteObj());
+    EXPECT_EQ(Lines(mText, "v ", 3),
+              "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
+              "v 0.000000 0.000000 1.000000\n");
+    EXPECT_EQ(Lines(mText, "vn", 2), "vn 0.000000 -1.000000 0.000000\nf 1//1 2//1 3//1\n");
+    EXPECT_TRUE(lNormals->GetDirectArray().GetAt(0) == KgeTVector(0, 0, 1, 0));
+  }
+}
+
+// Shapes move points and turn no normal: a shape at its whole weight
+// (100), which would have made every normal null, keeps them.
+TEST_F(DeformationTest, AWholeShapeKeepsTheNormals) {
+  KFbxNode* lNode = AddMesh("morph", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  KFbxMesh* lMesh = lNode->GetMesh();
+  AddNormals(lMesh);
+  KFbxShape* lShape = KFbxShape::Create(mManager, "");
+  lShape->InitControlPoints(3);
+  for (int i = 0; i < 3; ++i) {
+    lShape->GetControlPoints()[i] = lMesh->GetControlPoints()[i];
+    lShape->GetControlPoints()[i][2] += 1.0;
+  }
+  ASSERT_EQ(lMesh->AddShape(lShape, "lift"), 0);
+  KFCurve* lCurve = lMesh->GetShapeChannel(lNode->GetDefaultTakeNode(), 0);
+  ASSERT_NE(lCurve, nullptr);
+  lCurve->SetValue(100.0f);
+  ASSERT_TRUE(WriteObj());
+  EXPECT_NE(mText.find("v 1.000000 0.000000 1.000000\n"), std::string::npos) << mText;
+  EXPECT_EQ(Lines(mText, "vn", 2), "vn 0.000000 0.000000 1.000000\nf 1//1 2//1 3//1\n");
 }
 
 TEST_F(DeformationTest, MatrixHelpers) {

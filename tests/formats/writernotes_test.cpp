@@ -55,23 +55,24 @@ class WriterNotesTest : public FormatsTest {
  protected:
   // Writes the fixture's scene with pCase's writer and its own options to
   // out.<extension>; the result, the message in mMessage.
-  bool Write(const WriterCase& pCase) {
+  bool Write(const WriterCase& pCase, KFbxScene* pScene = nullptr) {
     std::unique_ptr<KFbxWriter> lWriter = pCase.mMake(*mManager);
     KFbxStreamOptions* lOptions = lWriter->GetWriteOptions();
     mPath = PathOf(std::string("out.") + pCase.mExtension);
-    const bool lResult = lWriter->FileCreate(mPath.c_str()) && lWriter->Write(*mScene, lOptions);
+    const bool lResult =
+        lWriter->FileCreate(mPath.c_str()) && lWriter->Write(pScene ? *pScene : *mScene, lOptions);
     lWriter->FileClose();
     lWriter->GetMessage(mMessage);
     lOptions->Destroy();
     return lResult;
   }
   // The file written last read into a new scene with the reader's options
-  // (no reference node); null when the read fails.
-  KFbxScene* ReadBack(const WriterCase& pCase) {
+  // (no reference node unless pReferenceNode); null when the read fails.
+  KFbxScene* ReadBack(const WriterCase& pCase, bool pReferenceNode = false) {
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
     std::unique_ptr<KFbxReader> lReader = pCase.mMakeReader(*mManager);
     KFbxStreamOptions* lOptions = lReader->GetReadOptions(false);
-    lOptions->SetBoolOption("REFERENCENODE", false);
+    lOptions->SetBoolOption("REFERENCENODE", pReferenceNode);
     const bool lRead = ReadWith(*lReader, mPath, lOptions, lScene);
     lOptions->Destroy();
     return lRead ? lScene : nullptr;
@@ -227,6 +228,34 @@ TEST_F(WriterNotesTest, AMeshOnTwoNodesCountsItsUVSetsOnce) {
                                        "per mesh"}
             : std::vector<std::string>{"2 UV sets not written: DXF holds no UV sets"};
     EXPECT_EQ(LinesWith(mMessage.Buffer(), "UV set"), lExpected);
+  }
+}
+
+// Only the node a reader made to gather a whole file is left out without a
+// word. A user's group null at the root that places nothing ("grp" holding
+// "box", as a Collada <node name="grp"><node name="box">) is a null the
+// file loses, and its child is placed in world space; the file read back
+// with the reader's reference node ("out_root", the DXF "Fbx_Root" turned
+// to Y up) and written again gives no such line.
+TEST_F(WriterNotesTest, OnlyAReadersGatheringNodeIsLeftOutSilently) {
+  KFbxNode* lGroup = KFbxNode::Create(mManager, "grp");
+  Root()->AddChild(lGroup);
+  AddMesh("box", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {}, {}, lGroup);
+  for (const WriterCase& lCase : WriterCases()) {
+    SCOPED_TRACE(lCase.mName);
+    ASSERT_TRUE(Write(lCase));
+    const std::string lFormat = lCase.mName;
+    EXPECT_EQ(std::string(mMessage.Buffer()),
+              "1 null not written: " + lFormat + " holds no nulls\n1 child node placed in world "
+              "space: " + lFormat + " holds no node hierarchy\n");
+
+    KFbxScene* lRead = ReadBack(lCase, true);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->GetRootNode()->GetChildCount(), 1);
+    EXPECT_TRUE(lRead->GetRootNode()->GetChild(0)->HasRootMark());
+    ASSERT_TRUE(Write(lCase, lRead));
+    EXPECT_TRUE(LinesWith(mMessage.Buffer(), "null").empty()) << mMessage.Buffer();
+    EXPECT_TRUE(LinesWith(mMessage.Buffer(), "child node").empty()) << mMessage.Buffer();
   }
 }
 

@@ -53,6 +53,9 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
       return false;
     }
     lReference->SetLclRotation(fbxDouble3(90.0, 0.0, 0.0));
+    // Marked as made by the reader: a writer that holds no nulls leaves it
+    // out without a word, as it is no node of the file.
+    lReference->SetRootMark(true);
     lParent->AddChild(lReference);
     lParent = lReference;
   }

@@ -27,6 +27,7 @@ bool KFbxReaderObj::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     return false;
   }
   const bool lReferenceNode = GetPropertyBool(lOptions->GetOption("REFERENCENODE"));
+  mLibraryPaths.clear();
   KFileView lView;
   if (!ReadOpenFile(lView, "OBJ")) return false;
   // Text that is not UTF-8 is taken as Latin-1 and read converted.

@@ -1,6 +1,9 @@
 #ifndef ZEVUDE_OBJ_KFBXREADEROBJ_H
 #define ZEVUDE_OBJ_KFBXREADEROBJ_H
 
+#include <string>
+#include <vector>
+
 #include "io/plugins/kfbxfilestream.h"
 #include "scene/passes/krenamingstrategy.h"
 
@@ -51,6 +54,9 @@ class KFbxReaderObj : public KFbxFileStreamReader {
   // then not made. Material problems never fail the read: they are listed
   // in the message.
   bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+  // The paths of the material libraries the last Read read, in the order
+  // it opened them (a caller that writes beside the file keeps them whole).
+  const std::vector<std::string>& GetMaterialLibraryPaths() const { return mLibraryPaths; }
 
  private:
   class Parser;
@@ -62,6 +68,7 @@ class KFbxReaderObj : public KFbxFileStreamReader {
 
   // Names every node the reader makes; names keep counting across reads.
   KNumberRenamingStrategy mNodeNames;
+  std::vector<std::string> mLibraryPaths;
 };
 
 // The registry's create callback: a new OBJ reader for pManager (the

@@ -15,6 +15,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "io/files/kcompanionfile.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "obj/internal/kobjmaps.h"
 #include "io/files/ktextscan.h"
@@ -117,6 +118,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mReflectiveMaterials.clear();
   mUnwrittenMaps.clear();
   mChangedNames.Clear();
+  mTextureCopies.Start(mFileName.Buffer());
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   mOut.clear();
@@ -177,19 +179,23 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
   return true;
 }
 
+std::string KFbxWriterObj::MaterialLibraryPath(const char* pObjFile) {
+  const std::string lFile = FileBehindLinks(pObjFile);
+  const KString lFolder = ExtractDirectory(lFile.c_str());
+  const std::string lName = std::string(ExtractFileName(lFile.c_str(), false).Buffer()) + ".mtl";
+  return lFolder.IsEmpty() ? lName : std::string(lFolder.Buffer()) + "/" + lName;
+}
+
 bool KFbxWriterObj::CreateMaterialFile() {
-  const KString lFolder = ExtractDirectory(mFileName.Buffer());
-  // Out/MyBox.obj gives Out/MyBox.mtl: the letter case is kept, so that
-  // outputs whose names differ in case keep their own libraries.
-  const std::string lName = std::string(ExtractFileName(mFileName.Buffer(), false).Buffer()) + ".mtl";
-  const std::string lPath = lFolder.IsEmpty() ? lName : std::string(lFolder.Buffer()) + "/" + lName;
+  const std::string lPath = MaterialLibraryPath(mFileName.Buffer());
   int lError = 0;
   mMaterialStream = CreateCompanion(lPath.c_str(), lError);
   if (!mMaterialStream) {
     mMessage += ("Unable to create material file \"" + lPath + "\"\n").c_str();
     return false;
   }
-  mMaterialFileName = lName;
+  // Named from the folder of the file that holds the statement.
+  mMaterialFileName = ExtractFileName(lPath.c_str(), true).Buffer();
   mMaterialOut = "# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n";
   return true;
 }
@@ -294,8 +300,13 @@ void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
   // A texture without a file name names nothing a reader could load.
   const char* lFileName = pTexture.GetFileName();
   if (!lFileName || !*lFileName) return;
-  const std::string lWrittenName = Utf8OrLatin1(ExtractFileName(lFileName, true).Buffer());
-  CopyTextureFile(lFileName, lWrittenName);
+  const std::string lOwnName = Utf8OrLatin1(ExtractFileName(lFileName, true).Buffer());
+  const size_t lDot = lOwnName.rfind('.');
+  const std::string lStem = lOwnName.substr(0, lDot);
+  const std::string lExtension = lDot == std::string::npos ? "" : lOwnName.substr(lDot);
+  const std::string lWrittenName = mTextureCopies.Place(
+      *this, lFileName, lOwnName, nullptr,
+      [&](int pNumber) { return lStem + std::to_string(pNumber) + lExtension; }, mStreamError);
   std::string& lOut = mMaterialOut;
   lOut += pKeyword;
   // A reflection map is a sphere map unless said otherwise.
@@ -358,8 +369,7 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
                                               {"Kd", "DiffuseColor", "DiffuseFactor"},
                                               {"Ks", "SpecularColor", "SpecularFactor"}};
     // A constant surface shows its diffuse colour, or without one its
-    // emission, unlit.
-    const KFbxProperty lDiffuse = pMaterial->FindProperty("DiffuseColor");
+    // emission, unlit; the emission is written as such all the same.
     const KFbxProperty lEmissive = pMaterial->FindProperty("EmissiveColor");
     for (const auto& lColor : kColors) {
       if (lIllumination < 2 && lColor[0][1] == 's') continue;
@@ -371,8 +381,9 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
         AppendColor(lOut, "Kd", lEmissive.GetDouble3(), lFactor("EmissiveFactor"));
       }
     }
-    if (lEmissive.IsValid() && !(lIllumination == 0 && !lDiffuse.IsValid()))
+    if (lEmissive.IsValid()) {
       AppendEmissive(lOut, lEmissive.GetDouble3(), lFactor("EmissiveFactor"));
+    }
     AppendIllumination(lOut, lIllumination);
     const KFbxProperty lShininess = pMaterial->FindProperty("ShininessExponent");
     if (lShininess.IsValid() && lIllumination == 2)
@@ -400,26 +411,6 @@ void KFbxWriterObj::NoteReflection(const KFbxSurfaceMaterial* pMaterial, const f
     if (lKnown == pMaterial) return;
   }
   mReflectiveMaterials.push_back(pMaterial);
-}
-
-bool KFbxWriterObj::CopyTextureFile(const char* pSource, const std::string& pName) {
-  const KString lDestination =
-      JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(), pName.c_str());
-  if (FileExists(lDestination.Buffer())) return true;
-  const int lResult = CopyCompanionFile(pSource, lDestination.Buffer());
-  if (lResult < 0) {
-    mMessage +=
-        (std::string("Unable to locate texture file \"") + (pSource ? pSource : "") + "\".\n")
-            .c_str();
-    return false;
-  }
-  if (lResult > 0) {
-    mMessage += (std::string("Error writing texture file \"") + lDestination.Buffer() + "\".\n").c_str();
-    // A cut copy fails the write: it is never put in place.
-    if (mStreamError == 0) mStreamError = lResult;
-    return false;
-  }
-  return true;
 }
 
 KFbxWriter* CreateObjWriter(KZevUdeManager& pManager, KFbxExporter&, int) {

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/kgevector.h"
 #include "core/base/ktime.h"
 #include "core/model/kfbxproperty.h"
 #include "io/plugins/kfbxchangednames.h"
 #include "io/plugins/kfbxdefaultconvention.h"
 #include "io/plugins/kfbxfilestream.h"
+#include "io/plugins/ktexturecopies.h"
 #include "scene/passes/krenamingstrategy.h"
 
 namespace zevude_2006_11_1 {
@@ -21,22 +23,27 @@ class KFbxSurfaceMaterial;
 class KFbxTexture;
 
 // The writer of Wavefront OBJ files and, when the scene's meshes carry
-// materials or diffuse textures, of an MTL library beside them (the OBJ
-// file's name lower-cased with the extension ".mtl", in the same folder);
-// the diffuse texture files are copied next to the output unless a file of
-// that name is there already.
+// materials or textures, of an MTL library beside them (MaterialLibraryPath);
+// the texture files are copied beside the library under names that are
+// free there (KTextureCopies: a file of another content there keeps its
+// name and the copy takes another, which the map statement names).
 //
 // Geometry is written in world space: every mesh node becomes a group ("g")
 // of its control points transformed by the node's global matrix, its
 // texture coordinates ("vt") and its normals ("vn", turned by the inverse
-// transpose and normalised). Vertex, texture-coordinate and normal numbers
-// are one-based, each counted on its own, and run on across the meshes of
-// the file. NURBs and patches are triangulated first, meshes too with
-// "TRIANGULATE"; with "DEFORMATION" the shapes and the first skin of each
-// mesh are baked into its points and normals. These change the scene, as
-// does the renaming that makes names unique before the write (the exporter
-// gives the names back). A scene in other axes or another unit is written
-// in Y up and centimetres (KFbxDefaultConvention).
+// transpose and normalised). A mesh's texture coordinates are written by the
+// indices its UV set is looked up with, each value of a set with one per
+// corner once; its normals each distinct one once (bit for bit), however the
+// mesh holds them; under a texture mapped by polygon each distinct pair the
+// corners show (swapped or not) once. Vertex, texture-coordinate and normal
+// numbers are one-based, each counted on its own, and run on across the
+// meshes of the file. NURBs and patches are triangulated first, meshes too
+// with "TRIANGULATE"; with "DEFORMATION" the shapes and the first skin of
+// each mesh are baked into its points, and the skin turns its normals (per
+// point or per corner) as it moves their points. The caller's meshes keep
+// their own points and normals; the renaming that makes names unique before
+// the write is given back by the exporter. A scene in other axes or another
+// unit is written in Y up and centimetres (KFbxDefaultConvention).
 //
 // Nodes are placed as the scene shows them: their current take at the start
 // of the scene's current take (GetCurrentTakeStartTime). A mesh's texture
@@ -49,7 +56,8 @@ class KFbxTexture;
 // library that cannot be made) and what OBJ cannot hold (animation, cameras,
 // lights, deformers, shapes, nulls, skeletons, the node hierarchy, UV set
 // names, further UV sets, material reflection, the textures of channels
-// without a map statement: one line per kind with its count) are lines of the message (GetMessage). Besides "map_Kd", the
+// without a map statement: one line per kind with its count) are lines of
+// the message (GetMessage). Besides "map_Kd", the
 // specular, ambient, opacity, bump, shininess and emissive maps of the
 // meshes' texture channels are written, and a material's emissive colour as
 // "Ke". Textures without a file name are not written.
@@ -57,6 +65,13 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterObj(KZevUdeManager& pManager);
   ~KFbxWriterObj() override;
+
+  // The MTL library a write of the OBJ file pObjFile (a UTF-8 path) makes:
+  // beside the file the write replaces, a symbolic link followed
+  // (FileBehindLinks), named after that file with the extension ".mtl"
+  // (Out/MyBox.obj gives Out/MyBox.mtl: the letter case is kept, so that
+  // outputs whose names differ in case keep their own libraries).
+  static std::string MaterialLibraryPath(const char* pObjFile);
 
   // A new KFbxStreamOptionsObjWriter ("TRIANGULATE" false, "DEFORMATION"
   // true), owned by the caller.
@@ -97,12 +112,10 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
                    const char* pName);
   void WriteMaterials(const MaterialEntry& pEntry);
   // One map statement: pKeyword, "-o" and "-s" when the texture's UV
-  // translation or scaling differ from 0 and 1, its file name; the file is
-  // copied beside the output.
+  // translation or scaling differ from 0 and 1, the name of its file's copy
+  // beside the library (its own name when free there, else "NAME1.EXT",
+  // "NAME2.EXT" ...).
   void WriteMap(const char* pKeyword, KFbxTexture& pTexture);
-  // Copies pSource beside the output as pName, unless a file of that name
-  // is there already.
-  bool CopyTextureFile(const char* pSource, const std::string& pName);
   // Counts pMaterial among those whose reflection the file leaves out when
   // pColor times pFactor is not black.
   void NoteReflection(const KFbxSurfaceMaterial* pMaterial, const fbxDouble3& pColor,
@@ -127,6 +140,8 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   KNumberRenamingStrategy mMaterialNames;
   std::string mOut;
   std::string mMaterialOut;
+  // The texture files copied beside the library and their names.
+  KTextureCopies mTextureCopies;
   // The scene's axes and unit turned into the default ones (OBJ stores
   // neither): set by Write.
   KFbxDefaultConvention mConvention;
@@ -142,6 +157,17 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   std::vector<const KFbxTexture*> mUnwrittenMaps;
   // The node and material names written with a character replaced.
   KFbxChangedNames mChangedNames;
+  // Working room of WriteMesh, kept from mesh to mesh: the number of the
+  // written texture coordinate and normal of each value (or corner), the
+  // value of each written one, the table that finds equal values, and the
+  // texture coordinates as the corners show them (of the corners that have
+  // one) with each corner's place among those (-1: none).
+  std::vector<int> mUVNumbers;
+  std::vector<int> mNormalNumbers;
+  std::vector<int> mFirstOfNumber;
+  std::vector<int> mDistinctSlots;
+  std::vector<KgeVector2> mCornerUVs;
+  std::vector<int> mCornerSlots;
 };
 
 // The registry's create callback: a new OBJ writer for pManager (the

@@ -116,24 +116,23 @@ void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
 }
 
 bool KFbxReaderObj::Parser::OpenMaterialLibrary(std::string_view pName) {
-  // The OBJ file's folder first, then the name as written; only a regular
-  // file of a bounded size is read (a device or a pipe could grow without
-  // end or wait for ever), and all the libraries of one file together are
-  // bounded as one is.
+  // The OBJ file's folder first (that of the file behind a link, then the
+  // link's), then the name as written; only a regular file of a bounded
+  // size is read (a device or a pipe could grow without end or wait for
+  // ever), and all the libraries of one file together are bounded as one
+  // is.
   const std::string lWritten(pName);
   std::string lPath;
-  std::string lSecond;
-  CompanionFileCandidates(mReader.mFileName.Buffer(), lWritten.c_str(), lPath, lSecond);
   KCompanionFileId lId;
   std::uint64_t lSize = 0;
   int lError = 0;
   int lRefused = 0;
-  for (const std::string* lCandidate : {&lPath, &lSecond}) {
-    if (lCandidate->empty()) continue;
-    lError = CompanionFileStatus(lCandidate->c_str(), lId, lSize);
+  for (const std::string& lCandidate :
+       CompanionFileCandidates(mReader.mFileName.Buffer(), lWritten.c_str())) {
+    lError = CompanionFileStatus(lCandidate.c_str(), lId, lSize);
     if (lError == 0 && lSize > kMaxCompanionFileSize) lError = EFBIG;
     if (lError == 0) {
-      lPath = *lCandidate;
+      lPath = lCandidate;
       break;
     }
     if (!lRefused && (lError == EINVAL || lError == EFBIG)) lRefused = lError;
@@ -173,6 +172,7 @@ bool KFbxReaderObj::Parser::OpenMaterialLibrary(std::string_view pName) {
     mReader.ReportLatin1Text(lPath.c_str());
   }
   mLibraryPaths.push_back(lPath);
+  mReader.mLibraryPaths.push_back(lPath);
   mLibraries.push_back(std::move(lContents));
   // Its material names, each found once here rather than by a walk of the
   // libraries for every material read; a name an earlier library has stays

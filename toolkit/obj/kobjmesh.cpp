@@ -391,6 +391,9 @@ bool KFbxReaderObj::Parser::BuildNodes(bool pReferenceNode) {
     const KString lName = ExtractFileName(mReader.mFileName.Buffer(), false) + "_root";
     KFbxNode* lReference = KFbxNode::Create(&mManager, UniqueName(lName.Buffer()).Buffer());
     if (!lReference) return false;
+    // Marked as made by the reader: a writer that holds no nulls leaves it
+    // out without a word, as it is no node of the file.
+    lReference->SetRootMark(true);
     lParent->AddChild(lReference);
     lParent = lReference;
   }

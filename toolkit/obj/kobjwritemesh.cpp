@@ -1,5 +1,8 @@
 // The OBJ writer's meshes: vertices, texture coordinates, normals, material
 // switches and faces of one mesh node.
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/base/kgematrix.h"
@@ -42,17 +45,20 @@ int IndexAt(const KTypedArray<int32_t>* pIndices, int pIndex) {
 // How the corners of a mesh find their normal: none, one per control point
 // or one per polygon corner, directly or through an index array.
 struct NormalNumbering {
-  const KFbxLayerElementNormal* mElement = nullptr;
+  // Null: no normals written.
+  const KgeTVector* mValues = nullptr;
+  int mCount = 0;
   bool mByCorner = false;
-  bool mIndexed = false;
-  // The written normal of a corner (its control point pPoint, its position
-  // pCorner in the polygon-vertex array); -1 when none.
+  // Null: direct.
+  const int32_t* mIndices = nullptr;
+  int mIndexCount = 0;
+  // The value of a corner (its control point pPoint, its position pCorner in
+  // the polygon-vertex array) in mValues; -1 when none.
   int Of(int pPoint, int pCorner) const {
-    if (!mElement) return -1;
+    if (!mValues) return -1;
     const int lAt = mByCorner ? pCorner : pPoint;
-    if (!mIndexed) return lAt;
-    const int lIndex = IndexAt(&mElement->GetIndexArray(), lAt);
-    return lIndex < mElement->GetDirectArray().GetCount() ? lIndex : -1;
+    const int lIndex = !mIndices ? lAt : (lAt >= 0 && lAt < mIndexCount ? mIndices[lAt] : -1);
+    return lIndex >= 0 && lIndex < mCount ? lIndex : -1;
   }
 };
 
@@ -64,17 +70,65 @@ NormalNumbering NumberNormals(KFbxMesh& pMesh) {
   const int lMapping = lNormals->GetMappingMode();
   const int lReference = lNormals->GetReferenceMode();
   const int lDirect = lNormals->GetDirectArray().GetCount();
-  lNumbering.mIndexed = lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
-  if (!lNumbering.mIndexed && lReference != KFbxLayerElement::eDIRECT) return lNumbering;
-  if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT) {
-    if (lNumbering.mIndexed || lDirect >= pMesh.GetControlPointsCount())
-      lNumbering.mElement = lNormals;
-  } else if (lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX) {
-    lNumbering.mByCorner = true;
-    if (lNumbering.mIndexed || lDirect >= pMesh.GetPolygonVertexCount())
-      lNumbering.mElement = lNormals;
+  const bool lIndexed = lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
+  if (!lIndexed && lReference != KFbxLayerElement::eDIRECT) return lNumbering;
+  const bool lByCorner = lMapping == KFbxLayerElement::eBY_POLYGON_VERTEX;
+  if (!lByCorner && lMapping != KFbxLayerElement::eBY_CONTROL_POINT) return lNumbering;
+  const int lNeeded = lByCorner ? pMesh.GetPolygonVertexCount() : pMesh.GetControlPointsCount();
+  if (!lIndexed && lDirect < lNeeded) return lNumbering;
+  lNumbering.mValues = lNormals->GetDirectArray().GetArray();
+  // A direct array's values past the points or corners belong to none.
+  lNumbering.mCount = lIndexed ? lDirect : lNeeded;
+  lNumbering.mByCorner = lByCorner;
+  if (lIndexed) {
+    const KTypedArray<int32_t>& lIndices = lNormals->GetIndexArray();
+    lNumbering.mIndices = lIndices.GetArray();
+    lNumbering.mIndexCount = lIndices.GetCount();
   }
+  if (!lNumbering.mValues) lNumbering = NormalNumbering();
   return lNumbering;
+}
+
+// Gives each of pCount values at pValues (Value: a plain record of doubles)
+// the number, from 0, of the first value equal to it bit for bit, the
+// values numbered in the order they first come: pNumbers[i] for value i;
+// pFirst receives the index of the first value of each number. pSlots is
+// the working table (kept by the caller to be used again).
+template <typename Value>
+void NumberDistinct(const Value* pValues, int pCount, std::vector<int>& pNumbers,
+                    std::vector<int>& pFirst, std::vector<int>& pSlots) {
+  constexpr int kWords = static_cast<int>(sizeof(Value) / sizeof(uint64_t));
+  static_assert(sizeof(Value) == kWords * sizeof(uint64_t), "a record of doubles");
+  size_t lSize = 16;
+  while (lSize < 2 * static_cast<size_t>(pCount)) lSize *= 2;
+  pSlots.assign(lSize, -1);
+  const size_t lMask = lSize - 1;
+  pNumbers.resize(static_cast<size_t>(pCount));
+  pFirst.clear();
+  auto lWords = [](const Value& pValue, uint64_t* pOut) {
+    std::memcpy(pOut, &pValue, sizeof(Value));
+  };
+  for (int i = 0; i < pCount; ++i) {
+    uint64_t lKey[kWords];
+    lWords(pValues[i], lKey);
+    uint64_t lHash = 0;
+    for (int w = 0; w < kWords; ++w) lHash = (lHash ^ lKey[w]) * 0x9E3779B97F4A7C15ull;
+    for (size_t lSlot = (lHash ^ (lHash >> 29)) & lMask;; lSlot = (lSlot + 1) & lMask) {
+      const int lNumber = pSlots[lSlot];
+      if (lNumber < 0) {
+        pSlots[lSlot] = static_cast<int>(pFirst.size());
+        pNumbers[static_cast<size_t>(i)] = static_cast<int>(pFirst.size());
+        pFirst.push_back(i);
+        break;
+      }
+      uint64_t lKnown[kWords];
+      lWords(pValues[pFirst[static_cast<size_t>(lNumber)]], lKnown);
+      if (std::memcmp(lKey, lKnown, sizeof(lKey)) == 0) {
+        pNumbers[static_cast<size_t>(i)] = lNumber;
+        break;
+      }
+    }
+  }
 }
 
 // The UV channels a UV set may sit in: the diffuse one, then those of the
@@ -175,7 +229,6 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     const int lTextureMapping = lMesh.GetTextureMappingMode();
     const KTypedArray<int32_t>* lMaterialIndices = lMesh.GetMaterialIndices();
     const KTypedArray<int32_t>* lTextureIndices = lMesh.GetTextureIndices();
-    const NormalNumbering lNormals = NumberNormals(lMesh);
     const int lVertexStart = mNextVertex, lUVStart = mNextUV, lNormalStart = mNextNormal;
 
     // The placement the scene shows: its current take at the take's start,
@@ -194,43 +247,40 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     mOut += WrittenName(Utf8OrLatin1(mFileNames.NameOf(*pNode)));
     mOut += '\n';
 
-    // Deformation, normals by control point deformed through their tips:
-    // on copies for the file, the caller's mesh stays as it is.
+    // Deformation on copies for the file, the caller's mesh stays as it is:
+    // the points moved by the shapes and the skin, the normals turned by
+    // the skin at their points (shapes move points, they turn no normal).
+    NormalNumbering lNormals = NumberNormals(lMesh);
+    const int lCorners = lMesh.GetPolygonVertexCount();
+    const int* lVertices = lMesh.GetPolygonVertices();
     const bool lShapes = lMesh.GetShapeCount() > 0;
     const bool lSkin = lMesh.GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) > 0;
     std::vector<KgeTVector> lDeformedPoints;
     std::vector<KgeTVector> lDeformedNormals;
+    std::vector<int32_t> lDeformedIndices;
     if (mDeformation && lControlPoints && (lShapes || lSkin)) {
       lDeformedPoints.assign(lControlPoints, lControlPoints + lPoints);
       lControlPoints = lDeformedPoints.data();
-      const KgeTVector* lNormalValues = lMesh.GetNormals();
-      const bool lTips =
-          lNormalValues && !lNormals.mByCorner && !lNormals.mIndexed && lNormals.mElement;
-      std::vector<KgeTVector> lTipPoints;
-      if (lTips) {
-        for (int i = 0; i < lPoints; ++i) {
-          KgeTVector lTip;
-          for (int c = 0; c < 4; ++c) lTip[c] = lControlPoints[i][c] + lNormalValues[i][c];
-          lTipPoints.push_back(lTip);
-        }
+      if (lShapes) ApplyShapeDeformation(pNode, &lMesh, lControlPoints);
+      if (lSkin) ApplySkinDeformation(lGlobal, &lMesh, lControlPoints, mTakeStart);
+    }
+    if (mDeformation && lSkin && lNormals.mValues) {
+      // One normal per point or corner, each turned as its point moves.
+      const int lCount = lNormals.mByCorner ? lCorners : lPoints;
+      lDeformedNormals.resize(static_cast<size_t>(lCount));
+      if (lNormals.mIndices) lDeformedIndices.resize(static_cast<size_t>(lCount));
+      for (int k = 0; k < lCount; ++k) {
+        const int lValue = lNormals.Of(k, k);
+        lDeformedNormals[static_cast<size_t>(k)] =
+            lValue >= 0 ? lNormals.mValues[lValue] : KgeTVector();
+        if (lNormals.mIndices) lDeformedIndices[static_cast<size_t>(k)] = lValue >= 0 ? k : -1;
       }
-      if (lShapes) {
-        ApplyShapeDeformation(pNode, &lMesh, lControlPoints);
-        if (lTips) ApplyShapeDeformation(pNode, &lMesh, lTipPoints.data());
-      }
-      if (lSkin) {
-        ApplySkinDeformation(lGlobal, &lMesh, lControlPoints, mTakeStart);
-        if (lTips) ApplySkinDeformation(lGlobal, &lMesh, lTipPoints.data(), mTakeStart);
-      }
-      if (lTips) {
-        lDeformedNormals.resize(static_cast<size_t>(lPoints));
-        for (int i = 0; i < lPoints; ++i) {
-          for (int c = 0; c < 4; ++c) {
-            lDeformedNormals[static_cast<size_t>(i)][c] =
-                lTipPoints[static_cast<size_t>(i)][c] - lControlPoints[i][c];
-          }
-        }
-      }
+      ApplySkinDeformationToVectors(lGlobal, &lMesh, lDeformedNormals.data(),
+                                    lNormals.mByCorner ? lVertices : nullptr, lCount, mTakeStart);
+      lNormals.mValues = lDeformedNormals.data();
+      lNormals.mCount = lCount;
+      lNormals.mIndices = lNormals.mIndices ? lDeformedIndices.data() : nullptr;
+      lNormals.mIndexCount = lCount;
     }
 
     for (int i = 0; i < lPoints; ++i) {
@@ -242,44 +292,63 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
       if (mOut.size() > (1 << 16)) Flush();
     }
 
-    // Texture coordinates: as stored, or one per corner under a texture
-    // mapped by polygon (each polygon's texture deciding the swap).
-    bool lUVsWritten = false, lUVsPerCorner = false;
+    // Texture coordinates, each distinct one once: the UV array by the
+    // indices it is looked up with (values of an array with one per corner
+    // once each), or, under a texture mapped by polygon whose swap flag
+    // decides for each polygon, each distinct pair as the corners show it.
+    bool lUVsWritten = false, lUVsPerCorner = false, lUVsDistinct = false;
     auto lWriteUV = [&](const KgeVector2& pUV, bool pSwap) {
       const double lValues[2] = {pSwap ? pUV.v : pUV.u, pSwap ? pUV.u : pUV.v};
       AppendNumbers(mOut, "vt", lValues, 2);
       ++mNextUV;
+      if (mOut.size() > (1 << 16)) Flush();
     };
     if (lUVs && (lTextureCount == 0 || lTextureMapping == KFbxLayerElement::eALL_SAME)) {
       KFbxTexture* lTexture = lTextureCount > 0 ? lMesh.GetTexture(lTextureCount - 1) : nullptr;
       const bool lSwap = lTexture && lTexture->GetSwapUV();
-      for (int i = 0; i < lUVCount; ++i) lWriteUV(lUVs[i], lSwap);
+      lUVsDistinct = lUVNumbers.mByCorner && !lUVNumbers.mIndexed;
+      if (lUVsDistinct) {
+        NumberDistinct(lUVs, lUVCount, mUVNumbers, mFirstOfNumber, mDistinctSlots);
+        for (int lFirst : mFirstOfNumber) lWriteUV(lUVs[lFirst], lSwap);
+      } else {
+        for (int i = 0; i < lUVCount; ++i) lWriteUV(lUVs[i], lSwap);
+      }
       lUVsWritten = true;
     } else if (lUVs && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
+      // The corners whose index names a UV, each with its pair as shown;
+      // the others are written without one.
+      mCornerUVs.clear();
+      mCornerSlots.assign(static_cast<size_t>(lCorners), -1);
       int lCorner = 0;
       for (int p = 0; p < lPolygons; ++p) {
         KFbxTexture* lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
         const bool lSwap = lTexture && lTexture->GetSwapUV();
-        for (int c = 0; c < lMesh.GetPolygonSize(p); ++c, ++lCorner) {
-          const int lIndex = lUVNumbers.Of(lMesh.GetPolygonVertex(p, c), lCorner);
-          if (lIndex >= 0) lWriteUV(lUVs[lIndex], lSwap);
+        const int lSize = lMesh.GetPolygonSize(p);
+        for (int c = 0; c < lSize && lCorner < lCorners; ++c, ++lCorner) {
+          const int lIndex = lUVNumbers.Of(lVertices[lCorner], lCorner);
+          if (lIndex < 0) continue;
+          const KgeVector2& lUV = lUVs[lIndex];
+          mCornerSlots[static_cast<size_t>(lCorner)] = static_cast<int>(mCornerUVs.size());
+          mCornerUVs.push_back(lSwap ? KgeVector2(lUV.v, lUV.u) : lUV);
         }
       }
+      NumberDistinct(mCornerUVs.data(), static_cast<int>(mCornerUVs.size()), mUVNumbers,
+                     mFirstOfNumber, mDistinctSlots);
+      for (int lFirst : mFirstOfNumber) lWriteUV(mCornerUVs[static_cast<size_t>(lFirst)], false);
       lUVsWritten = lUVsPerCorner = true;
     }
 
-    if (lNormals.mElement) {
-      const KTypedArray<KgeTVector>& lDirect = lNormals.mElement->GetDirectArray();
-      const int lCount = lNormals.mIndexed
-                             ? lDirect.GetCount()
-                             : (lNormals.mByCorner ? lMesh.GetPolygonVertexCount() : lPoints);
-      for (int i = 0; i < lCount; ++i) {
-        KgeTVector lNormal = lNormalMatrix.MultT(
-            static_cast<size_t>(i) < lDeformedNormals.size() ? lDeformedNormals[static_cast<size_t>(i)]
-                                                             : lDirect.GetAt(i));
+    // Normals, each distinct one once, turned by the inverse transpose and
+    // normalised.
+    if (lNormals.mValues) {
+      NumberDistinct(lNormals.mValues, lNormals.mCount, mNormalNumbers, mFirstOfNumber,
+                     mDistinctSlots);
+      for (int lFirst : mFirstOfNumber) {
+        KgeTVector lNormal = lNormalMatrix.MultT(lNormals.mValues[lFirst]);
         lNormal.Normalize();
         AppendNumbers(mOut, "vn", &lNormal[0], 3);
         ++mNextNormal;
+        if (mOut.size() > (1 << 16)) Flush();
       }
     }
 
@@ -307,9 +376,26 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
                   Utf8OrLatin1(mFileNames.NameOf(*mDefaultMaterial)).c_str());
     }
 
+    // The material and texture of an index, looked up again only when the
+    // index changes (the polygons of one material mostly follow each other).
+    int lMaterialAt = INT_MIN, lTextureAt = INT_MIN;
+    KFbxSurfaceMaterial* lMaterialOfIndex = nullptr;
+    KFbxTexture* lTextureOfIndex = nullptr;
+    auto lMaterialOf = [&](int pIndex) {
+      if (pIndex != lMaterialAt) {
+        lMaterialAt = pIndex;
+        lMaterialOfIndex = lMesh.GetMaterial(pIndex);
+      }
+      return lMaterialOfIndex;
+    };
+    auto lTextureOf = [&](int pIndex) {
+      if (pIndex != lTextureAt) {
+        lTextureAt = pIndex;
+        lTextureOfIndex = lMesh.GetTexture(pIndex);
+      }
+      return lTextureOfIndex;
+    };
     int lCorner = 0;
-    // Per corner, the corners with a UV have one each, in corner order.
-    int lCornerUVs = 0;
     for (int p = 0; p < lPolygons; ++p) {
       const int lSize = lMesh.GetPolygonSize(p);
       if (lHasMaterials && !lUniform) {
@@ -317,17 +403,18 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         if (lMaterialCount <= 0) {
           lMaterial = mDefaultMaterial;
         } else if (lMaterialMapping == KFbxLayerElement::eALL_SAME) {
-          lMaterial = lMesh.GetMaterial(lMaterialCount - 1);
+          lMaterial = lMaterialOf(lMaterialCount - 1);
         } else if (lMaterialMapping == KFbxLayerElement::eBY_POLYGON) {
-          lMaterial = lMesh.GetMaterial(IndexAt(lMaterialIndices, p));
+          lMaterial = lMaterialOf(IndexAt(lMaterialIndices, p));
         } else if (lMaterialMapping == KFbxLayerElement::eBY_CONTROL_POINT) {
-          lMaterial = lMesh.GetMaterial(IndexAt(lMaterialIndices, lMesh.GetPolygonVertex(p, 0)));
+          lMaterial = lMaterialOf(
+              IndexAt(lMaterialIndices, lSize > 0 && lCorner < lCorners ? lVertices[lCorner] : -1));
         }
         KFbxTexture* lTexture = nullptr;
         if (lTextureCount > 0 && lTextureMapping == KFbxLayerElement::eALL_SAME) {
-          lTexture = lMesh.GetTexture(lTextureCount - 1);
+          lTexture = lTextureOf(lTextureCount - 1);
         } else if (lTextureCount > 0 && lTextureMapping == KFbxLayerElement::eBY_POLYGON) {
-          lTexture = lMesh.GetTexture(IndexAt(lTextureIndices, p));
+          lTexture = lTextureOf(IndexAt(lTextureIndices, p));
         }
         // Without other maps every polygon's are none, as the current ones.
         const OtherMaps lMaps = lOtherMaps ? OtherMapsOf(lMesh, p) : OtherMaps();
@@ -343,16 +430,20 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
       char lLine[1024];
       char* lAt = lLine;
       *lAt++ = 'f';
-      for (int c = 0; c < lSize; ++c, ++lCorner) {
-        const int lPoint = lMesh.GetPolygonVertex(p, c);
+      for (int c = 0; c < lSize && lCorner < lCorners; ++c, ++lCorner) {
+        const int lPoint = lVertices[lCorner];
         int lUV = -1;
         if (lUVsPerCorner) {
-          if (lUVNumbers.Of(lPoint, lCorner) >= 0) lUV = lUVStart + lCornerUVs++;
+          const int lSlot = mCornerSlots[static_cast<size_t>(lCorner)];
+          if (lSlot >= 0) lUV = lUVStart + mUVNumbers[static_cast<size_t>(lSlot)];
         } else if (lUVsWritten) {
           const int lIndex = lUVNumbers.Of(lPoint, lCorner);
-          lUV = lIndex >= 0 ? lUVStart + lIndex : -1;
+          const int lNumber =
+              lIndex < 0 || !lUVsDistinct ? lIndex : mUVNumbers[static_cast<size_t>(lIndex)];
+          lUV = lNumber < 0 ? -1 : lUVStart + lNumber;
         }
-        const int lNormal = lNormals.Of(lPoint, lCorner);
+        const int lValue = lNormals.Of(lPoint, lCorner);
+        const int lNormal = lValue >= 0 ? mNormalNumbers[static_cast<size_t>(lValue)] : -1;
         if (lAt > lLine + sizeof(lLine) - 48) {
           mOut.append(lLine, static_cast<size_t>(lAt - lLine));
           lAt = lLine;

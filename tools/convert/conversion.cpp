@@ -17,6 +17,7 @@
 #include "io/plugins/kfbxreader.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/plugins/kfbxwriter.h"
+#include "keptinput.h"
 #include "progressline.h"
 #include "reports.h"
 #include "stopsignals.h"
@@ -153,9 +154,11 @@ void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString
 }
 
 // Reads pRequest.mInput into pScene; pProtected tells whether it was a
-// password-protected FBX file.
+// password-protected FBX file, pInputFiles receives the files the read took
+// (InputFilesOf).
 bool ReadScene(KZevUdeManager& pManager, const ConvertRequest& pRequest, KFbxScene& pScene,
-               std::FILE* pMessages, ProgressLine* pProgress, bool& pProtected) {
+               std::FILE* pMessages, ProgressLine* pProgress, bool& pProtected,
+               std::vector<std::string>& pInputFiles) {
   pProtected = false;
   const std::string lFailure = "cannot read '" + pRequest.mInput + "': ";
   KFbxImporter* lImporter = KFbxImporter::Create(&pManager, "");
@@ -179,6 +182,7 @@ bool ReadScene(KZevUdeManager& pManager, const ConvertRequest& pRequest, KFbxSce
   }
   if (lRead) lRead = lImporter->Import(pScene, lOptions);
   if (pProgress) pProgress->End();
+  pInputFiles = InputFilesOf(pRequest.mInput, lImporter->GetReader(), lImporter->IsFBX());
   std::string lReason = lRead ? std::string() : ReadErrorText(*lImporter);
   if (!lRead && !pRequest.mHasPassword && lImporter->GetLastErrorID() == KFbxIO::ePasswordError) {
     lReason = "File is password protected: give its password with --password";
@@ -296,6 +300,7 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
   const bool lOutputFbx = lRegistry->IsNativeWriterFormat(lWriter);
+  const bool lOutputObj = lWriter == lRegistry->FindWriterByExtension("obj");
   std::string lError;
   if (!CheckOptionsForFormats(pRequest, lInputFbx, lOutputFbx, lError)) {
     PrintFailure(pMessages, lError);
@@ -330,8 +335,22 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     return kExitReadFailed;
   }
   bool lInputProtected = false;
-  if (!ReadScene(*lManager, pRequest, *lScene, pMessages, pProgress, lInputProtected)) {
+  std::vector<std::string> lInputFiles;
+  if (!ReadScene(*lManager, pRequest, *lScene, pMessages, pProgress, lInputProtected,
+                 lInputFiles)) {
     return kExitReadFailed;
+  }
+  // Nor is a file the input's read took, beside it, replaced or removed.
+  const std::vector<WriteTarget> lTargets =
+      WriteTargetsOf(pRequest.mOutput, lOutputObj, lOutputFbx);
+  std::string lInputFile;
+  if (const WriteTarget* lTouched = FindTouchedInput(lInputFiles, lTargets, lInputFile)) {
+    PrintFailure(pMessages, "cannot write '" + pRequest.mOutput + "': it would " +
+                                (lTouched->mFolder ? "remove '" : "replace '") + lTouched->mPath +
+                                (lTouched->mFolder ? "', which holds" : "',") +
+                                " the input's file '" + lInputFile +
+                                "'; the input is never overwritten");
+    return kExitUsage;
   }
   if (!WriteScene(*lManager, lWriter, lOutputFbx, pRequest, *lScene, pMessages, pProgress,
                   lInputProtected)) {

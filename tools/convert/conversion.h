@@ -28,7 +28,9 @@ std::string FileExtension(const std::string& pPath);
 // shows each phase. Returns the exit code: kExitReadFailed when the input
 // cannot be read (no reader for its extension, missing, refused), kExitUsage
 // when no writer takes the output's extension (before anything is read), the
-// options do not fit the formats or both names are one file,
+// options do not fit the formats, both names are one file or the write would
+// replace or remove a file the input's read took (its material library, a
+// folder that holds it: nothing is written then),
 // kExitWriteFailed when the output cannot be written (the file that was
 // there is then left as it was). A password the output cannot hold gives a
 // warning line "OUT: Warning: the output is not protected: ...", unless it

@@ -533,6 +533,9 @@ bool KFbxReader3DS::BuildScene(KFbxScene& pScene) {
     if (!lReference) return false;
     mRoot->AddChild(lReference);
     lReference->SetLclScaling(fbxDouble3(mScale, mScale, mScale));
+    // Marked as made by the reader: a writer that holds no nulls leaves it
+    // out without a word, as it is no node of the file.
+    lReference->SetRootMark(true);
     mRoot = lReference;
   }
   BuildHierarchy();

@@ -215,8 +215,7 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
   mMeshFailed = false;
   mWrittenMaterials.clear();
   mUsedMaterialNames.clear();
-  mTextureCopies.clear();
-  mUsedTextureNames.clear();
+  mTextureCopies.Start(mFileName.Buffer());
   PrepareNodes(pScene);
   ExportNode(pScene.GetRootNode());
   // The working room of the nodes' records is not needed past them.

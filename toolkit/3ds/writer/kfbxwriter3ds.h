@@ -30,6 +30,7 @@
 #include "core/base/kstring.h"
 #include "core/base/ktime.h"
 #include "io/plugins/kfbxwriter.h"
+#include "io/plugins/ktexturecopies.h"
 #include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
@@ -168,16 +169,12 @@ class KFbxWriter3DS : public KFbxWriter {
   // warning that names each channel's count.
   void NoteUnheldMaps(const KFbxMesh& pMesh);
   void ReportUnheldMaps();
-  // Copies pPath next to the output file, under pName (null: its own file
-  // name), unless a file of that name is there; false (with a message line)
-  // when it cannot.
-  bool CopyTextureFile(const char* pPath, const char* pName = nullptr);
   // The name the maps of the texture file pFull give it, the file copied
-  // beside the output under it: the file's own name when it has at most 12
-  // characters and that name is free beside the output (no file, or one
-  // holding the same bytes) and in this write; else the first such of
-  // "tex1", "tex2" ... with its extension, with a message line. A file that
-  // is not found gets a name all the same, and a message line naming it.
+  // beside the output under it (KTextureCopies::Place): the file's own name
+  // when it has at most 12 characters and that name is free, else the first
+  // free one of "tex1", "tex2" ... with its extension, with a message line.
+  // A file that is not found gets a name all the same, and a message line
+  // naming it.
   std::string TextureCopyName(const char* pFull);
 
   // Motion records of a node, tracks sampled; null for a null node.
@@ -397,11 +394,10 @@ class KFbxWriter3DS : public KFbxWriter {
   // the writer's list, the texture), each once.
   std::vector<std::pair<size_t, const void*>> mUnheldMaps;
   // The names of the 3DS materials written, each with the scene material it
-  // was written for; the names given to texture files, by full name, and
-  // those names in lower case (3DS names ignore case).
+  // was written for.
   std::unordered_map<std::string, const void*> mUsedMaterialNames;
-  std::map<std::string, std::string> mTextureCopies;
-  std::unordered_set<std::string> mUsedTextureNames;
+  // The texture files copied beside the output and their names.
+  KTextureCopies mTextureCopies;
 };
 
 // The registry's create callback: a new 3DS writer for pManager (the

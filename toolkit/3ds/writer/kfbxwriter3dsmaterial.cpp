@@ -2,7 +2,6 @@
 // material and diffuse textures that a mesh's triangles use, its texture
 // maps, and the copy of texture files next to the output file.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +18,6 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/files/kcompanionfile.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -283,12 +281,7 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
 void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, int,
                                   const char*) {
   // Each file once per write, the same name for every map naming it.
-  const std::string lFull = pTexture->GetFileName();
-  auto lKnown = mTextureCopies.find(lFull);
-  if (lKnown == mTextureCopies.end()) {
-    lKnown = mTextureCopies.emplace(lFull, TextureCopyName(lFull.c_str())).first;
-  }
-  const std::string& lMapName = lKnown->second;
+  const std::string lMapName = TextureCopyName(pTexture->GetFileName());
   CopyName3ds(pMap.mName, 13, lMapName.c_str());
   pMap.mTiling = pTexture->GetWrapModeU() == 0 ? 1 : 2;
   const double SU = pTexture->GetDefaultSU(), SV = pTexture->GetDefaultSV();
@@ -312,63 +305,17 @@ void KFbxWriter3DS::SetTextureMap(FtkTextureMap& pMap, KFbxTexture* pTexture, in
 }
 
 std::string KFbxWriter3DS::TextureCopyName(const char* pFull) {
-  const KString lShort = ExtractFileName(pFull, true);
-  const KString lFolder = ExtractDirectory(mFileName.Buffer());
-  const bool lFound = FileExists(pFull);
-  // A name fits when no other map of this write has it and the output's
-  // folder holds no file of that name, or one with the same bytes.
-  auto Fits = [&](const std::string& pName) {
-    std::string lKey = pName;
-    for (char& lChar : lKey) lChar = static_cast<char>(std::tolower(static_cast<unsigned char>(lChar)));
-    if (mUsedTextureNames.count(lKey)) return false;
-    const KString lDestination = JoinPath(lFolder.Buffer(), pName.c_str());
-    if (FileExists(lDestination.Buffer()) && !(lFound && FilesHoldSameBytes(pFull, lDestination.Buffer())))
-      return false;
-    mUsedTextureNames.insert(lKey);
-    return true;
-  };
-  const bool lShortFits = std::strlen(lShort.Buffer()) <= 12;
-  std::string lName = lShort.Buffer();
-  if (!lShortFits || !Fits(lName)) {
-    // 3DS holds file names of 12 characters: a short name of its own.
-    const char* lDot = std::strrchr(lShort.Buffer(), '.');
-    const std::string lExtension = lDot && std::strlen(lDot) <= 4 ? lDot : "";
-    for (int lNumber = 1; lNumber <= 99999; ++lNumber) {
-      lName = "tex" + std::to_string(lNumber) + lExtension;
-      if (Fits(lName)) break;
-    }
-    mMessage += "Texture file \"";
-    mMessage += lShort.Buffer();
-    mMessage += "\" is written as \"";
-    mMessage += lName.c_str();
-    mMessage += lShortFits ? "\": the output's folder holds another file of its name\n"
-                           : "\": 3DS holds texture file names of up to 12 characters\n";
-  }
-  // A file that cannot be found is named in a message line.
-  CopyTextureFile(pFull, lName.c_str());
-  return lName;
-}
-
-bool KFbxWriter3DS::CopyTextureFile(const char* pPath, const char* pName) {
-  const KString lName = pName && *pName ? KString(pName) : ExtractFileName(pPath, true);
-  const KString lDestination = JoinPath(ExtractDirectory(mFileName.Buffer()).Buffer(), lName.Buffer());
-  if (FileExists(lDestination.Buffer())) return true;
-  const int lResult = CopyCompanionFile(pPath, lDestination.Buffer());
-  if (lResult < 0) {
-    mMessage += "Unable to locate texture file \"";
-    mMessage += pPath;
-    mMessage += "\".\n";
-    return false;
-  }
-  if (lResult > 0) {
-    mMessage += "Error writing texture file \"";
-    mMessage += lDestination.Buffer();
-    mMessage += "\".\n";
-    // A cut copy fails the write: it is never put in place.
-    if (mCopyError == 0) mCopyError = lResult;
-    return false;
-  }
-  return true;
+  const std::string lShort = ExtractFileName(pFull, true).Buffer();
+  // 3DS holds file names of 12 characters: a longer one gets a short name
+  // of its own.
+  const size_t lDot = lShort.rfind('.');
+  const std::string lExtension =
+      lDot != std::string::npos && lShort.size() - lDot <= 4 ? lShort.substr(lDot) : "";
+  return mTextureCopies.Place(
+      *this, pFull, lShort,
+      lShort.size() <= 12 ? nullptr : "3DS holds texture file names of up to 12 characters",
+      [&lExtension](int pNumber) { return "tex" + std::to_string(pNumber) + lExtension; },
+      mCopyError);
 }
 
 }  // namespace zevude_2006_11_1

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/files/kpath.h"
+#include "io/files/internal/kstagedfilesteps.h"
 
 namespace zevude_2006_11_1 {
 
@@ -94,39 +95,72 @@ bool ReadCompanionFile(const char* pPath, size_t pLimit, std::string& pText, int
   return pError == 0;
 }
 
-void CompanionFileCandidates(const char* pReferencing, const char* pName, std::string& pFirst,
-                             std::string& pSecond) {
+std::vector<std::string> CompanionFileCandidates(const char* pReferencing, const char* pName) {
   const std::string lName = pName ? pName : "";
-  pSecond.clear();
-  if (!lName.empty() && (lName[0] == '/' || lName[0] == '\\')) {
-    pFirst = lName;
-    return;
+  if (!lName.empty() && (lName[0] == '/' || lName[0] == '\\')) return {lName};
+  std::vector<std::string> lCandidates;
+  const std::string lReferencing = pReferencing ? pReferencing : "";
+  for (const std::string& lFile : {FileBehindLinks(lReferencing.c_str()), lReferencing}) {
+    const KString lFolder = ExtractDirectory(lFile.c_str());
+    const std::string lPath =
+        lFolder.IsEmpty() ? lName : std::string(JoinPath(lFolder.Buffer(), lName.c_str()).Buffer());
+    bool lKnown = false;
+    for (const std::string& lCandidate : lCandidates) lKnown = lKnown || lCandidate == lPath;
+    if (!lKnown) lCandidates.push_back(lPath);
   }
-  const KString lFolder = ExtractDirectory(pReferencing ? pReferencing : "");
-  if (lFolder.IsEmpty()) {
-    pFirst = lName;
-    return;
-  }
-  pFirst = JoinPath(lFolder.Buffer(), lName.c_str()).Buffer();
-  if (pFirst != lName) pSecond = lName;
+  bool lKnown = false;
+  for (const std::string& lCandidate : lCandidates) lKnown = lKnown || lCandidate == lName;
+  if (!lKnown) lCandidates.push_back(lName);
+  return lCandidates;
 }
 
 bool FilesHoldSameBytes(const char* pPath, const char* pOther) {
-  FILE* lFirst = pPath && *pPath ? std::fopen(pPath, "rb") : nullptr;
-  FILE* lSecond = pOther && *pOther ? std::fopen(pOther, "rb") : nullptr;
-  bool lSame = lFirst && lSecond;
+  int lError = 0;
+  const int lFirst = OpenCompanionFile(pPath, lError);
+  const int lSecond = lFirst >= 0 ? OpenCompanionFile(pOther, lError) : -1;
+  struct stat lFirstStatus;
+  struct stat lSecondStatus;
+  bool lSame = lSecond >= 0 && fstat(lFirst, &lFirstStatus) == 0 &&
+               fstat(lSecond, &lSecondStatus) == 0 && lFirstStatus.st_size == lSecondStatus.st_size;
+  // One file under two names holds its own bytes.
+  const bool lOneFile = lSame && lFirstStatus.st_dev == lSecondStatus.st_dev &&
+                        lFirstStatus.st_ino == lSecondStatus.st_ino;
   char lA[4096];
   char lB[4096];
-  while (lSame) {
-    const size_t lReadA = std::fread(lA, 1, sizeof(lA), lFirst);
-    const size_t lReadB = std::fread(lB, 1, sizeof(lB), lSecond);
-    lSame = lReadA == lReadB && std::memcmp(lA, lB, lReadA) == 0 && !std::ferror(lFirst) &&
-            !std::ferror(lSecond);
-    if (lReadA == 0) break;
+  // Each side read to the end of a block at a time (a read may give less).
+  auto lReadBlock = [](int pFile, char* pBuffer, size_t pSize) -> ssize_t {
+    size_t lDone = 0;
+    while (lDone < pSize) {
+      const ssize_t lRead = read(pFile, pBuffer + lDone, pSize - lDone);
+      if (lRead < 0 && errno == EINTR) continue;
+      if (lRead < 0) return -1;
+      if (lRead == 0) break;
+      lDone += static_cast<size_t>(lRead);
+    }
+    return static_cast<ssize_t>(lDone);
+  };
+  while (lSame && !lOneFile) {
+    const ssize_t lReadA = lReadBlock(lFirst, lA, sizeof(lA));
+    const ssize_t lReadB = lReadBlock(lSecond, lB, sizeof(lB));
+    lSame = lReadA >= 0 && lReadA == lReadB &&
+            std::memcmp(lA, lB, static_cast<size_t>(lReadA)) == 0;
+    if (lReadA <= 0) break;
   }
-  if (lFirst) std::fclose(lFirst);
-  if (lSecond) std::fclose(lSecond);
+  if (lFirst >= 0) close(lFirst);
+  if (lSecond >= 0) close(lSecond);
   return lSame;
+}
+
+std::string FileBehindLinks(const char* pFile) {
+  const std::string lFile = pFile ? pFile : "";
+  if (lFile.empty()) return lFile;
+  // A name of an open descriptor (/dev/stdout ...) leads to what the
+  // descriptor holds, a pipe or a terminal, written as it is.
+  if (staged_steps::LeadsThroughDescriptor(lFile)) return lFile;
+  std::string lResolved;
+  staged_steps::FileFacts lFacts;
+  if (staged_steps::Resolve(lFile, lResolved, lFacts) != 0) return lFile;
+  return lResolved;
 }
 
 }  // namespace zevude_2006_11_1

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zevude_2006_11_1 {
 
@@ -44,16 +45,28 @@ int OpenCompanionFile(const char* pPath, int& pError);
 // reports, EFBIG for a file larger than pLimit. pText is empty then.
 bool ReadCompanionFile(const char* pPath, size_t pLimit, std::string& pText, int& pError);
 
-// The paths to try, in order, for a companion file named pName in the file
-// pReferencing: an absolute name as it is; a relative one in the folder of
-// pReferencing first, then as written (against the working folder).
-// pFirst and pSecond receive them; pSecond is empty when there is one.
-void CompanionFileCandidates(const char* pReferencing, const char* pName, std::string& pFirst,
-                             std::string& pSecond);
+// The paths to try, in order, each once, for a companion file named pName
+// in the file pReferencing: an absolute name as it is; a relative one in the
+// folder of the file pReferencing names with its links followed
+// (FileBehindLinks: the file that holds the name, where its writer put its
+// companions), then in the folder of pReferencing as given, then as
+// written (against the working folder).
+std::vector<std::string> CompanionFileCandidates(const char* pReferencing, const char* pName);
 
-// Whether the files pPath and pOther both open and hold the same bytes (a
-// copy a writer would make is there already).
+// Whether pPath and pOther are both regular files (links followed; a device
+// or a FIFO is never opened) that open and hold the same bytes (a copy a
+// writer would make is there already).
 bool FilesHoldSameBytes(const char* pPath, const char* pOther);
+
+// The file a write to pFile (a UTF-8 path) replaces: pFile with its
+// symbolic links followed, through chains of links (a relative link read
+// from the link's folder), as a staged write follows them. pFile itself
+// when it is no link, when it names an open descriptor (/dev/stdout ...),
+// or when its links cannot be followed (a circle of links, a folder that
+// cannot be read). The companion files of a file (an
+// OBJ file's material library, texture copies) go beside this one, where
+// the names the file holds lead.
+std::string FileBehindLinks(const char* pFile);
 
 }  // namespace zevude_2006_11_1
 

@@ -50,20 +50,36 @@ void ApplyShapeDeformation(KFbxNode*, KFbxGeometry* pGeometry, KgeTVector* pPoin
   for (int j = 0; j < lCount; ++j) pPoints[j] = lResult[j];
 }
 
-void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints,
-                          KTime pTime) {
-  if (!pGeometry || !pPoints) return;
-  if (pGeometry->GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) < 1) return;
+namespace {
+
+// What the first skin of a geometry does to each control point: point i
+// goes to mMatrices[i] times it, then, by the link mode (0 normalise, 1
+// "Additive", 2 "Total1"), divided by mTotals[i] or given the missing
+// weight of its own position; points whose total is 0 stay.
+struct SkinMoves {
+  int mMode = 0;
+  std::vector<KgeMatrix> mMatrices;
+  std::vector<double> mTotals;
+};
+
+// False when pGeometry has no skin or its first skin no cluster.
+bool ComputeSkinMoves(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KTime pTime,
+                      SkinMoves& pMoves) {
+  if (!pGeometry) return false;
+  if (pGeometry->GetDeformerCountOfType(KFbxGeometry::eDEFORMER_SKIN) < 1) return false;
   KFbxSkin* lSkin =
       static_cast<KFbxSkin*>(pGeometry->GetDeformerOfType(0, KFbxGeometry::eDEFORMER_SKIN));
-  if (!lSkin || lSkin->GetClusterCount() == 0) return;
+  if (!lSkin || lSkin->GetClusterCount() == 0) return false;
   const int lMode = lSkin->GetCluster(0)->GetLinkMode();
   const int lCount = pGeometry->GetControlPointsCount();
 
   KgeMatrix lZero;
   ScaleMatrix(lZero, 0.0);
-  std::vector<KgeMatrix> lMatrices(static_cast<size_t>(lCount), lMode == 1 ? KgeMatrix() : lZero);
-  std::vector<double> lTotals(static_cast<size_t>(lCount), 0.0);
+  pMoves.mMode = lMode;
+  std::vector<KgeMatrix>& lMatrices = pMoves.mMatrices;
+  std::vector<double>& lTotals = pMoves.mTotals;
+  lMatrices.assign(static_cast<size_t>(lCount), lMode == 1 ? KgeMatrix() : lZero);
+  lTotals.assign(static_cast<size_t>(lCount), 0.0);
 
   for (int c = 0; c < lSkin->GetClusterCount(); ++c) {
     KFbxCluster* lCluster = lSkin->GetCluster(c);
@@ -104,17 +120,52 @@ void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, Kge
       }
     }
   }
+  return true;
+}
 
-  for (int i = 0; i < lCount; ++i) {
-    const double lTotal = lTotals[i];
+}  // namespace
+
+void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints,
+                          KTime pTime) {
+  SkinMoves lMoves;
+  if (!pPoints || !ComputeSkinMoves(pGlobal, pGeometry, pTime, lMoves)) return;
+  const int lMode = lMoves.mMode;
+  for (size_t i = 0; i < lMoves.mTotals.size(); ++i) {
+    const double lTotal = lMoves.mTotals[i];
     if (lTotal == 0.0) continue;
-    KgeTVector lPoint = lMatrices[i].MultT(pPoints[i]);
+    KgeTVector lPoint = lMoves.mMatrices[i].MultT(pPoints[i]);
     if (lMode == 0) {
       for (int c = 0; c < 4; ++c) lPoint[c] /= lTotal;
     } else if (lMode == 2) {
       for (int c = 0; c < 4; ++c) lPoint[c] += pPoints[i][c] * (1.0 - lTotal);
     }
     pPoints[i] = lPoint;
+  }
+}
+
+void ApplySkinDeformationToVectors(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry,
+                                   KgeTVector* pVectors, const int* pPointOf, int pCount,
+                                   KTime pTime) {
+  SkinMoves lMoves;
+  if (!pVectors || !ComputeSkinMoves(pGlobal, pGeometry, pTime, lMoves)) return;
+  const int lMode = lMoves.mMode;
+  const size_t lPoints = lMoves.mTotals.size();
+  for (int k = 0; k < pCount; ++k) {
+    const int lPoint = pPointOf ? pPointOf[k] : k;
+    if (lPoint < 0 || static_cast<size_t>(lPoint) >= lPoints) continue;
+    const double lTotal = lMoves.mTotals[static_cast<size_t>(lPoint)];
+    if (lTotal == 0.0) continue;
+    // The translation does not move a direction: only the linear part acts.
+    const KgeTVector lOwn(pVectors[k][0], pVectors[k][1], pVectors[k][2], 0.0);
+    KgeTVector lTurned = lMoves.mMatrices[static_cast<size_t>(lPoint)].MultT(lOwn);
+    for (int c = 0; c < 3; ++c) {
+      if (lMode == 0) {
+        lTurned[c] /= lTotal;
+      } else if (lMode == 2) {
+        lTurned[c] += lOwn[c] * (1.0 - lTotal);
+      }
+      pVectors[k][c] = lTurned[c];
+    }
   }
 }
 

@@ -80,28 +80,10 @@ void CountGeometry(KFbxGeometry& pGeometry, LayersSeen& pSeen, KFbxSceneKindCoun
   }
 }
 
-// Whether pNode's own placement leaves its children where they are: no
-// translation, rotation, scaling, offset or pre- and post-rotation, and no
-// take but the default one (which could move it).
-bool PlacesNothing(KFbxNode& pNode) {
-  if (pNode.GetTakeNodeCount() > 1) return false;
-  const fbxDouble3 lT = pNode.GetLclTranslation();
-  const fbxDouble3 lR = pNode.GetLclRotation();
-  const fbxDouble3 lS = pNode.GetLclScaling();
-  const KgeTVector* const kOffsets[] = {&pNode.GetRotationOffset(0), &pNode.GetScalingOffset(0),
-                                        &pNode.GetPreRotation(0), &pNode.GetPostRotation(0)};
-  bool lNothing = true;
-  for (int c = 0; c < 3; ++c) {
-    lNothing = lNothing && lT[c] == 0.0 && lR[c] == 0.0 && lS[c] == 1.0;
-    for (const KgeTVector* lOffset : kOffsets) lNothing = lNothing && (*lOffset)[c] == 0.0;
-  }
-  return lNothing;
-}
-
-// pGathering: pNode is the root, or a null that, with the nodes above it,
-// only gathers other nodes and places nothing (PlacesNothing: the node a
-// reader makes for a whole file), so that its children stand in world space
-// as they are and leaving it out loses nothing.
+// pGathering: pNode is the root, or the null a reader made to gather the
+// nodes of a whole file (its root mark) right under it, which is no node of
+// the file: leaving it out loses nothing, and its children stand where the
+// file put them. A user's null is counted whatever it places.
 void CountNodes(KFbxNode& pNode, bool pUnderRoot, bool pGathering, LayersSeen& pSeen,
                 KFbxSceneKindCounts& pCounts) {
   const int lChildren = pNode.GetChildCount();
@@ -112,8 +94,7 @@ void CountNodes(KFbxNode& pNode, bool pUnderRoot, bool pGathering, LayersSeen& p
     KFbxNodeAttribute* lAttribute = lChild->GetNodeAttribute();
     const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
     const bool lNull = lType == -1 || lType == KFbxNodeAttribute::eNULL;
-    const bool lGathering =
-        lNull && pGathering && lChild->GetChildCount() > 0 && PlacesNothing(*lChild);
+    const bool lGathering = lNull && pGathering && lChild->HasRootMark();
     if (lNull) {
       if (!lGathering) ++pCounts.mNulls;
     } else if (lType == KFbxNodeAttribute::eSKELETON) {

@@ -26,14 +26,13 @@ struct KFbxSceneKindCounts {
   // that have a name.
   int mUVSets = 0;
   int mNamedUVSets = 0;
-  // Nodes without attribute or with a null attribute, but those that only
-  // gather other nodes (below the root or such nulls) and place nothing: no
-  // translation, rotation, scaling, offset or take of their own (the node a
-  // reader makes for a whole file); and skeleton nodes.
+  // Nodes without attribute or with a null attribute, but the node a reader
+  // made to gather a whole file (a null with the root mark, KFbxNode::
+  // HasRootMark, under the root); and skeleton nodes.
   int mNulls = 0;
   int mSkeletons = 0;
-  // Nodes placed under another node than the root or a gathering null (a
-  // flat format puts them in world space).
+  // Nodes placed under another node than the root or a reader's gathering
+  // node (a flat format puts them in world space).
   int mChildNodes = 0;
   // Textures connected to the scene, and those the nodes' geometries use
   // that it does not hold.

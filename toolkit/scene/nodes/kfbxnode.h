@@ -323,7 +323,10 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // The reference at pIndex; false (pRef unchanged) out of range.
   bool GetCharacterLinkRef(int pIndex, KFbxNodeCharacterLinkRef& pRef) const;
   // The root mark: false at first; nothing of the node sets it but
-  // SetRootMark. With pRecursive, true when this node or a descendant has it.
+  // SetRootMark (the OBJ, DXF and 3DS readers mark the node they make to
+  // gather a whole file, which writers that hold no nulls then leave out
+  // without a word). With pRecursive, true when this node or a descendant
+  // has it.
   bool HasRootMark(bool pRecursive = false) const;
   void SetRootMark(bool pMark) { mRootMark = pMark; }
 

@@ -1,0 +1,63 @@
+#ifndef ZEVUDE_IO_KTEXTURECOPIES_H
+#define ZEVUDE_IO_KTEXTURECOPIES_H
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_set>
+
+#include "core/base/kstring.h"
+
+namespace zevude_2006_11_1 {
+
+class KFbxWriter;
+
+// The texture files a writer copies beside its output (OBJ, 3DS) and the
+// name each copy takes. A source file gets one name for the whole write. A
+// name is free for it when no other copy of the write has it (letter case
+// aside: the folder may not tell case) and the folder holds nothing of that
+// name, or a regular file (links followed) that holds the source's bytes,
+// which is then the copy already. Anything else there (another file, a
+// folder, a link that leads nowhere or to other bytes) is never taken for
+// the copy and never written: the copy takes another name.
+class KTextureCopies {
+ public:
+  // Forgets the copies of a former write. The copies of this one go beside
+  // the file the output pOutput (a UTF-8 path) names, links followed
+  // (FileBehindLinks), where the names its file holds lead.
+  void Start(const char* pOutput);
+  // The folder the copies go to, "" for the working folder.
+  const KString& GetFolder() const { return mFolder; }
+
+  // The name (file name, no folder) the copy of the texture file pSource
+  // has. At the first call for pSource in the write: pPreferred when it is
+  // free and pRefused is null, else the first free one of pNumbered (1),
+  // pNumbered (2) ... (up to 99999), with the message line "Texture file
+  // "PREFERRED" is written as "NAME": " and pRefused, or, without it, "the
+  // output's folder holds another file of its name"; the file is then
+  // copied through pWriter (KFbxWriter::CopyCompanionFile) unless the copy
+  // is there already. A source that cannot be opened gets its name all the
+  // same and the line "Unable to locate texture file "SOURCE"." in pWriter's
+  // message; a copy that fails the line "Error writing texture file
+  // "DESTINATION"." and, when pCopyError is 0, the system's error number
+  // there (the caller fails the write: a cut copy is never put in place).
+  // Later calls give the same name and do nothing else.
+  std::string Place(KFbxWriter& pWriter, const std::string& pSource, const std::string& pPreferred,
+                    const char* pRefused, const std::function<std::string(int)>& pNumbered,
+                    int& pCopyError);
+
+ private:
+  // Whether pName is free for pSource (see the class); when it is, it is
+  // kept as used.
+  bool Claim(const std::string& pSource, const std::string& pName);
+
+  KString mFolder;
+  // Source path to the name of its copy.
+  std::map<std::string, std::string> mNames;
+  // The names given, lower-cased.
+  std::unordered_set<std::string> mUsed;
+};
+
+}  // namespace zevude_2006_11_1
+
+#endif
