@@ -390,12 +390,13 @@ class KFbxFieldFile : public KFbx {
   bool ProjectCreateInMemory(void* pBuffer, size_t pSize, bool pBinary, bool pEnciphered,
                              KFbxFileHeaderInfo* pHeaderInfo);
   // Opens pPath for reading (".fbx" appended unless its extension is
-  // "fbx"); when the project data folder of the path exists, its project
-  // file "Project.txt" or "Project.bin" is opened instead. Then
-  // ProjectOpenFile. False with error 3 "Unable to open file" and the
-  // system's reason (the caller names the file) when no file opens; see ProjectOpenFile for the rest. pHeaderInfo may be null.
+  // "fbx", or pExactPath is set); when the project data folder of the path
+  // exists, its project file "Project.txt" or "Project.bin" is opened
+  // instead. Then ProjectOpenFile. False with error 3 "Unable to open file"
+  // and the system's reason (the caller names the file) when no file opens;
+  // see ProjectOpenFile for the rest. pHeaderInfo may be null.
   bool ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
-                   KFbxFileHeaderInfo* pHeaderInfo);
+                   KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath = false);
   // Opens pPath itself for reading (no extension, no project folder).
   bool ProjectOpenDirect(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
                          KFbxFileHeaderInfo* pHeaderInfo);

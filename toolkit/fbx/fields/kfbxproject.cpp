@@ -182,10 +182,10 @@ void KFbxFieldFile::SetOpenError() {
 }
 
 bool KFbxFieldFile::ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
-                                KFbxFileHeaderInfo* pHeaderInfo) {
+                                KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath) {
   ProjectReset();
   KString lPath(pPath ? pPath : "");
-  if (!HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
+  if (!pExactPath && !HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
   mPathGiven = lPath;
   mFolder = ExtractDirectory(lPath.Buffer());
   const KString lDataFolder = GetProjectDataFolder(false);

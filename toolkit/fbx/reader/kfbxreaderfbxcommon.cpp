@@ -66,8 +66,14 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
     }
   }
   KFbxFileHeaderInfo lHeader;
+  // A name with another extension ("anim.txt") that names a file is read as
+  // named: the importer chose this reader by what the file holds. Otherwise
+  // the field file appends ".fbx" to a name that lacks it.
+  const KString lExtension = ExtractFileExtension(lPath.Buffer());
+  const bool lExactPath =
+      !lExtension.IsEmpty() && !HasExtension(lPath.Buffer(), "fbx") && FileExists(lPath.Buffer());
   // No CRC check: no writer, ours included, appends the trailer it looks for.
-  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader)) {
+  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader, lExactPath)) {
     if (lHeader.mResolutionW != 0.0 && lHeader.mResolutionH != 0.0 &&
         !lHeader.mResolutionMode.IsEmpty()) {
       mCameraName = lHeader.mCameraName;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -47,6 +48,31 @@ KObjectArena* ArenaFor(const KFbxScene& pScene, const char* pPath) {
 KString FormatName(const char* pExtension) {
   const KString lName = KString(pExtension ? pExtension : "").Upper();
   return lName == "DAE" ? KString("Collada") : lName;
+}
+
+// A fault the file pFileName shows before any reader looks at it, whatever
+// its name says: a folder (error 3 with the system's reason) or an empty
+// file (error 0), the same for every format. False when there is none. A
+// name without extension is left alone when the file of that name with
+// ".fbx" exists: the FBX reader reads that one.
+bool NamedFileFault(const KString& pFileName, int& pId, KString& pText) {
+  struct stat lStatus;
+  if (stat(pFileName.Buffer(), &lStatus) != 0) return false;
+  if (ExtractFileExtension(pFileName.Buffer()).IsEmpty() &&
+      stat((pFileName + ".fbx").Buffer(), &lStatus) == 0) {
+    return false;
+  }
+  if (S_ISDIR(lStatus.st_mode)) {
+    pId = KFbxIO::eFileNotOpened;
+    pText = WithSystemReason("File not opened", EISDIR);
+    return true;
+  }
+  if (S_ISREG(lStatus.st_mode) && lStatus.st_size == 0) {
+    pId = KFbxIO::eFileCorrupted;
+    pText = "The file is empty";
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -167,6 +193,12 @@ bool KFbxImporter::OpenFile() {
   CloseReader();
   KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
   mContentNote = "";
+  int lFaultId = 0;
+  KString lFault;
+  if (NamedFileFault(mFileName, lFaultId, lFault)) {
+    SetError(lFaultId, lFault.Buffer());
+    return false;
+  }
   if (!mFormatChosen && lRegistry && GetZevUdeManager()) {
     // No format chosen: the reader of the format the content shows, else
     // the one of the name's extension (KFbxIOPluginRegistry::
@@ -187,13 +219,6 @@ bool KFbxImporter::OpenFile() {
     }
     const KString lExtension = ExtractFileExtension(mFileName.Buffer());
     const KString lNamed = FormatName(lExtension.Buffer());
-    if (lRegistry->IsNativeReaderFormat(lFormat) && !lExtension.IsEmpty() && lNamed != "FBX") {
-      // The FBX reader opens a name ending in ".fbx" (it adds one
-      // otherwise).
-      SetError(eFileNotOpened,
-               (KString("the file holds FBX data, not ") + lNamed + ": name it .fbx to read it").Buffer());
-      return false;
-    }
     if (lFormat != lByName && lByName >= 0 && !lExtension.IsEmpty()) {
       const KFbxIOReaderEntry* lContent = lRegistry->GetReaderEntry(lFormat);
       const KString lHeld = FormatName(lContent ? lContent->mExtension : "");
