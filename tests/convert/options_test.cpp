@@ -171,8 +171,9 @@ TEST_F(ConvertTest, AMissingMaterialLibraryIsReportedOncePerName) {
   const RunResult lRun = RunConvert({lInput, PathOf("out.fbx")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   EXPECT_EQ(lRun.mErr, lInput + ": Warning: Unable to load material library\n" + lInput +
-                           ": Warning: Unable to read material \"blue\" in .mtl file (and 1 more "
-                           "like it)\n");
+                           ": Warning: Unable to read material \"blue\" in .mtl file: no material "
+                           "library the file names could be read, so the faces that use it have "
+                           "no material (and 1 more like it)\n");
 }
 
 // Converting a fixture prints what its reader or the writer reported, each
@@ -188,7 +189,10 @@ struct MessageCase {
 };
 
 const MessageCase kMessages[] = {
-    {"ObjReaderMessage", "formats/small.obj", "out.dae", "Warning: Object not supported : l", false},
+    {"ObjReaderMessage", "formats/small.obj", "out.dae",
+     "Warning: Object not supported : l, first in group \"floor_tiles\": polylines are not kept, as "
+     "the meshes read hold faces only",
+     false},
     {"ColladaReaderReport", "collada/scene.dae", "out.fbx",
      "Warning: Material parameter not supported: reflective", false},
     {"ColladaWriterReport", "3ds/scene.3ds", "out.dae",
