@@ -186,9 +186,9 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
     (void)lEntry;
     ++lEntries;
   }
-  // source.fbx, the three folders, the two noises, garbage.dae, nested.dae,
-  // scene.xyz, scene and truncated.fbx.
-  EXPECT_EQ(lEntries, 11u);
+  // source.fbx, the four folders, the five empty files, the two noises,
+  // garbage.dae, nested.dae, scene.xyz, scene and truncated.fbx.
+  EXPECT_EQ(lEntries, 17u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertFailure, ::testing::ValuesIn(kFailures),

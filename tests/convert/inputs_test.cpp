@@ -100,15 +100,21 @@ TEST_F(ConvertTest, AFileOfAnotherFormatIsReadAsWhatItIsOrRefusedInOneLine) {
                            "': not an OBJ file: none of its statements is an OBJ statement\n");
   EXPECT_NE(access(PathOf("notes.fbx").c_str(), F_OK), 0);
 
-  // An empty text, or blanks alone, holds no OBJ statement either; a file of
-  // comments is an OBJ file of nothing.
-  for (const char* lName : {"empty.obj", "blank.obj"}) {
-    SCOPED_TRACE(lName);
-    WriteText(PathOf(lName), std::string(lName) == "empty.obj" ? "" : " \n\t\n");
-    const RunResult lEmpty = RunConvert({PathOf(lName), PathOf("empty.fbx")});
+  // An empty file is one whatever its name; blanks alone hold no OBJ
+  // statement either; a file of comments is an OBJ file of nothing.
+  struct Nothing {
+    const char* mName;
+    const char* mText;
+    const char* mReason;
+  };
+  for (const Nothing& lCase : {Nothing{"empty.obj", "", "The file is empty"},
+                               Nothing{"blank.obj", " \n\t\n", "not an OBJ file: it holds nothing"}}) {
+    SCOPED_TRACE(lCase.mName);
+    WriteText(PathOf(lCase.mName), lCase.mText);
+    const RunResult lEmpty = RunConvert({PathOf(lCase.mName), PathOf("empty.fbx")});
     EXPECT_EQ(lEmpty.mExitCode, 1);
-    EXPECT_EQ(lEmpty.mErr,
-              "zevude-convert: cannot read '" + PathOf(lName) + "': not an OBJ file: it holds nothing\n");
+    EXPECT_EQ(lEmpty.mErr, "zevude-convert: cannot read '" + PathOf(lCase.mName) + "': " +
+                               lCase.mReason + "\n");
   }
   WriteText(PathOf("comments.obj"), "# nothing yet\n");
   EXPECT_EQ(RunConvert({PathOf("comments.obj"), PathOf("comments.fbx")}).mExitCode, 0);

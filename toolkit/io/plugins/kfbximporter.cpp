@@ -52,16 +52,14 @@ KString FormatName(const char* pExtension) {
 
 // A fault the file pFileName shows before any reader looks at it, whatever
 // its name says: a folder (error 3 with the system's reason) or an empty
-// file (error 0), the same for every format. False when there is none. A
-// name without extension is left alone when the file of that name with
-// ".fbx" exists: the FBX reader reads that one.
+// file (error 0), the same for every format. False when there is none. For
+// a name without extension the file of that name with ".fbx", when there is
+// one, is looked at: the FBX reader reads that one.
 bool NamedFileFault(const KString& pFileName, int& pId, KString& pText) {
   struct stat lStatus;
-  if (stat(pFileName.Buffer(), &lStatus) != 0) return false;
-  if (ExtractFileExtension(pFileName.Buffer()).IsEmpty() &&
-      stat((pFileName + ".fbx").Buffer(), &lStatus) == 0) {
-    return false;
-  }
+  const bool lCompleted = ExtractFileExtension(pFileName.Buffer()).IsEmpty() &&
+                          stat((pFileName + ".fbx").Buffer(), &lStatus) == 0;
+  if (!lCompleted && stat(pFileName.Buffer(), &lStatus) != 0) return false;
   if (S_ISDIR(lStatus.st_mode)) {
     pId = KFbxIO::eFileNotOpened;
     pText = WithSystemReason("File not opened", EISDIR);
