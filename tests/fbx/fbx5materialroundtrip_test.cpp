@@ -368,7 +368,9 @@ TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
   KFbxLayerElementTexture* lPaperLayer = lMesh->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
   lPaperLayer->SetName("paperwork");
   lPaperLayer->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  // The texture's file, which is nowhere, is named first.
   const std::vector<std::string> lExpected = {
+      "Warning: Unable to locate texture file \"/art/paper.png\".",
       "Warning: texture assignment \"paperwork\" (layer 0) of \"sheet\" not written: FBX 5 files assign "
       "textures by polygon or to the whole mesh only",
       "Warning: vertex colour set \"dirt\" (layer 1) of \"sheet\" not written: FBX 5 files hold one "
