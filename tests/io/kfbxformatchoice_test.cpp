@@ -201,8 +201,9 @@ TEST_F(FormatChoiceTest, ImporterReadsByContentWhateverTheNameSays) {
 }
 
 // An empty file and a folder get one reason whatever their name says, a
-// name without extension (which the FBX reader would complete with ".fbx")
-// included.
+// name without extension included: the file of that very name is judged, or
+// the one with ".fbx" added when no file has that name (the file the FBX
+// reader reads).
 TEST_F(FormatChoiceTest, ImporterGivesOneReasonForAnEmptyFileOrAFolder) {
   ASSERT_TRUE(fs::create_directory(PathOf("folder")));
   const struct {
@@ -221,6 +222,48 @@ TEST_F(FormatChoiceTest, ImporterGivesOneReasonForAnEmptyFileOrAFolder) {
     EXPECT_EQ(Import(PathOf(lCase.mName), lError), -1);
     EXPECT_EQ(lError, lCase.mReason);
   }
+  // "hollow" is empty beside a readable "hollow.fbx"; "lone" names no file
+  // beside an empty "lone.fbx".
+  std::ofstream(PathOf("hollow"));
+  fs::copy_file(PathOf("empty.fbx"), PathOf("lone.fbx"));
+  std::string lError;
+  ASSERT_TRUE(Export(PathOf("hollow.fbx"), -1, lError)) << lError;
+  for (const char* lName : {"hollow", "lone"}) {
+    SCOPED_TRACE(lName);
+    EXPECT_EQ(Import(PathOf(lName), lError), -1);
+    EXPECT_EQ(lError, "The file is empty");
+  }
+}
+
+// A name without extension whose content is FBX is read as that file, never
+// as the file of that name with ".fbx" added; only a name that names no
+// file at all is read with the extension added.
+TEST_F(FormatChoiceTest, ImporterReadsTheFileNamedWithoutAnExtension) {
+  std::string lError;
+  ASSERT_TRUE(Export(PathOf("scene.fbx"), -1, lError)) << lError;
+  // "scene": a file of two meshes beside "scene.fbx" of one.
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "second");
+  lMesh->InitControlPoints(3);
+  for (int i = 0; i < 3; ++i) lMesh->SetControlPointAt(KgeTVector(i, i == 2 ? 1 : 0, 1, 1), KgeTVector(), i);
+  lMesh->BeginPolygon();
+  for (int i = 0; i < 3; ++i) lMesh->AddPolygon(i);
+  KFbxNode* lSecond = KFbxNode::Create(mManager, "second");
+  lSecond->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lSecond);
+  ASSERT_TRUE(Export(PathOf("two.fbx"), -1, lError)) << lError;
+  fs::copy_file(PathOf("two.fbx"), PathOf("scene"));
+  EXPECT_EQ(Import(PathOf("scene"), lError), 2) << lError;
+  fs::remove(PathOf("scene.fbx"));
+  EXPECT_EQ(Import(PathOf("scene"), lError), 2) << lError;
+  // A file that holds no FBX is refused as what it is, whatever lies
+  // beside it.
+  std::ofstream(PathOf("junk")) << "nothing a reader takes\n";
+  fs::copy_file(PathOf("two.fbx"), PathOf("junk.fbx"));
+  EXPECT_EQ(Import(PathOf("junk"), lError), -1);
+  EXPECT_EQ(lError.find("No such file"), std::string::npos) << lError;
+  // No file of that name: the file with the extension added, as before.
+  fs::copy_file(PathOf("two.fbx"), PathOf("named.fbx"));
+  EXPECT_EQ(Import(PathOf("named"), lError), 2) << lError;
 }
 
 // Every reader's "File not opened" says why: the system's reason after it,

@@ -1,11 +1,14 @@
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 
+#include <cerrno>
+
 #include "core/files/kobjectmanager.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
 #include "io/files/kfbxfileheaderinfo.h"
+#include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 
@@ -66,14 +69,11 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
     }
   }
   KFbxFileHeaderInfo lHeader;
-  // A name with another extension ("anim.txt") that names a file is read as
-  // named: the importer chose this reader by what the file holds. Otherwise
-  // the field file appends ".fbx" to a name that lacks it.
-  const KString lExtension = ExtractFileExtension(lPath.Buffer());
-  const bool lExactPath =
-      !lExtension.IsEmpty() && !HasExtension(lPath.Buffer(), "fbx") && FileExists(lPath.Buffer());
+  // The file named is read, never another one: only a name that names no
+  // file gets the FBX extension.
+  const bool lExact = !HasExtension(lPath.Buffer(), "fbx") && FileReadError(lPath.Buffer()) != ENOENT;
   // No CRC check: no writer, ours included, appends the trailer it looks for.
-  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader, lExactPath)) {
+  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader, lExact)) {
     if (lHeader.mResolutionW != 0.0 && lHeader.mResolutionH != 0.0 &&
         !lHeader.mResolutionMode.IsEmpty()) {
       mCameraName = lHeader.mCameraName;

@@ -52,14 +52,17 @@ KString FormatName(const char* pExtension) {
 
 // A fault the file pFileName shows before any reader looks at it, whatever
 // its name says: a folder (error 3 with the system's reason) or an empty
-// file (error 0), the same for every format. False when there is none. For
-// a name without extension the file of that name with ".fbx", when there is
-// one, is looked at: the FBX reader reads that one.
+// file (error 0), the same for every format. False when there is none. A
+// name without extension that names no file is judged by the file of that
+// name with ".fbx", which the FBX reader reads in its place.
 bool NamedFileFault(const KString& pFileName, int& pId, KString& pText) {
   struct stat lStatus;
-  const bool lCompleted = ExtractFileExtension(pFileName.Buffer()).IsEmpty() &&
-                          stat((pFileName + ".fbx").Buffer(), &lStatus) == 0;
-  if (!lCompleted && stat(pFileName.Buffer(), &lStatus) != 0) return false;
+  if (stat(pFileName.Buffer(), &lStatus) != 0) {
+    if (errno != ENOENT || !ExtractFileExtension(pFileName.Buffer()).IsEmpty() ||
+        stat((pFileName + ".fbx").Buffer(), &lStatus) != 0) {
+      return false;
+    }
+  }
   if (S_ISDIR(lStatus.st_mode)) {
     pId = KFbxIO::eFileNotOpened;
     pText = WithSystemReason("File not opened", EISDIR);
@@ -201,7 +204,8 @@ bool KFbxImporter::OpenFile() {
     // No format chosen: the reader of the format the content shows, else
     // the one of the name's extension (KFbxIOPluginRegistry::
     // ChooseReaderFormat). A name without extension stays with the FBX
-    // reader, which reads it with ".fbx" appended.
+    // reader, which reads the file of that name (".fbx" appended only when
+    // no file has it).
     int lByName = -1;
     const int lFormat = lRegistry->ChooseReaderFormat(mFileName.Buffer(), &lByName);
     if (lFormat < 0) {
@@ -231,9 +235,12 @@ bool KFbxImporter::OpenFile() {
   if (!mReader) {
     // No reader takes the file (missing, unreadable or of another format):
     // say so, and why, instead of leaving an earlier error in place. The
-    // FBX reader reads a name without the FBX extension with it appended.
+    // FBX reader reads a name without the FBX extension that names no file
+    // with it appended.
     KString lPath = mFileName;
-    if (IsFBX() && !HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
+    if (IsFBX() && !HasExtension(lPath.Buffer(), "fbx") && FileReadError(lPath.Buffer()) == ENOENT) {
+      lPath += ".fbx";
+    }
     const int lSystemError = FileReadError(lPath.Buffer());
     if (lSystemError != 0) {
       SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
