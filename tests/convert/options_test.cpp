@@ -195,6 +195,25 @@ const MessageCase kMessages[] = {
      false},
     {"ColladaReaderReport", "collada/scene.dae", "out.fbx",
      "Warning: Material parameter not supported: reflective", false},
+    // What is not kept, and why, in words: one small fixture each.
+    {"ObjMaterialWithoutLibrary", "formats/usemtl_nolibrary.obj", "out.fbx",
+     "Warning: Unable to read material \"Default\" in .mtl file: the file names no material "
+     "library (mtllib) before it, so the faces that use it have no material",
+     false},
+    {"ColladaMorphWithoutMethod", "collada/morph_no_method.dae", "out.fbx",
+     "Warning: Morph Low-morph has method NORMALIZED (the default: it gives none), which is not "
+     "supported. Morph will be read as RELATIVE: its targets become shapes of the mesh with their "
+     "weights, and the toolkit's shapes keep no blending method",
+     false},
+    {"ColladaExtraOfAnotherProgram", "collada/extra_technique.dae", "out.fbx",
+     "Warning: Extra node is not supported in node \"Lamp\": its <extra> holds data for other "
+     "programs (technique profile \"MAX3D\"), which the toolkit does not read",
+     false},
+    {"ColladaWriterLinkMode", "fbx/fbx5_scene.fbx", "out.dae",
+     "Warning: link Hips's mode is not supported. It will be treated as mode eTOTAL1: the skin of "
+     "mesh \"Box\" is written with its weights as they are, since Collada skins hold no link mode, and "
+     "the link's mode Additive is lost.",
+     true},
     {"ColladaWriterReport", "3ds/scene.3ds", "out.dae",
      // Two markers, one kind of line: the first names its node, the count
      // the other.

@@ -79,7 +79,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
             lCluster->GetLinkMode() == KFbxCluster::eADDITIVE ? "Additive" : "Normalize";
         ReportWarning("link " + KString(mFileNames.NameOf(*lCluster->GetLink())) +
                       "'s mode is not supported. It will be treated as mode eTOTAL1: the skin of"
-                      " mesh " + lName + " is written with its weights as they are, since Collada"
+                      " mesh " + Quoted(lName) + " is written with its weights as they are, since Collada"
                       " skins hold no link mode, and the link's mode " + lMode + " is lost.");
         lWarned = true;
       }
