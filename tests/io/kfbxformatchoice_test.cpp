@@ -233,6 +233,19 @@ TEST_F(FormatChoiceTest, ImporterGivesOneReasonForAnEmptyFileOrAFolder) {
     EXPECT_EQ(Import(PathOf(lName), lError), -1);
     EXPECT_EQ(lError, "The file is empty");
   }
+  // An empty FBX file whose project data folder holds its project file is
+  // read from that file, by its own name and by the name without extension.
+  for (const char* lProject : {"Project.txt", "Project.bin"}) {
+    SCOPED_TRACE(lProject);
+    fs::remove_all(PathOf("kept.fbd"));
+    ASSERT_TRUE(fs::create_directory(PathOf("kept.fbd")));
+    std::ofstream(PathOf("kept.fbx"));
+    fs::copy_file(PathOf("hollow.fbx"), PathOf("kept.fbd/") + lProject);
+    EXPECT_EQ(Import(PathOf("kept.fbx"), lError), 1) << lError;
+    fs::remove(PathOf("kept.fbx"));
+    std::ofstream(PathOf("kept.fbx"));
+    EXPECT_EQ(Import(PathOf("kept"), lError), 1) << lError;
+  }
 }
 
 // A name without extension whose content is FBX is read as that file, never
