@@ -49,7 +49,7 @@ jobs="${JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # The revision's benchmark needs neither the tests nor the demo; no sanitizers.
 release_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-  -DZEVUDE_BUILD_DEMO=OFF -DZEVUDE_SANITIZE=OFF)
+  -DZEVUDE_BUILD_DEMO=OFF -DZEVUDE_SANITIZE=OFF -DZEVUDE_BUILD_BENCH=ON --no-warn-unused-cli)
 
 source scripts/release-tree.sh
 JOBS="$jobs" build_release_tree toolkit_bench

@@ -51,7 +51,7 @@ if [ -z "${DISPLAY:-}" ]; then
   fi
   status=0
   ../../scripts/with-xvfb.sh ./demo "$@" >console.log 2>&1 || status=$?
-  grep -E "^(Ran |Last frame |Error)" console.log || true
+  grep -E "^(Ran |Last frame |Warning|Error)" console.log || true
   [ "$status" -eq 0 ] || echo "The demo ended with exit code $status; its console is in $PWD/console.log."
   exit "$status"
 fi

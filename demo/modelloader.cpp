@@ -20,6 +20,7 @@
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
+#include "texturecache.h"
 
 namespace zevude_2006_11_1 {
 
@@ -161,7 +162,8 @@ bool ModelLoader::LoadScene() {
       std::printf("**********************************************\n");
       std::printf("[FBX] FBX version number for this ZEV UDE is %d.%d.%d\n", major, minor, revision);
       std::printf("[FBX] FBX version number for file\n");
-      std::printf("      %s is %d.%d.%d\n\n", path_.c_str(), fileMajor, fileMinor, fileRevision);
+      std::printf("      %s is %d.%d.%d\n\n", WithSlashes(path_).c_str(), fileMajor, fileMinor,
+                  fileRevision);
     }
     std::fflush(stdout);
     // Nothing was read: the two objects are of no further use.
@@ -171,7 +173,7 @@ bool ModelLoader::LoadScene() {
   }
 
   if (importer->IsFBX()) {
-    std::printf("[FBX] Model Path: %s\n", path_.c_str());
+    std::printf("[FBX] Model Path: %s\n", WithSlashes(path_).c_str());
     for (const char* option : kBoolOptions) options->SetBoolOption(option, true);
   }
   std::fflush(stdout);
@@ -268,8 +270,9 @@ void ModelLoader::ConvertMesh(KFbxMesh* pMesh) {
   // Without a texture of its own or before it, a model draws the plain stand-ins.
   if (diffuseTexture_ != nullptr) model.diffusePath = textureFolder_ + diffuseTexture_->GetRelativeFileName();
   if (bumpTexture_ != nullptr) model.bumpPath = textureFolder_ + bumpTexture_->GetRelativeFileName();
-  std::printf("[FBX] Diffuse Texture Name: %s\n", model.diffusePath.c_str());
-  std::printf("[FBX] BumpMap Texture Name: %s\n", model.bumpPath.c_str());
+  // Paths are shown with "/" whatever separator the model file or the folder holds.
+  std::printf("[FBX] Diffuse Texture Name: %s\n", WithSlashes(model.diffusePath).c_str());
+  std::printf("[FBX] BumpMap Texture Name: %s\n", WithSlashes(model.bumpPath).c_str());
   if (diffuseTexture_ != nullptr) {
     model.textureScaleU = static_cast<float>(diffuseTexture_->GetDefaultSU());
     model.textureScaleV = static_cast<float>(diffuseTexture_->GetDefaultSV());

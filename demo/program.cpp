@@ -115,8 +115,11 @@ void CreateViewAndFlight() {
 }
 
 void OnDisplay() {
-  Demo().renderer->RenderFrame();
-  AfterFrame(Demo().renderer->width, Demo().renderer->height);
+  DeferredRenderer& renderer = *Demo().renderer;
+  renderer.DrawFrame();
+  // Before the swap: the frame a timed run saves is the one in the back buffer.
+  AfterFrame(renderer.width, renderer.height);
+  glutSwapBuffers();
 }
 
 void OnIdle() {

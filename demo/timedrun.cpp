@@ -28,17 +28,35 @@ TimedRun& Run() {
   return run;
 }
 
-bool SaveFrontBuffer(int width, int height, const std::string& path) {
-  if (width <= 0 || height <= 0) return false;
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-  glFinish();
-  glReadBuffer(GL_FRONT);
+std::vector<unsigned char> ReadBackBuffer(int width, int height) {
+  std::vector<unsigned char> rgb;
+  if (width <= 0 || height <= 0) return rgb;
+  rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return rgb;
+}
+
+bool IsUniform(const std::vector<unsigned char>& rgb) {
+  for (std::size_t i = 3; i + 2 < rgb.size(); i += 3) {
+    if (rgb[i] != rgb[0] || rgb[i + 1] != rgb[1] || rgb[i + 2] != rgb[2]) return false;
+  }
+  return true;
+}
+
+bool SavePicture(int width, int height, const std::vector<unsigned char>& rgb,
+                 const std::string& path) {
+  if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
+    return false;
+  }
   ILuint id = 0;
   ilGenImages(1, &id);
   ilBindImage(id);
-  bool saved = ilTexImage(width, height, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data()) == IL_TRUE;
+  // DevIL copies the pixels; its interface takes them as writable.
+  bool saved = ilTexImage(width, height, 1, 3, IL_RGB, IL_UNSIGNED_BYTE,
+                          const_cast<unsigned char*>(rgb.data())) == IL_TRUE;
   ilEnable(IL_FILE_OVERWRITE);
   saved = saved && ilSave(IL_PNG, path.c_str()) == IL_TRUE;
   ilDeleteImages(1, &id);
@@ -55,8 +73,13 @@ void AfterFrame(int width, int height) {
             << std::endl;
   int status = kExitTimedRunDone;
   if (!run.framePath.empty()) {
-    if (SaveFrontBuffer(width, height, run.framePath)) {
+    const std::vector<unsigned char> rgb = ReadBackBuffer(width, height);
+    if (SavePicture(width, height, rgb, run.framePath)) {
       std::cout << "Last frame saved as " << run.framePath << std::endl;
+      if (IsUniform(rgb)) {
+        std::cout << "Warning: the last frame is blank: every pixel is red " << int(rgb[0])
+                  << ", green " << int(rgb[1]) << ", blue " << int(rgb[2]) << std::endl;
+      }
     } else {
       std::cout << "Error: the last frame could not be saved as " << run.framePath << std::endl;
       status = kExitTimedRunNoPicture;

@@ -3,6 +3,7 @@
 // as a picture, prints the frame rate and ends with exit code 0. demo.sh asks for one
 // when there is no display to show the demo on (its keys could not reach it there).
 #include <string>
+#include <vector>
 
 namespace zevude_2006_11_1 {
 
@@ -21,15 +22,25 @@ TimedRun ReadTimedRun(const char* seconds, const char* framePath);
 // The one timed run of the process.
 TimedRun& Run();
 
-// After each frame drawn: counts it, and when the run's time is up saves the frame
-// just shown (width by height pixels of the front buffer) to the run's picture,
-// prints "Ran S s of flight: N frames, F frames per second" and the picture's path,
-// and ends the process with exit code 0 (1 when the picture cannot be written).
-// Nothing without a timed run.
+// After each frame drawn and before its swap: counts it, and when the run's time is up
+// saves the frame just drawn (width by height pixels of the back buffer, which the swap
+// would leave undefined) to the run's picture, prints "Ran S s of flight: N frames,
+// F frames per second" and the picture's path, and ends the process with exit code 0
+// (kExitTimedRunNoPicture when the picture cannot be written). A picture of one colour
+// (nothing drawn, or drawn where it was not read) gets a "Warning: " line naming the
+// colour. Nothing without a timed run.
 void AfterFrame(int width, int height);
 
-// Writes the width by height pixels of the front buffer as a PNG picture at path;
-// false when it cannot.
-bool SaveFrontBuffer(int width, int height, const std::string& path);
+// The width by height pixels of the back buffer, bottom row first, 3 bytes (red, green,
+// blue) each; empty for a size that is not positive.
+std::vector<unsigned char> ReadBackBuffer(int width, int height);
+
+// Whether the rgb pixels (3 bytes each) are all of one colour; true for none.
+bool IsUniform(const std::vector<unsigned char>& rgb);
+
+// Writes the width by height rgb pixels (as ReadBackBuffer gives them) as a PNG
+// picture at path; false when it cannot.
+bool SavePicture(int width, int height, const std::vector<unsigned char>& rgb,
+                 const std::string& path);
 
 }  // namespace zevude_2006_11_1

@@ -221,6 +221,8 @@
 #include "io/files/kfilecalls.h"
 #include "io/files/kfilecontent.h"
 #include "io/plugins/kfbxreportlines.h"
+#include "io/plugins/kfbxtexturefiles.h"
+#include "io/plugins/kfbxunmappedlayers.h"
 #include "io/plugins/kfbxchangednames.h"
 #include "io/plugins/ktexturecopies.h"
 #include "io/kioregistration.h"

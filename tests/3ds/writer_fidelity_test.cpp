@@ -587,7 +587,9 @@ TEST_F(Fidelity3dsTest, ASmoothRoofStaysSmoothAcrossAUVSeam) {
       }
     }
     // The seam split the ridge's two points.
-    if (lSeam) EXPECT_EQ(lRidge, 4);
+    if (lSeam) {
+      EXPECT_EQ(lRidge, 4);
+    }
   }
 }
 

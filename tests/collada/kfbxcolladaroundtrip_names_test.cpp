@@ -100,7 +100,9 @@ TEST_F(ColladaNamesTest, ExactNamesOfNodesAndMaterialsComeBack) {
   ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 1);
   EXPECT_STREQ(lMaterials->GetDirectArray().GetAt(0)->GetName(), "Material #27");
   // Our own technique is read, not reported as an unknown extra.
-  EXPECT_FALSE(HasReport("Warning: Extra node is not supported in node"));
+  for (const std::string& lText : mReports->Texts()) {
+    EXPECT_NE(lText.rfind("Warning: Extra node is not supported", 0), 0u) << lText;
+  }
 }
 
 // Nodes named like the views other programs add to every scene ("front",

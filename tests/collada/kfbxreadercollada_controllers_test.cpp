@@ -304,7 +304,9 @@ TEST_F(ColladaTest, MorphsGiveShapesWithWeightsInPercent) {
   ASSERT_TRUE(lMesh->FindProperty("t").Get(&lWeight, eFbxDouble));
   EXPECT_EQ(lWeight, 25.0);
   EXPECT_EQ(lMesh->GetShapeChannelDefaultValue(0), 25.0);
-  EXPECT_FALSE(HasReport("Warning: Morph mo has method RELATIVE, which is not supported. Morph will be read as RELATIVE."));
+  for (const std::string& lText : mReports->Texts()) {
+    EXPECT_NE(lText.rfind("Warning: Morph mo has method", 0), 0u) << lText;
+  }
 }
 
 // A mesh of two triangles whose shared points 1 and 2 hold another normal
@@ -343,7 +345,11 @@ TEST_F(ColladaTest, MorphKeepsSharedPointsUnlessTheirNormalsDiffer) {
 TEST_F(ColladaTest, MorphWarningsAndErrors) {
   ASSERT_TRUE(ReadText(RigDocument(Morph(nullptr, "missing t", "0.5 1", 2),
                                 "<node id='face'><instance_controller url='#mo'/></node>")));
-  EXPECT_TRUE(HasReport("Warning: Morph mo has method , which is not supported. Morph will be read as RELATIVE."));
+  // No method is the default one, NORMALIZED, which the line names.
+  EXPECT_TRUE(HasReport("Warning: Morph mo has method NORMALIZED (the default: it gives none), which "
+                        "is not supported. Morph will be read as RELATIVE: its targets become "
+                        "shapes of the mesh with their weights, and the toolkit's shapes keep no "
+                        "blending method"));
   EXPECT_TRUE(HasReport("Warning: morph target missing not found for mesh face; target dropped"));
   KFbxMesh* lMesh = mScene->FindNodeByName("face")->GetMesh();
   ASSERT_EQ(lMesh->GetShapeCount(), 1);

@@ -457,7 +457,8 @@ TEST_F(ColladaTest, NodeTransformEdgeCases) {
       "<library_visual_scenes><visual_scene id='s'>"
       "<node id='twoX'><rotate>1 0 0 10</rotate><rotate>1 0 0 15</rotate></node>"
       "<node id='free'><rotate>0 0.7071 0.7071 90</rotate></node>"
-      "<node id='Front'><skew>45 1 0 0 0 1 0</skew><skew>1 1 0 0 0 1 0</skew><extra/>"
+      "<node id='Front'><skew>45 1 0 0 0 1 0</skew><skew>1 1 0 0 0 1 0</skew>"
+      "<extra><technique profile='MAX3D'><flag/></technique></extra>"
       "<perspective/><node id='front'/><instance_node url='#twoX'/></node>"
       "<extra/>"
       "</visual_scene></library_visual_scenes><scene><instance_visual_scene url='#s'/></scene>")));
@@ -476,8 +477,14 @@ TEST_F(ColladaTest, NodeTransformEdgeCases) {
   ASSERT_EQ(lFront->GetChildCount(), 1);  // the "front" child is skipped
   EXPECT_STREQ(lFront->GetChild(0)->GetName(), "");
   EXPECT_EQ(CountReports("Warning: transform is not supported by FBX: skew"), 1);
-  EXPECT_EQ(CountReports("Warning: Extra node is not supported in node"), 1);
-  EXPECT_EQ(CountReports("Warning: Extra node is not supported in node visual_scene"), 1);
+  // Each names where the extra stands and why nothing of it is read.
+  EXPECT_EQ(CountReports("Warning: Extra node is not supported in node \"Front\": its <extra> "
+                         "holds data for other programs (technique profile \"MAX3D\"), which the "
+                         "toolkit does not read"),
+            1);
+  EXPECT_EQ(CountReports("Warning: Extra node is not supported in node visual_scene: its <extra> "
+                         "holds nothing the toolkit reads"),
+            1);
   EXPECT_TRUE(HasReport("Warning: <perspective> is not supported."));
 }
 

@@ -50,6 +50,17 @@ const FailureCase kFailures[] = {
      "cannot read '{dir}/missing.fbx': No such file or directory"},
     {"FolderAsInput", {"{dir}/folder.fbx", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/folder.fbx': it is a folder"},
+    // A folder, and an empty file, get one reason whatever the name.
+    {"FolderAsObjInput", {"{dir}/folder.obj", "{dir}/a.fbx"}, 1,
+     "cannot read '{dir}/folder.obj': it is a folder"},
+    {"FolderWithoutExtensionAsInput", {"{dir}/folder", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/folder': it is a folder"},
+    {"EmptyFbx", {"{dir}/empty.fbx", "{dir}/a.obj"}, 1, "cannot read '{dir}/empty.fbx': The file is empty"},
+    {"EmptyCollada", {"{dir}/empty.dae", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/empty.dae': The file is empty"},
+    {"Empty3ds", {"{dir}/empty.3ds", "{dir}/a.obj"}, 1, "cannot read '{dir}/empty.3ds': The file is empty"},
+    {"EmptyDxf", {"{dir}/empty.dxf", "{dir}/a.obj"}, 1, "cannot read '{dir}/empty.dxf': The file is empty"},
+    {"EmptyObj", {"{dir}/empty.obj", "{dir}/a.fbx"}, 1, "cannot read '{dir}/empty.obj': The file is empty"},
     {"UnknownInputFormat", {"{dir}/scene.xyz", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/scene.xyz': no reader for '.xyz' files (readable: fbx, dxf, 3ds, obj, "
      "dae)"},
@@ -110,8 +121,11 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   const FailureCase& lCase = GetParam();
   mSource = WriteSource();
   const std::string lSourceBytes = FileText(mSource);
-  for (const char* lFolder : {"folder.fbx", "folder.obj", "folder.3ds"}) {
+  for (const char* lFolder : {"folder.fbx", "folder.obj", "folder.3ds", "folder"}) {
     ASSERT_EQ(mkdir(PathOf(lFolder).c_str(), 0755), 0);
+  }
+  for (const char* lEmpty : {"empty.fbx", "empty.dae", "empty.3ds", "empty.dxf", "empty.obj"}) {
+    WriteText(PathOf(lEmpty), "");
   }
   std::string lNoise;
   for (int i = 0; i < 2048; ++i) lNoise += static_cast<char>((i * 7919 + 13) % 256);
@@ -172,9 +186,9 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
     (void)lEntry;
     ++lEntries;
   }
-  // source.fbx, the three folders, the two noises, garbage.dae, nested.dae,
-  // scene.xyz, scene and truncated.fbx.
-  EXPECT_EQ(lEntries, 11u);
+  // source.fbx, the four folders, the five empty files, the two noises,
+  // garbage.dae, nested.dae, scene.xyz, scene and truncated.fbx.
+  EXPECT_EQ(lEntries, 17u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertFailure, ::testing::ValuesIn(kFailures),

@@ -68,13 +68,25 @@ TEST_F(ConvertTest, AFileOfAnotherFormatIsReadAsWhatItIsOrRefusedInOneLine) {
     EXPECT_EQ(CollectMeshes(*lScene).size(), 3u);
     lScene->Destroy();
   }
-  // An FBX file named as a Collada document: the FBX reader takes only a
-  // name ending in .fbx, which the one line says.
+  // An FBX file named as a Collada document, or with a name no format
+  // has: read as FBX, as its content says (the first with the line that
+  // says so).
   ASSERT_EQ(rename(lSource.c_str(), PathOf("z.dae").c_str()), 0);
   RunResult lFbx = RunConvert({PathOf("z.dae"), PathOf("z.obj")});
-  EXPECT_EQ(lFbx.mExitCode, 1);
-  EXPECT_EQ(lFbx.mErr, "zevude-convert: cannot read '" + PathOf("z.dae") +
-                           "': the file holds FBX data, not Collada: name it .fbx to read it\n");
+  EXPECT_EQ(lFbx.mExitCode, 0) << lFbx.mErr;
+  EXPECT_EQ(lFbx.mErr, PathOf("z.dae") +
+                           ": Warning: the file holds FBX data, not Collada: it is read as FBX\n");
+  ASSERT_EQ(rename(PathOf("z.dae").c_str(), PathOf("anim.txt").c_str()), 0);
+  lFbx = RunConvert({PathOf("anim.txt"), PathOf("anim.fbx")});
+  EXPECT_EQ(lFbx.mExitCode, 0) << lFbx.mErr;
+  EXPECT_EQ(lFbx.mErr, "");
+  for (const char* lRead : {"z.obj", "anim.fbx"}) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    std::string lError;
+    EXPECT_TRUE(ReadFile(*mManager, PathOf(lRead), *lScene, lError)) << lError;
+    EXPECT_EQ(CollectMeshes(*lScene).size(), 3u) << lRead;
+    lScene->Destroy();
+  }
 
   // Text of no known format named .obj: refused in one line, not a line
   // per statement it holds.
@@ -88,15 +100,21 @@ TEST_F(ConvertTest, AFileOfAnotherFormatIsReadAsWhatItIsOrRefusedInOneLine) {
                            "': not an OBJ file: none of its statements is an OBJ statement\n");
   EXPECT_NE(access(PathOf("notes.fbx").c_str(), F_OK), 0);
 
-  // An empty text, or blanks alone, holds no OBJ statement either; a file of
-  // comments is an OBJ file of nothing.
-  for (const char* lName : {"empty.obj", "blank.obj"}) {
-    SCOPED_TRACE(lName);
-    WriteText(PathOf(lName), std::string(lName) == "empty.obj" ? "" : " \n\t\n");
-    const RunResult lEmpty = RunConvert({PathOf(lName), PathOf("empty.fbx")});
+  // An empty file is one whatever its name; blanks alone hold no OBJ
+  // statement either; a file of comments is an OBJ file of nothing.
+  struct Nothing {
+    const char* mName;
+    const char* mText;
+    const char* mReason;
+  };
+  for (const Nothing& lCase : {Nothing{"empty.obj", "", "The file is empty"},
+                               Nothing{"blank.obj", " \n\t\n", "not an OBJ file: it holds nothing"}}) {
+    SCOPED_TRACE(lCase.mName);
+    WriteText(PathOf(lCase.mName), lCase.mText);
+    const RunResult lEmpty = RunConvert({PathOf(lCase.mName), PathOf("empty.fbx")});
     EXPECT_EQ(lEmpty.mExitCode, 1);
-    EXPECT_EQ(lEmpty.mErr,
-              "zevude-convert: cannot read '" + PathOf(lName) + "': not an OBJ file: it holds nothing\n");
+    EXPECT_EQ(lEmpty.mErr, "zevude-convert: cannot read '" + PathOf(lCase.mName) + "': " +
+                               lCase.mReason + "\n");
   }
   WriteText(PathOf("comments.obj"), "# nothing yet\n");
   EXPECT_EQ(RunConvert({PathOf("comments.obj"), PathOf("comments.fbx")}).mExitCode, 0);

@@ -171,8 +171,9 @@ TEST_F(ConvertTest, AMissingMaterialLibraryIsReportedOncePerName) {
   const RunResult lRun = RunConvert({lInput, PathOf("out.fbx")});
   ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   EXPECT_EQ(lRun.mErr, lInput + ": Warning: Unable to load material library\n" + lInput +
-                           ": Warning: Unable to read material \"blue\" in .mtl file (and 1 more "
-                           "like it)\n");
+                           ": Warning: Unable to read material \"blue\" in .mtl file: no material "
+                           "library the file names could be read, so the faces that use it have "
+                           "no material (and 1 more like it)\n");
 }
 
 // Converting a fixture prints what its reader or the writer reported, each
@@ -188,9 +189,31 @@ struct MessageCase {
 };
 
 const MessageCase kMessages[] = {
-    {"ObjReaderMessage", "formats/small.obj", "out.dae", "Warning: Object not supported : l", false},
+    {"ObjReaderMessage", "formats/small.obj", "out.dae",
+     "Warning: Object not supported : l, first in group \"floor_tiles\": polylines are not kept, as "
+     "the meshes read hold faces only",
+     false},
     {"ColladaReaderReport", "collada/scene.dae", "out.fbx",
      "Warning: Material parameter not supported: reflective", false},
+    // What is not kept, and why, in words: one small fixture each.
+    {"ObjMaterialWithoutLibrary", "formats/usemtl_nolibrary.obj", "out.fbx",
+     "Warning: Unable to read material \"Default\" in .mtl file: the file names no material "
+     "library (mtllib) before it, so the faces that use it have no material",
+     false},
+    {"ColladaMorphWithoutMethod", "collada/morph_no_method.dae", "out.fbx",
+     "Warning: Morph Low-morph has method NORMALIZED (the default: it gives none), which is not "
+     "supported. Morph will be read as RELATIVE: its targets become shapes of the mesh with their "
+     "weights, and the toolkit's shapes keep no blending method",
+     false},
+    {"ColladaExtraOfAnotherProgram", "collada/extra_technique.dae", "out.fbx",
+     "Warning: Extra node is not supported in node \"Lamp\": its <extra> holds data for other "
+     "programs (technique profile \"MAX3D\"), which the toolkit does not read",
+     false},
+    {"ColladaWriterLinkMode", "fbx/fbx5_scene.fbx", "out.dae",
+     "Warning: link Hips's mode is not supported. It will be treated as mode eTOTAL1: the skin of "
+     "mesh \"Box\" is written with its weights as they are, since Collada skins hold no link mode, and "
+     "the link's mode Additive is lost.",
+     true},
     {"ColladaWriterReport", "3ds/scene.3ds", "out.dae",
      // Two markers, one kind of line: the first names its node, the count
      // the other.

@@ -189,11 +189,13 @@ TEST_F(LoaderTest, PrintsTheReportAndMakesOneModelPerMesh) {
         "[FBX]   Emissive: 0.000000 (red), 0.000000 (green), 0.000000 (blue)",
         "[FBX]   Shading Model: lambert", "[FBX] Polygons:\t\t2", "[FBX] Vertices:\t\t6",
         "[FBX] Control Points: 4", "[FBX] Texture Coordinates: 4", "[FBX] Texture Layers:\t1",
-        "[FBX] Diffuse Texture Name: textures\\Road.png",
-        "[FBX] BumpMap Texture Name: textures\\Road_relief.png",
-        "[FBX] Diffuse Texture Name: textures\\Flat.png"}) {
+        // The texture folder is given as "textures\\": paths are shown with "/".
+        "[FBX] Diffuse Texture Name: textures/Road.png",
+        "[FBX] BumpMap Texture Name: textures/Road_relief.png",
+        "[FBX] Diffuse Texture Name: textures/Flat.png"}) {
     EXPECT_TRUE(HasLine(out, line)) << "no line \"" << line << "\" in:\n" << out;
   }
+  EXPECT_EQ(out.find('\\'), std::string::npos) << out;
   EXPECT_TRUE(HasLine(out, "[FBX] Model Path: " + path)) << out;
   EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
   auto* model = static_cast<Model*>(elements[0]);

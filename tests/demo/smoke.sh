@@ -27,7 +27,7 @@ grep -q '^Render FBO: FRAMEBUFFER_COMPLETE$' "$log" || fail "render framebuffer 
 [ -z "$line" ] || grep -qxF "$line" "$log" || fail "no line: $line"
 
 # The city model: one report block per mesh, each with its counts, materials and textures.
-grep -qxF '[FBX] Model Path: ..\..\resource\models\city.fbx' "$log" || fail "no model path line"
+grep -qxF '[FBX] Model Path: ../../resource/models/city.fbx' "$log" || fail "no model path line"
 meshes=$(sed -n 's/^numChildren:\([0-9]*\)$/\1/p' "$log")
 [ -n "$meshes" ] && [ "$meshes" -gt 0 ] || fail "no numChildren line"
 [ "$(grep -c '^\[FBX\] Childs: [0-9]*$' "$log")" -eq "$meshes" ] || fail "not one Childs line per child"
@@ -35,8 +35,8 @@ for pattern in '^\[FBX\] Child is a mesh$' '^\[FBX\] Polygons:[[:space:]]*[1-9][
     '^\[FBX\] Vertices:[[:space:]]*[1-9][0-9]*$' '^\[FBX\] Control Points: [1-9][0-9]*$' \
     '^\[FBX\] Texture Coordinates: [1-9][0-9]*$' '^\[FBX\] Texture Layers:[[:space:]]1$' \
     '^\[FBX\] Materials on layer 0: $' '^\[FBX\]   Shading Model: phong$' \
-    '^\[FBX\] Diffuse Texture Name: \.\.\\\.\.\\resource\\models\\[a-z]*\.png$' \
-    '^\[FBX\] BumpMap Texture Name: \.\.\\\.\.\\resource\\models\\[a-z]*_relief\.png$'; do
+    '^\[FBX\] Diffuse Texture Name: \.\./\.\./resource/models/[a-z]*\.png$' \
+    '^\[FBX\] BumpMap Texture Name: \.\./\.\./resource/models/[a-z]*_relief\.png$'; do
   [ "$(grep -c "$pattern" "$log")" -eq "$meshes" ] || fail "not $meshes lines matching $pattern"
 done
 ! grep -q '^\[ERROR\]' "$log" || fail "error lines: $(grep '^\[ERROR\]' "$log" | sort -u | head -n 3)"

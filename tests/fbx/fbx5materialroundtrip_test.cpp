@@ -368,7 +368,9 @@ TEST_F(Fbx5SurfaceRoundTrip, LayersTheBlockCannotHoldAreNamed) {
   KFbxLayerElementTexture* lPaperLayer = lMesh->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
   lPaperLayer->SetName("paperwork");
   lPaperLayer->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  // The texture's file, which is nowhere, is named first.
   const std::vector<std::string> lExpected = {
+      "Warning: Unable to locate texture file \"/art/paper.png\".",
       "Warning: texture assignment \"paperwork\" (layer 0) of \"sheet\" not written: FBX 5 files assign "
       "textures by polygon or to the whole mesh only",
       "Warning: vertex colour set \"dirt\" (layer 1) of \"sheet\" not written: FBX 5 files hold one "
@@ -554,7 +556,12 @@ TEST_F(Fbx5TextureLayers, TexturesOfOtherChannelsAreReported) {
   ASSERT_EQ(mWall->AddTexture(lGloss, 0, KFbxLayerElement::eSPECULAR_TEXTURES), 0);
   ASSERT_EQ(mWall->AddTexture(lDent, 1, KFbxLayerElement::eBUMP_TEXTURES), 0);
   ASSERT_EQ(AddFan("floor", 1)->AddTexture(lGloss, 0, KFbxLayerElement::eSPECULAR_TEXTURES), 0);
+  // The texture files, which are nowhere, are named first.
   const std::vector<std::string> lOnce = {
+      "Warning: Unable to locate texture file \"/art/brick.png\".",
+      "Warning: Unable to locate texture file \"/art/moss.png\".",
+      "Warning: Unable to locate texture file \"/art/gloss.png\".",
+      "Warning: Unable to locate texture file \"/art/dent.png\".",
       "Warning: texture \"gloss\" (file \"/art/gloss.png\") of channel \"Specular\" is not "
       "written: FBX 5 files hold diffuse textures only",
       "Warning: texture \"dent\" (file \"/art/dent.png\") of channel \"Bump\" is not written: "

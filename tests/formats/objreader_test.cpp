@@ -242,11 +242,19 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
   // free-form curves and "vp" without messages; "l" and "end" with them.
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
                                              "1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
-  EXPECT_EQ(Message(), "Warning: Object not supported : l\nWarning: Object not supported : end\n");
+  // Each line names the statement, the group of its first use, and why it is
+  // not kept.
+  EXPECT_EQ(Message(),
+            "Warning: Object not supported : l, first in group \"default\": polylines are not "
+            "kept, as the meshes read hold faces only\n"
+            "Warning: Object not supported : end, first in group \"default\": the OBJ reader "
+            "knows no such statement and skips it\n");
   EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
   // A long keyword leaves its rest to the text.
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "abcdefghijklmnopqrstuvwxyz 1\n"));
-  EXPECT_EQ(Message(), "Warning: Object not supported : abcdefghijklmnopqrst\n");
+  EXPECT_EQ(Message(),
+            "Warning: Object not supported : abcdefghijklmnopqrst, first in group \"default\": "
+            "the OBJ reader knows no such statement and skips it\n");
 }
 
 TEST_F(ObjReaderTest, CoordinatesReadAsTheirDecimalText) {
@@ -305,7 +313,9 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
       std::string(kSquare) +
       "mtllib lib.mtl\nf 1 2 3\nusemtl lambert\nf 1 2 3\nusemtl phong\nf 1 3 4\nusemtl\nf 2 3 4\n"
       "usemtl nowhere\nf 1 2 4\nusemtl textured\nf 1 2 3\nusemtl lambert\nf 1 3 4\n"));
-  EXPECT_EQ(Message(), "Unable to read material \"nowhere\" in .mtl file\n");
+  EXPECT_EQ(Message(),
+            "Unable to read material \"nowhere\" in .mtl file: no material library the file names "
+            "defines it (newmtl), so the faces that use it have no material\n");
   KFbxMesh* lMesh = MeshOf("default");
   ASSERT_NE(lMesh, nullptr);
   ASSERT_EQ(lMesh->GetMaterialCount(), 3);
@@ -389,13 +399,23 @@ TEST_F(ObjReaderTest, DissolveIsOpacityAndTrItsComplement) {
 TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) {
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib none.mtl other.mtl\nusemtl red\nf 1 2 3\n"));
   EXPECT_EQ(Message(),
-            "Unable to load material library\nUnable to read material \"red\" in .mtl file\n");
+            "Unable to load material library\nUnable to read material \"red\" in .mtl file: no "
+            "material library the file names could be read, so the faces that use it have no "
+            "material\n");
   KFbxMesh* lMesh = MeshOf("default");
   EXPECT_EQ(lMesh->GetMaterialCount(), 0);
   // Without any mtllib every polygon has material 0 of an all-same mapping.
   mScene->Clear();
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "f 1 2 3\n"));
   EXPECT_EQ(MeshOf("default")->GetMaterialMappingMode(), KFbxLayerElement::eALL_SAME);
+  // A material named without any library (as files written without their
+  // MTL file name "Default").
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(std::string(kSquare) + "usemtl Default\nf 1 2 3\n"));
+  EXPECT_EQ(Message(),
+            "Unable to read material \"Default\" in .mtl file: the file names no material library "
+            "(mtllib) before it, so the faces that use it have no material\n");
+  EXPECT_EQ(MeshOf("default")->GetMaterialCount(), 0);
 }
 
 // A library name that is a folder (here the OBJ file's own) is a library
@@ -403,7 +423,9 @@ TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) 
 TEST_F(ObjReaderTest, ALibraryThatIsAFolderIsReportedAsMissing) {
   ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib .\nusemtl red\nf 1 2 3\n"));
   EXPECT_EQ(Message(),
-            "Unable to load material library\nUnable to read material \"red\" in .mtl file\n");
+            "Unable to load material library\nUnable to read material \"red\" in .mtl file: no "
+            "material library the file names could be read, so the faces that use it have no "
+            "material\n");
   EXPECT_EQ(MeshOf("default")->GetMaterialCount(), 0);
 }
 

@@ -3,8 +3,9 @@
 # find_package(Zevude) (a CMake project, generator GENERATOR) and through
 # pkg-config (CXX on the command line). Then the examples of EXAMPLES_DIR:
 # scene_walk built by their CMake project, build_scene through pkg-config
-# with -Wall -Wextra -Wpedantic -Werror; build_scene writes its files, and
-# scene_walk reads FIXTURE and each of them and writes each in another format.
+# with -Wall -Wextra -Wpedantic -Werror; build_scene writes its files and
+# reads each back, and scene_walk reads FIXTURE and each of them and writes
+# each in another format.
 # Fails at the first fault.
 cmake_minimum_required(VERSION 3.20)
 set(prefix ${WORK_DIR}/prefix)
@@ -82,6 +83,15 @@ file(MAKE_DIRECTORY ${files})
 run("build_scene" ${WORK_DIR}/build_scene ${files})
 expect("build_scene" "${run_output}" "written ${files}/cube_fbx6.fbx"
        "written ${files}/cube_fbx5.fbx" "written ${files}/cube.dae")
+# build_scene reads each file back: the cube comes back whole, with its two
+# materials and texture by polygon, its normals and UVs, and its turn.
+foreach(file cube_fbx6.fbx cube_fbx5.fbx cube.dae)
+  expect("build_scene" "${run_output}"
+         "read back ${files}/${file}: polygons 6, materials 2, textures 1, normals 24, UVs 4"
+         "read back ${files}/${file}: 4 polygons in paint, the top in lid"
+         "read back ${files}/${file}: take Spin turns the cube 180 degrees at 1 s")
+endforeach()
+message(STATUS "build_scene: ${run_output}")
 
 run("scene_walk on the fixture" ${scene_walk} ${FIXTURE} ${files}/fixture.fbx)
 expect("scene_walk on the fixture" "${run_output}" "RootNode: no attribute" "cube: mesh"
@@ -92,7 +102,8 @@ message(STATUS "scene_walk on the fixture: ${run_output}")
 foreach(file cube_fbx6.fbx cube_fbx5.fbx cube.dae)
   run("scene_walk on ${file}" ${scene_walk} ${files}/${file} ${files}/${file}.obj)
   expect("scene_walk on ${file}" "${run_output}" "cube: mesh" "6 polygons, 8 points"
-         "material paint" "texture wood" "eye: camera" "field of view 45 degrees (Vertical)"
+         "material paint" "material lid" "texture wood" "eye: camera"
+         "field of view 45 degrees (Vertical)"
          "lamp: light" "Point Light, intensity 100" "s to 2 s"
          "1 camera not written: OBJ holds no cameras" "written to ${files}/${file}.obj")
   if(NOT EXISTS ${files}/${file}.obj)

@@ -368,6 +368,38 @@ TEST_F(BadInputTest, AMaterialLibraryUnderManySpellingsIsReadOnce) {
   EXPECT_LT(std::stoi(lResult), 40) << lResult;
 }
 
+// A large file of zeros named as any format is refused from its first
+// bytes: the read grows the process by a few megabytes, not by the file
+// (sparse: it takes no disk).
+TEST_F(BadInputTest, AFileOfZerosIsRefusedFromItsStart) {
+  const off_t kSize = off_t{1} << 30;
+  for (const char* lExtension : {"obj", "3ds", "dxf", "fbx", "dae"}) {
+    SCOPED_TRACE(lExtension);
+    const std::string lPath = PathOf(std::string("zeros.") + lExtension);
+    WriteBytes(lPath, "");
+    ASSERT_EQ(truncate(lPath.c_str(), kSize), 0);
+    std::string lResult;
+    ASSERT_TRUE(test::TextFromChild(
+        [&]() -> std::string {
+          alarm(60);
+          struct rusage lBefore;
+          struct rusage lAfter;
+          getrusage(RUSAGE_SELF, &lBefore);
+          KFbxScene* lScene = KFbxScene::Create(mManager, "");
+          KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+          const bool lRead = lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lScene);
+          getrusage(RUSAGE_SELF, &lAfter);
+          return std::string(lRead ? "read " : "refused ") +
+                 std::to_string((lAfter.ru_maxrss - lBefore.ru_maxrss) / 1024);
+        },
+        lResult));
+    fs::remove(lPath);
+    ASSERT_EQ(lResult.rfind("refused ", 0), 0u) << lResult;
+    // Megabytes grown; taking the file in would add a thousand.
+    EXPECT_LT(std::stoi(lResult.substr(8)), 64) << lResult;
+  }
+}
+
 // The libraries of one OBJ file are bounded together as one library is:
 // the library that would pass the bound is not read, and says why.
 TEST_F(BadInputTest, TheLibrariesOfOneObjFileAreBoundedTogether) {

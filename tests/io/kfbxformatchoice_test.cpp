@@ -156,8 +156,8 @@ TEST_F(FormatChoiceTest, ImporterReadsTheFormatOfTheNameOrOfTheContent) {
 
 // The content decides over the name: a file of one format named as another
 // is read as what it holds, and the importer's message says so in its
-// first line; FBX data under another name is refused with what to do. A
-// file without a mark (OBJ) is read by its name.
+// first line; FBX data is read under any name. A file without a mark (OBJ)
+// is read by its name.
 TEST_F(FormatChoiceTest, ImporterReadsByContentWhateverTheNameSays) {
   std::string lError;
   for (const char* lName : {"scene.dae", "scene.3ds", "scene.dxf", "scene.fbx", "scene.obj"}) {
@@ -186,14 +186,66 @@ TEST_F(FormatChoiceTest, ImporterReadsByContentWhateverTheNameSays) {
     lImporter->Destroy();
     lScene->Destroy();
   }
-  // FBX data under the name of another format; an OBJ file named as Collada
-  // is read by its name, and refused by the Collada reader.
-  fs::copy_file(PathOf("scene.fbx"), PathOf("packed.dae"));
-  EXPECT_EQ(Import(PathOf("packed.dae"), lError), -1);
-  EXPECT_EQ(lError, "the file holds FBX data, not Collada: name it .fbx to read it");
+  // FBX data under the name of another format, or of none the toolkit
+  // reads: read as FBX, from the file of that very name; an OBJ file named
+  // as Collada is read by its name, and refused by the Collada reader.
+  for (const char* lName : {"packed.dae", "anim.txt"}) {
+    SCOPED_TRACE(lName);
+    fs::copy_file(PathOf("scene.fbx"), PathOf(lName));
+    EXPECT_EQ(Import(PathOf(lName), lError), 1) << lError;
+    fs::remove(PathOf(lName));
+  }
   fs::copy_file(PathOf("scene.obj"), PathOf("mesh.dae"));
   EXPECT_EQ(Import(PathOf("mesh.dae"), lError), -1);
   EXPECT_EQ(lError.find("holds"), std::string::npos) << lError;
+}
+
+// An empty file and a folder get one reason whatever their name says, a
+// name without extension included: the file of that very name is judged, or
+// the one with ".fbx" added when no file has that name (the file the FBX
+// reader reads).
+TEST_F(FormatChoiceTest, ImporterGivesOneReasonForAnEmptyFileOrAFolder) {
+  ASSERT_TRUE(fs::create_directory(PathOf("folder")));
+  const struct {
+    const char* mName;
+    const char* mReason;
+  } kCases[] = {
+      {"empty.fbx", "The file is empty"}, {"empty.dae", "The file is empty"},
+      {"empty.3ds", "The file is empty"}, {"empty.dxf", "The file is empty"},
+      {"empty.obj", "The file is empty"}, {"empty", "The file is empty"},
+      {"folder", "File not opened: Is a directory"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    if (std::string(lCase.mName).rfind("empty", 0) == 0) std::ofstream(PathOf(lCase.mName));
+    std::string lError;
+    EXPECT_EQ(Import(PathOf(lCase.mName), lError), -1);
+    EXPECT_EQ(lError, lCase.mReason);
+  }
+  // "hollow" is empty beside a readable "hollow.fbx"; "lone" names no file
+  // beside an empty "lone.fbx".
+  std::ofstream(PathOf("hollow"));
+  fs::copy_file(PathOf("empty.fbx"), PathOf("lone.fbx"));
+  std::string lError;
+  ASSERT_TRUE(Export(PathOf("hollow.fbx"), -1, lError)) << lError;
+  for (const char* lName : {"hollow", "lone"}) {
+    SCOPED_TRACE(lName);
+    EXPECT_EQ(Import(PathOf(lName), lError), -1);
+    EXPECT_EQ(lError, "The file is empty");
+  }
+  // An empty FBX file whose project data folder holds its project file is
+  // read from that file, by its own name and by the name without extension.
+  for (const char* lProject : {"Project.txt", "Project.bin"}) {
+    SCOPED_TRACE(lProject);
+    fs::remove_all(PathOf("kept.fbd"));
+    ASSERT_TRUE(fs::create_directory(PathOf("kept.fbd")));
+    std::ofstream(PathOf("kept.fbx"));
+    fs::copy_file(PathOf("hollow.fbx"), PathOf("kept.fbd/") + lProject);
+    EXPECT_EQ(Import(PathOf("kept.fbx"), lError), 1) << lError;
+    fs::remove(PathOf("kept.fbx"));
+    std::ofstream(PathOf("kept.fbx"));
+    EXPECT_EQ(Import(PathOf("kept"), lError), 1) << lError;
+  }
 }
 
 // A name without extension whose content is FBX is read as that file, never

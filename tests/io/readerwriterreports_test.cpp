@@ -33,6 +33,8 @@
 #include "scene/attributes/kfbxmarker.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -380,8 +382,10 @@ TEST_F(ReadersAndWritersReport, EveryKindOfReportIsOneMarkedLine) {
   std::string lMessage;
   ASSERT_TRUE(Import(*lScene, PathOf("lines.obj"), lMessage)) << lMessage;
   EXPECT_EQ(lMessage,
-            "Warning: Object not supported : l (and 99999 more like it)\n"
-            "Warning: Object not supported : shadow_obj (and 1 more like it)\n");
+            "Warning: Object not supported : l, first in group \"default\": polylines are not "
+            "kept, as the meshes read hold faces only (and 99999 more like it)\n"
+            "Warning: Object not supported : shadow_obj, first in group \"default\": the OBJ "
+            "reader knows no such statement and skips it (and 1 more like it)\n");
 
   // Three cameras, each with a property FBX 5 cannot hold: one line, naming
   // the first node as the user named it, counting the others; an OBJ write
@@ -477,6 +481,74 @@ TEST_F(ReadersAndWritersReport, ARoundTripWarnsOnlyAboutWhatIsLost) {
     ASSERT_TRUE(Export(*lScene, lCase.mFormat, PathOf(lCase.mOutput), lMessage)) << lMessage;
     EXPECT_EQ(lMessage, "");
     lScene->Destroy();
+  }
+}
+
+// Every output that names texture files says which of them it cannot find,
+// in one line whatever the format; one it finds, and an output that holds
+// no textures (DXF, which says so in its own line), say nothing of them.
+TEST_F(ReadersAndWritersReport, EveryOutputThatNamesTextureFilesWarnsAboutAMissingOne) {
+  WriteText(PathOf("maps.obj"),
+            "mtllib maps.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+            "usemtl gone\nf 1/1 2/2 3/3\nusemtl here\nf 2/2 4/1 3/3\n");
+  WriteText(PathOf("maps.mtl"), "newmtl gone\nmap_Kd gone.png\nnewmtl here\nmap_Kd here.png\n");
+  WriteText(PathOf("here.png"), "an image");
+  std::filesystem::create_directory(PathOf("out"));
+  const std::string kLine =
+      "Warning: Unable to locate texture file \"" + PathOf("gone.png") + "\".";
+  const struct {
+    int mFormat;
+    const char* mOutput;
+    bool mWarned;
+  } kCases[] = {{eFbxWriterFbx6Binary, "out/six.fbx", true}, {eFbxWriterFbx6Ascii, "out/text.fbx", true},
+                {eFbxWriterFbx5Binary, "out/five.fbx", true}, {eFbxWriterCollada, "out/maps.dae", true},
+                {eFbxWriter3ds, "out/maps.3ds", true},        {eFbxWriterObj, "out/maps.obj", true},
+                {eFbxWriterDxf, "out/maps.dxf", false}};
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mOutput);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    std::string lMessage;
+    ASSERT_TRUE(Import(*lScene, PathOf("maps.obj"), lMessage)) << lMessage;
+    ASSERT_TRUE(Export(*lScene, lCase.mFormat, PathOf(lCase.mOutput), lMessage)) << lMessage;
+    std::vector<std::string> lLines;
+    std::istringstream lStream(lMessage);
+    for (std::string lLine; std::getline(lStream, lLine);) lLines.push_back(lLine);
+    EXPECT_EQ(std::count(lLines.begin(), lLines.end(), kLine), lCase.mWarned ? 1 : 0) << lMessage;
+    EXPECT_EQ(lMessage.find("here.png"), std::string::npos) << lMessage;
+    lScene->Destroy();
+  }
+}
+
+// Materials and textures a mesh lists but whose mapping was never set reach
+// no polygon in any format: the exporter names the mesh and the call that
+// sets the mapping; a mesh whose mapping is set gets no line.
+TEST_F(ReadersAndWritersReport, MaterialsMappedToNoPolygonAreNamed) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  KFbxMesh* lLoose = AddTriangle(*lScene, "loose")->GetMesh();
+  KFbxMesh* lMapped = AddTriangle(*lScene, "mapped")->GetMesh();
+  lMapped->InitMaterialIndices(KFbxLayerElement::eALL_SAME);
+  lMapped->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+  KFbxTexture* lTexture = KFbxTexture::Create(mManager, "wood");
+  for (KFbxMesh* lMesh : {lLoose, lMapped}) {
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "paint"));
+    lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, "lid"));
+    lMesh->AddTexture(lTexture);
+  }
+  for (const int lFormat : {eFbxWriterFbx6Binary, eFbxWriterObj}) {
+    SCOPED_TRACE(lFormat);
+    std::string lMessage;
+    ASSERT_TRUE(Export(*lScene, lFormat, PathOf(lFormat == eFbxWriterObj ? "m.obj" : "m.fbx"), lMessage))
+        << lMessage;
+    EXPECT_NE(lMessage.find("Warning: Mesh \"loose\" lists 2 materials but assigns them to no "
+                            "polygon: its material mapping was never set "
+                            "(KFbxMesh::InitMaterialIndices)\n"),
+              std::string::npos)
+        << lMessage;
+    EXPECT_NE(lMessage.find("Warning: Mesh \"loose\" lists 1 texture but assigns it to no polygon: "
+                            "its texture mapping was never set (KFbxMesh::InitTextureIndices)\n"),
+              std::string::npos)
+        << lMessage;
+    EXPECT_EQ(lMessage.find("\"mapped\""), std::string::npos) << lMessage;
   }
 }
 

@@ -101,8 +101,12 @@ TEST(AxisSystem, FieldsOfAnyValueAreAnsweredAndNotValid) {
       int lSign = 0;
       const int lUp = lSystem.GetUpAxis(lSign);
       EXPECT_EQ(lUp, lFields[0] >= 0 && lFields[0] <= 2 ? lFields[0] + 1 : 0);
-      if (lValid) EXPECT_FALSE(lSystem.IsLeftHanded());
-      if (lField == 5 && lValue == -2) EXPECT_TRUE(lSystem.IsLeftHanded());
+      if (lValid) {
+        EXPECT_FALSE(lSystem.IsLeftHanded());
+      }
+      if (lField == 5 && lValue == -2) {
+        EXPECT_TRUE(lSystem.IsLeftHanded());
+      }
     }
   }
   // The constructor's own domain ends at -3 .. 3: beyond, no overflow.
@@ -114,7 +118,9 @@ TEST(AxisSystem, FieldsOfAnyValueAreAnsweredAndNotValid) {
   }
   for (int lUp = -3; lUp <= 3; ++lUp) {
     for (int lFront : {-2, -1, 1, 2}) {
-      if (lUp != 0) EXPECT_TRUE(KFbxAxisSystem(lUp, lFront, true).IsValid()) << lUp << " " << lFront;
+      if (lUp != 0) {
+        EXPECT_TRUE(KFbxAxisSystem(lUp, lFront, true).IsValid()) << lUp << " " << lFront;
+      }
     }
   }
 }

@@ -431,13 +431,19 @@ TEST_F(StaticPropertyTest, FlagsAndValueInOneStepAsModifyFlagsThenSet) {
               lCase.mType == eFbxDouble3 ? lCase.mCurve : nullptr, lChannel);
           ASSERT_EQ(lCurveInOne != nullptr, lCurveBySteps != nullptr);
           // The translation's curves are there to show a forgotten value.
-          if (lCase.mType == eFbxDouble3) ASSERT_NE(lCurveInOne, nullptr);
-          if (lCurveInOne) EXPECT_EQ(lCurveInOne->GetValue(), lCurveBySteps->GetValue());
+          if (lCase.mType == eFbxDouble3) {
+            ASSERT_NE(lCurveInOne, nullptr);
+          }
+          if (lCurveInOne) {
+            EXPECT_EQ(lCurveInOne->GetValue(), lCurveBySteps->GetValue());
+          }
         }
         EXPECT_EQ(lOneEvents.mValueEvents, lTwoEvents.mValueEvents);
         // A number written is heard (vectors go into their slots as raw
         // doubles, without events, either way).
-        if (lListened && lSet && lCase.mType != eFbxDouble3) EXPECT_GT(lOneEvents.mValueEvents, 0);
+        if (lListened && lSet && lCase.mType != eFbxDouble3) {
+          EXPECT_GT(lOneEvents.mValueEvents, 0);
+        }
         lOne->GetKObject()->SetTrackerRecord(nullptr);
         lTwo->GetKObject()->SetTrackerRecord(nullptr);
         lOne->Destroy();

@@ -175,8 +175,11 @@ bool KFbxReaderColladaImpl::ReadController(xmlNode* pElement, ColladaController&
       lHasMorph = true;
       KString lMethod = ColladaGetAttribute(lChild, "method");
       if (lMethod != "RELATIVE") {
+        // A morph without a method has the schema's default, NORMALIZED.
+        if (lMethod.IsEmpty()) lMethod = "NORMALIZED (the default: it gives none)";
         ReportWarning("Morph " + pRecord.id + " has method " + lMethod + ", which is not supported." +
-                      " Morph will be read as RELATIVE.");
+                      " Morph will be read as RELATIVE: its targets become shapes of the mesh with"
+                      " their weights, and the toolkit's shapes keep no blending method");
       }
       pRecord.source = ColladaGetAttribute(lChild, "source");
       pRecord.morphSource = pRecord.source;

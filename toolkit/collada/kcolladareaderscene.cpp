@@ -193,6 +193,22 @@ void KFbxReaderColladaImpl::WarnOnce(const KString& pName, const KString& pText)
   ReportWarning(pText);
 }
 
+KString KFbxReaderColladaImpl::ExtraNotReadText(const KString& pWhere, const xmlNode* pExtra) {
+  std::vector<xmlNode*> lTechniques;
+  ColladaFindChildrenByName(pExtra, "technique", lTechniques);
+  KString lProfiles;
+  for (const xmlNode* lTechnique : lTechniques) {
+    const KString lProfile = ColladaGetAttribute(lTechnique, "profile");
+    if (lProfile == kColladaOwnProfile) continue;
+    lProfiles += lProfiles.IsEmpty() ? "\"" : ", \"";
+    lProfiles += lProfile + "\"";
+  }
+  KString lText = "Extra node is not supported in node " + pWhere;
+  if (lProfiles.IsEmpty()) return lText + ": its <extra> holds nothing the toolkit reads";
+  return lText + ": its <extra> holds data for other programs (technique profile " + lProfiles +
+         "), which the toolkit does not read";
+}
+
 bool KFbxReaderColladaImpl::ImportCollada(KFbxScene& pScene, xmlNode* pRoot) {
   if (!ColladaIsElement(pRoot, "COLLADA")) return mImportStatus = false;
   mColladaVersion = ColladaGetAttribute(pRoot, "version");
@@ -484,7 +500,7 @@ bool KFbxReaderColladaImpl::BuildVisualScene(xmlNode* pElement, ColladaVisualSce
       pBuilt.nodes.push_back(lNode);
       pBuilt.nodeElements.push_back(lChild);
     } else if (lName == "extra") {
-      ReportWarning("Extra node is not supported in node " + ColladaElementName(pElement));
+      ReportWarning(ExtraNotReadText(ColladaElementName(pElement), lChild));
     } else if (lName == "boundingbox") {
       WarnOnce(lName, "Bounding boxes are not supported");
     } else {

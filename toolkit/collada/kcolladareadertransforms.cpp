@@ -240,7 +240,9 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
         const KString lVisibilitySid = ColladaGetAttribute(lVisibility, "sid");
         if (!lVisibilitySid.IsEmpty()) AddChannel(Key(lVisibilitySid), "visibility", 0);
       }
-      if (!lName && !lVisibility) WarnOnce("extra", "Extra node is not supported in node");
+      if (!lName && !lVisibility) {
+        WarnOnce("extra", ExtraNotReadText(KString("\"") + pNode->GetName() + "\"", lChild));
+      }
       continue;
     } else if (!Is("instance") && !Is("instance_geometry") && !Is("instance_camera") && !Is("instance_light") &&
                !Is("instance_controller") && !Is("instance_node") && !Is("boundingbox") && !Is("node") &&

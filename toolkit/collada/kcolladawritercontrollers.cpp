@@ -166,9 +166,14 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
         lWarned = true;
         continue;
       }
-      if (lCluster->GetLinkMode() != 2 && !lWarned) {
+      if (lCluster->GetLinkMode() != KFbxCluster::eTOTAL1 && !lWarned) {
+        // What is lost, in words: Collada skins keep weights, no link mode.
+        const char* lMode =
+            lCluster->GetLinkMode() == KFbxCluster::eADDITIVE ? "Additive" : "Normalize";
         ReportWarning("link " + KString(mFileNames.NameOf(*lCluster->GetLink())) +
-                      "'s mode is not supported. It will be treated as mode eTOTAL1.");
+                      "'s mode is not supported. It will be treated as mode eTOTAL1: the skin of"
+                      " mesh " + Quoted(lName) + " is written with its weights as they are, since Collada"
+                      " skins hold no link mode, and the link's mode " + lMode + " is lost.");
         lWarned = true;
       }
       lJoints.push_back(lCluster);

@@ -12,6 +12,7 @@
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxtexturefiles.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -216,6 +217,10 @@ KString KFbxWriterColladaImpl::ExportImage(const KFbxObject& pObject, const char
   WriteName(lImageElement, &pObject, lImageId, &lExtras);
   xmlNewTextChild(lImageElement, nullptr, X("init_from"),
                   X(ImageUri(ImageFileName(pFileName, pRelativeName).Buffer()).Buffer()));
+  if (!TextureFileFound(pFileName, pRelativeName, mDocumentFolder.Buffer()) &&
+      mMissingImageFiles.insert(pFileName).second) {
+    ReportWarning(MissingTextureFileLine(pFileName));
+  }
   for (const auto& lExtra : lExtras) ColladaAddOwnExtra(lExtra.first, "name", lExtra.second.Buffer());
   return lImageId;
 }

@@ -103,6 +103,7 @@ void ReadMapStatement(std::string_view pText, const KString& pFolder, KFbxTextur
 
 void KFbxReaderObj::Parser::OpenMaterialLibraries(std::string_view pText) {
   mMaterialsOn = true;
+  mLibraryNamed = true;
   const std::string_view lWhole = TrimSpace(pText);
   // The whole text names one library when such a file exists ("my box.mtl");
   // otherwise the names are separated by blanks.
@@ -214,9 +215,15 @@ void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
   }
   KObjMaterial lMaterial;
   if (!ReadMaterial(lName, lMaterial)) {
+    // Why, in the file's words, and what it costs.
+    const char* lWhy = !mLibraryNamed       ? "the file names no material library (mtllib) before it"
+                       : mLibraries.empty() ? "no material library the file names could be read"
+                                            : "no material library the file names defines it (newmtl)";
     mReader.mMessage += "Unable to read material \"";
     mReader.mMessage += lName.c_str();
-    mReader.mMessage += "\" in .mtl file\n";
+    mReader.mMessage += "\" in .mtl file: ";
+    mReader.mMessage += lWhy;
+    mReader.mMessage += ", so the faces that use it have no material\n";
   }
   if (lMaterial.mTexture) mTexturesSeen = true;
   for (KFbxTexture* lMap : lMaterial.mMaps) {

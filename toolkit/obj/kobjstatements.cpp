@@ -39,6 +39,25 @@ const size_t kMaxKeyword = 20;
 // How much of a malformed statement the error text quotes.
 const size_t kQuotedLength = 60;
 
+// The warning line of the statements of pKeyword, which the reader does not
+// read: "Object not supported : " and the keyword, the group its first
+// statement stood in, what such statements are and why they are not kept.
+std::string NotReadStatementLine(const std::string& pKeyword, const std::string& pFirstGroup) {
+  static const struct {
+    const char* mKeyword;
+    const char* mWhat;
+  } kKinds[] = {
+      {"l", "polylines are not kept, as the meshes read hold faces only"},
+      {"p", "points are not kept, as the meshes read hold faces only"},
+  };
+  const char* lWhat = "the OBJ reader knows no such statement and skips it";
+  for (const auto& lKind : kKinds) {
+    if (pKeyword == lKind.mKeyword) lWhat = lKind.mWhat;
+  }
+  return "Object not supported : " + pKeyword + ", first in group \"" + pFirstGroup + "\": " +
+         lWhat;
+}
+
 // Splits pText at blanks (only blanks: tabs stay inside tokens), calling
 // pOnToken for each non-empty piece until it returns false.
 template <typename OnToken>
@@ -279,9 +298,10 @@ bool KFbxReaderObj::Parser::Parse() {
                                 "not an OBJ file: none of its statements is an OBJ statement");
     return false;
   }
-  for (const auto& lKeyword : mUnknownKeywords) {
-    AppendReportLine(mReader.mMessage, ("Object not supported : " + lKeyword.first).c_str(),
-                     lKeyword.second);
+  for (const UnknownKeyword& lKeyword : mUnknownKeywords) {
+    AppendReportLine(mReader.mMessage,
+                     NotReadStatementLine(lKeyword.mKeyword, lKeyword.mFirstGroup).c_str(),
+                     lKeyword.mCount);
   }
   return true;
 }
@@ -366,12 +386,13 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
     --mKnownStatements;
     ++mUnknownStatements;
     // A run of one keyword finds it without a look-up.
-    if (mLastUnknown >= mUnknownKeywords.size() || mUnknownKeywords[mLastUnknown].first != pKeyword) {
+    if (mLastUnknown >= mUnknownKeywords.size() ||
+        mUnknownKeywords[mLastUnknown].mKeyword != pKeyword) {
       const auto lKind = mUnknownKinds.emplace(std::string(pKeyword), mUnknownKeywords.size());
-      if (lKind.second) mUnknownKeywords.emplace_back(lKind.first->first, 0);
+      if (lKind.second) mUnknownKeywords.push_back({lKind.first->first, 0, mGroupName});
       mLastUnknown = lKind.first->second;
     }
-    ++mUnknownKeywords[mLastUnknown].second;
+    ++mUnknownKeywords[mLastUnknown].mCount;
   }
   return true;
 }

@@ -285,6 +285,13 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
                                 " (writable: " + WritableExtensions(*lRegistry) + ")");
     return kExitUsage;
   }
+  // A folder is refused as one, whatever its name (a name without extension
+  // would otherwise be refused for that).
+  struct stat lInputStatus;
+  if (stat(pRequest.mInput.c_str(), &lInputStatus) == 0 && S_ISDIR(lInputStatus.st_mode)) {
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': it is a folder");
+    return kExitReadFailed;
+  }
   // The reader the importer chooses: by the file's content first, then by
   // its extension.
   const std::string lInputExtension = FileExtension(pRequest.mInput);
@@ -319,13 +326,8 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
   }
 
   // A missing or unreadable input gets the system's reason.
-  struct stat lInputStatus;
   if (stat(pRequest.mInput.c_str(), &lInputStatus) != 0) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " + std::strerror(errno));
-    return kExitReadFailed;
-  }
-  if (S_ISDIR(lInputStatus.st_mode)) {
-    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': it is a folder");
     return kExitReadFailed;
   }
 

@@ -28,6 +28,7 @@
 #include "renderer.h"
 #include "scenesetup.h"
 #include "texturecache.h"
+#include "timedrun.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -52,24 +53,14 @@ void Check(bool ok, const std::string& what) {
 Image RenderAndRead() {
   Demo().renderer->DrawFrame();
   Image image;
-  image.rgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
+  image.rgb = ReadBackBuffer(kWidth, kHeight);
   glutSwapBuffers();
   return image;
 }
 
 void Save(const Image& image, const std::string& name) {
-  ILuint id = 0;
-  ilGenImages(1, &id);
-  ilBindImage(id);
-  ilTexImage(kWidth, kHeight, 1, 3, IL_RGB, IL_UNSIGNED_BYTE,
-             const_cast<unsigned char*>(image.rgb.data()));
-  ilEnable(IL_FILE_OVERWRITE);
   std::string path = gOutput + "/" + name + ".png";
-  if (!ilSave(IL_PNG, path.c_str())) Check(false, "writing " + path);
-  ilDeleteImages(1, &id);
+  if (!SavePicture(kWidth, kHeight, image.rgb, path)) Check(false, "writing " + path);
 }
 
 Image Shot(const std::string& name) {
@@ -276,7 +267,7 @@ void CheckLoadedCity() {
   OnKeyDown(' ', 0, 0);
 }
 
-int Run(int argc, char** argv) {
+int RunCheck(int argc, char** argv) {
   if (argc != 2) {
     std::cout << "usage: render_check OUTPUT_DIR" << std::endl;
     return 2;
@@ -321,4 +312,4 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace zevude_2006_11_1
 
-int main(int argc, char** argv) { return zevude_2006_11_1::Run(argc, argv); }
+int main(int argc, char** argv) { return zevude_2006_11_1::RunCheck(argc, argv); }

@@ -371,7 +371,6 @@ void FtkReadDatabase(FtkContext& pContext, FtkFile* pFile, FtkDatabase* pDatabas
   pDatabase->mObjectListDirty = pDatabase->mMaterialListDirty = pDatabase->mNodeListDirty = 1;
   ResetLists(pDatabase);
   lRoot->mSourceIndex = pFile->mIndex;
-  FtkBeginReadBuffer(pFile);
   FtkSetCurrentFile(pContext, pFile);
   FtkSeek(pContext, 0);
   if (!FtkIsErrorPending(pContext)) FtkReadChunkHeader(pContext, lRoot, &lRoot->mLength);
@@ -385,6 +384,9 @@ void FtkReadDatabase(FtkContext& pContext, FtkFile* pFile, FtkDatabase* pDatabas
     FtkPushError(pContext, ERR_CREATING_DATABASE);
     return;
   }
+  // Only a file that opens with a main chunk is taken into memory whole (its
+  // header was read from the stream): one of another kind costs six bytes.
+  FtkBeginReadBuffer(pFile);
   FtkReadChunkTree(pContext, lRoot);
   if (FtkIsErrorPending(pContext)) {
     FtkPushError(pContext, ERR_CREATING_DATABASE);

@@ -483,6 +483,11 @@ class KFbxReaderColladaImpl {
   void ReportWarning(KString pText);
   // Warns once per reader about pName.
   void WarnOnce(const KString& pName, const KString& pText);
+  // The warning about the "extra" element pExtra that nothing is read from,
+  // under pWhere (a quoted node name, or the element's name): "Extra node is
+  // not supported in node " + pWhere + why (the techniques it holds are
+  // other programs', or it holds none).
+  static KString ExtraNotReadText(const KString& pWhere, const xmlNode* pExtra);
 
   KTime& TakeStart() { return mTakeStart; }
   KTime& TakeStop() { return mTakeStop; }

@@ -318,6 +318,9 @@ class KFbxWriterColladaImpl {
   // The textures of channels the common profile has no place for (bump,
   // shininess, normal maps ...), each warned about once.
   std::set<const KFbxTexture*> mUnwrittenChannelTextures;
+  // The image files not found from the document's folder, each warned about
+  // once.
+  std::set<std::string> mMissingImageFiles;
   // The materials made for textures of polygons without a material, by
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;

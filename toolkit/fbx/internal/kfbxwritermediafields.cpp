@@ -15,6 +15,7 @@
 #include "io/files/kstagedfiles.h"
 #include "io/images/kfbximageconverter.h"
 #include "io/images/kfbximagedata.h"
+#include "io/plugins/kfbxtexturefiles.h"
 #include "io/plugins/kfbxwriter.h"
 #include "scene/surface/kfbxtexture.h"
 
@@ -96,6 +97,14 @@ bool WarnMediumNotEmbedded(KFbxWriter& pWriter, const KString& pFileName) {
   const KString lLine = KString("Warning: ") + lText + "\n";
   if (!std::strstr(pWriter.GetMessageText().Buffer(), lLine.Buffer())) ReportWriterWarning(pWriter, lText);
   return true;
+}
+
+void WarnMissingTextureFiles(KFbxWriter& pWriter, const KFbxScene& pScene, KFbx* pFile) {
+  const KFbxFieldFile* lFieldFile = dynamic_cast<KFbxFieldFile*>(pFile);
+  const KString lFolder = lFieldFile ? lFieldFile->GetFolder() : KString();
+  for (const KString& lMissing : MissingTextureFiles(pScene, lFolder.Buffer())) {
+    ReportWriterWarning(pWriter, MissingTextureFileLine(lMissing.Buffer()));
+  }
 }
 
 void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture) {

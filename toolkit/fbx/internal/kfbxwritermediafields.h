@@ -10,6 +10,7 @@ class KFbxWriter;
 class KErrorState;
 class KFbx;
 class KFbxImageData;
+class KFbxScene;
 class KFbxTexture;
 class KZevUdeManager;
 
@@ -57,6 +58,11 @@ void ReportEmbeddingFailure(KErrorState& pError, const KString& pFileName);
 // system's reason. True when so; false when the file opens (its failure is
 // another, which fails the write).
 bool WarnMediumNotEmbedded(KFbxWriter& pWriter, const KString& pFileName);
+
+// Warns, through pWriter, about each texture or video file of pScene that a
+// program reading the field file pFile (null: one in memory, looked at from
+// the working folder) would not find: MissingTextureFileLine.
+void WarnMissingTextureFiles(KFbxWriter& pWriter, const KFbxScene& pScene, KFbx* pFile);
 
 // "ModelUVTranslation" and "ModelUVScaling" of pTexture, U and V each.
 void WriteTextureUVFields(KFbx& pFile, const KFbxTexture& pTexture);

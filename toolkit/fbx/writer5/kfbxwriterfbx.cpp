@@ -17,6 +17,7 @@
 #include "fbx/internal/kfbxwritertakes.h"
 #include "fbx/internal/kfbxwriterfbx5fields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "character/characters/kfbxcharacter.h"
 #include "character/characters/kfbxcharacterpose.h"
@@ -206,6 +207,7 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   // A medium left out fails the write once the file is finished.
   bool lMediaEmbedded = true;
   if (GetOption("TEXTURE")) {
+    WarnMissingTextureFiles(*this, pScene, mCurrent);
     lMediaEmbedded = WriteMedia(pScene, GetOption("EMBEDDED"), lMediaCount);
     CheckSection(lResult);
   }

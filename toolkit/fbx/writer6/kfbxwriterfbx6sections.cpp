@@ -12,6 +12,7 @@
 #include "core/model/kfbxproperty.h"
 #include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/deformers/kfbxcache.h"
@@ -155,6 +156,7 @@ void KFbxWriterFbx6::WriteObjects(KFbxScene& pScene) {
   if (GetOption("CHARACTER")) WriteCharacterPoses(pScene);
   WriteMaterials(pScene);
   WriteDeformers(pScene);
+  WarnMissingTextureFiles(*this, pScene, mCurrent);
   WriteVideos(pScene);
   WriteTextures(pScene);
   WriteCaches(pScene);

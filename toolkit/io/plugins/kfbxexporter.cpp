@@ -9,6 +9,7 @@
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbxreportlines.h"
+#include "io/plugins/kfbxunmappedlayers.h"
 #include "io/options/kfbxstreamoptions.h"
 #include "io/plugins/kfbxwriter.h"
 
@@ -163,6 +164,7 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mWriter->SetStagedOutput(false);
   mMessage = "";
   mWriter->GetMessage(mMessage);
+  ReportUnmappedMaterials(pScene, mMessage);
   mMessage = FormatReportLines(mMessage.Buffer());
   if (!lResult) {
     TakeWriterError();

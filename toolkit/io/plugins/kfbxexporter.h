@@ -107,9 +107,11 @@ class KFbxExporter : public KFbxIO {
   //   is written directly, as the write goes; a binary FBX file, which
   //   needs seeks, cannot be written to a pipe or a terminal and fails with
   //   a text that says so.
-  // The message becomes the writer's. On failure the error follows the
-  // writer's (not created 4, out of disk space 5, options not set 10,
-  // embedding 11, else 7) with the writer's text, the system's reason
+  // The message becomes the writer's, with a line for each mesh whose
+  // materials or textures are mapped to no polygon (ReportUnmappedMaterials).
+  // On failure the error follows the writer's (not created 4, out of disk
+  // space 5, options not set 10, embedding 11, else 7) with the writer's
+  // text, the system's reason
   // included; 4 "File not created" with the system's reason when the files
   // cannot be put in place; 6 when no file name was given. The scene is the
   // caller's: the names of its objects are the same afterwards, whatever the

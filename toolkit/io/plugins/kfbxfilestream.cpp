@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,20 +27,21 @@ bool CloseStream(FILE*& pFile, KString& pName) {
   return lResult == 0;
 }
 
-// Whether the start of pView reads as text: random or binary bytes hold
-// control characters (other than tabs, line and page ends) far more often
-// than a text file, which holds none or a stray one.
-bool LooksLikeText(const KFileView& pView) {
-  const size_t lLength = pView.GetSize() < 4096 ? pView.GetSize() : 4096;
-  const unsigned char* lBytes = pView.GetData();
+// The bytes of a file's start that decide whether it reads as text.
+constexpr size_t kTextProbeLength = 4096;
+
+// Whether the pLength bytes at pBytes (a file's start) read as text: random or
+// binary bytes hold control characters (other than tabs, line and page ends)
+// far more often than a text file, which holds none or a stray one.
+bool LooksLikeText(const unsigned char* pBytes, size_t pLength) {
   size_t lControls = 0;
-  for (size_t i = 0; i < lLength; ++i) {
-    const unsigned char lByte = lBytes[i];
+  for (size_t i = 0; i < pLength; ++i) {
+    const unsigned char lByte = pBytes[i];
     const bool lSpace = lByte == '\t' || lByte == '\n' || lByte == '\v' || lByte == '\f' ||
                         lByte == '\r';
     if ((lByte < 0x20 && !lSpace) || lByte == 0x7f) ++lControls;
   }
-  return lControls < 2 || lControls * 32 < lLength;
+  return lControls < 2 || lControls * 32 < pLength;
 }
 
 }  // namespace
@@ -74,16 +76,27 @@ bool KFbxFileStreamReader::ReadOpenFile(KFileView& pView, const char* pFormat) {
     mError.SetLastErrorID(eFileNotOpened);
     return false;
   }
-  if (!pView.Load(mFile)) {
+  // The start decides before the whole file is taken in: a large file of
+  // binary data (or of zeros) is refused at the cost of its first bytes. A
+  // stream whose size the system does not give is judged by what was read.
+  unsigned char lStart[kTextProbeLength];
+  const size_t lProbe = std::min(KFileView::SizeOf(mFile), sizeof(lStart));
+  const bool lProbed = lProbe > 0 && KFileView::ReadAt(mFile, 0, lStart, lProbe);
+  bool lText = !lProbed || LooksLikeText(lStart, lProbe);
+  if (lText && !pView.Load(mFile)) {
     mError.SetLastError(eFileCorrupted, "The file could not be read");
     return false;
   }
-  if (!LooksLikeText(pView)) {
-    std::string lText = "not ";
-    lText += pFormat && std::strchr("AEFHILMNORSX", pFormat[0]) ? "an " : "a ";
-    lText += pFormat ? pFormat : "text";
-    lText += " file: it holds binary data";
-    mError.SetLastError(eFileCorrupted, lText.c_str());
+  if (lText && !lProbed) {
+    lText = LooksLikeText(pView.GetData(), std::min(pView.GetSize(), kTextProbeLength));
+  }
+  if (!lText) {
+    pView.Close();
+    std::string lReason = "not ";
+    lReason += pFormat && std::strchr("AEFHILMNORSX", pFormat[0]) ? "an " : "a ";
+    lReason += pFormat ? pFormat : "text";
+    lReason += " file: it holds binary data";
+    mError.SetLastError(eFileCorrupted, lReason.c_str());
     return false;
   }
   return true;

@@ -35,7 +35,8 @@ class KFbxFileStreamReader : public KFbxReader {
   // The whole content of the open file into pView (mapped or read, see
   // KFileView::Load). False with error 3 without an open file, error 0 when
   // it cannot be read, and error 0 "not an pFormat file: it holds binary
-  // data" (pFormat "OBJ", "DXF" ...) when its first bytes are not text.
+  // data" (pFormat "OBJ", "DXF" ...) when its first bytes are not text,
+  // which are read alone first: such a file is never taken in whole.
   bool ReadOpenFile(KFileView& pView, const char* pFormat);
 
   FILE* mFile = nullptr;

@@ -50,6 +50,51 @@ KString FormatName(const char* pExtension) {
   return lName == "DAE" ? KString("Collada") : lName;
 }
 
+// True when the FBX file pPath is kept as a project: its project data
+// folder (the name with ".fbd" in place of the extension) holds the project
+// file "Project.txt" or "Project.bin", which the FBX reader reads in the
+// file's place.
+bool IsKeptAsProject(const KString& pPath) {
+  if (!HasExtension(pPath.Buffer(), "fbx")) return false;
+  const KString lFolder = ChangeFileExtension(pPath.Buffer(), ".fbd");
+  for (const char* lName : {"Project.txt", "Project.bin"}) {
+    struct stat lStatus;
+    if (stat(JoinPath(lFolder.Buffer(), lName).Buffer(), &lStatus) == 0 && S_ISREG(lStatus.st_mode)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A fault the file pFileName shows before any reader looks at it, whatever
+// its name says: a folder (error 3 with the system's reason) or an empty
+// file (error 0), the same for every format. False when there is none. A
+// name without extension that names no file is judged by the file of that
+// name with ".fbx", which the FBX reader reads in its place; an empty FBX
+// file kept as a project is no fault (its project file is read).
+bool NamedFileFault(const KString& pFileName, int& pId, KString& pText) {
+  struct stat lStatus;
+  KString lJudged = pFileName;
+  if (stat(lJudged.Buffer(), &lStatus) != 0) {
+    lJudged += ".fbx";
+    if (errno != ENOENT || !ExtractFileExtension(pFileName.Buffer()).IsEmpty() ||
+        stat(lJudged.Buffer(), &lStatus) != 0) {
+      return false;
+    }
+  }
+  if (S_ISDIR(lStatus.st_mode)) {
+    pId = KFbxIO::eFileNotOpened;
+    pText = WithSystemReason("File not opened", EISDIR);
+    return true;
+  }
+  if (S_ISREG(lStatus.st_mode) && lStatus.st_size == 0 && !IsKeptAsProject(lJudged)) {
+    pId = KFbxIO::eFileCorrupted;
+    pText = "The file is empty";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void SetFbxFileReaderCreator(KFbxFileReaderCreator pCreate) { gFileReaderCreator = pCreate; }
@@ -168,6 +213,12 @@ bool KFbxImporter::OpenFile() {
   CloseReader();
   KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
   mContentNote = "";
+  int lFaultId = 0;
+  KString lFault;
+  if (NamedFileFault(mFileName, lFaultId, lFault)) {
+    SetError(lFaultId, lFault.Buffer());
+    return false;
+  }
   if (!mFormatChosen && lRegistry && GetZevUdeManager()) {
     // No format chosen: the reader of the format the content shows, else
     // the one of the name's extension (KFbxIOPluginRegistry::
@@ -189,13 +240,6 @@ bool KFbxImporter::OpenFile() {
     }
     const KString lExtension = ExtractFileExtension(mFileName.Buffer());
     const KString lNamed = FormatName(lExtension.Buffer());
-    if (lRegistry->IsNativeReaderFormat(lFormat) && !lExtension.IsEmpty() && lNamed != "FBX") {
-      // The FBX reader opens a name ending in ".fbx" (it adds one
-      // otherwise).
-      SetError(eFileNotOpened,
-               (KString("the file holds FBX data, not ") + lNamed + ": name it .fbx to read it").Buffer());
-      return false;
-    }
     if (lFormat != lByName && lByName >= 0 && !lExtension.IsEmpty()) {
       const KFbxIOReaderEntry* lContent = lRegistry->GetReaderEntry(lFormat);
       const KString lHeld = FormatName(lContent ? lContent->mExtension : "");

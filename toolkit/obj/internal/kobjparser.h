@@ -258,10 +258,17 @@ class KFbxReaderObj::Parser {
   size_t mUnknownStatements = 0;
   // A comment was read: a file of comments alone is an OBJ file of nothing.
   bool mCommentSeen = false;
-  // The keywords of the statements not read, in the order first met, with
-  // their counts (one warning line each at the end, not one a statement);
-  // mUnknownKinds indexes them by keyword.
-  std::vector<std::pair<std::string, long long>> mUnknownKeywords;
+  // A keyword of statements not read: its count and the group its first
+  // statement stood in (one warning line each at the end, not one a
+  // statement).
+  struct UnknownKeyword {
+    std::string mKeyword;
+    long long mCount = 0;
+    std::string mFirstGroup;
+  };
+  // The keywords not read, in the order first met; mUnknownKinds indexes
+  // them by keyword.
+  std::vector<UnknownKeyword> mUnknownKeywords;
   std::unordered_map<std::string, size_t> mUnknownKinds;
   size_t mLastUnknown = 0;
 
@@ -288,6 +295,8 @@ class KFbxReaderObj::Parser {
   int mVDegree = 0;
 
   bool mMaterialsOn = false;
+  // An "mtllib" statement was read (whether its libraries could be or not).
+  bool mLibraryNamed = false;
   bool mTexturesSeen = false;
   // Whether a material read has a map besides the diffuse one.
   bool mOtherMapsSeen = false;
