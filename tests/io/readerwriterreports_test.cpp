@@ -433,7 +433,7 @@ TEST_F(ReadersAndWritersReport, LinesGroupByWhatIsLostNotByObject) {
             "cannot hold it (and 1 more like it)\n");
 
   // Surfaces without a tessellation step: each is said to be triangulated,
-  // and to give no mesh.
+  // and to be written with one step per span.
   KFbxScene* lSurfaces = KFbxScene::Create(mManager, "");
   for (int i = 0; i < 40; ++i) {
     KFbxNurb* lNurb = KFbxNurb::Create(mManager, "");
@@ -449,7 +449,8 @@ TEST_F(ReadersAndWritersReport, LinesGroupByWhatIsLostNotByObject) {
   EXPECT_EQ(lMessage,
             "Warning: Nurbs and Patches not supported by COLLADA. Node \"surface0\" will be "
             "triangulated. (and 39 more like it)\n"
-            "ERROR: Could not get mesh for node \"surface0\" (and 39 more like it)\n");
+            "Warning: NURB \"surface0\" has no tessellation step (U step 0, V step 0): written as "
+            "a mesh of one step per span where it has none (and 39 more like it)\n");
 }
 
 // A round trip through one format warns about nothing the source held and

@@ -151,15 +151,21 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
       bool lUnsupported = false;
       if (!ResolveIndices(pMesh, lElement, lDirectCount, lInput.indices, lUnsupported)) {
         const int lOutside =
-            lKind == 1 ? CountUVIndicesOutside(*static_cast<KFbxLayerElementUV*>(lElement), -1) : 0;
+            lKind == 1   ? CountUVIndicesOutside(*static_cast<KFbxLayerElementUV*>(lElement), -1)
+            : lKind == 2 ? CountColorIndicesOutside(*static_cast<KFbxLayerElementColor*>(lElement), 0)
+                         : 0;
         if (lUnsupported) {
           pWriter.ReportWarning(KString("layer element type not supported for ") + kKindNames[lKind] +
                                 ": " + KString(static_cast<int>(lElement->GetMappingMode())));
         } else if (lOutside > 0) {
           const KFbxNode* lNode = pMesh->GetNode();
-          pWriter.ReportWarning(UVIndicesOutsideText(lNode ? pWriter.ExactName(lNode).Buffer() : "",
-                                                     *static_cast<KFbxLayerElementUV*>(lElement),
-                                                     lOutside, "the set is not written"));
+          const KString lNodeName = lNode ? pWriter.ExactName(lNode) : KString();
+          pWriter.ReportWarning(
+              lKind == 1 ? UVIndicesOutsideText(lNodeName.Buffer(), *static_cast<KFbxLayerElementUV*>(lElement),
+                                                lOutside, "the set is not written")
+                         : ColorIndicesOutsideText(lNodeName.Buffer(),
+                                                   *static_cast<KFbxLayerElementColor*>(lElement), lOutside,
+                                                   "the set is not written"));
         } else {
           pWriter.ReportWarning(KString("The ") + kKindNames[lKind] + " of layer " + KString(l) + " of " +
                                 KFbxWriterColladaImpl::Quoted(pBase) +

@@ -397,7 +397,12 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + Quoted(lName) + " will be triangulated.");
       // Collada holds meshes only: the surface is written as its
       // triangulation, made for the document.
-      mMeshesForFile.Get(pNode, true);
+      if (const KString lChange = SurfaceAsMeshText(*pNode, lName.Buffer(), mMeshesForFile.Get(pNode, true));
+          !lChange.IsEmpty()) {
+        ReportWarning(lChange);
+      }
+      // A surface that gives no mesh keeps its node, without geometry.
+      if (!mMeshesForFile.Find(pNode)) return true;
       break;
     default:
       ReportWarning("Unknown geometry. " + lLost);

@@ -204,6 +204,11 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
   if (lType == KFbxNodeAttribute::eNURB || lType == KFbxNodeAttribute::ePATCH ||
       (lType == KFbxNodeAttribute::eMESH && mTriangulate)) {
     lAttribute = mMeshesForFile.Get(pNode, mTriangulate);
+    if (lType != KFbxNodeAttribute::eMESH) {
+      const KString lChange = SurfaceAsMeshText(*pNode, Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(),
+                                                static_cast<KFbxMesh*>(lAttribute));
+      if (!lChange.IsEmpty()) mMessage += lChange + "\n";
+    }
   }
   if (IsMesh(lAttribute)) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);

@@ -168,6 +168,11 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
     // NURBs and patches (and, triangulating, meshes) become meshes for the
     // file, not in the caller's scene.
     KFbxMesh* lMesh = mMeshesForFile.Get(pNode, mTriangulate);
+    if (lType != KFbxNodeAttribute::eMESH) {
+      const KString lChange =
+          SurfaceAsMeshText(*pNode, Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(), lMesh);
+      if (!lChange.IsEmpty()) mMessage += lChange + "\n";
+    }
     if (lMesh) NoteUnwrittenMaps(*lMesh);
     if (lMesh && (lMesh->GetMaterialCount(0) > 0 ||
                   lMesh->GetTextureCount(0, KFbxLayerElement::eDIFFUSE_TEXTURES) > 0 ||

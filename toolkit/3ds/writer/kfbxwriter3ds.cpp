@@ -522,6 +522,10 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   // A NURB or a patch becomes a mesh for the file, not in the caller's scene.
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
   KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
+  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) {
+    const KString lChange = SurfaceAsMeshText(*pNode, mFileNames.NameOf(*pNode), lMesh);
+    if (!lChange.IsEmpty()) mMessage += lChange + "\n";
+  }
   std::vector<FtkMeshObject*> lParts;
   if (!ExportMeshObject(lMesh, pT, pR, pS, mFileNames.NameOf(*pNode), lParts)) mMeshFailed = true;
   // The node's motion is written even without a mesh object, so that its

@@ -251,14 +251,35 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   if (lUVs->GetName() && lUVs->GetName()[0] != '\0') ++mUVSetNamesDropped;
   lFile.FieldWriteStringField("MappingInformationType", lByVertex ? "ByVertice" : "ByPolygon");
   const KTypedArray<KgeVector2>& lArray = lUVs->GetDirectArray();
+  const KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
+  const bool lIndexed = lUVs->GetReferenceMode() != KFbxLayerElement::eDIRECT && lIndices.GetCount() > 0;
+  const KFbxNode* lNode = pMesh.GetNode();
   lFile.FieldWriteBegin("TextureUV");
-  fbxfields::WriteUVs(lFile, lArray.GetArray(), lArray.GetCount());
+  if (lByVertex && lIndexed) {
+    // By vertex the block holds one UV per point and no indices: each
+    // point gets the UV its index names, (0, 0) where it names none.
+    const int32_t* lValues = lIndices.GetArray();
+    const int lIndexCount = lIndices.GetCount();
+    const KgeVector2* lUVValues = lArray.GetArray();
+    const int lUVCount = lArray.GetCount();
+    fbxfields::WriteDoubleGroups(lFile, pMesh.GetControlPointsCount(), 2, [&](int pAt, double* pValues) {
+      const int lIndex = pAt < lIndexCount ? lValues[pAt] : -1;
+      const bool lNamed = NamesUV(lIndex, lUVCount);
+      pValues[0] = lNamed ? lUVValues[lIndex].u : 0.0;
+      pValues[1] = lNamed ? lUVValues[lIndex].v : 0.0;
+    });
+    if (const int lOutside = CountUVIndicesOutside(*lUVs, 0)) {
+      ReportWriterWarning(*this, UVIndicesOutsideText(
+                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
+                                     *lUVs, lOutside, "those points are written with the UV (0, 0)"));
+    }
+  } else {
+    fbxfields::WriteUVs(lFile, lArray.GetArray(), lArray.GetCount());
+  }
   lFile.FieldWriteEnd();
   // By polygon vertex the corners' indices are always written, as files
   // of this layout hold them: a set without indices (one UV a corner) gets
   // the indices a reader gives such a set, 0, 1, 2 ...
-  const KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
-  const bool lIndexed = lUVs->GetReferenceMode() != KFbxLayerElement::eDIRECT && lIndices.GetCount() > 0;
   if (lByPolygon && (lIndexed || lArray.GetCount() > 0)) {
     lFile.FieldWriteBegin("TextureUVVerticeIndex");
     // An index that names no UV is written as a corner without UV (-1).
@@ -269,7 +290,6 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
       fbxfields::WriteInts(lFile, lIndices.GetCount(), [lValues, lUVCount](int pAt) {
         return NamesUV(lValues[pAt], lUVCount) ? lValues[pAt] : -1;
       });
-      const KFbxNode* lNode = pMesh.GetNode();
       ReportWriterWarning(*this, UVIndicesOutsideText(
                                      lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
                                      *lUVs, lOutside, "those corners are written without UV"));
@@ -318,6 +338,18 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
   const bool lIndexed = lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
   const int lCount = lIndexed ? lIndices.GetCount() : lArray.GetCount();
   if ((!lIndexed && lReference != KFbxLayerElement::eDIRECT) || lCount != lExpected) return false;
+  // Every index names a colour (the block holds no corner without one): an
+  // index that names none is written as the set's first colour, and a set
+  // without colours is left out.
+  if (const int lOutside = lIndexed ? CountColorIndicesOutside(*lColors, 0) : 0) {
+    const KFbxNode* lNode = pMesh.GetNode();
+    ReportWriterWarning(*this, ColorIndicesOutsideText(
+                                   lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh), *lColors,
+                                   lOutside,
+                                   lArray.GetCount() == 0 ? "the set is not written"
+                                                          : "those corners are written with the set's first colour"));
+    if (lArray.GetCount() == 0) return true;
+  }
   KFbx& lFile = *mCurrent;
   BeginBlockField(lFile, "VertexColorInfo");
   WriteIntField(lFile, "Version", 100);
@@ -326,8 +358,6 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
   fbxfields::WriteColors(lFile, lArray.GetArray(), lArray.GetCount());
   lFile.FieldWriteEnd();
   if (lIndexed) {
-    // An index outside the colours is stored as 0, so the file never points
-    // past its own array.
     lFile.FieldWriteBegin("ColorIndex");
     const int32_t* lValues = lIndices.GetArray();
     const int lColorCount = lArray.GetCount();

@@ -222,12 +222,34 @@ void KFbxWriterFbx6::WriteLayerElementColors(KFbxGeometry& pGeometry, TypedIndex
       pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetVertexColors(); },
       [&](const KFbxLayerElementColor& pElement, int pTypedIndex) {
         if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX) return;
-        BeginElement(lFile, pMap, "LayerElementColor", pTypedIndex, pElement);
         const KTypedArray<KFbxLayerElementColorValue>& lValues = pElement.GetDirectArray();
+        const int lColorCount = lValues.GetCount();
+        // Every index names a colour (the block holds no corner without
+        // one): an index that names none is written as the set's first
+        // colour, and a set without colours is left out.
+        const int lOutside = CountColorIndicesOutside(pElement, 0);
+        if (lOutside > 0) {
+          const KFbxNode* lNode = pGeometry.GetNode();
+          ReportWriterWarning(*this, ColorIndicesOutsideText(
+                                         lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pGeometry),
+                                         pElement, lOutside,
+                                         lColorCount == 0 ? "the set is not written"
+                                                          : "those corners are written with the set's first colour"));
+          if (lColorCount == 0) return;
+        }
+        BeginElement(lFile, pMap, "LayerElementColor", pTypedIndex, pElement);
         lFile.FieldWriteBegin("Colors");
-        fbxfields::WriteColors(lFile, lValues.GetArray(), lValues.GetCount());
+        fbxfields::WriteColors(lFile, lValues.GetArray(), lColorCount);
         lFile.FieldWriteEnd();
-        if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
+        if (lOutside > 0) {
+          const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
+          const int32_t* lIndexValues = lIndices.GetArray();
+          lFile.FieldWriteBegin("ColorIndex");
+          fbxfields::WriteInts(lFile, lIndices.GetCount(), [&](int pAt) {
+            return lIndexValues[pAt] >= 0 && lIndexValues[pAt] < lColorCount ? lIndexValues[pAt] : 0;
+          });
+          lFile.FieldWriteEnd();
+        } else if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
           WriteIndexArray(lFile, "ColorIndex", pElement);
         }
         EndBlockField(lFile);

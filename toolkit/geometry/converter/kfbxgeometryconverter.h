@@ -100,6 +100,11 @@ class KFbxGeometryConverter : public KFbxObject {
   // the evaluators do not know).
   KFbxMesh* TriangulatePatch(KFbxPatch* pPatch);
   KFbxMesh* TriangulateNurb(KFbxNurb* pNurb);
+  // The same, sampling a direction whose step is 0 or less (a surface
+  // without tessellation step, which the forms above do not sample) with
+  // pNoStep steps per span; pNoStep 0 or less samples no such surface.
+  KFbxMesh* TriangulatePatch(KFbxPatch* pPatch, int pNoStep);
+  KFbxMesh* TriangulateNurb(KFbxNurb* pNurb, int pNoStep);
 
   // The steps of TriangulatePatch and TriangulateNurb, for an evaluator
   // already set up and evaluated into pMesh's control points and layer-0

@@ -42,6 +42,9 @@ bool HoldsGrid(const KFbxGeometryBase& pGeometry, int pUCount, int pVCount) {
          static_cast<long long>(pUCount) * pVCount == pGeometry.GetControlPointsCount();
 }
 
+// A surface's step in one direction; pNoStep where it has none (0 or less).
+int StepOrNoStep(int pStep, int pNoStep) { return pStep > 0 ? pStep : pNoStep; }
+
 }  // namespace
 
 KFbxMesh* KFbxGeometryConverter::Tessellate(KFbxGeometry* pSource, KFBXSurfaceEvaluator* pEvaluator,
@@ -71,21 +74,29 @@ KFbxMesh* KFbxGeometryConverter::Tessellate(KFbxGeometry* pSource, KFBXSurfaceEv
   return lMesh;
 }
 
-KFbxMesh* KFbxGeometryConverter::TriangulatePatch(KFbxPatch* pPatch) {
+KFbxMesh* KFbxGeometryConverter::TriangulatePatch(KFbxPatch* pPatch) { return TriangulatePatch(pPatch, 0); }
+
+KFbxMesh* KFbxGeometryConverter::TriangulatePatch(KFbxPatch* pPatch, int pNoStep) {
   if (!pPatch) return nullptr;
   std::unique_ptr<KFBXSurfaceEvaluator> lEvaluator(
       CreatePatchSurfaceEvaluator(pPatch->GetPatchUType(), pPatch->GetPatchVType()));
-  if (!lEvaluator || pPatch->GetUStep() <= 0 || pPatch->GetVStep() <= 0) return nullptr;
+  const int lUStep = StepOrNoStep(pPatch->GetUStep(), pNoStep);
+  const int lVStep = StepOrNoStep(pPatch->GetVStep(), pNoStep);
+  if (!lEvaluator || lUStep <= 0 || lVStep <= 0) return nullptr;
   lEvaluator->SetUClosed(pPatch->GetUClosed() ? 1 : 0);
   lEvaluator->SetVClosed(pPatch->GetVClosed() ? 1 : 0);
-  lEvaluator->SetUStep(static_cast<unsigned>(pPatch->GetUStep()));
-  lEvaluator->SetVStep(static_cast<unsigned>(pPatch->GetVStep()));
+  lEvaluator->SetUStep(static_cast<unsigned>(lUStep));
+  lEvaluator->SetVStep(static_cast<unsigned>(lVStep));
   return Tessellate(pPatch, lEvaluator.get(), pPatch->GetUCount(), pPatch->GetVCount());
 }
 
-KFbxMesh* KFbxGeometryConverter::TriangulateNurb(KFbxNurb* pNurb) {
-  if (!pNurb || pNurb->GetUOrder() <= 0 || pNurb->GetVOrder() <= 0 || pNurb->GetUStep() <= 0 ||
-      pNurb->GetVStep() <= 0 || !HoldsGrid(*pNurb, pNurb->GetUCount(), pNurb->GetVCount())) {
+KFbxMesh* KFbxGeometryConverter::TriangulateNurb(KFbxNurb* pNurb) { return TriangulateNurb(pNurb, 0); }
+
+KFbxMesh* KFbxGeometryConverter::TriangulateNurb(KFbxNurb* pNurb, int pNoStep) {
+  const int lUStep = pNurb ? StepOrNoStep(pNurb->GetUStep(), pNoStep) : 0;
+  const int lVStep = pNurb ? StepOrNoStep(pNurb->GetVStep(), pNoStep) : 0;
+  if (!pNurb || pNurb->GetUOrder() <= 0 || pNurb->GetVOrder() <= 0 || lUStep <= 0 || lVStep <= 0 ||
+      !HoldsGrid(*pNurb, pNurb->GetUCount(), pNurb->GetVCount())) {
     return nullptr;
   }
   std::unique_ptr<KFBXNURBSurfaceEvaluator> lEvaluator(CreateNurbSurfaceEvaluator(
@@ -94,8 +105,8 @@ KFbxMesh* KFbxGeometryConverter::TriangulateNurb(KFbxNurb* pNurb) {
   // Periodic and closed directions both wrap.
   lEvaluator->SetUClosed(pNurb->GetNurbUType() != KFbxNurbsGrid::eOPEN ? 1 : 0);
   lEvaluator->SetVClosed(pNurb->GetNurbVType() != KFbxNurbsGrid::eOPEN ? 1 : 0);
-  lEvaluator->SetUStep(static_cast<unsigned>(pNurb->GetUStep()));
-  lEvaluator->SetVStep(static_cast<unsigned>(pNurb->GetVStep()));
+  lEvaluator->SetUStep(static_cast<unsigned>(lUStep));
+  lEvaluator->SetVStep(static_cast<unsigned>(lVStep));
   lEvaluator->SetData(1, pNurb->GetUKnotVector());
   lEvaluator->SetData(2, pNurb->GetVKnotVector());
   lEvaluator->SetKnotCounts(static_cast<unsigned>(pNurb->GetUKnotCount()),

@@ -6,34 +6,67 @@
 
 namespace zevude_2006_11_1 {
 
-int CountUVIndicesOutside(const KFbxLayerElementUV& pUVs, int pLowest) {
-  if (pUVs.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return 0;
-  const KTypedArray<int32_t>& lIndices = pUVs.GetIndexArray();
+namespace {
+
+// The entries of pElement's index array outside pLowest .. pValues - 1; 0
+// for an element that is not "IndexToDirect".
+int CountIndicesOutside(const KFbxLayerElement& pElement, int pValues, int pLowest) {
+  if (pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT) return 0;
+  const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
   const int32_t* lValues = lIndices.GetArray();
   const int lCount = lIndices.GetCount();
-  const int lUVs = pUVs.GetDirectArray().GetCount();
   int lOutside = 0;
   for (int i = 0; i < lCount; ++i) {
-    if (lValues[i] < pLowest || lValues[i] >= lUVs) ++lOutside;
+    if (lValues[i] < pLowest || lValues[i] >= pValues) ++lOutside;
   }
   return lOutside;
 }
 
-KString UVIndicesOutsideText(const char* pNodeName, const KFbxLayerElementUV& pUVs, int pCount,
-                             const char* pWritten) {
-  KString lText("UV set \"");
-  lText += pUVs.GetName();
+// "<pSet> "<set>" of "<node>" has indices that name no <pValue> (<pCount>
+// of <indices>, its <pValue> count <values>): <pWritten>".
+KString IndicesOutsideText(const char* pSet, const char* pValue, const char* pNodeName,
+                           const KFbxLayerElement& pElement, int pValues, int pCount,
+                           const char* pWritten) {
+  KString lText(pSet);
+  lText += " \"";
+  lText += pElement.GetName();
   lText += "\" of \"";
   lText += pNodeName ? pNodeName : "";
-  lText += "\" has indices that name no UV (";
+  lText += "\" has indices that name no ";
+  lText += pValue;
+  lText += " (";
   lText += KString(pCount);
   lText += " of ";
-  lText += KString(pUVs.GetIndexArray().GetCount());
-  lText += ", its UV count ";
-  lText += KString(pUVs.GetDirectArray().GetCount());
+  lText += KString(pElement.GetIndexArray().GetCount());
+  lText += ", its ";
+  lText += pValue;
+  lText += " count ";
+  lText += KString(pValues);
   lText += "): ";
   lText += pWritten ? pWritten : "";
   return lText;
+}
+
+}  // namespace
+
+int CountUVIndicesOutside(const KFbxLayerElementUV& pUVs, int pLowest) {
+  return CountIndicesOutside(pUVs, pUVs.GetDirectArray().GetCount(), pLowest);
+}
+
+KString UVIndicesOutsideText(const char* pNodeName, const KFbxLayerElementUV& pUVs, int pCount,
+                             const char* pWritten) {
+  return IndicesOutsideText("UV set", "UV", pNodeName, pUVs, pUVs.GetDirectArray().GetCount(),
+                            pCount, pWritten);
+}
+
+int CountColorIndicesOutside(const KFbxLayerElementColor& pColors, int pLowest) {
+  return CountIndicesOutside(pColors, pColors.GetDirectArray().GetCount(), pLowest);
+}
+
+KString ColorIndicesOutsideText(const char* pNodeName, const KFbxLayerElementColor& pColors,
+                                int pCount, const char* pWritten) {
+  return IndicesOutsideText("vertex colour set", "colour", pNodeName, pColors,
+                            pColors.GetDirectArray().GetCount(), pCount, pWritten);
 }
 
 }  // namespace zevude_2006_11_1

@@ -5,13 +5,14 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxLayerElementColor;
 class KFbxLayerElementUV;
 
-// The check every writer makes of the UV indices it writes: an entry of a UV
-// set's index array that names no UV of the set (a set whose UVs were
-// emptied after its indices were set, say) is left out of the file, or
-// given the nearest the format holds, and named, so that every file
-// written reads back.
+// The check every writer makes of the UV and vertex colour indices it
+// writes: an entry of a set's index array that names no UV (colour) of the
+// set (a set whose values were emptied after its indices were set, say) is
+// left out of the file, or given the nearest the format holds, and named,
+// so that every file written reads back.
 
 // The entries of pUVs' index array outside pLowest .. (UV count - 1): pLowest
 // -1 where a format holds corners without UV, 0 where it does not. 0 for a
@@ -29,6 +30,19 @@ inline bool NamesUV(int pIndex, int pCount) { return pIndex >= 0 && pIndex < pCo
 // without UV").
 KString UVIndicesOutsideText(const char* pNodeName, const KFbxLayerElementUV& pUVs, int pCount,
                              const char* pWritten);
+
+// The same for a vertex colour set: the entries of pColors' index array
+// outside pLowest .. (colour count - 1); 0 for a set that is not
+// "IndexToDirect".
+int CountColorIndicesOutside(const KFbxLayerElementColor& pColors, int pLowest);
+
+// The warning for pCount (above 0) entries of the index array of pColors,
+// the vertex colour set of the mesh of node pNodeName (null reads as ""),
+// that name no colour: "vertex colour set "<set>" of "<node>" has indices
+// that name no colour (<pCount> of <indices>, its colour count <colours>):
+// <pWritten>", without line end.
+KString ColorIndicesOutsideText(const char* pNodeName, const KFbxLayerElementColor& pColors,
+                                int pCount, const char* pWritten);
 
 }  // namespace zevude_2006_11_1
 

@@ -15,6 +15,10 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// The steps per span of a surface's direction without tessellation step:
+// the fewest, its control grid's own spans.
+constexpr int kNoStep = 1;
+
 // Destroys pGeometry, made for the file, with its shapes (its deformers go
 // with it).
 void DestroyCopy(KFbxGeometry* pGeometry) {
@@ -28,6 +32,39 @@ void DestroyCopy(KFbxGeometry* pGeometry) {
 }
 
 }  // namespace
+
+KString SurfaceAsMeshText(const KFbxNode& pNode, const char* pName, const KFbxMesh* pMesh) {
+  const KFbxNodeAttribute* lGeometry = pNode.GetNodeAttribute();
+  const int lType = lGeometry ? lGeometry->GetAttributeType() : -1;
+  int lUStep = 1;
+  int lVStep = 1;
+  const char* lKind = nullptr;
+  if (lType == KFbxNodeAttribute::eNURB || lType == KFbxNodeAttribute::eNURBS_SURFACE) {
+    const KFbxNurbsGrid& lGrid = static_cast<const KFbxNurbsGrid&>(*lGeometry);
+    lUStep = lGrid.GetUStep();
+    lVStep = lGrid.GetVStep();
+    lKind = lType == KFbxNodeAttribute::eNURB ? "NURB" : "NURBS surface";
+  } else if (lType == KFbxNodeAttribute::ePATCH) {
+    const KFbxPatch& lPatch = static_cast<const KFbxPatch&>(*lGeometry);
+    lUStep = lPatch.GetUStep();
+    lVStep = lPatch.GetVStep();
+    lKind = "patch";
+  }
+  if (!lKind || (pMesh && lUStep > 0 && lVStep > 0)) return KString();
+  KString lText(lKind);
+  lText += " \"";
+  lText += pName ? pName : "";
+  if (!pMesh) {
+    lText += "\" cannot be tessellated (its order, knots or control points make no surface): not written";
+    return lText;
+  }
+  lText += "\" has no tessellation step (U step ";
+  lText += KString(lUStep);
+  lText += ", V step ";
+  lText += KString(lVStep);
+  lText += "): written as a mesh of one step per span where it has none";
+  return lText;
+}
 
 KFbxMeshesForFile::~KFbxMeshesForFile() { Release(); }
 
@@ -46,14 +83,14 @@ KFbxMesh* KFbxMeshesForFile::Get(KFbxNode* pNode, bool pTriangulate) {
       lMesh = lConverter->TriangulateMesh(static_cast<KFbxMesh*>(lGeometry));
       break;
     case KFbxNodeAttribute::eNURB:
-      lMesh = lConverter->TriangulateNurb(static_cast<KFbxNurb*>(lGeometry));
+      lMesh = lConverter->TriangulateNurb(static_cast<KFbxNurb*>(lGeometry), kNoStep);
       break;
     case KFbxNodeAttribute::ePATCH:
-      lMesh = lConverter->TriangulatePatch(static_cast<KFbxPatch*>(lGeometry));
+      lMesh = lConverter->TriangulatePatch(static_cast<KFbxPatch*>(lGeometry), kNoStep);
       break;
     case KFbxNodeAttribute::eNURBS_SURFACE: {
       KFbxNurb* lNurb = lConverter->NurbsSurfaceToNurb(static_cast<KFbxNurbsSurface*>(lGeometry));
-      lMesh = lConverter->TriangulateNurb(lNurb);
+      lMesh = lConverter->TriangulateNurb(lNurb, kNoStep);
       DestroyCopy(lNurb);
       break;
     }

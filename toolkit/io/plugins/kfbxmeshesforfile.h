@@ -3,11 +3,26 @@
 
 #include <unordered_map>
 
+#include "core/base/kstring.h"
+
 namespace zevude_2006_11_1 {
 
 class KFbxMesh;
 class KFbxNode;
 class KZevUdeManager;
+
+// The warning of a writer of meshes only for the NURB, NURBS surface or
+// patch of pNode, named pName (null reads as ""), given pMesh by
+// KFbxMeshesForFile::Get (null when none): for a surface without
+// tessellation step (0 or less) in a direction, which Get gives the mesh
+// of one step per span there (its control grid's spans, the nearest form
+// such a format holds), "<NURB|NURBS surface|patch> "<pName>" has no
+// tessellation step (U step <u>, V step <v>): written as a mesh of one step
+// per span where it has none"; for one that cannot be tessellated (no
+// mesh), "<kind> "<pName>" cannot be tessellated (its order, knots or
+// control points make no surface): not written". Without line end; empty
+// for other nodes and for surfaces tessellated with their own steps.
+KString SurfaceAsMeshText(const KFbxNode& pNode, const char* pName, const KFbxMesh* pMesh);
 
 // The meshes a writer writes for geometry its format holds only as meshes
 // (NURBs, NURBS surfaces and patches, and every mesh when it triangulates):
@@ -26,9 +41,10 @@ class KFbxMeshesForFile {
   // The mesh the file gets for pNode's geometry: the node's own mesh when
   // it is a mesh and pTriangulate is false; otherwise its triangulation,
   // made once per node on a new mesh of the manager (with copies of the
-  // shapes and skin) that no node carries. Null when the node has no
-  // geometry of those kinds or it cannot be triangulated. Never changes
-  // the node or its geometry.
+  // shapes and skin) that no node carries; a surface direction without
+  // tessellation step gets one step per span (SurfaceAsMeshText).
+  // Null when the node has no geometry of those kinds or it cannot be
+  // triangulated. Never changes the node or its geometry.
   KFbxMesh* Get(KFbxNode* pNode, bool pTriangulate);
   // The mesh Get gave pNode; the node's own mesh when none was made; null
   // when neither.
