@@ -21,6 +21,21 @@ namespace zevude_2006_11_1 {
 inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed);
 inline bool ParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed);
 
+// The double nearest to pDigits / 10^pDecimals (ties to the even one), the
+// value from_chars gives for the plain decimal text of those digits with
+// pDecimals of them after the point: one division where both are exact
+// doubles (pDigits at most 2^53, pDecimals at most 22), else
+// DecimalToDoubleWide. False where neither can give it exactly (the caller
+// then reads the text with the general conversion).
+inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue);
+
+// DecimalToDouble for any pDigits and pDecimals of 0 to 27 (5^27 is the
+// largest power of five below 2^63), found with integers alone: the quotient
+// by 5^pDecimals to 63 or 64 bits, rounded to 53 bits with what the
+// remainder says. False for other pDecimals and where the compiler has no
+// 128-bit integers (in knumbertextparse.cpp).
+bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue);
+
 // Whether the eight bytes at pText, the first pSkip of them taken as '0',
 // are all digits; their value then in pValue, found a few digits at a time
 // within one 64-bit word.
@@ -99,12 +114,25 @@ inline int LeadingDigits(const char* pText, uint64_t& pValue) {
 #endif
 }
 
+// The powers of ten a double holds exactly (10^22 is the last).
+inline constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue) {
+  if (pDigits <= (uint64_t(1) << 53) && static_cast<unsigned>(pDecimals) <= 22u) {
+    pValue = static_cast<double>(pDigits) / kExactPowersOf10[pDecimals];
+    return true;
+  }
+  return DecimalToDoubleWide(pDigits, pDecimals, pValue);
+}
+
 // The value of a plain decimal text at pText (an optional sign, digits with
-// an optional point, no exponent) of at most 19 digits, making an integer up
-// to 2^53, and 22 decimals, as the number texts writers make: that integer
-// divided by a power of ten, both exact doubles, so the one rounding of the
-// division gives the nearest double, as from_chars does. False for any other
-// text, which from_chars reads; the number ends where from_chars ends it.
+// an optional point, no exponent) of at most 19 digits, as the number texts
+// writers make: that integer over a power of ten, rounded once to the
+// nearest double by DecimalToDouble, as from_chars rounds it. False for any
+// other text and where DecimalToDouble cannot, which from_chars reads; the
+// number ends where from_chars ends it.
 // Forced inline where the build optimises fully; the thread-sanitized build
 // (-O1) cannot inline it through the function pointer its caller takes.
 #if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
@@ -112,9 +140,6 @@ __attribute__((always_inline))
 #endif
 inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
   if (!pText) return false;
-  static constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = pText;
   const char* const lEnd = pText + pLength;
   const bool lNegative = p < lEnd && *p == '-';
@@ -122,8 +147,9 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
   static constexpr uint64_t kUpToEight[] = {1,      10,      100,      1000,     10000,
                                             100000, 1000000, 10000000, 100000000};
   // Room for the three eight-byte words below (the whole part, two of
-  // decimals): the digits found a word at a time, no test a digit. A whole
-  // part of eight digits or more, or more decimals, take the steps after.
+  // decimals; a third of decimals where the text has room for it): the
+  // digits found a word at a time, no test a digit. A whole part of eight
+  // digits or more, or more decimals, take the steps after.
   if (lEnd - p >= 24) {
     // The whole part digit by digit: most have one or two.
     uint64_t lDigits = 0;
@@ -146,17 +172,31 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
           lDigits = lDigits * kUpToEight[lSecond] + lEight;
           q += lSecond;
           lDecimals += lSecond;
-          lShort = lSecond < 8;
+          // The shortest texts of doubles have up to 17 digits: a third
+          // word where the text has it.
+          if (lSecond == 8 && lEnd - q >= 8) {
+            const int lThird = LeadingDigits(q, lEight);
+            lDigits = lDigits * kUpToEight[lThird] + lEight;
+            q += lThird;
+            lDecimals += lThird;
+            lShort = lThird < 8;
+          } else {
+            lShort = lSecond < 8;
+          }
         }
       }
       const int lCount = lWhole + lDecimals;
       // A digit count past 19 may have wrapped the integer: the steps after
       // refuse it as they would.
       if (lShort && lCount <= 19) {
-        if (lCount == 0 || lDigits > (uint64_t(1) << 53) || (*q | 0x20) == 'e' || *q == '#') {
+        if (lCount == 0 || (*q | 0x20) == 'e' || *q == '#') return false;
+        // At most 19 decimals here, which a double's power of ten holds.
+        double lValue;
+        if (lDigits <= (uint64_t(1) << 53)) {
+          lValue = static_cast<double>(lDigits) / kExactPowersOf10[lDecimals];
+        } else if (!DecimalToDoubleWide(lDigits, lDecimals, lValue)) {
           return false;
         }
-        const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
         pValue = lNegative ? -lValue : lValue;
         pUsed = static_cast<size_t>(q - pText);
         return true;
@@ -203,11 +243,11 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
   }
   // An exponent, or the "#" of a spelled-out value such as "1.#INF", is
   // left to the general reading.
-  if (lCount == 0 || lDecimals > 22 || lDigits > (uint64_t(1) << 53) ||
-      (p < lEnd && (*p == 'e' || *p == 'E' || *p == '#'))) {
+  double lValue;
+  if (lCount == 0 || (p < lEnd && (*p == 'e' || *p == 'E' || *p == '#')) ||
+      !DecimalToDouble(lDigits, lDecimals, lValue)) {
     return false;
   }
-  const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
   pValue = lNegative ? -lValue : lValue;
   pUsed = static_cast<size_t>(p - pText);
   return true;
