@@ -581,7 +581,21 @@ void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
   if (!pText) return;
   // Blanks after the last number (or a text of blanks) hold no number.
+  const char* const lTextEnd = pText + std::strlen(pText);
   for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
+    // Where the text has eight bytes left, a token of up to eight digits is
+    // read from one load, eight digits at a time (the byte after them, at
+    // most the text's closing zero, says where it ends).
+    if (lTextEnd - lCursor >= 8) {
+      uint64_t lValue = 0;
+      const int lCount = LeadingDigits(lCursor, lValue);
+      const char lEnd = lCursor[lCount];
+      if (lCount > 0 && (lEnd == ' ' || lEnd == '\t' || lEnd == '\n' || lEnd == '\0')) {
+        pArray.push_back(static_cast<int32_t>(lValue));
+        lCursor += lCount;
+        continue;
+      }
+    }
     // A token of at most nine digits ended by the blanks ColladaParseInt
     // stops at, in a loop of its own; anything else through it.
     const char* lDigit = lCursor;
