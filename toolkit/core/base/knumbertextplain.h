@@ -96,6 +96,99 @@ inline int LeadingDigitsOfWord(uint64_t pWord, uint64_t& pValue) {
 #endif
 }
 
+// The powers of ten a 64-bit integer holds, 10^0 to 10^19.
+inline constexpr uint64_t kIntPowersOf10[] = {1ull,
+                                              10ull,
+                                              100ull,
+                                              1000ull,
+                                              10000ull,
+                                              100000ull,
+                                              1000000ull,
+                                              10000000ull,
+                                              100000000ull,
+                                              1000000000ull,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull,
+                                              1000000000000000ull,
+                                              10000000000000000ull,
+                                              100000000000000000ull,
+                                              1000000000000000000ull,
+                                              10000000000000000000ull};
+
+// The inverse of the odd pValue in the arithmetic of 64-bit integers (its
+// product with pValue wraps to 1): Newton's steps, each doubling the bits
+// that are right, from the three that pValue itself has.
+constexpr uint64_t OddInverse(uint64_t pValue) {
+  uint64_t lInverse = pValue;
+  for (int i = 0; i < 5; ++i) lInverse *= 2 - pValue * lInverse;
+  return lInverse;
+}
+
+// Whether the build can take sixteen digits at once (LeadingDigitsOf16).
+#if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define ZEVUDE_DIGITS_OF_16 1
+#else
+#define ZEVUDE_DIGITS_OF_16 0
+#endif
+
+// How many of the sixteen bytes at pText are digits before the first other
+// byte (0 to 16); the value of those digits in pValue (0 for none), from one
+// 16-byte load worked on in the processor's vector registers (the SSE2
+// steps every x86-64 processor has): the digits after the last one cleared,
+// pairs, fours and eights of them joined by two multiply-adds, which leaves
+// the value times a power of ten, then divided exactly (a shift and a
+// product with the inverse of a power of five). Only where
+// ZEVUDE_DIGITS_OF_16 is 1.
+#if ZEVUDE_DIGITS_OF_16
+inline int LeadingDigitsOf16(const char* pText, uint64_t& pValue) {
+  typedef char Bytes __attribute__((vector_size(16)));
+  typedef unsigned char UnsignedBytes __attribute__((vector_size(16)));
+  typedef short Halves __attribute__((vector_size(16)));
+  typedef unsigned short UnsignedHalves __attribute__((vector_size(16)));
+  typedef int Words __attribute__((vector_size(16)));
+  // Sixteen bytes of 0xFF then sixteen of zero: the sixteen from 16 - n on
+  // keep the first n bytes.
+  alignas(16) static constexpr unsigned char kKeep[32] = {
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
+  static constexpr uint64_t kInverses[] = {
+      OddInverse(1ull),          OddInverse(5ull),           OddInverse(25ull),
+      OddInverse(125ull),        OddInverse(625ull),         OddInverse(3125ull),
+      OddInverse(15625ull),      OddInverse(78125ull),       OddInverse(390625ull),
+      OddInverse(1953125ull),    OddInverse(9765625ull),     OddInverse(48828125ull),
+      OddInverse(244140625ull),  OddInverse(1220703125ull),  OddInverse(6103515625ull),
+      OddInverse(30517578125ull), OddInverse(152587890625ull)};
+  UnsignedBytes lDigits;
+  std::memcpy(&lDigits, pText, sizeof lDigits);
+  lDigits -= static_cast<unsigned char>('0');
+  // A digit is 0 to 9 now; every other byte above 9.
+  const Bytes lIsDigit = reinterpret_cast<Bytes>(lDigits < static_cast<unsigned char>(10));
+  const unsigned lMask = static_cast<unsigned>(__builtin_ia32_pmovmskb128(lIsDigit));
+  const int lCount = __builtin_ctz(~lMask);  // 16 when all are digits
+  UnsignedBytes lKeep;
+  std::memcpy(&lKeep, kKeep + 16 - lCount, sizeof lKeep);
+  lDigits &= lKeep;
+  // The first byte of each pair is the higher digit (and the low byte).
+  const UnsignedHalves lHalves = reinterpret_cast<UnsignedHalves>(lDigits);
+  const Halves lPairs = reinterpret_cast<Halves>((lHalves & static_cast<unsigned short>(0xFF)) *
+                                                     static_cast<unsigned short>(10) +
+                                                 (lHalves >> 8));
+  const Halves kHundreds = {100, 1, 100, 1, 100, 1, 100, 1};
+  const Words lFours = __builtin_ia32_pmaddwd128(lPairs, kHundreds);
+  const Halves kTenThousands = {10000, 1, 10000, 1, 10000, 1, 10000, 1};
+  const Words lEights = __builtin_ia32_pmaddwd128(__builtin_ia32_packssdw128(lFours, lFours), kTenThousands);
+  const uint64_t lAll = uint64_t(static_cast<uint32_t>(lEights[0])) * 100000000u + static_cast<uint32_t>(lEights[1]);
+  // lAll is the value times 10^(16 - lCount), which is 2^k 5^k.
+  const int lZeros = 16 - lCount;
+  pValue = (lAll >> lZeros) * kInverses[lZeros];
+  return lCount;
+}
+#endif
+
 // How many of the eight bytes at pText are digits before the first other
 // byte (0 to 8); the value of those digits in pValue (0 for none), found a
 // few digits at a time within one 64-bit word.
@@ -162,6 +255,28 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
       int lDecimals = 0;
       bool lShort = true;
       if (*q == '.') {
+#if ZEVUDE_DIGITS_OF_16
+        // Sixteen bytes of decimals from one load (the text has them: the
+        // point is at most eight bytes in), and eight more where they are
+        // all digits and the text has room.
+        uint64_t lSixteen = 0;
+        const int lFirst = LeadingDigitsOf16(++q, lSixteen);
+        lDigits = lDigits * kIntPowersOf10[lFirst] + lSixteen;
+        q += lFirst;
+        lDecimals = lFirst;
+        if (lFirst == 16) {
+          if (lEnd - q >= 8) {
+            uint64_t lEight = 0;
+            const int lThird = LeadingDigits(q, lEight);
+            lDigits = lDigits * kIntPowersOf10[lThird] + lEight;
+            q += lThird;
+            lDecimals += lThird;
+            lShort = lThird < 8;
+          } else {
+            lShort = false;
+          }
+        }
+#else
         uint64_t lEight = 0;
         const int lFirst = LeadingDigits(++q, lEight);
         lDigits = lDigits * kUpToEight[lFirst] + lEight;
@@ -184,6 +299,7 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
             lShort = lSecond < 8;
           }
         }
+#endif
       }
       const int lCount = lWhole + lDecimals;
       // A digit count past 19 may have wrapped the integer: the steps after
