@@ -210,6 +210,7 @@
 #include "io/plugins/kfbxio.h"
 #include "io/plugins/kfbxmeshesforfile.h"
 #include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxlibraryproxy.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "io/plugins/kfbxreader.h"

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,81 @@ void FindClose(FindHandle* pHandle) { delete pHandle; }
 bool WideRemoveDirectory(const wchar_t* pPath) {
   if (!pPath) return false;
   return rmdir(NativePath(pPath).c_str()) == 0;
+}
+
+namespace {
+
+// Folders below the one removed that are entered at most, one descriptor
+// open for each.
+constexpr int kMaxTreeDepth = 128;
+
+// Removes everything in the open folder pFolder (of the device pDevice),
+// entering its folders on the same device to pDepth more levels; pFolder
+// is closed. Whether nothing stayed.
+bool EmptyFolder(int pFolder, dev_t pDevice, int pDepth) {
+  DIR* lListing = fdopendir(pFolder);
+  if (!lListing) {
+    close(pFolder);
+    return false;
+  }
+  // The names first: the folder changes while its entries go.
+  std::vector<std::string> lNames;
+  while (struct dirent* lEntry = readdir(lListing)) {
+    const std::string lName = lEntry->d_name;
+    if (lName != "." && lName != "..") lNames.push_back(lName);
+  }
+  bool lEmptied = true;
+  for (const std::string& lName : lNames) {
+    struct stat lStatus;
+    if (fstatat(pFolder, lName.c_str(), &lStatus, AT_SYMLINK_NOFOLLOW) != 0) {
+      lEmptied = lEmptied && errno == ENOENT;
+      continue;
+    }
+    if (!S_ISDIR(lStatus.st_mode)) {
+      lEmptied = unlinkat(pFolder, lName.c_str(), 0) == 0 && lEmptied;
+      continue;
+    }
+    if (lStatus.st_dev != pDevice || pDepth <= 0) {
+      lEmptied = false;
+      continue;
+    }
+    const int lInner =
+        openat(pFolder, lName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat lOpened;
+    if (lInner < 0 || fstat(lInner, &lOpened) != 0 || lOpened.st_dev != pDevice) {
+      if (lInner >= 0) close(lInner);
+      lEmptied = false;
+      continue;
+    }
+    lEmptied = EmptyFolder(lInner, pDevice, pDepth - 1) &&
+               unlinkat(pFolder, lName.c_str(), AT_REMOVEDIR) == 0 && lEmptied;
+  }
+  closedir(lListing);
+  return lEmptied;
+}
+
+}  // namespace
+
+bool RemoveTree(const char* pPath) {
+  if (!pPath || !*pPath) return false;
+  std::string lPath = NativePath(pPath);
+  // "link/" would name the folder the link leads to.
+  while (lPath.size() > 1 && lPath.back() == '/') lPath.pop_back();
+  struct stat lStatus;
+  if (lstat(lPath.c_str(), &lStatus) != 0) return false;
+  if (S_ISLNK(lStatus.st_mode)) return unlink(lPath.c_str()) == 0;
+  if (!S_ISDIR(lStatus.st_mode)) return false;
+  const int lFolder = open(lPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (lFolder < 0) {
+    // Swapped for a link since it was looked at: the link alone goes.
+    return errno == ELOOP && unlink(lPath.c_str()) == 0;
+  }
+  struct stat lOpened;
+  if (fstat(lFolder, &lOpened) != 0) {
+    close(lFolder);
+    return false;
+  }
+  return EmptyFolder(lFolder, lOpened.st_dev, kMaxTreeDepth) && rmdir(lPath.c_str()) == 0;
 }
 
 int MakeDirectory(const char* pPath) {

@@ -41,6 +41,16 @@ void FindClose(FindHandle* pHandle);
 // Removes the empty folder pPath. True on success.
 bool WideRemoveDirectory(const wchar_t* pPath);
 
+// Removes the folder pPath (a UTF-8 path) with everything in it, without
+// ever following a symbolic link: pPath itself being a link, the link alone
+// goes, and so does every link inside; a folder inside that is another file
+// system's (a mount) is neither entered nor removed. Each folder is read
+// through a descriptor opened without following links, so that a folder
+// swapped for a link meanwhile leads nowhere else. True when pPath is gone;
+// false when anything stays or pPath is neither a folder nor a link (a
+// file, which is left).
+bool RemoveTree(const char* pPath);
+
 // Creates the folder pPath (one level). 0 on success, -1 on failure (an
 // existing entry of that name included).
 int MakeDirectory(const char* pPath);

@@ -322,9 +322,9 @@ TEST_F(ColladaAnimationRoundTripTest, AnglesTheApertureModeDoesNotUseAreReported
   }
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "target=\"Cam-lib/yfov\""));
-  EXPECT_TRUE(HasReport("Warning: The FieldOfViewX animation of camera Cam is not written: the camera's aperture "
+  EXPECT_TRUE(HasReport("Warning: The FieldOfViewX animation of camera \"Cam\" is not written: the camera's aperture "
                         "mode takes no angle from it"));
-  EXPECT_FALSE(HasReport("Warning: The FieldOfView animation of camera Cam is not written: the camera's aperture "
+  EXPECT_FALSE(HasReport("Warning: The FieldOfView animation of camera \"Cam\" is not written: the camera's aperture "
                          "mode takes no angle from it"));
 }
 

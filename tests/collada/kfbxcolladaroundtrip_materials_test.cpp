@@ -314,8 +314,8 @@ TEST_F(ColladaMaterialsTest, TexturesWithoutAFileAreLeftOutWithAWarning) {
   EXPECT_FALSE(Contains(lText, "_empty_"));
   EXPECT_FALSE(Contains(lText, "Nothing"));
   EXPECT_TRUE(Contains(lText, "<init_from>file:///maps/shine.png</init_from>"));
-  EXPECT_EQ(CountReports("Warning: Texture _empty_ has no file name: not written"), 1);
-  EXPECT_EQ(CountReports("Warning: Texture Nothing has no file name: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: Texture \"_empty_\" has no file name: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: Texture \"Nothing\" has no file name: not written"), 1);
   KFbxScene* lBack = ReadBack();
   KFbxMesh* lBackMesh = MeshOf(lBack, "Box");
   ASSERT_NE(lBackMesh, nullptr);
@@ -461,8 +461,8 @@ TEST_F(ColladaMaterialsTest, MeshesWithoutPointsOrPolygonsAreLeftOutWithAWarning
   const std::string lText = Export();
   ASSERT_FALSE(lText.empty());
   EXPECT_FALSE(Contains(lText, "count=\"0\""));
-  EXPECT_EQ(CountReports("Warning: The mesh of node Hollow has no points: not written"), 1);
-  EXPECT_EQ(CountReports("Warning: The mesh of node Loose has no polygons: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: The mesh of node \"Hollow\" has no points: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: The mesh of node \"Loose\" has no polygons: not written"), 1);
   // What was written reads back: the nodes without their meshes.
   KFbxScene* lBack = ReadBack();
   ASSERT_NE(lBack->FindNodeByName("Hollow"), nullptr);
@@ -510,7 +510,7 @@ TEST_F(ColladaMaterialsTest, ReportsReachTheImportersAndExportersMessage) {
   ASSERT_TRUE(lExporter->Initialize(WriteTemporary("").c_str()));
   ASSERT_TRUE(lExporter->Export(*mScene));
   lMessage = lExporter->GetMessage().Buffer();
-  EXPECT_NE(lMessage.find("Warning: Texture Blank has no file name: not written\n"), std::string::npos) << lMessage;
+  EXPECT_NE(lMessage.find("Warning: Texture \"Blank\" has no file name: not written\n"), std::string::npos) << lMessage;
   lExporter->Destroy();
 }
 
@@ -646,8 +646,8 @@ TEST_F(ColladaMaterialsTest, ClipsAndTexturesNoMeshUsesAreWrittenAsImages) {
       << lText;
   EXPECT_FALSE(Contains(lText, "Nothing"));
   EXPECT_FALSE(Contains(lText, "UnplacedClip"));
-  EXPECT_EQ(CountReports("Warning: Video clip Nothing has no file name: not written"), 1);
-  EXPECT_EQ(CountReports("Warning: Texture Unplaced is used by no mesh: only its file is written, as an image"), 1);
+  EXPECT_EQ(CountReports("Warning: Video clip \"Nothing\" has no file name: not written"), 1);
+  EXPECT_EQ(CountReports("Warning: Texture \"Unplaced\" is used by no mesh: only its file is written, as an image"), 1);
   KFbxScene* lBack = ReadBack();
   ASSERT_EQ(lBack->GetVideoCount(), 2);
   EXPECT_STREQ(lBack->GetVideo(0)->GetName(), "Backdrop");

@@ -639,9 +639,9 @@ TEST_F(ColladaPoseRoundTripTest, WhatColladaCannotHoldOfALightIsNamed) {
   lLight->SetDecayStart(2.0);
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<quadratic_attenuation>1</quadratic_attenuation>"));
-  EXPECT_TRUE(HasReport("Warning: The cubic decay of light Bulb is written as a quadratic attenuation: "
+  EXPECT_TRUE(HasReport("Warning: The cubic decay of light \"Bulb\" is written as a quadratic attenuation: "
                         "Collada has no cubic one"));
-  EXPECT_TRUE(HasReport("Warning: The decay start of light Bulb is not written: Collada has no place for it"));
+  EXPECT_TRUE(HasReport("Warning: The decay start of light \"Bulb\" is not written: Collada has no place for it"));
 }
 
 // A scene whose transforms stand only in the take's "Default" values, as

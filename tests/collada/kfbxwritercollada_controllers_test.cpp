@@ -119,13 +119,13 @@ TEST_F(ColladaWriterControllersTest, SkinsThatCannotBeWrittenWhole) {
   ASSERT_GE(lHand->AddCluster(lUnlinked), 0);
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<Name_array id=\"ArmController-Joints-array\" count=\"1\">"));
-  EXPECT_EQ(CountReports("Warning: Not able to export all links for mesh Arm"), 1);
+  EXPECT_EQ(CountReports("Warning: Not able to export all links for mesh \"Arm\""), 1);
   EXPECT_FALSE(Contains(lText, "LegController"));
   EXPECT_TRUE(Contains(lText, "<instance_geometry url=\"#Leg-lib\"/>"));
-  EXPECT_TRUE(HasReport("Warning: The first skin of mesh Leg has no cluster: the skin is not written"));
+  EXPECT_TRUE(HasReport("Warning: The first skin of mesh \"Leg\" has no cluster: the skin is not written"));
   EXPECT_FALSE(Contains(lText, "HandController"));
   EXPECT_TRUE(Contains(lText, "<instance_geometry url=\"#Hand-lib\"/>"));
-  EXPECT_TRUE(HasReport("Warning: The skins of mesh Hand have no linked cluster: the skin is not written"));
+  EXPECT_TRUE(HasReport("Warning: The skins of mesh \"Hand\" have no linked cluster: the skin is not written"));
 }
 
 TEST_F(ColladaWriterControllersTest, Morph) {
@@ -191,7 +191,7 @@ TEST_F(ColladaWriterControllersTest, ShapesShorterThanTheirMeshAreNotWritten) {
   std::string lText = Export();
   EXPECT_FALSE(Contains(lText, "morph"));
   EXPECT_TRUE(Contains(lText, "<instance_geometry url=\"#Head-lib\"/>"));
-  EXPECT_TRUE(HasReport("Warning: Badly formed mesh or shape; the morph of Head is not written"));
+  EXPECT_TRUE(HasReport("Warning: Badly formed mesh or shape; the morph of \"Head\" is not written"));
 }
 
 TEST_F(ColladaWriterControllersTest, CurveAnimations) {

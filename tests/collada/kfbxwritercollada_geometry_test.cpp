@@ -359,8 +359,8 @@ TEST_F(ColladaWriterGeometryTest, TexturesBindIntoTheirChannels) {
   // A Lambert has no specular channel.
   EXPECT_FALSE(Contains(lText, "<specular>"));
   EXPECT_TRUE(Contains(lText, "<image id=\"Gloss-image\""));
-  EXPECT_TRUE(HasReport("Warning: The lambert shader of #Matte-fx has no specular channel. Could not export "
-                        "texture Gloss-specular."));
+  EXPECT_TRUE(HasReport("Warning: The lambert shader of \"#Matte-fx\" has no specular channel. Could not "
+                        "export texture \"Gloss\" of channel specular."));
   // Both file names read back as they were.
   KFbxScene* lBack = ReadBack();
   KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();
@@ -597,7 +597,7 @@ TEST_F(ColladaWriterGeometryTest, AGeometryWhoseTextCannotBeCompletedFailsTheWri
   EXPECT_FALSE(lWritten);
   EXPECT_GT(gLargeBlocks, 1);
   const std::string lMessage = lWriter.GetMessageText().Buffer();
-  EXPECT_NE(lMessage.find("ERROR: Not enough memory for the text of geometry Grid"), std::string::npos)
+  EXPECT_NE(lMessage.find("ERROR: Not enough memory for the text of geometry \"Grid"), std::string::npos)
       << lMessage;
   EXPECT_EQ(FileText(lPath).find("<geometry"), std::string::npos);
   // With the memory, the same scene is a whole document.

@@ -173,7 +173,7 @@ TEST_F(ColladaWriterNodesTest, AttributesWithoutGeometry) {
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<node id=\"Bone\" name=\"Bone\" type=\"JOINT\"/>"));
   EXPECT_TRUE(Contains(NodeElement(lText, "Empty"), "<translate sid=\"translate\">1"));
-  EXPECT_TRUE(HasReport("Warning: Null not supported by COLLADA. Node Empty will lose its geometric information. "
+  EXPECT_TRUE(HasReport("Warning: Null not supported by COLLADA. Node \"Empty\" will lose its geometric information. "
                         "The node transforms will be saved."));
 }
 
@@ -262,7 +262,7 @@ TEST_F(ColladaWriterNodesTest, UnknownApertureModeWarnsAndKeepsAnAngle) {
   AddNode("Odd")->SetNodeAttribute(lCamera);
   lCamera->SetApertureMode(static_cast<KFbxCamera::ECameraApertureMode>(7));
   std::string lText = Export();
-  EXPECT_TRUE(HasReport("Warning: Warning: unknown camera aperture mode for camera: Odd"));
+  EXPECT_TRUE(HasReport("Warning: unknown camera aperture mode for camera \"Odd\""));
   EXPECT_TRUE(Contains(lText, "<perspective>\n            <xfov sid=\"xfov\">"));
 }
 

@@ -173,6 +173,26 @@ RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal,
   return lResult;
 }
 
+int StartConvert(const std::vector<std::string>& pArguments, const std::string& pErrors) {
+  std::vector<std::string> lCopies;
+  lCopies.push_back(ZEVUDE_CONVERT_PROGRAM);
+  lCopies.insert(lCopies.end(), pArguments.begin(), pArguments.end());
+  std::vector<char*> lArguments;
+  for (std::string& lArgument : lCopies) lArguments.push_back(&lArgument[0]);
+  lArguments.push_back(nullptr);
+  const pid_t lChild = fork();
+  if (lChild == 0) {
+    const int lNull = open("/dev/null", O_RDWR);
+    const int lErrors = open(pErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(lNull, STDIN_FILENO);
+    dup2(lNull, STDOUT_FILENO);
+    dup2(lErrors, STDERR_FILENO);
+    execv(lArguments[0], lArguments.data());
+    _exit(127);
+  }
+  return lChild;
+}
+
 std::string LastLine(const std::string& pText) {
   std::string lText = pText;
   while (!lText.empty() && lText.back() == '\n') lText.pop_back();
@@ -197,6 +217,27 @@ void BuildSourceScene(KZevUdeManager& pManager, KFbxScene& pScene) {
   AddMesh(pManager, pScene, "Plate",
           {{0, 0, -5}, {2, 0, -5}, {2.5, 0.75, -5}, {1, 1.25, -5}, {-0.5, 0.75, -5}, {1, -1, -5}},
           {{0, 1, 2, 3, 4}, {0, 5, 1}});
+}
+
+void AddGrid(KZevUdeManager& pManager, KFbxScene& pScene, int pSide) {
+  KFbxMesh* lMesh = KFbxMesh::Create(&pManager, "grid");
+  lMesh->InitControlPoints(pSide * pSide);
+  for (int i = 0; i < pSide * pSide; ++i) {
+    lMesh->SetControlPointAt(KgeTVector(i % pSide, i / pSide, 0.25 * (i % 5), 1.0), KgeTVector(),
+                             i);
+  }
+  for (int y = 0; y + 1 < pSide; ++y) {
+    for (int x = 0; x + 1 < pSide; ++x) {
+      lMesh->BeginPolygon();
+      for (int lCorner : {y * pSide + x, y * pSide + x + 1, (y + 1) * pSide + x + 1,
+                          (y + 1) * pSide + x}) {
+        lMesh->AddPolygon(lCorner);
+      }
+    }
+  }
+  KFbxNode* lNode = KFbxNode::Create(&pManager, "grid");
+  lNode->SetNodeAttribute(lMesh);
+  pScene.GetRootNode()->AddChild(lNode);
 }
 
 void AddMedium(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pMedium) {

@@ -33,6 +33,11 @@ struct RunResult {
 RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal = false,
                      long pFileSizeLimit = -1, bool pNoAccessOverride = false);
 
+// Starts zevude-convert with pArguments (standard input and output empty,
+// standard error into the file pErrors) and returns at once: its process
+// id, or -1 when it cannot be started. The caller waits for it.
+int StartConvert(const std::vector<std::string>& pArguments, const std::string& pErrors);
+
 // The last line of pText (without its newline); empty when none.
 std::string LastLine(const std::string& pText);
 
@@ -53,6 +58,10 @@ std::vector<MeshShape> CollectMeshes(KFbxScene& pScene);
 // quads), "Roof" (a square pyramid, moved by its node) and "Plate" (a
 // pentagon and a triangle).
 void BuildSourceScene(KZevUdeManager& pManager, KFbxScene& pScene);
+
+// Gives pScene a mesh node "grid": pSide by pSide points in a plane (their
+// heights varying), joined into quads.
+void AddGrid(KZevUdeManager& pManager, KFbxScene& pScene, int pSide);
 
 // Gives pScene a texture whose clip is the file pMedium (not read here).
 void AddMedium(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pMedium);

@@ -187,7 +187,10 @@ TEST_F(ConvertTest, HelpListsOptionsFormatsAndExitCodes) {
   EXPECT_EQ(lRun.mExitCode, 0);
   EXPECT_EQ(lRun.mErr, "");
   EXPECT_EQ(lRun.mOut.rfind("usage: zevude-convert [OPTIONS] IN OUT\n", 0), 0u) << lRun.mOut;
-  for (const char* lPart : {"--fbx-version 5|6", "--ascii", "--password TEXT", "--embed-media",
+  // The reader is the one the content shows, as the importer chooses it.
+  for (const char* lPart : {"the format its content shows",
+                            "or of its extension when the content shows none",
+                            "--fbx-version 5|6", "--ascii", "--password TEXT", "--embed-media",
                             "(fbx, dxf, 3ds, obj, dae)", "Exit status: 0 done, 1 the read failed, "
                                                          "2 the write failed, 3 usage error."}) {
     EXPECT_NE(lRun.mOut.find(lPart), std::string::npos) << lPart;

@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "converthelpers.h"
-#include "core/base/kgevector.h"
 #include "core/model/kzevudemanager.h"
-#include "geometry/mesh/kfbxmesh.h"
 #include "scene/document/kfbxscene.h"
-#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 namespace convert_test {
@@ -54,26 +51,8 @@ class ConvertLimit : public ConvertTest, public ::testing::WithParamInterface<Li
   // the limit.
   void SetUp() override {
     ConvertTest::SetUp();
-    const int kSide = 31;
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "grid");
-    lMesh->InitControlPoints(kSide * kSide);
-    for (int i = 0; i < kSide * kSide; ++i) {
-      lMesh->SetControlPointAt(KgeTVector(i % kSide, i / kSide, 0.25 * (i % 5), 1.0),
-                               KgeTVector(), i);
-    }
-    for (int y = 0; y + 1 < kSide; ++y) {
-      for (int x = 0; x + 1 < kSide; ++x) {
-        lMesh->BeginPolygon();
-        for (int lCorner : {y * kSide + x, y * kSide + x + 1, (y + 1) * kSide + x + 1,
-                            (y + 1) * kSide + x}) {
-          lMesh->AddPolygon(lCorner);
-        }
-      }
-    }
-    KFbxNode* lNode = KFbxNode::Create(mManager, "grid");
-    lNode->SetNodeAttribute(lMesh);
-    lScene->GetRootNode()->AddChild(lNode);
+    AddGrid(*mManager, *lScene, 31);
     mSource = PathOf("grid.fbx");
     ASSERT_TRUE(WriteFbx(*mManager, *lScene, mSource));
   }

@@ -192,8 +192,10 @@ const MessageCase kMessages[] = {
     {"ColladaReaderReport", "collada/scene.dae", "out.fbx",
      "Warning: Material parameter not supported: reflective", false},
     {"ColladaWriterReport", "3ds/scene.3ds", "out.dae",
-     "Warning: Marker not supported by COLLADA. Node cam_Target will lose its geometric "
-     "information. The node transforms will be saved.",
+     // Two markers, one kind of line: the first names its node, the count
+     // the other.
+     "Warning: Marker not supported by COLLADA. Node \"spot_Target\" will lose its geometric "
+     "information. The node transforms will be saved. (and 1 more like it)",
      true},
 };
 

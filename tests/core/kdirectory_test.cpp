@@ -131,6 +131,30 @@ TEST(KDirectory, RemoveRecursive) {
   EXPECT_FALSE(KDirectory::RemoveRecursive(lTree.c_str()));
 }
 
+TEST(KDirectory, RemoveRecursiveOfALinkRemovesTheLinkOnly) {
+  // A link to a folder, named with or without a final "/": the link goes,
+  // the folder it leads to keeps everything.
+  TempFolder lTemp;
+  const std::string lOutside = lTemp / "outside";
+  ASSERT_EQ(mkdir(lOutside.c_str(), 0777), 0);
+  WriteFileBytes(lOutside + "/a.txt", "a");
+  WriteFileBytes(lOutside + "/b.txt", "b");
+  for (const char* lEnd : {"", "/"}) {
+    SCOPED_TRACE(lEnd);
+    const std::string lLink = lTemp / "link";
+    ASSERT_EQ(symlink(lOutside.c_str(), lLink.c_str()), 0);
+    EXPECT_TRUE(KDirectory::RemoveRecursive((lLink + lEnd).c_str()));
+    struct stat lStatus;
+    EXPECT_NE(lstat(lLink.c_str(), &lStatus), 0);
+    EXPECT_TRUE(Exists(lOutside + "/a.txt"));
+    EXPECT_TRUE(Exists(lOutside + "/b.txt"));
+  }
+  // A plain file is no folder: it stays.
+  WriteFileBytes(lTemp / "file.txt", "f");
+  EXPECT_FALSE(KDirectory::RemoveRecursive((lTemp / "file.txt").c_str()));
+  EXPECT_TRUE(Exists(lTemp / "file.txt"));
+}
+
 TEST(KDirectory, RemovalRefusesAnEmptyPath) {
   // An empty path lists the current folder, while the entries' paths would
   // be built from the root: nothing may be touched.

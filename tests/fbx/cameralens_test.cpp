@@ -1,7 +1,8 @@
 // A camera's optics through FBX 6 and FBX 5 files, binary and ASCII: the
 // field of view, its axis, the focal length that agrees with them on the
 // aperture, the aspect ratio and the clipping planes read back the same
-// from every file; and no write changes the scene it writes.
+// from every file; a second pass writes the same lens; and no write changes
+// the scene it writes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -174,6 +175,54 @@ TEST_F(CameraLens, NoWriteChangesTheScene) {
     ASSERT_TRUE(Export("same" + std::to_string(lFormat) + ".fbx", lFormat));
     EXPECT_EQ(SceneText(*mScene), lBefore);
     EXPECT_EQ(lPlain->GetDefaultFocalLength(), lPlainFocal);
+  }
+}
+
+// Lenses whose following value, written in fifteen digits, differs from
+// the one the fifteen-digit text of the leading value gives: every form's
+// second pass writes the file the first wrote, and the lens read back
+// agrees on the aperture (to what fifteen digits hold).
+using CameraLensPasses = PassesTest<WriterFbx5Test>;
+
+TEST_F(CameraLensPasses, TheSecondPassWritesTheSameLens) {
+  struct Case {
+    const char* mName;
+    KFbxCamera::ECameraApertureMode mMode;
+    double mValue;  // the field of view, or the focal length in its mode
+  };
+  const Case kCases[] = {{"horizontal", KFbxCamera::eHORIZONTAL, 20.006246913578025},
+                         {"vertical", KFbxCamera::eVERTICAL, 20.009370370367037},
+                         {"focal", KFbxCamera::eFOCAL_LENGTH, 30.009370370367037}};
+  for (const Case& lCase : kCases) {
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+    AddNode(lCase.mName, lCamera);
+    lCamera->SetApertureMode(lCase.mMode);
+    if (lCase.mMode == KFbxCamera::eFOCAL_LENGTH) {
+      lCamera->SetDefaultFocalLength(lCase.mValue);
+    } else {
+      lCamera->SetDefaultFieldOfView(lCase.mValue);
+    }
+  }
+  for (int lFormat : kFormats) {
+    SCOPED_TRACE("format " + std::to_string(lFormat));
+    TwoPasses(lFormat, [&](KFbxScene& pRead) {
+      for (const Case& lCase : kCases) {
+        SCOPED_TRACE(lCase.mName);
+        KFbxNode* lNode = Find(pRead, lCase.mName);
+        ASSERT_NE(lNode, nullptr);
+        const KFbxCamera* lRead = lNode->GetCamera();
+        ASSERT_NE(lRead, nullptr);
+        if (lCase.mMode == KFbxCamera::eFOCAL_LENGTH) {
+          EXPECT_NEAR(lRead->GetDefaultFocalLength(), lCase.mValue, 1e-12);
+          EXPECT_NEAR(lRead->GetDefaultFieldOfView(),
+                      lRead->ComputeFieldOfView(lRead->GetDefaultFocalLength()), 1e-11);
+        } else {
+          EXPECT_NEAR(lRead->GetDefaultFieldOfView(), lCase.mValue, 1e-12);
+          EXPECT_NEAR(lRead->GetDefaultFocalLength(),
+                      lRead->ComputeFocalLength(lRead->GetDefaultFieldOfView()), 1e-11);
+        }
+      }
+    });
   }
 }
 

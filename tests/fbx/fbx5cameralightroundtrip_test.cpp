@@ -2,9 +2,11 @@
 // field of view and focal length come back agreeing on its aperture, with
 // its film back and ortho zoom, a light with what the light fields hold,
 // and what the FBX 5 layout cannot hold is named in warnings; a second
-// pass writes the same file.
+// pass writes the same file, camera positions, the camera switcher's
+// visibility and normals' negative zeros included.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "core/model/kfbxtypehandle.h"
 #include "fbx5readertesthelpers.h"
 #include "fbx5writertesthelpers.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/nodes/kfbxnode.h"
@@ -299,6 +302,51 @@ TEST_F(Fbx5CameraLight, ALightKeepsWhatItsFieldsHoldAndNamesTheRest) {
   lTwice.insert(lTwice.end(), lOnce.begin(), lOnce.end());
   EXPECT_EQ(mWarnings->Texts(), lTwice);
   EXPECT_EQ(WarningsOf("Model::plain"), std::vector<std::string>());
+}
+
+// A scene of values a second pass is to keep as the first wrote them: a
+// camera node moved by amounts a float does not hold, the scene's camera
+// switcher visible, and normals holding negative zeros.
+TEST_F(Fbx5CameraLight, TheSecondPassWritesTheSameFile) {
+  KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+  KFbxNode* lEye = AddNode("eye", lCamera);
+  lEye->SetLclTranslation(KgeTVector(400.113, -12.7, 0.1, 0.0));
+  mScene->GetCameraSwitcherNode()->SetVisibility(true);
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMesh->InitControlPoints(3);
+  lMesh->InitNormals(3);
+  const KgeTVector kNormals[3] = {KgeTVector(-0.0, 0.0, 1.0, 0.0), KgeTVector(0.0, -0.0, -1.0, 0.0),
+                                  KgeTVector(1.0, 0.0, -0.0, 0.0)};
+  for (int i = 0; i < 3; ++i) {
+    lMesh->SetControlPointAt(KgeTVector(i, i * 0.5, 0.0, 1.0), kNormals[i], i);
+  }
+  lMesh->BeginPolygon();
+  for (int i : {0, 1, 2}) lMesh->AddPolygon(i);
+  AddNode("tri", lMesh);
+  for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
+    SCOPED_TRACE(lFormat == kFbx5Binary ? "binary" : "ascii");
+    TwoPasses(lFormat, [&](KFbxScene& pRead) {
+      KFbxNode* lReadEye = Find(pRead, "eye");
+      ASSERT_NE(lReadEye, nullptr);
+      const fbxDouble3 lTranslation = lReadEye->GetLclTranslation();
+      EXPECT_EQ(lTranslation[0], 400.113);
+      EXPECT_EQ(lTranslation[1], -12.7);
+      EXPECT_EQ(lTranslation[2], 0.1);
+      ASSERT_NE(pRead.GetCameraSwitcherNode(), nullptr);
+      EXPECT_TRUE(pRead.GetCameraSwitcherNode()->GetVisibility());
+      KFbxNode* lTri = Find(pRead, "tri");
+      ASSERT_NE(lTri, nullptr);
+      ASSERT_NE(lTri->GetMesh(), nullptr);
+      ASSERT_EQ(lTri->GetMesh()->GetControlPointsCount(), 3);
+      const KgeTVector* lNormals = lTri->GetMesh()->GetNormals();
+      ASSERT_NE(lNormals, nullptr);
+      for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_EQ(std::signbit(lNormals[i][k]), std::signbit(kNormals[i][k])) << i << " " << k;
+        }
+      }
+    });
+  }
 }
 
 }  // namespace

@@ -421,7 +421,9 @@ TEST_P(Fbx5Models, CameraFields) {
                                        Field("CameraAperture", {D(1.0), D(0.5)}),
                                        Field("ApertureFormat", {S("x::Imax")})})),
               ModelField("Background", lCamera({Field("Version", {I(150)}), Field("BackgroundTexture", {S("a.tif")}),
-                                           Field("VideoClipTexture", {S("b.tif")})}))},
+                                           Field("VideoClipTexture", {S("b.tif")})})),
+              ModelField("Pal", lCamera({Field("Version", {I(220)}), Field("FormatName", {S("PAL")}),
+                                    Field("ApertureFormat", {S("35mm TV Projection")})}))},
              "Int");
   ASSERT_NE(Child("Int"), nullptr);
   KFbxCamera* lInt = Child("Int")->GetCamera();
@@ -447,6 +449,14 @@ TEST_P(Fbx5Models, CameraFields) {
   // A block without a picture size shows its film back's 4:3: the camera
   // keeps that as its aspect, not the 320 x 200 it is made with.
   EXPECT_NEAR(lBackground->GetAspectW() / lBackground->GetAspectH(), 0.816 / 0.612, 1e-9);
+
+  // A block that names a format without a picture size takes the format's.
+  ASSERT_NE(Child("Pal"), nullptr);
+  KFbxCamera* lPal = Child("Pal")->GetCamera();
+  ASSERT_NE(lPal, nullptr);
+  EXPECT_EQ(lPal->GetCameraFormat(), 3);
+  EXPECT_EQ(lPal->GetAspectW(), 570.0);
+  EXPECT_EQ(lPal->GetAspectH(), 486.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5Models, ::testing::Bool(),

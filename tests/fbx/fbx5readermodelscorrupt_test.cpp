@@ -37,7 +37,7 @@ std::vector<TField> ModelFields() {
   };
 }
 
-void WriteSample(const std::string& pPath, const Sample& pSample) {
+void WriteModelsSample(const std::string& pPath, const Sample& pSample) {
   std::vector<TField> lMarker = {Field("Type", {S("Marker")}),
                                  Block("Channel", {S("Color")}, {Block("Channel", {S("X")}, {Field("Default", {D(0.5)})})})};
   std::vector<TField> lLimb = {Field("Type", {S("LimbNode")}), Field("Size", {D(0.5)})};
@@ -99,7 +99,7 @@ class Fbx5ModelsCorrupt : public Fbx5ReaderTest, public ::testing::WithParamInte
 
 TEST_P(Fbx5ModelsCorrupt, EveryPrefixAndSeededFlips) {
   const std::string lPath = PathOf("sweep.fbx");
-  WriteSample(lPath, GetParam());
+  WriteModelsSample(lPath, GetParam());
   const FileBytes lWhole = ReadFileBytes(lPath);
   KFbxStreamOptionsFbxReader* lOptions = PivotOptions();
   ASSERT_TRUE(Import(lPath, nullptr, lOptions)) << mErrorText;

@@ -18,6 +18,7 @@
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxskeleton.h"
+#include "scene/document/kfbxglobaltimesettings.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "writtentwicehelpers.h"
 
@@ -59,6 +60,28 @@ class Fbx5RotationOffsets : public WriterFbx5Test {
     KFCurve* lOther = lCurves[(pAxis + 1) % 3];
     lOther->KeyAppendFast(Seconds(1.5), 25.0f);
     ASSERT_TRUE(pNode.SetCurrentTakeNode(0));
+  }
+
+  // A node pName at (1, 2, 3) turned by pre-rotation pPre, its Z angle
+  // keyed linearly in take "turn" from 0 to 90 degrees over pSeconds, which
+  // the scene's take "turn" spans.
+  void AddLinearTurn(const char* pName, const KgeTVector& pPre, double pSeconds) {
+    const KgeTVector kZero(0.0, 0.0, 0.0, 0.0);
+    KFbxNode* lNode =
+        AddTurned(pName, nullptr, nullptr, KgeTVector(1.0, 2.0, 3.0, 0.0), kZero, pPre, kZero);
+    ASSERT_NE(lNode->AddTakeNode("turn"), nullptr);
+    ASSERT_TRUE(lNode->SetCurrentTakeNode("turn"));
+    KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformRotationZ();
+    ASSERT_NE(lCurve, nullptr);
+    lCurve->KeyAppendFast(Seconds(0.0), 0.0f);
+    lCurve->KeyAppendFast(Seconds(pSeconds), 90.0f);
+    lCurve->KeySetInterpolation(0, KFCURVE_INTERPOLATION_LINEAR);
+    ASSERT_TRUE(lNode->SetCurrentTakeNode(0));
+    KFbxTakeInfo lTurn;
+    lTurn.mName = "turn";
+    lTurn.mLocalTimeSpan.Set(Seconds(0.0), Seconds(pSeconds));
+    lTurn.mReferenceTimeSpan.Set(Seconds(0.0), Seconds(pSeconds));
+    mScene->SetTakeInfo(lTurn);
   }
 
   // The scene of the test: joint1 (pre-rotation (0, 0, 90)) > joint2 at
@@ -221,23 +244,8 @@ TEST_F(Fbx5RotationOffsets, FoldedRotationsHoldAtEveryFrame) {
   const Case kCases[] = {{"tilted", KgeTVector(45.0, 0.0, 0.0, 0.0), true},
                          {"along", KgeTVector(0.0, 0.0, 30.0, 0.0), false}};
   for (const Case& lCase : kCases) {
-    KFbxNode* lNode = AddTurned(lCase.mName, nullptr, nullptr, KgeTVector(1.0, 2.0, 3.0, 0.0),
-                                KgeTVector(0.0, 0.0, 0.0, 0.0), lCase.mPre,
-                                KgeTVector(0.0, 0.0, 0.0, 0.0));
-    ASSERT_NE(lNode->AddTakeNode("turn"), nullptr);
-    ASSERT_TRUE(lNode->SetCurrentTakeNode("turn"));
-    KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformRotationZ();
-    ASSERT_NE(lCurve, nullptr);
-    lCurve->KeyAppendFast(Seconds(0.0), 0.0f);
-    lCurve->KeyAppendFast(Seconds(2.0), 90.0f);
-    lCurve->KeySetInterpolation(0, KFCURVE_INTERPOLATION_LINEAR);
-    ASSERT_TRUE(lNode->SetCurrentTakeNode(0));
+    ASSERT_NO_FATAL_FAILURE(AddLinearTurn(lCase.mName, lCase.mPre, 2.0));
   }
-  KFbxTakeInfo lTurn;
-  lTurn.mName = "turn";
-  lTurn.mLocalTimeSpan.Set(Seconds(0.0), Seconds(2.0));
-  lTurn.mReferenceTimeSpan.Set(Seconds(0.0), Seconds(2.0));
-  mScene->SetTakeInfo(lTurn);
   // Every frame of the take at 30 frames a second, and halfway between two.
   std::vector<double> lSeconds;
   for (int f = 0; f <= 60; ++f) lSeconds.push_back(f / 30.0);
@@ -279,6 +287,38 @@ TEST_F(Fbx5RotationOffsets, FoldedRotationsHoldAtEveryFrame) {
                                     "\" resampled at every frame") != std::string::npos;
     }
     EXPECT_EQ(lNamed, lCase.mResampled) << lCase.mName;
+  }
+}
+
+// A resampled rotation steps by one frame of the scene's time mode, the
+// 1,000 frames a second of mode 12 (which the rate table leaves out)
+// included: a key at every frame from the first key to the last, and one at
+// the last key.
+TEST_F(Fbx5RotationOffsets, ResampledRotationsStepByTheFramesOfTheTimeMode) {
+  ASSERT_NO_FATAL_FAILURE(AddLinearTurn("tilted", KgeTVector(45.0, 0.0, 0.0, 0.0), 0.1));
+  struct Case {
+    int mMode;
+    kLongLong mFrame;  // ticks
+    int mKeys;
+  };
+  // 0.1 second: 3 frames at 30 a second, 2.4 at 24, 100 at 1,000.
+  const Case kCases[] = {{6, 1539538600, 4}, {11, 1924423250, 4}, {12, 46186158, 101}};
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE("mode " + std::to_string(lCase.mMode));
+    mScene->GetGlobalTimeSettings().SetTimeMode(lCase.mMode);
+    const std::string lName = "mode" + std::to_string(lCase.mMode) + ".fbx";
+    ASSERT_TRUE(Export(lName, kFbx5Binary));
+    ASSERT_TRUE(Import(lName)) << mImportError;
+    KFbxNode* lRead = Find(mRead->GetRootNode(), "tilted");
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_TRUE(lRead->SetCurrentTakeNode("turn"));
+    const KFCurve* lKeys = lRead->GetCurrentTakeNode()->GetTransformRotationZ();
+    ASSERT_NE(lKeys, nullptr);
+    ASSERT_EQ(lKeys->KeyGetCount(), lCase.mKeys);
+    for (int k = 0; k + 1 < lCase.mKeys; ++k) {
+      EXPECT_EQ(lKeys->KeyGetTime(k).Get(), k * lCase.mFrame) << "key " << k;
+    }
+    EXPECT_EQ(lKeys->KeyGetTime(lCase.mKeys - 1), Seconds(0.1));
   }
 }
 

@@ -246,6 +246,62 @@ TEST_F(Fbx6Passes, OnePropertyPerNameIsWrittenAndTheOtherIsNamed) {
             "node has a property of that name, and a property list holds one value per name");
 }
 
+// Texts an ASCII file holds as character references (a quote, a line end,
+// an "&" before "#"): property names and text values, and a UV set's name,
+// come back as they were from both forms, and through a binary file
+// converted to ASCII and back.
+TEST_F(Fbx6Passes, QuotesAndLineEndsInNamesAndTextsComeBack) {
+  const char* const kTexts[] = {"q\"uote", "two\nlines", "cr\rlf", "&#34;", "cur\"UV\nSet"};
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMesh->InitControlPoints(3);
+  for (int i = 0; i < 3; ++i) lMesh->GetControlPoints()[i] = KgeTVector(i, 1.0, 0.0, 1.0);
+  lMesh->BeginPolygon();
+  for (int i = 0; i < 3; ++i) lMesh->AddPolygon(i);
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  KFbxLayerElementUV* lSet = mManager->CreateLayerElementUV("cur\"UV\nSet");
+  lSet->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  lSet->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  for (int i = 0; i < 3; ++i) lSet->GetDirectArray().Add(KgeVector2(i * 0.5, 1.0));
+  lMesh->GetLayer(0)->SetUVs(lSet);
+  KFbxNode* lNode = AddNode("tri", lMesh);
+  for (const char* lText : kTexts) {
+    KFbxProperty lProperty = KFbxProperty::CreateOrReuse(lNode, lText, DTString, "", false);
+    ASSERT_STREQ(lProperty.GetName(), lText);
+    lProperty.ModifyFlag(2, true);
+    const KString lValue(lText);
+    lProperty.Set(&lValue, eFbxString);
+  }
+  auto lCheck = [&](KFbxScene& pRead) {
+    KFbxNode* lRead = Find(pRead, "tri");
+    ASSERT_NE(lRead, nullptr);
+    for (const char* lText : kTexts) {
+      const KFbxProperty lProperty = lRead->FindProperty(lText);
+      ASSERT_TRUE(lProperty.IsValid()) << lText;
+      EXPECT_STREQ(lProperty.GetString().Buffer(), lText);
+    }
+    ASSERT_NE(lRead->GetMesh(), nullptr);
+    ASSERT_NE(lRead->GetMesh()->GetLayer(0), nullptr);
+    ASSERT_NE(lRead->GetMesh()->GetLayer(0)->GetUVs(), nullptr);
+    EXPECT_STREQ(lRead->GetMesh()->GetLayer(0)->GetUVs()->GetName(), "cur\"UV\nSet");
+  };
+  for (int lFormat : {kBinary, kAscii}) {
+    SCOPED_TRACE(lFormat == kBinary ? "binary" : "ascii");
+    TwoPasses(lFormat, lCheck);
+  }
+  // Binary, then ASCII, then binary again.
+  ASSERT_TRUE(Read("first" + std::to_string(kBinary) + ".fbx", *mPassRead));
+  for (const char* lStep : {"text.fbx", "back.fbx"}) {
+    SCOPED_TRACE(lStep);
+    std::swap(mScene, mPassRead);
+    const bool lWritten = Export(lStep, lStep[0] == 't' ? kAscii : kBinary);
+    std::swap(mScene, mPassRead);
+    ASSERT_TRUE(lWritten);
+    ASSERT_TRUE(Read(lStep, *mPassRead));
+    lCheck(*mPassRead);
+  }
+  EXPECT_EQ(mWarnings->Texts(), std::vector<std::string>());
+}
+
 // The deformer and cluster names of the issue's scene: an unnamed skin and
 // cluster named for the file, and names that already carry a suffix.
 class Fbx6Names : public Fbx6Passes {

@@ -67,7 +67,7 @@ const std::vector<OutputFormat>& Outputs() {
        eFbxWriterCollada,
        "dae",
        kFbx & ~(kTake | kBumpMap),
-       {"Texture bump.png of channel Bump is not written: Collada's common profile holds no such map"}},
+       {"Texture \"bump.png\" of channel Bump is not written: Collada's common profile holds no such map"}},
       {"3DS",
        eFbxWriter3ds,
        "3ds",

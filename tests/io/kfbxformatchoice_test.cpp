@@ -196,6 +196,37 @@ TEST_F(FormatChoiceTest, ImporterReadsByContentWhateverTheNameSays) {
   EXPECT_EQ(lError.find("holds"), std::string::npos) << lError;
 }
 
+// A name without extension whose content is FBX is read as that file, never
+// as the file of that name with ".fbx" added; only a name that names no
+// file at all is read with the extension added.
+TEST_F(FormatChoiceTest, ImporterReadsTheFileNamedWithoutAnExtension) {
+  std::string lError;
+  ASSERT_TRUE(Export(PathOf("scene.fbx"), -1, lError)) << lError;
+  // "scene": a file of two meshes beside "scene.fbx" of one.
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "second");
+  lMesh->InitControlPoints(3);
+  for (int i = 0; i < 3; ++i) lMesh->SetControlPointAt(KgeTVector(i, i == 2 ? 1 : 0, 1, 1), KgeTVector(), i);
+  lMesh->BeginPolygon();
+  for (int i = 0; i < 3; ++i) lMesh->AddPolygon(i);
+  KFbxNode* lSecond = KFbxNode::Create(mManager, "second");
+  lSecond->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lSecond);
+  ASSERT_TRUE(Export(PathOf("two.fbx"), -1, lError)) << lError;
+  fs::copy_file(PathOf("two.fbx"), PathOf("scene"));
+  EXPECT_EQ(Import(PathOf("scene"), lError), 2) << lError;
+  fs::remove(PathOf("scene.fbx"));
+  EXPECT_EQ(Import(PathOf("scene"), lError), 2) << lError;
+  // A file that holds no FBX is refused as what it is, whatever lies
+  // beside it.
+  std::ofstream(PathOf("junk")) << "nothing a reader takes\n";
+  fs::copy_file(PathOf("two.fbx"), PathOf("junk.fbx"));
+  EXPECT_EQ(Import(PathOf("junk"), lError), -1);
+  EXPECT_EQ(lError.find("No such file"), std::string::npos) << lError;
+  // No file of that name: the file with the extension added, as before.
+  fs::copy_file(PathOf("two.fbx"), PathOf("named.fbx"));
+  EXPECT_EQ(Import(PathOf("named"), lError), 2) << lError;
+}
+
 // Every reader's "File not opened" says why: the system's reason after it,
 // for a missing file, a folder, a file under a path through a file, and a
 // file the user may not read (for root too: the child gives up root's rights).

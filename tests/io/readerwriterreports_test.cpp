@@ -23,6 +23,7 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxusernotification.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurb.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
@@ -400,6 +401,51 @@ TEST_F(ReadersAndWritersReport, EveryKindOfReportIsOneMarkedLine) {
             "files cannot hold it (and 2 more like it)\n");
   ASSERT_TRUE(Export(*lCameras, eFbxWriterObj, PathOf("cameras.obj"), lMessage)) << lMessage;
   EXPECT_EQ(lMessage, "Warning: 3 cameras not written: OBJ holds no cameras\n");
+}
+
+// The same loss on many objects is one line with their count, whatever
+// the format; different losses of one object are as many lines. Lights
+// with properties FBX 5 cannot hold, and NURBS a Collada document holds as
+// meshes.
+TEST_F(ReadersAndWritersReport, LinesGroupByWhatIsLostNotByObject) {
+  KFbxScene* lLights = KFbxScene::Create(mManager, "");
+  AddTriangle(*lLights, "body");
+  for (const char* lName : {"Lamp", "Lamp2"}) {
+    KFbxNode* lNode = KFbxNode::Create(mManager, lName);
+    KFbxLight* lLight = KFbxLight::Create(mManager, "");
+    lNode->SetNodeAttribute(lLight);
+    lLights->GetRootNode()->AddChild(lNode);
+    int32_t lDecay = 2;
+    ASSERT_TRUE(lLight->FindProperty("DecayType").Set(&lDecay, eFbxEnum));
+    const bool lShadows = true;
+    ASSERT_TRUE(lLight->FindProperty("CastShadows").Set(&lShadows, eFbxBool));
+  }
+  std::string lMessage;
+  ASSERT_TRUE(Export(*lLights, eFbxWriterFbx5Ascii, PathOf("lights.fbx"), lMessage)) << lMessage;
+  EXPECT_EQ(lMessage,
+            "Warning: property \"DecayType\" of the Light of \"Lamp\" is not written: FBX 5 files "
+            "cannot hold it (and 1 more like it)\n"
+            "Warning: property \"CastShadows\" of the Light of \"Lamp\" is not written: FBX 5 files "
+            "cannot hold it (and 1 more like it)\n");
+
+  // Surfaces without a tessellation step: each is said to be triangulated,
+  // and to give no mesh.
+  KFbxScene* lSurfaces = KFbxScene::Create(mManager, "");
+  for (int i = 0; i < 40; ++i) {
+    KFbxNurb* lNurb = KFbxNurb::Create(mManager, "");
+    lNurb->SetOrder(4, 4);
+    lNurb->InitControlPoints(4, KFbxNurb::eOPEN, 4, KFbxNurb::eOPEN);
+    for (int p = 0; p < 16; ++p) lNurb->GetControlPoints()[p] = KgeTVector(p % 4, p / 4, p % 3, 1);
+    for (int k = 0; k < 8; ++k) lNurb->GetUKnotVector()[k] = lNurb->GetVKnotVector()[k] = k < 4 ? 0 : 1;
+    KFbxNode* lNode = KFbxNode::Create(mManager, ("surface" + std::to_string(i)).c_str());
+    lNode->SetNodeAttribute(lNurb);
+    lSurfaces->GetRootNode()->AddChild(lNode);
+  }
+  ASSERT_TRUE(Export(*lSurfaces, eFbxWriterCollada, PathOf("surfaces.dae"), lMessage)) << lMessage;
+  EXPECT_EQ(lMessage,
+            "Warning: Nurbs and Patches not supported by COLLADA. Node \"surface0\" will be "
+            "triangulated. (and 39 more like it)\n"
+            "ERROR: Could not get mesh for node \"surface0\" (and 39 more like it)\n");
 }
 
 // A round trip through one format warns about nothing the source held and

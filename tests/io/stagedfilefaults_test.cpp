@@ -4,7 +4,9 @@
 // target stays as it was and the commit fails with one reason, or the file
 // is written in place and keeps what it had. Also the extended attributes
 // and ACL a replaced file keeps, a target in a folder the writer may not
-// write, and the room a failed in-place write gives back.
+// write, the room a failed in-place write gives back, another program that
+// saves over a target during the commit, the order of the flushes, and the
+// file named when old content cannot be put back.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -51,6 +53,18 @@ class FaultyCalls : public KFileCalls {
   std::function<int(const char*, const char*)> mLink;
   std::function<int(int, std::uint32_t, std::uint32_t)> mChangeOwner;
   std::function<int(int, const char*, const void*, size_t)> mSetAttribute;
+  std::function<long(int, const void*, size_t, std::uint64_t)> mWriteAt;
+  std::function<int(int, std::uint64_t)> mReserve;
+  std::function<int(int)> mSync;
+
+  long WriteAt(int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) override {
+    return mWriteAt ? mWriteAt(pFile, pData, pSize, pOffset)
+                    : KFileCalls::WriteAt(pFile, pData, pSize, pOffset);
+  }
+  int Reserve(int pFile, std::uint64_t pSize) override {
+    return mReserve ? mReserve(pFile, pSize) : KFileCalls::Reserve(pFile, pSize);
+  }
+  int Sync(int pFile) override { return mSync ? mSync(pFile) : KFileCalls::Sync(pFile); }
 
   int Rename(const char* pFrom, const char* pTo, unsigned pFlags) override {
     return mRename ? mRename(pFrom, pTo, pFlags) : KFileCalls::Rename(pFrom, pTo, pFlags);
@@ -449,6 +463,335 @@ TEST_F(StagedFileFaultsTest, RoomReservedForAFailedInPlaceWriteIsGivenBack) {
   EXPECT_EQ(FileBytes(PathOf("small.obj")), "four");
   EXPECT_LT(StatusOf(PathOf("small.obj")).st_blocks * 512, 1 << 20);
   EXPECT_EQ(Listing(), (std::set<std::string>{"small.obj", "other-name.obj"}));
+}
+
+// --- another program in the same folder --------------------------------------------------
+
+// The inode of the open file pFile.
+ino_t InodeOf(int pFile) {
+  struct stat lStatus = {};
+  EXPECT_EQ(fstat(pFile, &lStatus), 0);
+  return lStatus.st_ino;
+}
+
+// Another program's save of pPath: a new file written beside it and renamed
+// over it, as editors save.
+void SaveByRename(const std::string& pPath, const std::string& pBytes) {
+  WriteBytes(pPath + ".other", pBytes);
+  ASSERT_EQ(rename((pPath + ".other").c_str(), pPath.c_str()), 0);
+}
+
+bool Holds(const std::string& pText, const std::string& pPart) {
+  return pText.find(pPart) != std::string::npos;
+}
+
+// Another program saves a target written in place (it has a second hard
+// link) by rename, before the first byte is copied into it or while the
+// bytes are copied. The commit fails with one reason, the other program's
+// file is whole under the target's name, and the file written in place,
+// which the second name still shows, has its old content back.
+TEST_F(StagedFileFaultsTest, ASaveByRenameDuringAnInPlaceCopyIsNotOverwritten) {
+  for (const bool lDuringCopy : {false, true}) {
+    SCOPED_TRACE(lDuringCopy ? "during the copy" : "before the copy");
+    fs::remove(PathOf("shared.obj"));
+    fs::remove(PathOf("second-name.obj"));
+    WriteBytes(PathOf("shared.obj"), "old");
+    ASSERT_EQ(link(PathOf("shared.obj").c_str(), PathOf("second-name.obj").c_str()), 0);
+    const ino_t lOld = StatusOf(PathOf("shared.obj")).st_ino;
+    bool lSaved = false;
+    const auto lSave = [&]() {
+      if (lSaved) return;
+      lSaved = true;
+      SaveByRename(PathOf("shared.obj"), "another program's save");
+    };
+    FaultyCalls lCalls;
+    // The room is reserved once the checks are made, before the copy.
+    lCalls.mReserve = [&](int pFile, std::uint64_t pSize) {
+      if (!lDuringCopy) lSave();
+      return KFileCalls().Reserve(pFile, pSize);
+    };
+    lCalls.mWriteAt = [&](int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) {
+      if (lDuringCopy && InodeOf(pFile) == lOld) lSave();
+      return KFileCalls().WriteAt(pFile, pData, pSize, pOffset);
+    };
+    KStagedFiles lFiles(lCalls);
+    Stage(lFiles, {"shared.obj"}, "our new content, longer than the old");
+    int lError = 0;
+    EXPECT_FALSE(lFiles.Commit(lError));
+    EXPECT_TRUE(lSaved);
+    EXPECT_EQ(lError, ESTALE);
+    EXPECT_EQ(lFiles.GetFailureReason(), "another program replaced '" + PathOf("shared.obj") +
+                                             "' during the write; the file it put there is kept");
+    EXPECT_EQ(FileBytes(PathOf("shared.obj")), "another program's save");
+    EXPECT_EQ(FileBytes(PathOf("second-name.obj")), "old");
+    EXPECT_EQ(StatusOf(PathOf("second-name.obj")).st_ino, lOld);
+    EXPECT_EQ(Listing(), (std::set<std::string>{"shared.obj", "second-name.obj"}));
+  }
+}
+
+// Another program replaces a target after the checks: as the new file is
+// to take its place (the two names are exchanged and what was swapped out
+// is compared with the file checked), or, on a file system without
+// exchanges, while another target is placed (the target is checked right
+// before the rename). The commit fails with one reason, the other program's
+// file stays whole, and the target placed before it is put back.
+TEST_F(StagedFileFaultsTest, ATargetReplacedAfterTheChecksIsNotReplacedInTurn) {
+  for (const bool lExchanges : {true, false}) {
+    SCOPED_TRACE(lExchanges ? "with exchanges" : "without exchanges");
+    WriteBytes(PathOf("scene.mtl"), "old mtl");
+    WriteBytes(PathOf("scene.obj"), "old obj");
+    const Was lMtl = WasOf("scene.mtl");
+    bool lSaved = false;
+    FaultyCalls lCalls;
+    lCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+      if (pFlags == RENAME_EXCHANGE && !lExchanges) return Fail(EINVAL);
+      const bool lPlacingObj = pTo == PathOf("scene.obj") && pFlags == RENAME_EXCHANGE;
+      const bool lPlacingMtl = pTo == PathOf("scene.mtl") && pFlags == 0;
+      if (!lSaved && (lExchanges ? lPlacingObj : lPlacingMtl)) {
+        lSaved = true;
+        SaveByRename(PathOf("scene.obj"), "another program's obj");
+      }
+      return KFileCalls().Rename(pFrom, pTo, pFlags);
+    };
+    KStagedFiles lFiles(lCalls);
+    Stage(lFiles, {"scene.mtl", "scene.obj"}, "new");
+    int lError = 0;
+    EXPECT_FALSE(lFiles.Commit(lError));
+    EXPECT_TRUE(lSaved);
+    EXPECT_EQ(lError, ESTALE);
+    EXPECT_TRUE(Holds(lFiles.GetFailureReason(),
+                      "another program replaced '" + PathOf("scene.obj") + "'"));
+    EXPECT_EQ(FileBytes(PathOf("scene.obj")), "another program's obj");
+    EXPECT_EQ(FileBytes(PathOf("scene.mtl")), lMtl.mBytes);
+    EXPECT_EQ(StatusOf(PathOf("scene.mtl")).st_ino, lMtl.mInode);
+    EXPECT_EQ(Listing(), (std::set<std::string>{"scene.mtl", "scene.obj"}));
+  }
+}
+
+// A reservation the file system cuts short with ENOSPC after taking part of
+// the room: every block beyond the old size is given back.
+TEST_F(StagedFileFaultsTest, AReservationCutShortByAFullDiskIsGivenBack) {
+  WriteBytes(PathOf("small.obj"), "four");
+  ASSERT_EQ(link(PathOf("small.obj").c_str(), PathOf("other-name.obj").c_str()), 0);
+  FaultyCalls lCalls;
+  int lPartial = 0;
+  lCalls.mReserve = [&](int pFile, std::uint64_t pSize) {
+    lPartial = KFileCalls().Reserve(pFile, pSize / 2) == 0 ? 0 : errno;
+    return Fail(ENOSPC);
+  };
+  KStagedFiles lFiles(lCalls);
+  Stage(lFiles, {"small.obj"}, std::string(16 << 20, 'v'));
+  int lError = 0;
+  EXPECT_FALSE(lFiles.Commit(lError));
+  if (lPartial != 0) GTEST_SKIP() << "no reservations here: " << std::strerror(lPartial);
+  EXPECT_EQ(lError, ENOSPC);
+  EXPECT_EQ(FileBytes(PathOf("small.obj")), "four");
+  EXPECT_LT(StatusOf(PathOf("small.obj")).st_blocks * 512, 1 << 20);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"small.obj", "other-name.obj"}));
+}
+
+// --- flushes ------------------------------------------------------------------------------
+
+// What the open file pFile is, for a list of events: "folder", the name of
+// a target, or "hidden NAME" for a file staged or kept beside NAME.
+std::string LabelOf(int pFile) {
+  struct stat lStatus = {};
+  if (fstat(pFile, &lStatus) == 0 && S_ISDIR(lStatus.st_mode)) return "folder";
+  const std::string lName =
+      fs::read_symlink("/proc/self/fd/" + std::to_string(pFile)).filename().string();
+  if (lName.size() > 5 && lName[0] == '.' && lName.compare(lName.size() - 4, 4, ".tmp") == 0) {
+    // ".NAME.RANDOM.tmp"
+    const size_t lRandom = lName.rfind('.', lName.size() - 5);
+    return "hidden " + lName.substr(1, lRandom - 1);
+  }
+  return lName;
+}
+
+// Three targets in one folder: "renamed.dae" replaced by a rename, "new.mtl"
+// made, "linked.obj" (with a second hard link) written in place.
+class StagedFileFlushesTest : public StagedFileFaultsTest {
+ protected:
+  void SetUp() override {
+    StagedFileFaultsTest::SetUp();
+    WriteBytes(PathOf("renamed.dae"), "old renamed");
+    WriteBytes(PathOf("linked.obj"), "old linked");
+    ASSERT_EQ(link(PathOf("linked.obj").c_str(), PathOf("second-name.obj").c_str()), 0);
+    mRenamed = WasOf("renamed.dae");
+    mLinked = WasOf("linked.obj");
+    // Every flush, rename and first write into a target, as it happens.
+    mCalls.mSync = [this](int pFile) {
+      const std::string lLabel = LabelOf(pFile);
+      mEvents.push_back("flush " + lLabel);
+      if (lLabel == mFailingFlush && mRenames >= mFailAfterRenames) {
+        mFailingFlush.clear();  // once
+        return Fail(EIO);
+      }
+      return KFileCalls().Sync(pFile);
+    };
+    mCalls.mRename = [this](const char* pFrom, const char* pTo, unsigned pFlags) {
+      const int lResult = KFileCalls().Rename(pFrom, pTo, pFlags);
+      if (lResult == 0) mEvents.push_back("rename to " + fs::path(pTo).filename().string());
+      if (lResult == 0) ++mRenames;
+      return lResult;
+    };
+    mCalls.mWriteAt = [this](int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) {
+      const std::string lEvent = "write " + LabelOf(pFile);
+      if (lEvent == "write linked.obj" && (mEvents.empty() || mEvents.back() != lEvent)) {
+        mEvents.push_back(lEvent);
+      }
+      return KFileCalls().WriteAt(pFile, pData, pSize, pOffset);
+    };
+  }
+
+  // Stages the three targets' new content and commits; the error number.
+  int StageAndCommit() {
+    KStagedFiles lFiles(mCalls);
+    Stage(lFiles, {"renamed.dae", "new.mtl", "linked.obj"}, "new content");
+    int lError = 0;
+    const bool lPlaced = lFiles.Commit(lError);
+    EXPECT_EQ(lPlaced, lError == 0);
+    mReason = lFiles.GetFailureReason();
+    return lError;
+  }
+
+  FaultyCalls mCalls;
+  std::vector<std::string> mEvents;
+  int mRenames = 0;
+  std::string mFailingFlush;  // the label whose next flush fails
+  int mFailAfterRenames = 0;  // once this many renames were made
+  std::string mReason;
+  Was mRenamed;
+  Was mLinked;
+};
+
+// A renamed file's data are flushed before it takes its target's place and
+// the folder once every rename is made; the old content of a target written
+// in place is flushed (with its folder) before the first byte is written
+// into the target, and the target once the last one is.
+TEST_F(StagedFileFlushesTest, DataAreFlushedBeforeTheRenameAndTheFolderAfter) {
+  ASSERT_EQ(StageAndCommit(), 0);
+  const std::vector<std::string> kExpected = {
+      "flush hidden renamed.dae",  // the new data of each renamed file
+      "flush hidden new.mtl",
+      "flush hidden linked.obj",  // the old content kept aside, and its folder
+      "flush folder",
+      "rename to renamed.dae",
+      "rename to new.mtl",
+      "write linked.obj",
+      "flush linked.obj",
+      "flush folder",  // the renames
+  };
+  EXPECT_EQ(mEvents, kExpected);
+  for (const char* lName : {"renamed.dae", "new.mtl", "linked.obj", "second-name.obj"}) {
+    EXPECT_EQ(FileBytes(PathOf(lName)), "new content") << lName;
+  }
+  EXPECT_EQ(StatusOf(PathOf("linked.obj")).st_ino, mLinked.mInode);
+}
+
+// A flush that fails fails the commit with its error, every target as it
+// was: the data of a renamed file, the target written in place, the folder
+// after the renames.
+TEST_F(StagedFileFlushesTest, AFailedFlushFailsTheCommitAndEveryTargetStaysAsItWas) {
+  struct Case {
+    const char* mLabel;
+    int mAfterRenames;
+  };
+  const Case kCases[] = {{"hidden renamed.dae", 0}, {"linked.obj", 0}, {"folder", 2}};
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    fs::remove(PathOf("new.mtl"));
+    mFailingFlush = lCase.mLabel;
+    mFailAfterRenames = mRenames + lCase.mAfterRenames;
+    EXPECT_EQ(StageAndCommit(), EIO);
+    EXPECT_EQ(mReason, "Input/output error");
+    EXPECT_EQ(FileBytes(PathOf("renamed.dae")), mRenamed.mBytes);
+    EXPECT_EQ(StatusOf(PathOf("renamed.dae")).st_ino, mRenamed.mInode);
+    EXPECT_EQ(FileBytes(PathOf("linked.obj")), mLinked.mBytes);
+    EXPECT_EQ(FileBytes(PathOf("second-name.obj")), mLinked.mBytes);
+    EXPECT_EQ(Listing(),
+              (std::set<std::string>{"renamed.dae", "linked.obj", "second-name.obj"}));
+  }
+}
+
+// --- old content that cannot be put back ------------------------------------------------
+
+// The path the reason names as holding the old content of pTarget; empty
+// when none.
+std::string KeptIn(const std::string& pReason, const std::string& pTarget) {
+  const std::string lLead =
+      "the old content of '" + pTarget + "' could not be put back: it is kept in '";
+  const size_t lAt = pReason.find(lLead);
+  if (lAt == std::string::npos) return std::string();
+  const size_t lStart = lAt + lLead.size();
+  return pReason.substr(lStart, pReason.find('\'', lStart) - lStart);
+}
+
+// When the folder cannot be flushed after the renames and putting old
+// content back fails too (the copy back into a target written in place, the
+// rename back of a renamed one), the reason names the file that holds the
+// old content, which is left there.
+TEST_F(StagedFileFlushesTest, OldContentThatCannotBePutBackIsNamed) {
+  mFailingFlush = "folder";
+  mFailAfterRenames = 2;
+  mCalls.mWriteAt = [this](int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) {
+    // Once the folder flush failed, writes into the target fail.
+    if (!mEvents.empty() && mEvents.back() == "flush folder" && mRenames >= 2 &&
+        LabelOf(pFile) == "linked.obj") {
+      return static_cast<long>(Fail(EIO));
+    }
+    return KFileCalls().WriteAt(pFile, pData, pSize, pOffset);
+  };
+  const auto lRename = mCalls.mRename;
+  mCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+    // Putting the old file back under its name fails.
+    if (pTo == PathOf("renamed.dae") && mRenames >= 2) return Fail(EIO);
+    return lRename(pFrom, pTo, pFlags);
+  };
+  EXPECT_EQ(StageAndCommit(), EIO);
+  EXPECT_TRUE(Holds(mReason, "Input/output error; the old content of")) << mReason;
+  const std::string lLinkedKept = KeptIn(mReason, PathOf("linked.obj"));
+  const std::string lRenamedKept = KeptIn(mReason, PathOf("renamed.dae"));
+  ASSERT_FALSE(lLinkedKept.empty()) << mReason;
+  ASSERT_FALSE(lRenamedKept.empty()) << mReason;
+  EXPECT_EQ(FileBytes(lLinkedKept), mLinked.mBytes);
+  EXPECT_EQ(FileBytes(lRenamedKept), mRenamed.mBytes);
+  EXPECT_EQ(StatusOf(lRenamedKept).st_ino, mRenamed.mInode);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"renamed.dae", "linked.obj", "second-name.obj",
+                                              fs::path(lLinkedKept).filename().string(),
+                                              fs::path(lRenamedKept).filename().string()}));
+}
+
+// The same through the exporter: a target written in place that cannot be
+// flushed, and whose old content cannot be copied back, fails the export
+// with an error that names the file holding the old content.
+TEST_F(StagedFileFaultsTest, TheExportersErrorNamesTheFileThatHoldsOldContent) {
+  WriteBytes(PathOf("linked.dxf"), "old dxf");
+  ASSERT_EQ(link(PathOf("linked.dxf").c_str(), PathOf("second-name.dxf").c_str()), 0);
+  const ino_t lTarget = StatusOf(PathOf("linked.dxf")).st_ino;
+  bool lFlushFailed = false;
+  FaultyCalls lCalls;
+  lCalls.mSync = [&](int pFile) {
+    if (InodeOf(pFile) != lTarget) return KFileCalls().Sync(pFile);
+    lFlushFailed = true;
+    return Fail(EIO);
+  };
+  lCalls.mWriteAt = [&](int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) {
+    if (lFlushFailed && InodeOf(pFile) == lTarget) return static_cast<long>(Fail(EIO));
+    return KFileCalls().WriteAt(pFile, pData, pSize, pOffset);
+  };
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  lExporter->SetFileFormat(GetIOPluginRegistry()->FindWriterByExtension("dxf"));
+  lExporter->SetFileCalls(&lCalls);
+  ASSERT_TRUE(lExporter->Initialize(PathOf("linked.dxf").c_str()));
+  EXPECT_FALSE(lExporter->Export(*lScene));
+  const std::string lText = lExporter->GetLastErrorString();
+  lExporter->Destroy();
+  EXPECT_EQ(lText.rfind("File not created: Input/output error; the old content of '", 0), 0u)
+      << lText;
+  const std::string lKept = KeptIn(lText, PathOf("linked.dxf"));
+  ASSERT_FALSE(lKept.empty()) << lText;
+  EXPECT_EQ(FileBytes(lKept), "old dxf");
 }
 
 }  // namespace

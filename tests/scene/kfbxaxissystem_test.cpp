@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene_test_util.h"
 
@@ -80,6 +82,41 @@ TEST(AxisSystem, PredefinedSystemsAndCopies) {
   KFbxAxisSystem lAssigned(2, 2, false);
   lAssigned = KFbxAxisSystem::GetPredefined(7);
   EXPECT_TRUE(lAssigned.IsLeftHanded());
+}
+
+// Stored fields of any value (a file's, a caller's) give answers without an
+// overflow: no up axis outside X, Y, Z, and a system that is not valid.
+TEST(AxisSystem, FieldsOfAnyValueAreAnsweredAndNotValid) {
+  const int kExtremes[] = {INT_MIN, INT_MIN + 1, -2, 0, 1, 2, 3, INT_MAX};
+  for (const int lValue : kExtremes) {
+    for (int lField = 0; lField < 6; ++lField) {
+      SCOPED_TRACE(testing::Message() << "field " << lField << " = " << lValue);
+      int lFields[6] = {1, 1, 2, 1, 0, 1};
+      lFields[lField] = lValue;
+      KFbxAxisSystem lSystem(2, 2, false);
+      lSystem.SetFields(lFields[0], lFields[1], lFields[2], lFields[3], lFields[4], lFields[5]);
+      const bool lValid = lSystem.IsValid();
+      EXPECT_EQ(lValid, lFields[0] == 1 && lFields[1] == 1 && lFields[2] == 2 && lFields[3] == 1 &&
+                            lFields[4] == 0 && lFields[5] == 1);
+      int lSign = 0;
+      const int lUp = lSystem.GetUpAxis(lSign);
+      EXPECT_EQ(lUp, lFields[0] >= 0 && lFields[0] <= 2 ? lFields[0] + 1 : 0);
+      if (lValid) EXPECT_FALSE(lSystem.IsLeftHanded());
+      if (lField == 5 && lValue == -2) EXPECT_TRUE(lSystem.IsLeftHanded());
+    }
+  }
+  // The constructor's own domain ends at -3 .. 3: beyond, no overflow.
+  for (const int lValue : {INT_MIN, INT_MAX}) {
+    const KFbxAxisSystem lSystem(lValue, lValue, false);
+    EXPECT_FALSE(lSystem.IsValid());
+    int lSign = 0;
+    EXPECT_EQ(lSystem.GetUpAxis(lSign), 0);
+  }
+  for (int lUp = -3; lUp <= 3; ++lUp) {
+    for (int lFront : {-2, -1, 1, 2}) {
+      if (lUp != 0) EXPECT_TRUE(KFbxAxisSystem(lUp, lFront, true).IsValid()) << lUp << " " << lFront;
+    }
+  }
 }
 
 TEST(UnitScale, PredefinedUnitsAndTheTableOrder) {

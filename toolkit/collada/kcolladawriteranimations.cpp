@@ -38,7 +38,7 @@ bool KFbxWriterColladaImpl::ExportTakeAnimations(KFbxNode* pNode) {
   KFbxTakeNode* lCurrent = pNode->GetCurrentTakeNode();
   KFbxTakeNode* lDefault = pNode->GetDefaultTakeNode();
   if (!lCurrent) {
-    ReportWarning("Node " + KString(mFileNames.NameOf(*pNode)) + " has no current take: its animation is not written");
+    ReportWarning("Node " + Quoted(mFileNames.NameOf(*pNode)) + " has no current take: its animation is not written");
   } else if (lCurrent != lDefault && mNodeIds.count(pNode) && pNode != mScene->GetRootNode()) {
     // The root node has no element of its own to animate.
     KString lNodeId = NodeId(pNode);
@@ -110,7 +110,7 @@ bool KFbxWriterColladaImpl::ExportMatrixAnimation(KFbxNode* pNode, xmlNode* pAni
     // optics: its animation is reported.
     auto Unused = [&](KFCurve* pCurve, const char* pProperty) {
       if (!pCurve || pCurve->KeyGetCount() < 2) return;
-      ReportWarning(KString("The ") + pProperty + " animation of camera " + ExactName(pNode) +
+      ReportWarning(KString("The ") + pProperty + " animation of camera " + Quoted(ExactName(pNode)) +
                     " is not written: the camera's aperture mode takes no angle from it");
     };
     if (lCamera && lCamera->GetCameraProjectionType() == KFbxCamera::ePERSPECTIVE) {
@@ -332,7 +332,7 @@ void KFbxWriterColladaImpl::ExportAnimationClip() {
     // A take of its own with nothing keyed: its name and span have no clip
     // to hold them.
     if (!lTakeName.IsEmpty() && lTakeName != "Default" && mScene->GetTakeInfo(lTakeName)) {
-      ReportWarning("Take " + lTakeName + " animates nothing the document holds: its name and span are not written");
+      ReportWarning("Take " + Quoted(lTakeName) + " animates nothing the document holds: its name and span are not written");
     }
     return;
   }

@@ -6,6 +6,7 @@
 #include "animation/curves/kfcurve.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/model/kfbxproperty.h"
+#include "io/plugins/kfbxnotwritten.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/document/kfbxgloballightsettings.h"
@@ -67,7 +68,7 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
   KString lName = KString(mFileNames.NameOf(*pNode));
   KFbxCamera* lCamera = pNode->GetCamera();
   if (!lCamera) {
-    ReportError("Could not get camera for node " + lName);
+    ReportError("Could not get camera for node " + Quoted(lName));
     return nullptr;
   }
   KString lId;
@@ -102,7 +103,7 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
                  ColladaNumber(lCamera->ComputeFieldOfView(lCamera->GetDefaultFocalLength())));
         break;
       default:
-        ReportWarning("Warning: unknown camera aperture mode for camera: " + lName);
+        ReportWarning("unknown camera aperture mode for camera " + Quoted(lName));
         AddValue(lProjection, "xfov", "xfov", ColladaNumber(lCamera->GetDefaultFieldOfView()));
         break;
     }
@@ -138,13 +139,14 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
   KString lBase = pNode ? KString(mFileNames.NameOf(*pNode)) : KString("SceneAmbient");
   KFbxLight* lLight = pNode ? pNode->GetLight() : nullptr;
   if (pNode && !lLight) {
-    ReportError("Could not get light for node " + lBase);
+    ReportError("Could not get light for node " + Quoted(lBase));
     return nullptr;
   }
-  int lType = lLight ? static_cast<int>(lLight->GetLightType()) : 0;
-  if (lLight && (lType < 0 || lType > 2)) {
-    ReportError("Unknown light type: " + KString(lType));
-    return nullptr;
+  int lType = lLight ? static_cast<int>(lLight->GetLightType()) : KFbxLight::ePOINT;
+  if (!IsKnownLightType(lType)) {
+    // Kept in the nearest form the document holds, and named.
+    ReportWarning(UnknownLightTypeText(ExactName(pNode).Buffer(), lType));
+    lType = KFbxLight::ePOINT;
   }
   KString lId;
   xmlNode* lElement = NewLibraryItem(*this, "light", lBase, pNode ? ExactName(pNode) : lBase, lId);
@@ -165,7 +167,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLight(KFbxNode* pNode) {
   // The decay as the attenuation of a point or spot light (none: Collada's
   // own default); a directional light has none.
   const int lDecay = DecayType(*lLight);
-  const KString lLightName = ExactName(pNode);
+  const KString lLightName = Quoted(ExactName(pNode));
   if (lDecay != 0 && lType != 0 && lType != 2) {
     ReportWarning("The decay of directional light " + lLightName + " is not written: Collada's directional lights have none");
   } else if (lDecay != 0) {

@@ -58,7 +58,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
   KFbxSkin* lFirstSkin = dynamic_cast<KFbxSkin*>(pMesh->GetDeformerOfType(0, KFbxDeformer::eSKIN));
   KFbxCluster* lFirstCluster = lFirstSkin && lFirstSkin->GetClusterCount() > 0 ? lFirstSkin->GetCluster(0) : nullptr;
   if (!lFirstCluster) {
-    ReportWarning("The first skin of mesh " + lName + " has no cluster: the skin is not written");
+    ReportWarning("The first skin of mesh " + Quoted(lName) + " has no cluster: the skin is not written");
     return true;
   }
   // The joints: the linked clusters of every skin, in order.
@@ -69,7 +69,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
     for (int c = 0; lSkin && c < lSkin->GetClusterCount(); ++c) {
       KFbxCluster* lCluster = lSkin->GetCluster(c);
       if (!lCluster || !lCluster->GetLink()) {
-        if (!lWarned) ReportWarning("Not able to export all links for mesh " + lName);
+        if (!lWarned) ReportWarning("Not able to export all links for mesh " + Quoted(lName));
         lWarned = true;
         continue;
       }
@@ -83,7 +83,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
   }
   // A skin without joints deforms nothing: readers drop it.
   if (lJoints.empty()) {
-    ReportWarning("The skins of mesh " + lName + " have no linked cluster: the skin is not written");
+    ReportWarning("The skins of mesh " + Quoted(lName) + " have no linked cluster: the skin is not written");
     return true;
   }
 
@@ -170,7 +170,7 @@ bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNo
   for (int i = 0; i < lShapeCount; ++i) {
     KFbxShape* lShape = pMesh->GetShape(i);
     if (!lShape || lShape->GetControlPointsCount() < lPointCount) {
-      ReportWarning("Badly formed mesh or shape; the morph of " + lName + " is not written");
+      ReportWarning("Badly formed mesh or shape; the morph of " + Quoted(lName) + " is not written");
       return true;
     }
   }

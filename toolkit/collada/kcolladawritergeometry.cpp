@@ -13,6 +13,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxtexture.h"
@@ -149,12 +150,20 @@ std::vector<LayerInput> CollectLayerInputs(KFbxWriterColladaImpl& pWriter, KFbxM
       LayerInput lInput{l, lKind, lElement, KString(), {}, {}};
       bool lUnsupported = false;
       if (!ResolveIndices(pMesh, lElement, lDirectCount, lInput.indices, lUnsupported)) {
+        const int lOutside =
+            lKind == 1 ? CountUVIndicesOutside(*static_cast<KFbxLayerElementUV*>(lElement), -1) : 0;
         if (lUnsupported) {
           pWriter.ReportWarning(KString("layer element type not supported for ") + kKindNames[lKind] +
                                 ": " + KString(static_cast<int>(lElement->GetMappingMode())));
+        } else if (lOutside > 0) {
+          const KFbxNode* lNode = pMesh->GetNode();
+          pWriter.ReportWarning(UVIndicesOutsideText(lNode ? pWriter.ExactName(lNode).Buffer() : "",
+                                                     *static_cast<KFbxLayerElementUV*>(lElement),
+                                                     lOutside, "the set is not written"));
         } else {
           pWriter.ReportWarning(KString("The ") + kKindNames[lKind] + " of layer " + KString(l) + " of " +
-                                pBase + " index outside their array: left out");
+                                KFbxWriterColladaImpl::Quoted(pBase) +
+                                " index outside their array: left out");
         }
         continue;
       }
@@ -209,7 +218,7 @@ bool KFbxWriterColladaImpl::SkipEmptyMesh(KFbxNode* pNode) {
   if (!lMesh) return false;
   const bool lPoints = lMesh->GetControlPointsCount() > 0;
   if (lPoints && lMesh->GetPolygonCount() > 0) return false;
-  ReportWarning("The mesh of node " + ExactName(pNode) + " has no " + (lPoints ? "polygons" : "points") +
+  ReportWarning("The mesh of node " + Quoted(ExactName(pNode)) + " has no " + (lPoints ? "polygons" : "points") +
                 ": not written");
   return true;
 }
@@ -270,7 +279,7 @@ bool KFbxWriterColladaImpl::PlaceGeometry(xmlNode* pGeometry) {
     lPlaced = xmlOutputBufferClose(lOut) >= 0 && lDump.mWhole;
   }
   if (!lPlaced) {
-    ReportError("Not enough memory for the text of geometry " + ColladaGetAttribute(pGeometry, "id"));
+    ReportError("Not enough memory for the text of geometry " + Quoted(ColladaGetAttribute(pGeometry, "id")));
     while (mGeometryText.size() > lBlocks) {
       KFreeLargePages(mGeometryText.back().mBegin, kGeometryTextBlock);
       mGeometryText.pop_back();
@@ -385,7 +394,7 @@ bool KFbxWriterColladaImpl::ExportMeshContent(xmlNode* pMeshElement, KFbxMesh* p
   for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
     KFbxLayer* lLayer = pMesh->GetLayer(l);
     if (lLayer && lLayer->GetLayerElementOfType(KFbxLayerElement::ePOLYGON_GROUP)) {
-      ReportWarning("Polygon groups are not supported (node " + pBase + ")");
+      ReportWarning("Polygon groups are not supported (node " + Quoted(pBase) + ")");
     }
   }
   const int lPolygonCount = pMesh->GetPolygonCount();
@@ -495,7 +504,7 @@ xmlNode* KFbxWriterColladaImpl::ExportMesh(xmlNode* pGeometry, KFbxNode* pNode) 
   if (!lMeshElement) return nullptr;
   KFbxMesh* lMesh = mMeshesForFile.Find(pNode);
   if (!lMesh) {
-    ReportError("Could not get mesh for node " + KString(mFileNames.NameOf(*pNode)));
+    ReportError("Could not get mesh for node " + Quoted(mFileNames.NameOf(*pNode)));
     return nullptr;
   }
   const int lClusterCount = ColladaSkinClusterCount(lMesh);

@@ -187,7 +187,7 @@ void KFbxWriterColladaImpl::WarnUnwrittenChannels(const KFbxLayer& pLayer) {
     for (int t = 0; lElement && t < lElement->GetDirectArray().GetCount(); ++t) {
       const KFbxTexture* lTexture = lElement->GetDirectArray().GetAt(t);
       if (!lTexture || !mUnwrittenChannelTextures.insert(lTexture).second) continue;
-      ReportWarning("Texture " + ExactName(lTexture) + " of channel " +
+      ReportWarning("Texture " + Quoted(ExactName(lTexture)) + " of channel " +
                     KString(KFbxLayer::GetChannelDataType(lChannel).GetName()) +
                     " is not written: Collada's common profile holds no such map");
     }
@@ -238,7 +238,7 @@ void KFbxWriterColladaImpl::ExportUnusedImages() {
     if (lUsed) continue;
     const char* lFileName = lVideo->GetFileName();
     if (!lFileName || !*lFileName) {
-      ReportWarning("Video clip " + ExactName(lVideo) + " has no file name: not written");
+      ReportWarning("Video clip " + Quoted(ExactName(lVideo)) + " has no file name: not written");
       continue;
     }
     ExportImage(*lVideo, lFileName, lVideo->GetRelativeFileName());
@@ -250,10 +250,10 @@ void KFbxWriterColladaImpl::ExportUnusedImages() {
     if (!lTexture || mImageIds.count(lTexture) || mNamelessTextures.count(lTexture)) continue;
     const char* lFileName = lTexture->GetFileName();
     if (!lFileName || !*lFileName) {
-      ReportWarning("Texture " + ExactName(lTexture) + " is used by no mesh and has no file name: not written");
+      ReportWarning("Texture " + Quoted(ExactName(lTexture)) + " is used by no mesh and has no file name: not written");
       continue;
     }
-    ReportWarning("Texture " + ExactName(lTexture) +
+    ReportWarning("Texture " + Quoted(ExactName(lTexture)) +
                   " is used by no mesh: only its file is written, as an image");
     mImageIds.emplace(lTexture, ExportImage(*lTexture, lFileName, lTexture->GetRelativeFileName()));
   }
@@ -356,7 +356,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
 
 bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
   KFbxNode* lNode = pMesh->GetNode();
-  KString lInNode = lNode ? " in mesh for node " + KString(mFileNames.NameOf(*lNode)) + "." : KString();
+  KString lInNode = lNode ? " in mesh for node " + Quoted(mFileNames.NameOf(*lNode)) + "." : KString();
   for (int i = 0; i < pMesh->GetLayerCount(); ++i) {
     KFbxLayer* lLayer = pMesh->GetLayer(i);
     if (!lLayer) continue;
@@ -379,7 +379,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
         // An image names a file: a texture without one has nothing to write.
         if (!HasFileName(lTexture)) {
           if (mNamelessTextures.insert(lTexture).second) {
-            ReportWarning("Texture " + ExactName(lTexture) + " has no file name: not written");
+            ReportWarning("Texture " + Quoted(ExactName(lTexture)) + " has no file name: not written");
           }
           continue;
         }
@@ -442,7 +442,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
             ReportWarning("Mapping mode not supported for textures: " + KString(lMapping));
             if (lDirect.GetCount() == 0) {
               ReportError("Could not find a material to export the texture " + KString(j) + " of layer " +
-                          KString(i) + (lNode ? " in mesh " + KString(mFileNames.NameOf(*lNode)) + "." : KString()));
+                          KString(i) + (lNode ? " in mesh " + Quoted(mFileNames.NameOf(*lNode)) + "." : KString()));
               return false;
             }
           }
@@ -463,31 +463,31 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
                                                  const KString& pImageId, int pLayer, int pChannel) {
   KString lChannel;
   GetMaterialChannelName(pChannel, lChannel);
-  KString lTail = ". Could not export texture " + KString(mFileNames.NameOf(*pTexture)) + "-" + lChannel + ".";
+  KString lTail = ". Could not export texture " + Quoted(mFileNames.NameOf(*pTexture)) + " of channel " + lChannel + ".";
   xmlNode* lInstance = ColladaFindChildByName(pMaterialElement, "instance_effect");
   if (!lInstance) {
-    ReportError("could not find instance effect in material node " + ColladaElementName(pMaterialElement) + lTail);
+    ReportError("could not find instance effect in material node " + Quoted(ColladaElementName(pMaterialElement)) + lTail);
     return false;
   }
   ColladaUrl lUrl = ColladaGetUrl(lInstance);
   xmlNode* lEffect = ColladaFindChildById(mLibraries[eEffects], lUrl.fragment);
   if (!lEffect) {
-    ReportError("could not find library effect " + lUrl.url + lTail);
+    ReportError("could not find library effect " + Quoted(lUrl.url) + lTail);
     return false;
   }
   xmlNode* lProfile = ColladaFindChildByName(lEffect, "profile_COMMON");
   if (!lProfile) {
-    ReportWarning("Could not find common profile in library effect " + lUrl.url + lTail);
+    ReportWarning("Could not find common profile in library effect " + Quoted(lUrl.url) + lTail);
     return true;
   }
   xmlNode* lTechnique = ColladaFindChildByName(lProfile, "technique");
   if (!lTechnique) {
-    ReportWarning("Could not find technique in library effect " + lUrl.url + lTail);
+    ReportWarning("Could not find technique in library effect " + Quoted(lUrl.url) + lTail);
     return true;
   }
   xmlNode* lShader = ColladaFindChildByNames(lTechnique, {"phong", "lambert", "blinn", "constant"});
   if (!lShader) {
-    ReportWarning("Could not find phong node in library effect " + lUrl.url + lTail);
+    ReportWarning("Could not find phong node in library effect " + Quoted(lUrl.url) + lTail);
     return true;
   }
   // The channel, where the shader has one: a new one goes to its place in
@@ -495,7 +495,7 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
   const char* const* lOrder = ShaderOrder(lShader);
   const int lPosition = OrderIndex(lOrder, lChannel);
   if (lPosition < 0) {
-    ReportWarning("The " + ColladaElementName(lShader) + " shader of " + lUrl.url + " has no " + lChannel +
+    ReportWarning("The " + ColladaElementName(lShader) + " shader of " + Quoted(lUrl.url) + " has no " + lChannel +
                   " channel" + lTail);
     return true;
   }
@@ -517,8 +517,8 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
   if (xmlNode* lExisting = ColladaFindChildByName(lChannelElement, "texture")) {
     const KString lHeld = ColladaGetAttribute(lExisting, "texture");
     if (lHeld != pImageId) {
-      ReportWarning("The " + lChannel + " channel of " + lUrl.url + " holds the texture " + lHeld +
-                    " already: texture " + ExactName(pTexture) + " not written");
+      ReportWarning("The " + lChannel + " channel of " + Quoted(lUrl.url) + " holds the texture " + Quoted(lHeld) +
+                    " already: texture " + Quoted(ExactName(pTexture)) + " not written");
     }
     return true;
   }

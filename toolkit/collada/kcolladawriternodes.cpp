@@ -362,7 +362,7 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   if (!lAttribute) return true;
   KString lName = KString(mFileNames.NameOf(*pNode));
-  KString lLost = "Node " + lName + " will lose its geometric information." +
+  KString lLost = "Node " + Quoted(lName) + " will lose its geometric information." +
                   " The node transforms will be saved.";
   int lType = lAttribute->GetAttributeType();
   switch (lType) {
@@ -393,13 +393,13 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       break;
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:
-      ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + lName + " will be triangulated.");
+      ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + Quoted(lName) + " will be triangulated.");
       // Collada holds meshes only: the surface is written as its
       // triangulation, made for the document.
       mMeshesForFile.Get(pNode, true);
       break;
     default:
-      ReportWarning("Warning: Unknown geometry. " + lLost);
+      ReportWarning("Unknown geometry. " + lLost);
       return true;
   }
 

@@ -408,7 +408,7 @@ xmlNode* KFbxWriterColladaImpl::ExportScene(xmlNode* pParent, KFbxScene& pScene)
 xmlNode* KFbxWriterColladaImpl::ExportNodeRecursive(xmlNode* pParent, KFbxNode* pNode) {
   xmlNode* lElement = ExportNode(pParent, pNode);
   if (!lElement) {
-    ReportError(KString("Could not export node ") + mFileNames.NameOf(*pNode));
+    ReportError(KString("Could not export node ") + Quoted(mFileNames.NameOf(*pNode)));
     return nullptr;
   }
   for (int i = 0; i < pNode->GetChildCount(); ++i) ExportNodeRecursive(lElement, pNode->GetChild(i));

@@ -10,6 +10,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "obj/kfbxwriterobj.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -88,6 +89,8 @@ bool IsUVChannel(int pType) {
 // layer 0, else the first UV set of any layer and channel (a set that sits on
 // layer 1 alone, say); how a corner finds its UV in it.
 struct UVNumbering {
+  // The set chosen, written or not (one without UVs is not).
+  const KFbxLayerElementUV* mChosen = nullptr;
   const KFbxLayerElementUV* mElement = nullptr;
   const KgeVector2* mUVs = nullptr;
   int mCount = 0;
@@ -120,6 +123,7 @@ UVNumbering NumberUVs(KFbxMesh& pMesh, int& pOtherSets) {
     }
   }
   pOtherSets = lChosen ? static_cast<int>(lSets.size()) - 1 : 0;
+  lNumbering.mChosen = lChosen;
   if (!lChosen || lChosen->GetDirectArray().GetCount() == 0) return lNumbering;
   const int lMapping = lChosen->GetMappingMode();
   const int lReference = lChosen->GetReferenceMode();
@@ -154,6 +158,14 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     int lOtherUVSets = 0;
     const UVNumbering lUVNumbers = NumberUVs(lMesh, lOtherUVSets);
     mUVSetsLeft += lOtherUVSets;
+    // A corner whose index names no UV is written without one.
+    const KFbxLayerElementUV* lChosen = lUVNumbers.mChosen;
+    if (const int lOutside = lChosen ? CountUVIndicesOutside(*lChosen, -1) : 0) {
+      const std::string lName = Utf8OrLatin1(mFileNames.NameOf(*pNode));
+      mMessage += UVIndicesOutsideText(lName.c_str(), *lChosen, lOutside,
+                                       "those corners are written without UV") +
+                  "\n";
+    }
     const int lUVCount = lUVNumbers.mCount;
     const KgeVector2* lUVs = lUVNumbers.mUVs;
     const int lMaterialCount = lMesh.GetMaterialCount(0);
@@ -250,7 +262,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         const bool lSwap = lTexture && lTexture->GetSwapUV();
         for (int c = 0; c < lMesh.GetPolygonSize(p); ++c, ++lCorner) {
           const int lIndex = lUVNumbers.Of(lMesh.GetPolygonVertex(p, c), lCorner);
-          lWriteUV(lIndex >= 0 ? lUVs[lIndex] : KgeVector2(), lSwap);
+          if (lIndex >= 0) lWriteUV(lUVs[lIndex], lSwap);
         }
       }
       lUVsWritten = lUVsPerCorner = true;
@@ -296,6 +308,8 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     }
 
     int lCorner = 0;
+    // Per corner, the corners with a UV have one each, in corner order.
+    int lCornerUVs = 0;
     for (int p = 0; p < lPolygons; ++p) {
       const int lSize = lMesh.GetPolygonSize(p);
       if (lHasMaterials && !lUniform) {
@@ -333,7 +347,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         const int lPoint = lMesh.GetPolygonVertex(p, c);
         int lUV = -1;
         if (lUVsPerCorner) {
-          lUV = lUVStart + lCorner;
+          if (lUVNumbers.Of(lPoint, lCorner) >= 0) lUV = lUVStart + lCornerUVs++;
         } else if (lUVsWritten) {
           const int lIndex = lUVNumbers.Of(lPoint, lCorner);
           lUV = lIndex >= 0 ? lUVStart + lIndex : -1;

@@ -119,9 +119,10 @@ bool CheckOptionsForFormats(const ConvertRequest& pRequest, bool pInputIsFbx, bo
 
 std::string UsageText(const std::string& pReadable, const std::string& pWritable) {
   return "usage: zevude-convert [OPTIONS] IN OUT\n"
-         "Reads the scene file IN with the reader of its extension (" +
+         "Reads the scene file IN with the reader of the format its content shows,\n"
+         "or of its extension when the content shows none (" +
          pReadable +
-         ")\n"
+         "),\n"
          "and writes it to OUT in the format of OUT's extension (" +
          pWritable +
          ").\n"

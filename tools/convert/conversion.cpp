@@ -19,6 +19,7 @@
 #include "io/plugins/kfbxwriter.h"
 #include "progressline.h"
 #include "reports.h"
+#include "stopsignals.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
@@ -221,6 +222,9 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
                  pRequest.mOutput.c_str(), UnprotectedKind(pFbx, pRequest.mOutput).c_str());
   }
   if (pProgress) pProgress->Begin("writing", pRequest.mOutput);
+  // A stop during the write removes the files it staged and keeps the old.
+  StoppableWrite lStoppable(pRequest.mOutput, pProgress != nullptr);
+  lExporter->SetFileCalls(&lStoppable);
   lExporter->SetFileFormat(pFormat);
   bool lWritten = lExporter->Initialize(pRequest.mOutput.c_str());
   KFbxStreamOptions* lOptions = nullptr;
@@ -282,7 +286,8 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
   const std::string lInputExtension = FileExtension(pRequest.mInput);
   int lByName = -1;
   const int lReader = lRegistry->ChooseReaderFormat(pRequest.mInput.c_str(), &lByName);
-  // A name without extension would be read with ".fbx" appended: refused.
+  // A name without extension whose content shows no format names no reader:
+  // refused.
   if (lReader < 0 || (lInputExtension.empty() && lReader == lByName)) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
                                 NoFormatText("reader", lInputExtension) +

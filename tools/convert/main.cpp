@@ -11,6 +11,7 @@
 #include "commandline.h"
 #include "conversion.h"
 #include "progressline.h"
+#include "stopsignals.h"
 
 using namespace zevude_2006_11_1::convert;
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   // instead of ending the program: the failure is then reported, and the
   // file that was at OUT stays as it was.
   signal(SIGXFSZ, SIG_IGN);
+  // Ctrl-C or SIGTERM during the write removes what it staged and says so.
+  InstallStopHandlers();
   ConvertRequest lRequest;
   std::string lError;
   if (!ParseCommandLine(argc, argv, lRequest, lError)) {

@@ -1,6 +1,7 @@
 #include "progressline.h"
 
 #include "core/files/kprogress.h"
+#include "stopsignals.h"
 
 namespace zevude_2006_11_1 {
 namespace convert {
@@ -30,6 +31,9 @@ void ProgressLine::Begin(const char* pAction, const std::string& pFile) {
     DrawLocked();
   }
   SetGlobalProgress(this);
+  // The clock's thread never takes a stop signal: it goes to the thread
+  // that writes, which holds it while files are put in place.
+  HeldStops lHeld;
   mClock = std::thread(&ProgressLine::Tick, this);
 }
 

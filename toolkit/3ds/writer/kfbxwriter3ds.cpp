@@ -564,8 +564,14 @@ bool Varies(KFCurve* pCurve) {
 void KFbxWriter3DS::ExportLightNode(KFbxNode* pNode, const KgeTVector& pT, const KgeTVector& pR) {
   KFbxLight* lLight = dynamic_cast<KFbxLight*>(pNode->GetNodeAttribute());
   if (!lLight) return;
-  const bool lPoint = lLight->GetLightType() == KFbxLight::ePOINT;
-  if (!lPoint && lLight->GetLightType() != KFbxLight::eSPOT) {
+  // A type the toolkit does not know is kept as the nearest the file
+  // holds, and named.
+  const int lType = lLight->GetLightType();
+  if (!IsKnownLightType(lType)) {
+    mMessage += UnknownLightTypeText(mFileNames.NameOf(*pNode), lType) + "\n";
+  }
+  const bool lPoint = lType == KFbxLight::ePOINT || !IsKnownLightType(lType);
+  if (!lPoint && lType != KFbxLight::eSPOT) {
     // 3DS has no directional light: the node stays, as a dummy, so that its
     // children keep their parent (Write reports the lights left out).
     ExportDummy(pNode);

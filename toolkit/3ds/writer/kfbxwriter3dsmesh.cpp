@@ -17,6 +17,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/mesh/kfbxweightedmapping.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxtexture.h"
@@ -515,6 +516,17 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
     const KFbxLayerElementUV* lUVs = pMesh->GetLayer(l) ? pMesh->GetLayer(l)->GetUVs(kDiffuse) : nullptr;
     if (lUVs && *lUVs->GetName()) ++mOmissions.mUVSetNames;
     if (lUVs && lUVs != lWrittenUVs && (l > 0 || lUVs->GetDirectArray().GetCount() > 0)) ++mOmissions.mUVSets;
+    // Indices that name no UV, in the set written (3DS gives every vertex a
+    // UV: (0, 0) for those corners) or in the first layer's set left out for
+    // having no UVs.
+    const bool lChecked =
+        lUVs && (lUVs == lWrittenUVs || (l == 0 && lUVs->GetDirectArray().GetCount() == 0));
+    if (const int lOutside = mTexture && lChecked ? CountUVIndicesOutside(*lUVs, 0) : 0) {
+      mMessage += UVIndicesOutsideText(pName, *lUVs, lOutside,
+                                       lUVs == lWrittenUVs ? "those corners are written with the UV (0, 0)"
+                                                           : "the set is not written") +
+                  "\n";
+    }
   }
 
   MeshTriangles& lTriangles = mTriangles;

@@ -112,6 +112,8 @@ class KFbxWriterColladaImpl {
   bool AppendLibraries(xmlNode* pAnchor);
   void ReportError(const KString& pText);
   void ReportWarning(const KString& pText);
+  // pName in quotes, as a report line names the object it is about.
+  static KString Quoted(const KString& pName) { return KString("\"") + pName + "\""; }
   // The time whose pose the static transforms show: the start of the
   // scene's current take (set by WriteDocument).
   KTime mShownTime;

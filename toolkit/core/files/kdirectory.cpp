@@ -55,10 +55,6 @@ bool KDirectory::FindNext() {
 
 const char* KDirectory::GetName() const { return mOpen ? mName.c_str() : ""; }
 
-bool KDirectory::IsFolder() const {
-  return mOpen && (mData->mAttributes & os::kFileAttributeDirectory) != 0;
-}
-
 void KDirectory::Close() {
   os::FindClose(mHandle);
   mHandle = nullptr;
@@ -71,11 +67,13 @@ bool KDirectory::MakeDirectory(const char* pPath) {
   return FindFirst(pPath);
 }
 
-bool KDirectory::RemoveWithFiles(const char* pPath) { return RemoveFolder(pPath, false); }
+bool KDirectory::RemoveRecursive(const char* pPath) {
+  // An empty path would name the current folder: it is refused.
+  if (!pPath || !*pPath) return false;
+  return os::RemoveTree(os::NativePath(CleanWide(pPath).c_str()).c_str());
+}
 
-bool KDirectory::RemoveRecursive(const char* pPath) { return RemoveFolder(pPath, true); }
-
-bool KDirectory::RemoveFolder(const char* pPath, bool pRecursive) {
+bool KDirectory::RemoveWithFiles(const char* pPath) {
   // An empty path would list the current folder while the entry paths below
   // ("/" + name) name entries of the root: it is refused.
   KDirectory lSearch;
@@ -84,13 +82,9 @@ bool KDirectory::RemoveFolder(const char* pPath, bool pRecursive) {
   do {
     if (IsDotName(lSearch.GetName())) continue;
     const std::string lEntry = lFolder + "/" + lSearch.GetName();
-    if (pRecursive && lSearch.IsFolder()) {
-      RemoveFolder(lEntry.c_str(), true);
-    } else {
-      const std::wstring lWide = CleanWide(lEntry);
-      os::WideSetFileAttributesNormal(lWide.c_str());
-      os::WideRemoveFile(lWide.c_str());  // what cannot go is left
-    }
+    const std::wstring lWide = CleanWide(lEntry);
+    os::WideSetFileAttributesNormal(lWide.c_str());
+    os::WideRemoveFile(lWide.c_str());  // what cannot go, a folder among them, is left
   } while (lSearch.FindNext());
   lSearch.Close();
   const std::wstring lWideFolder = CleanWide(lFolder);

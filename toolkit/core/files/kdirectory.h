@@ -45,18 +45,13 @@ class KDirectory {
   // the folder was removed; false when it cannot be searched or stays, and
   // for a null or empty path (nothing is touched then).
   static bool RemoveWithFiles(const char* pPath);
-  // Deletes the folder pPath with everything in it (links are removed, not
-  // followed). True when the folder was removed; false for a null or empty
-  // path.
+  // Deletes the folder pPath with everything in it, never following a
+  // link (os::RemoveTree): pPath being a link to a folder, the link alone
+  // goes; links inside go as links; a mount inside is not entered. True when
+  // the folder was removed; false for a null or empty path.
   static bool RemoveRecursive(const char* pPath);
 
  private:
-  // True when the current entry is a folder.
-  bool IsFolder() const;
-  // Deletes the entries of pPath (entering sub-folders when pRecursive is
-  // set), then the folder; the result of the folder's removal.
-  static bool RemoveFolder(const char* pPath, bool pRecursive);
-
   os::FindHandle* mHandle;  // the platform search, null when none is open
   os::FindData* mData;      // owned entry record, null when it could not be allocated
   std::string mName;

@@ -391,11 +391,14 @@ class KFbxFieldFile : public KFbx {
                              KFbxFileHeaderInfo* pHeaderInfo);
   // Opens pPath for reading (".fbx" appended unless its extension is
   // "fbx"); when the project data folder of the path exists, its project
-  // file "Project.txt" or "Project.bin" is opened instead. Then
-  // ProjectOpenFile. False with error 3 "Unable to open file" and the
-  // system's reason (the caller names the file) when no file opens; see ProjectOpenFile for the rest. pHeaderInfo may be null.
+  // file "Project.txt" or "Project.bin" is opened instead. With pExactPath
+  // the file pPath itself is opened, whatever its extension, without a
+  // project data folder. Then ProjectOpenFile. False with error 3 "Unable
+  // to open file" and the system's reason (the caller names the file) when
+  // no file opens; see ProjectOpenFile for the rest. pHeaderInfo may be
+  // null.
   bool ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
-                   KFbxFileHeaderInfo* pHeaderInfo);
+                   KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath = false);
   // Opens pPath itself for reading (no extension, no project folder).
   bool ProjectOpenDirect(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
                          KFbxFileHeaderInfo* pHeaderInfo);
@@ -515,6 +518,12 @@ class KFbxFieldFile : public KFbx {
   KString GetSideFolder(const char* pExtension, bool pCreate);
   KString GetProjectDataFolder(bool pCreate);  // ".fbd"
   KString GetMediaFolder(bool pCreate);        // ".fbm"
+  // Whether the folder pFolder (a UTF-8 path, a link followed) holds a
+  // project file, "Project.txt" or "Project.bin", which opening the file
+  // beside it reads in that file's place: only then does the folder belong
+  // to that file, so that creating the file removes it (a link to it as a
+  // link).
+  static bool HoldsProjectFile(const char* pFolder);
   // pFolder + pName when that path is not in the embedded-file map, else
   // pFolder + "1/" + pName, "2/" ... (the numbered folder created with
   // pCreate).

@@ -1,7 +1,10 @@
 // Media files of a document: the folders beside the file, embedding a disk
 // file as a raw value and extracting such a value back to disk.
 
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +20,10 @@
 namespace zevude_2006_11_1 {
 
 namespace {
+
+// The project files a project data folder may hold, in the order opening
+// tries them.
+constexpr const char* kProjectFileNames[] = {"Project.txt", "Project.bin"};
 
 // Files are copied into raw values in pieces of at most this size.
 constexpr size_t kEmbedPiece = 524288;
@@ -68,6 +75,15 @@ KString KFbxFieldFile::GetProjectDataFolder(bool pCreate) { return GetSideFolder
 
 KString KFbxFieldFile::GetMediaFolder(bool pCreate) { return GetSideFolder(".fbm", pCreate); }
 
+bool KFbxFieldFile::HoldsProjectFile(const char* pFolder) {
+  if (!pFolder || !*pFolder) return false;
+  for (const char* lName : kProjectFileNames) {
+    std::error_code lError;
+    if (std::filesystem::is_regular_file(JoinPath(pFolder, lName).Buffer(), lError)) return true;
+  }
+  return false;
+}
+
 bool KFbxFieldFile::IsInEmbeddedMap(const char* pPath) {
   int lIndex = -1;
   mEmbeddedFiles->Find(pPath, &lIndex);
@@ -99,12 +115,15 @@ KString KFbxFieldFile::MakeUniqueMediaPath(const char* pFolder, const char* pNam
 bool KFbxFieldFile::FieldWriteEmbeddedFile(const char* pPath, const char* pAlternativePath) {
   if (!mBinary) return false;
   KFile lFile;
-  // Only a regular file, its kind checked before it is opened (opening a
-  // device runs its driver, opening a FIFO may wait for ever).
+  // Only a regular file, opened once without waiting and its kind checked
+  // on the descriptor (OpenCompanionFile): a FIFO or a device swapped in for
+  // the file neither blocks the write nor is read.
   const auto lOpen = [&lFile](const char* pName) {
-    KCompanionFileId lId;
-    std::uint64_t lSize = 0;
-    return pName && CompanionFileStatus(pName, lId, lSize) == 0 && lFile.Open(pName, 0, false);
+    int lError = 0;
+    const int lDescriptor = pName ? OpenCompanionFile(pName, lError) : -1;
+    FILE* lStream = lDescriptor >= 0 ? fdopen(lDescriptor, "rb") : nullptr;
+    if (!lStream && lDescriptor >= 0) close(lDescriptor);
+    return lStream && lFile.Adopt(lStream, pName);
   };
   if (!lOpen(pPath) && !lOpen(pAlternativePath)) return false;
   const char* lKey = pPath ? pPath : pAlternativePath;

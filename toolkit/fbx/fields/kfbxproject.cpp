@@ -68,8 +68,10 @@ bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphe
   mFullPath = lPath;
   if (!pExactPath) {
     if (FileExists(lPath.Buffer())) RemoveFileUtf8(lPath);
+    // A data folder that would be read in the new file's place goes (a
+    // link as a link); another folder of that name is not the file's.
     const KString lDataFolder = GetProjectDataFolder(false);
-    if (!lDataFolder.IsEmpty()) KDirectory::RemoveRecursive(lDataFolder.Buffer());
+    if (HoldsProjectFile(lDataFolder.Buffer())) KDirectory::RemoveRecursive(lDataFolder.Buffer());
   }
   errno = 0;
   if (pStream) {
@@ -182,32 +184,35 @@ void KFbxFieldFile::SetOpenError() {
 }
 
 bool KFbxFieldFile::ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMainSection,
-                                KFbxFileHeaderInfo* pHeaderInfo) {
+                                KFbxFileHeaderInfo* pHeaderInfo, bool pExactPath) {
   ProjectReset();
   KString lPath(pPath ? pPath : "");
-  if (!HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
+  if (!pExactPath && !HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
   mPathGiven = lPath;
   mFolder = ExtractDirectory(lPath.Buffer());
-  const KString lDataFolder = GetProjectDataFolder(false);
+  const KString lDataFolder = pExactPath ? KString() : GetProjectDataFolder(false);
   bool lOpen = false;
-  if (lDataFolder.IsEmpty()) {
-    mFileName = ExtractFileName(lPath.Buffer(), true);
-    mFullPath = lPath;
-    lOpen = OpenBaseFileForReading(mFullPath.Buffer());
-  } else {
-    // A project kept in its data folder: the project file inside it.
-    mFileName = "Project";
-    mFullPath = JoinPath(lDataFolder.Buffer(), "Project");
+  if (!lDataFolder.IsEmpty()) {
+    // A project kept in its data folder: the project file inside it. A
+    // folder of that name without one (another program's, or an empty one)
+    // does not keep the file itself from being read.
+    const KString lProject = JoinPath(lDataFolder.Buffer(), "Project");
     static const char* const kExtensions[] = {".txt", ".bin"};
     for (const char* lExtension : kExtensions) {
-      KString lName = mFullPath;
+      KString lName = lProject;
       lName += lExtension;
       if (OpenBaseFileForReading(lName.Buffer())) {
+        mFileName = "Project";
         mFullPath = lName;
         lOpen = true;
         break;
       }
     }
+  }
+  if (!lOpen) {
+    mFileName = ExtractFileName(lPath.Buffer(), true);
+    mFullPath = lPath;
+    lOpen = OpenBaseFileForReading(mFullPath.Buffer());
   }
   if (!lOpen) {
     SetOpenError();

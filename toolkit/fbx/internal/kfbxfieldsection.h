@@ -136,7 +136,8 @@ struct KFbxFieldInstance {
   const char* GetString(KFbxFieldSection& pLevel);
   // The text GetString would copy, where it lies in the loaded file (not
   // NUL-terminated: pLength is its length up to its first zero byte), or,
-  // for a binary object name in two parts, GetString's joined copy; "" and
+  // for a binary object name in two parts, GetString's joined copy, and for
+  // an ASCII text holding a character reference, its unescaped copy; "" and
   // 0 when no text.
   const char* GetText(KFbxFieldSection& pLevel, size_t& pLength);
   // The bytes of an 'R' or 'S' value inside the loaded file.

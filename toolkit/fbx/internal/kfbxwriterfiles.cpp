@@ -79,10 +79,14 @@ bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, 
       return false;
     }
     // A project data folder beside the file replaced would be read in its
-    // place: it goes with the old file.
+    // place: it goes with the old file (a link as a link). A folder of that
+    // name without a project file is not the file's, and stays.
     KString lProject = lTarget;
     if (!HasExtension(lProject.Buffer(), "fbx")) lProject += ".fbx";
-    pWriter.RemoveWithOutput(ChangeFileExtension(lProject.Buffer(), ".fbd").Buffer());
+    const KString lDataFolder = ChangeFileExtension(lProject.Buffer(), ".fbd");
+    if (KFbxFieldFile::HoldsProjectFile(lDataFolder.Buffer())) {
+      pWriter.RemoveWithOutput(lDataFolder.Buffer());
+    }
   }
   if (pFbx->ProjectCreate(lTarget.Buffer(), lBinary, pFileMode == 2, &lInfo, lStaged, lStream)) {
     return true;

@@ -1,13 +1,44 @@
 // Model and mesh fields both FBX writers share.
 #include "fbx/internal/kfbxwritermodelfields.h"
 
+#include <cmath>
+
 #include "core/base/kgematrix.h"
+#include "core/base/knumbertextgeneral.h"
+#include "core/base/knumbertextint.h"
+#include "core/base/knumbertextparse.h"
 #include "core/model/kfbxfieldinterface.h"
+#include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/internal/kfbxarrayfields.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
+
+namespace {
+
+// pValue as a read of pFile gives it back: an ASCII field file holds the
+// fifteen significant digits of its text, any other file the value itself.
+double AsFileHolds(KFbx& pFile, double pValue) {
+  const KFbxFieldFile* lFile = dynamic_cast<const KFbxFieldFile*>(&pFile);
+  if (!lFile || lFile->IsBinary() || !std::isfinite(pValue)) return pValue;
+  char lText[kNumberTextSize];
+  return ParseDoubleText(lText, FormatGeneral15Text(pValue, lText));
+}
+
+}  // namespace
+
+void ComputeFileLens(KFbx& pFile, const KFbxCamera& pCamera, double& pFieldOfView,
+                     double& pFocalLength) {
+  if (pCamera.GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
+    pFocalLength = AsFileHolds(pFile, pCamera.GetDefaultFocalLength());
+    pFieldOfView = pCamera.ComputeFieldOfView(pFocalLength);
+  } else {
+    pFieldOfView = AsFileHolds(pFile, pCamera.GetDefaultFieldOfView());
+    pFocalLength = pCamera.ComputeFocalLength(pFieldOfView);
+  }
+}
 
 void WriteHiddenAndShading(KFbx& pFile, const KFbxNode& pNode) {
   WriteHiddenAndShading(pFile, pNode.GetVisibility(), pNode.GetShadingMode());

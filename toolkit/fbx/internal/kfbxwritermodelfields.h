@@ -4,10 +4,20 @@
 namespace zevude_2006_11_1 {
 
 class KFbx;
+class KFbxCamera;
 class KFbxMesh;
 class KFbxNode;
 
 // Model and mesh fields both FBX writers write the same way.
+
+// pCamera's field of view and focal length as a file written into pFile is
+// to hold them (KFbxCamera::ComputeLens): the one its aperture mode leads
+// with (the focal length in the focal-length mode, else the field of view)
+// as a read of pFile gives it back, the other as the lens gives it from
+// that. A read then finds the two agreeing, and the file it writes again
+// holds the same two values.
+void ComputeFileLens(KFbx& pFile, const KFbxCamera& pCamera, double& pFieldOfView,
+                     double& pFocalLength);
 
 // "Hidden" "True" for a node that is not visible; "Shading" with the letter
 // of shading modes 1 to 5 ('W', 'F', 'Y', 'T', 'U'), nothing for others.

@@ -1,11 +1,14 @@
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 
+#include <cerrno>
+
 #include "core/files/kobjectmanager.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
 #include "io/files/kfbxfileheaderinfo.h"
+#include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 
@@ -66,8 +69,11 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
     }
   }
   KFbxFileHeaderInfo lHeader;
+  // The file named is read, never another one: only a name that names no
+  // file gets the FBX extension.
+  const bool lExact = !HasExtension(lPath.Buffer(), "fbx") && FileReadError(lPath.Buffer()) != ENOENT;
   // No CRC check: no writer, ours included, appends the trailer it looks for.
-  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader)) {
+  if (mFbx->ProjectOpen(lPath.Buffer(), false, false, &lHeader, lExact)) {
     if (lHeader.mResolutionW != 0.0 && lHeader.mResolutionH != 0.0 &&
         !lHeader.mResolutionMode.IsEmpty()) {
       mCameraName = lHeader.mCameraName;

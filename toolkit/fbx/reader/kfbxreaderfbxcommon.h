@@ -84,7 +84,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // The file's version: 6100 gives 6, 1, 0. Zeros without a field file.
   void GetVersion(int& pMajor, int& pMinor, int& pRevision) override;
   // Joins pFileName to the current folder and opens it (header, version
-  // check, sections listed; no section open). The header's camera
+  // check, sections listed; no section open): the file of that name,
+  // whatever its extension; a name without the extension "fbx" that names
+  // no file at all is opened with ".fbx" appended. The header's camera
   // resolution is kept when width and height are non-zero and its mode is
   // not empty. A file of major version 7 or more gives true with nothing
   // open but its version, for the importer to refuse. False with the field

@@ -110,8 +110,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // "CameraId" and the "CameraIndexName" values (without name-space prefix)
   // of the current block into pSwitcher.
   static void ReadCameraSwitcher(KFbx& pFbx, KFbxCameraSwitcher& pSwitcher);
-  // The top-level "Switcher" block into the attribute of the scene's
-  // camera-switcher node.
+  // The top-level "Switcher" block, which holds the model fields of the
+  // scene's camera-switcher node: its visibility (ReadHidden) and its
+  // attribute.
   static void ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene);
   // "Model::" followed by a producer camera name (perspective, top, front,
   // back, right, left) or "Camera Switcher" gives that name alone; any other
@@ -123,6 +124,8 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // shading mode from the "Shading" letter ('W' 1, 'F' 2, 'Y' 3, 'T' 4,
   // 'U' 5; anything else or none 0).
   static void ReadHiddenAndShading(KFbx& pFbx, KFbxNode& pNode);
+  // The visibility part of ReadHiddenAndShading.
+  static void ReadHidden(KFbx& pFbx, KFbxNode& pNode);
   // "Culling": "CullingOnCCW" 1, "CullingOnCW" 2, anything else 0.
   static void ReadCulling(KFbx& pFbx, KFbxNode& pNode);
   // "MultiLayer" (absent: on) and "MultiTake" (absent: 0).

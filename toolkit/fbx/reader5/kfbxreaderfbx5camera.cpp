@@ -101,8 +101,10 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera& pCamera) {
     pCamera.SetApertureFormat(static_cast<KFbxCamera::ECameraApertureFormat>(
         lFilm.IsEmpty() ? 4 : CodeOf(kFilmFormats, lFilm.Buffer())));
     // A block without a picture size shows its film back's proportions: the
-    // camera keeps them as its aspect.
-    if (!(lWidth > 0.0) || !(lHeight > 0.0)) {
+    // camera keeps them as its aspect, unless the block names a format,
+    // whose picture size it has taken.
+    if ((!(lWidth > 0.0) || !(lHeight > 0.0)) &&
+        pCamera.GetCameraFormat() == KFbxCamera::eCUSTOM_FORMAT) {
       const double lFilmRatio =
           pCamera.GetFilmWidth() * pCamera.GetFilmSqueezeRatio() / pCamera.GetFilmHeight();
       if (std::isfinite(lFilmRatio) && lFilmRatio > 0.0) {

@@ -315,6 +315,23 @@ bool ReadPlainChannels(KFbx& pFbx, const char* const pNames[3], int pLayerType,
   return lPlain;
 }
 
+// Each component of pNode's translation that its channel gave as the float
+// of pPosition's (a camera block's "Position", which holds it in full)
+// becomes pPosition's again.
+void KeepFullPosition(KFbxNode& pNode, const fbxDouble3& pPosition) {
+  fbxDouble3 lTranslation = pNode.GetLclTranslation();
+  bool lKept = false;
+  for (int i = 0; i < 3; ++i) {
+    if (lTranslation[i] == pPosition[i] ||
+        static_cast<double>(static_cast<float>(pPosition[i])) != lTranslation[i]) {
+      continue;
+    }
+    lTranslation[i] = pPosition[i];
+    lKept = true;
+  }
+  if (lKept) pNode.SetLclTranslation(lTranslation);
+}
+
 }  // namespace
 
 // Default-take channels ---------------------------------------------------------
@@ -394,12 +411,16 @@ void KFbxReaderFbx::SetPropertiesFromPlainChannels(KFbxNode& pNode,
 
 // Shared model fields ---------------------------------------------------------
 
-void KFbxReaderFbx::ReadHiddenAndShading(KFbx& pFbx, KFbxNode& pNode) {
+void KFbxReaderFbx::ReadHidden(KFbx& pFbx, KFbxNode& pNode) {
   pNode.SetVisibility(true);
   if (pFbx.FieldReadBegin("Hidden")) {
     if (KString(pFbx.FieldReadString()).CompareNoCase("True") == 0) pNode.SetVisibility(false);
     pFbx.FieldReadEnd();
   }
+}
+
+void KFbxReaderFbx::ReadHiddenAndShading(KFbx& pFbx, KFbxNode& pNode) {
+  ReadHidden(pFbx, pNode);
   pNode.SetShadingMode(0);
   if (pFbx.FieldReadBegin("Shading")) {
     static const char kLetters[] = "WFYTU";
@@ -449,9 +470,16 @@ bool KFbxReaderFbx::ReadModel(KFbxNode& pNode, const char* pSubType) {
     // made when asked for, takes them from there.
     SetPropertiesFromPlainChannels(pNode, lPlainValues);
   } else {
+    KFbxCamera* lCamera = pNode.GetCamera();
+    // A camera block's "Position" holds the translation in full, which the
+    // channels hold as floats.
+    const fbxDouble3 lPosition = lCamera ? pNode.GetLclTranslation() : fbxDouble3();
     ReadDefaultTakeChannels(*mFbx, pNode);
-    if (KFbxCamera* lCamera = pNode.GetCamera()) MatchCameraLens(*lCamera);
-    if (IsFbx5Layout()) SetPropertiesFromChannels(pNode);
+    if (lCamera) MatchCameraLens(*lCamera);
+    if (IsFbx5Layout()) {
+      SetPropertiesFromChannels(pNode);
+      if (lCamera) KeepFullPosition(pNode, lPosition);
+    }
   }
   RebuildPropertyHandles(pNode);
   if (IsFbx5Layout()) {

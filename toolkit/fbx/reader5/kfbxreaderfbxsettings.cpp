@@ -236,6 +236,7 @@ void KFbxReaderFbx::ReadSceneCameraSwitcher(KFbx& pFbx, KFbxScene& pScene) {
   if (!pFbx.FieldReadBegin("Switcher")) return;
   if (pFbx.FieldReadBlockBegin()) {
     KFbxNode* lNode = pScene.GetCameraSwitcherNode();
+    if (lNode) ReadHidden(pFbx, *lNode);
     if (KFbxCameraSwitcher* lSwitcher = lNode ? lNode->GetCameraSwitcher() : nullptr) {
       ReadCameraSwitcher(pFbx, *lSwitcher);
     }

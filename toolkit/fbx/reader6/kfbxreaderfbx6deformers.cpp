@@ -35,6 +35,63 @@ bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 // How deep character pose scenes may nest inside one another.
 constexpr int kMaxPoseSceneDepth = 16;
 
+// The nearest axis system to pRead, whose fields are not one: its up axis
+// and direction where they are valid (else +Y), its front axis and
+// direction where they are valid and the front is not the up axis (else the
+// first of Z, Y, X that is not), the axis left over as the coord axis, with
+// its direction where it was valid (else the one of a right-handed system).
+// The names and values of the fields not kept go to pNotKept.
+KFbxAxisSystem NearestAxisSystem(const KFbxAxisSystem& pRead, KString& pNotKept) {
+  auto IsAxis = [](int pAxis) { return pAxis >= 0 && pAxis <= 2; };
+  auto IsSign = [](int pSign) { return pSign == 1 || pSign == -1; };
+  auto NotKept = [&pNotKept](const char* pField, int pValue) {
+    if (!pNotKept.IsEmpty()) pNotKept += ", ";
+    pNotKept += pField;
+    pNotKept += " ";
+    pNotKept += KString(pValue);
+  };
+  int lUp = pRead.GetUpAxisIndex();
+  if (!IsAxis(lUp)) {
+    NotKept("UpAxis", lUp);
+    lUp = 1;
+  }
+  int lUpSign = pRead.GetUpSign();
+  if (!IsSign(lUpSign)) {
+    NotKept("UpAxisSign", lUpSign);
+    lUpSign = 1;
+  }
+  int lFront = pRead.GetFrontAxisIndex();
+  if (!IsAxis(lFront) || lFront == lUp) {
+    NotKept("FrontAxis", lFront);
+    lFront = lUp == 2 ? 1 : 2;
+  }
+  int lFrontSign = pRead.GetFrontSign();
+  if (!IsSign(lFrontSign)) {
+    NotKept("FrontAxisSign", lFrontSign);
+    lFrontSign = 1;
+  }
+  const int lCoord = 3 - lUp - lFront;
+  if (pRead.GetCoordAxisIndex() != lCoord) NotKept("CoordAxis", pRead.GetCoordAxisIndex());
+  // The right-handed system of these up and front axes (the constructor's
+  // front 1 or 2 is the first or the second of the other axes), whose coord
+  // sign is taken where the file's is not valid.
+  const int lFrontRank = lFront == (lUp == 0 ? 1 : 0) ? 1 : 2;
+  KFbxAxisSystem lNearest((lUp + 1) * lUpSign, lFrontRank * lFrontSign, false);
+  int lCoordSign = pRead.GetCoordSign();
+  if (!IsSign(lCoordSign) || pRead.GetCoordAxisIndex() != lCoord) {
+    if (!IsSign(lCoordSign)) NotKept("CoordAxisSign", lCoordSign);
+    lCoordSign = lNearest.GetCoordSign();
+  }
+  lNearest.SetFields(lUp, lUpSign, lFront, lFrontSign, lCoord, lCoordSign);
+  return lNearest;
+}
+
+// "+Y" and the like: pAxis (0 to 2) with the direction pSign.
+KString AxisText(int pAxis, int pSign) {
+  static const char* const kAxes[3] = {"X", "Y", "Z"};
+  return KString(pSign < 0 ? "-" : "+") + kAxes[pAxis];
+}
+
 bool SameIgnoringCase(const char* pA, const char* pB) {
   return KString(pA).Lower() == KString(pB).Lower();
 }
@@ -304,6 +361,18 @@ bool KFbxReaderFbx6::ReadGlobalSettingsObject(KFbxGlobalSettings& pSettings) {
   mFbx->FieldReadInt("Version", 1000);
   ReadObjectProperties(pSettings);
   pSettings.RebuildPropertyHandles();
+  // Axis fields outside the axes and directions give the nearest system,
+  // and say so: no use of the axes meets a value they cannot hold.
+  const KFbxAxisSystem lRead = pSettings.GetAxisSystem();
+  if (!lRead.IsValid()) {
+    KString lNotKept;
+    const KFbxAxisSystem lNearest = NearestAxisSystem(lRead, lNotKept);
+    pSettings.SetAxisSystem(lNearest);
+    mMessage += "The axis system of the file is not valid (" + lNotKept + "): read as up " +
+                AxisText(lNearest.GetUpAxisIndex(), lNearest.GetUpSign()) + ", front " +
+                AxisText(lNearest.GetFrontAxisIndex(), lNearest.GetFrontSign()) + ", coord " +
+                AxisText(lNearest.GetCoordAxisIndex(), lNearest.GetCoordSign()) + "\n";
+  }
   return true;
 }
 

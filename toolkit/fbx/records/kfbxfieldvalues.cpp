@@ -480,6 +480,14 @@ const char* KFbxFieldInstance::GetTextApart(KFbxFieldSection& pLevel, size_t& pL
     pLength = std::strlen(lJoined);
     return lJoined;
   }
+  // An ASCII text holding a character reference (a quote or a line end the
+  // writer escaped) reads as GetString reads it: unescaped, in a copy.
+  if (!pLevel.mBinary && std::memchr(lData, '&', lPart)) {
+    char* lCopy = pLevel.mText.Copy(lData, lPart);
+    if (!lCopy) return "";
+    pLength = FbxUnescapeText(lCopy, lPart);
+    return lCopy;
+  }
   pLength = lPart;
   return reinterpret_cast<const char*>(lData);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/base/kitemarray.h"
+#include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
 #include "core/files/kprogress.h"
 #include "core/model/kzevudemanager.h"
@@ -169,9 +170,16 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   mWrittenTakes.clear();
   mTakesWritten = false;
   mUVSetNamesDropped = 0;
-  // Resampled rotations step by one frame of the scene's time mode.
-  const double lFrameRate = GetFrameRate(pScene.GetGlobalTimeSettings().GetTimeMode());
-  mFoldFrame.SetSecondDouble(1.0 / lFrameRate);
+  // Resampled rotations step by one frame of the scene's time mode: at the
+  // rate of the mode table, or, for a mode it has no row for (1,000 frames a
+  // second), one frame as the time conversions count it.
+  const int lTimeMode = pScene.GetGlobalTimeSettings().GetTimeMode();
+  mFoldFrame.SetSecondDouble(1.0 / GetFrameRate(lTimeMode));
+  if (!GetGlobalTimeModeTable().FindByMode(lTimeMode)) {
+    KTime lFrame;
+    lFrame.SetTime(0, 0, 0, 1, 0, lTimeMode);
+    if (lFrame.Get() > 0) mFoldFrame = lFrame;
+  }
   mFoldWarned.clear();
   KFbx* const lOwn = mFbx;
   mCurrent = pFbx ? pFbx : lOwn;

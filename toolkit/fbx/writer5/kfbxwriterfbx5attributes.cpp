@@ -377,7 +377,7 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   WriteDoubleField(lFile, "SqueezeRatio", pCamera.GetFilmSqueezeRatio());
   double lFieldOfView = 0.0;
   double lFocalLength = 0.0;
-  pCamera.ComputeLens(lFieldOfView, lFocalLength);
+  ComputeFileLens(lFile, pCamera, lFieldOfView, lFocalLength);
   WriteDoubleField(lFile, "FocalLength", lFocalLength);
   WriteDoubleField(lFile, "Aperture", lFieldOfView);
   WriteDoubleField(lFile, "FieldOfViewXProperty", pCamera.GetDefaultFieldOfViewX());

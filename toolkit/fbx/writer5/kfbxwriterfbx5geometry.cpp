@@ -15,6 +15,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -117,12 +118,19 @@ bool KFbxWriterFbx::WriteNormals(KFbxMesh& pMesh) {
   KgeMatrix lRotation;
   EulerXYZToMatrix(lRotation, lAngles[0], lAngles[1], lAngles[2]);
   const double* R = lRotation.m;
+  // Without a turn the normals are written as they are (a product would
+  // make their negative zeros positive).
+  const bool lTurned = lAngles[0] != 0.0 || lAngles[1] != 0.0 || lAngles[2] != 0.0;
   const KTypedArray<KgeTVector>& lArray = lNormals->GetDirectArray();
   KFbx& lFile = *mCurrent;
   lFile.FieldWriteBegin("Normals");
   const KgeTVector* lValues = lArray.GetArray();
-  fbxfields::WriteDoubleGroups(lFile, lArray.GetCount(), 3, [lValues, R](int pAt, double* pOut) {
+  fbxfields::WriteDoubleGroups(lFile, lArray.GetCount(), 3, [lValues, R, lTurned](int pAt, double* pOut) {
     const KgeTVector& n = lValues[pAt];
+    if (!lTurned) {
+      for (int i = 0; i < 3; ++i) pOut[i] = n[i];
+      return;
+    }
     pOut[0] = n[0] * R[0] + n[1] * R[4] + n[2] * R[8];
     pOut[1] = n[0] * R[1] + n[1] * R[5] + n[2] * R[9];
     pOut[2] = n[0] * R[2] + n[1] * R[6] + n[2] * R[10];
@@ -253,7 +261,19 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   const bool lIndexed = lUVs->GetReferenceMode() != KFbxLayerElement::eDIRECT && lIndices.GetCount() > 0;
   if (lByPolygon && (lIndexed || lArray.GetCount() > 0)) {
     lFile.FieldWriteBegin("TextureUVVerticeIndex");
-    if (lIndexed) {
+    // An index that names no UV is written as a corner without UV (-1).
+    const int lOutside = lIndexed ? CountUVIndicesOutside(*lUVs, -1) : 0;
+    if (lOutside > 0) {
+      const int32_t* lValues = lIndices.GetArray();
+      const int lUVCount = lArray.GetCount();
+      fbxfields::WriteInts(lFile, lIndices.GetCount(), [lValues, lUVCount](int pAt) {
+        return NamesUV(lValues[pAt], lUVCount) ? lValues[pAt] : -1;
+      });
+      const KFbxNode* lNode = pMesh.GetNode();
+      ReportWriterWarning(*this, UVIndicesOutsideText(
+                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
+                                     *lUVs, lOutside, "those corners are written without UV"));
+    } else if (lIndexed) {
       lFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
     } else {
       for (int i = 0; i < lArray.GetCount(); ++i) lFile.FieldWriteInt(i);

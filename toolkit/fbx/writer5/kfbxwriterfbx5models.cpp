@@ -305,7 +305,7 @@ bool KFbxWriterFbx::WriteDefaultTakeChannels(KFbxNode& pNode) {
   if (const KFbxCamera* lCamera = pNode.GetCamera()) {
     double lFieldOfView = 0.0;
     double lFocalLength = 0.0;
-    lCamera->ComputeLens(lFieldOfView, lFocalLength);
+    ComputeFileLens(*mCurrent, *lCamera, lFieldOfView, lFocalLength);
     const bool lFocalMode = lCamera->GetApertureMode() == KFbxCamera::eFOCAL_LENGTH;
     lLensChannel = lWritten->FindByName(lFocalMode ? "FieldOfView" : "FocalLength");
     if (lLensChannel && lLensChannel->GetKFCurve()) {

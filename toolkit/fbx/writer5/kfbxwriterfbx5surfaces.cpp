@@ -6,12 +6,15 @@
 #include "fbx/internal/kfbxshapefields.h"
 #include "fbx/internal/kfbxtexturefields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"
+#include "io/plugins/kfbxlayerindices.h"
+#include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 
 namespace zevude_2006_11_1 {
@@ -157,10 +160,25 @@ bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, b
                 : lIndexed ? kUVModeByPolygonVertexIndexed
                            : kUVModeNone;
     }
+    // The block holds no corner without UV: an index that names no UV is
+    // written as the set's first UV, and a set without UVs is left out.
+    const int lOutside = lIndexed && lUVMode != kUVModeNone ? CountUVIndicesOutside(*lUVs, 0) : 0;
+    const bool lNoUVs = lOutside > 0 && lArray.GetCount() == 0;
+    if (lOutside > 0) {
+      const KFbxNode* lNode = pGeometry.GetNode();
+      ReportWriterWarning(*this, UVIndicesOutsideText(
+                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pGeometry),
+                                     *lUVs, lOutside,
+                                     lNoUVs ? "the set is not written"
+                                            : "those corners are written with the set's first UV"));
+      if (lNoUVs) lUVMode = kUVModeNone;
+    }
     WriteIntField(lFile, "UVMode", lUVMode);
     if (lUVMode == kUVModeNone) {
-      WarnLayerNotWritten(*this, pGeometry, "UV set", *lUVs, pLayer,
-                          "FBX 5 files hold UVs by vertex or by polygon vertex only");
+      if (!lNoUVs) {
+        WarnLayerNotWritten(*this, pGeometry, "UV set", *lUVs, pLayer,
+                            "FBX 5 files hold UVs by vertex or by polygon vertex only");
+      }
     } else if (lUVs->GetName() && lUVs->GetName()[0] != '\0') {
       // The set's name has no field.
       ++mUVSetNamesDropped;

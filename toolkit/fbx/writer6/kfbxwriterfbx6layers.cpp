@@ -9,9 +9,11 @@
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -253,7 +255,25 @@ void KFbxWriterFbx6::WriteLayerElementUVsOfChannel(KFbxGeometry& pGeometry, Type
     fbxfields::WriteUVs(lFile, lValues.GetArray(), lValues.GetCount());
     lFile.FieldWriteEnd();
     if (lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT) {
-      WriteIndexArray(lFile, "UVIndex", *lUVs);
+      // An index that names no UV is written as a corner without UV (-1).
+      const int lOutside = CountUVIndicesOutside(*lUVs, -1);
+      if (lOutside == 0) {
+        WriteIndexArray(lFile, "UVIndex", *lUVs);
+      } else {
+        const KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
+        const int32_t* lIndexValues = lIndices.GetArray();
+        const int lUVCount = lValues.GetCount();
+        lFile.FieldWriteBegin("UVIndex");
+        fbxfields::WriteInts(lFile, lIndices.GetCount(), [&](int pAt) {
+          return NamesUV(lIndexValues[pAt], lUVCount) ? lIndexValues[pAt] : -1;
+        });
+        lFile.FieldWriteEnd();
+        const KFbxNode* lNode = pGeometry.GetNode();
+        ReportWriterWarning(*this, UVIndicesOutsideText(lNode ? mFileNames.NameOf(*lNode)
+                                                              : mFileNames.NameOf(pGeometry),
+                                                        *lUVs, lOutside,
+                                                        "those corners are written without UV"));
+      }
     }
     EndBlockField(lFile);
   }

@@ -11,6 +11,7 @@
 #include "fbx/internal/kfbxpropertyfields.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
+#include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -232,7 +233,7 @@ bool KFbxWriterFbx6::WriteObjectProperties(KFbxObject& pObject) {
   int lFocalLengthIndex = -1;
   double lLens[2] = {0.0, 0.0};
   if (const KFbxCamera* lCamera = dynamic_cast<const KFbxCamera*>(lAttribute)) {
-    lCamera->ComputeLens(lLens[0], lLens[1]);
+    ComputeFileLens(lFile, *lCamera, lLens[0], lLens[1]);
     if (lCamera->GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
       lFieldOfViewIndex = lAttribute->FindPropertyIndex("FieldOfView");
     } else {

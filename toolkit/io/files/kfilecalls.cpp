@@ -1,6 +1,7 @@
 #include "io/files/kfilecalls.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -22,6 +23,20 @@ int KFileCalls::ChangeOwner(int pFile, std::uint32_t pOwner, std::uint32_t pGrou
 int KFileCalls::SetAttribute(int pFile, const char* pName, const void* pValue, size_t pSize) {
   return fsetxattr(pFile, pName, pValue, pSize, 0);
 }
+
+int KFileCalls::CreateExclusive(const char* pPath, std::uint32_t pMode) {
+  return open(pPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(pMode));
+}
+
+long KFileCalls::WriteAt(int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) {
+  return static_cast<long>(pwrite(pFile, pData, pSize, static_cast<off_t>(pOffset)));
+}
+
+int KFileCalls::Reserve(int pFile, std::uint64_t pSize) {
+  return fallocate(pFile, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(pSize));
+}
+
+int KFileCalls::Sync(int pFile) { return fsync(pFile); }
 
 KFileCalls& KFileCalls::System() {
   static KFileCalls sCalls;

@@ -140,11 +140,12 @@ FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError) 
   FileIdentity lMade;
   // Rule: the new content of an existing file is its owner's alone while it
   // is written; a new file has the rights it will have.
-  pError = CreateBeside(lResolved, lExists ? 0600 : 0666, lStaged.mTemporary, lFile, lMade);
+  pError =
+      CreateBeside(*mCalls, lResolved, lExists ? 0600 : 0666, lStaged.mTemporary, lFile, lMade);
   if (lExists && FolderRefused(pError)) {
     // Rule: a file the caller may write in a folder it may not has its new
     // content wait elsewhere and is written in place.
-    pError = CreateInTemporaryFolder(lResolved, 0600, lStaged.mTemporary, lFile, lMade);
+    pError = CreateInTemporaryFolder(*mCalls, lResolved, 0600, lStaged.mTemporary, lFile, lMade);
     lStaged.mPlacing = eInPlace;
   }
   if (pError != 0) return nullptr;
@@ -221,6 +222,9 @@ bool KStagedFiles::Prepare(Staged& pStaged, int& pError) {
     errno = 0;
     lReady = KeepAside(pStaged);
   }
+  // Rule: a file's data are on the disk before it takes its target's
+  // place, so that a crash never leaves an empty or short target.
+  if (lReady && pStaged.mPlacing == eRename) lReady = FlushFile(*mCalls, lTemporary);
   if (!lReady) pError = errno ? errno : EIO;
   close(lTemporary);
   return lReady;
@@ -229,8 +233,9 @@ bool KStagedFiles::Prepare(Staged& pStaged, int& pError) {
 bool KStagedFiles::KeepAside(Staged& pStaged) {
   // Rule: a target written in place has its old content copied aside until
   // the whole commit succeeded, and the room of its new content reserved.
-  const bool lKept = CopyAside(pStaged.mTarget, TargetIdentity(pStaged), pStaged.mTemporary,
-                               TemporaryIdentity(pStaged), pStaged.mKept, pStaged.mReserved);
+  const bool lKept =
+      CopyAside(*mCalls, pStaged.mTarget, TargetIdentity(pStaged), pStaged.mTemporary,
+                TemporaryIdentity(pStaged), pStaged.mKept, pStaged.mReserved, pStaged.mTargetFile);
   if (!pStaged.mKept.empty()) pStaged.mKeptAs = eCopy;
   return lKept;
 }
@@ -250,9 +255,24 @@ bool KStagedFiles::Place(Staged& pStaged) {
     pStaged.mProgress = ePlaced;
     return true;
   }
-  if (mCalls->Rename(pStaged.mTemporary.c_str(), pStaged.mTarget.c_str(), 0) == 0) {
+  // Rule: what the new file replaces must be the file checked: another
+  // program's file put there meanwhile stays.
+  bool lForeign = false;
+  if (ReplaceChecked(*mCalls, pStaged.mTemporary, pStaged.mTarget, TargetIdentity(pStaged),
+                     lForeign)) {
     pStaged.mProgress = ePlaced;
     return true;
+  }
+  if (lForeign) {
+    // Swapping the other program's file back failed: it is under the
+    // temporary name, which is therefore never removed, and the new file is
+    // at the target.
+    const int lError = errno;
+    mFailureNotes += "; the file another program put at '" + pStaged.mTarget + "' is now '" +
+                     pStaged.mTemporary + "'";
+    pStaged.mTemporary.clear();
+    errno = lError;
+    return false;
   }
   if (!RenameRefused(errno)) return false;
   // Rule: a rename refused where no check could tell (a mount point,
@@ -267,8 +287,9 @@ bool KStagedFiles::Place(Staged& pStaged) {
 
 bool KStagedFiles::PlaceInPlace(Staged& pStaged) {
   bool lTouched = false;
-  const bool lCopied =
-      CopyOver(pStaged.mTemporary, TemporaryIdentity(pStaged), pStaged.mTarget, lTouched);
+  const bool lCopied = CopyOver(*mCalls, pStaged.mTemporary, TemporaryIdentity(pStaged),
+                                pStaged.mTargetFile, pStaged.mTarget, TargetIdentity(pStaged),
+                                lTouched);
   // From the moment it is opened the target's bytes may change: it is
   // restored on failure.
   if (lTouched) pStaged.mProgress = ePlaced;
@@ -282,13 +303,28 @@ void KStagedFiles::Undo(Staged& pStaged) {
     case eDirect:
       return;
     case eInPlace:
-      lUndone = pStaged.mKeptAs == eCopy && CopyBack(pStaged.mKept, pStaged.mTarget);
+      // Through the descriptor the target was checked on: never into a
+      // file another program put under its name.
+      lUndone = pStaged.mKeptAs == eCopy && CopyBack(*mCalls, pStaged.mKept, pStaged.mTargetFile);
       break;
     case eRename:
       if (!pStaged.mExisted) {
-        lUndone = mCalls->Rename(pStaged.mTarget.c_str(), pStaged.mTemporary.c_str(), 0) == 0;
+        // Only the new file goes back: a file another program put there
+        // since stays.
+        lUndone = NameLeadsTo(pStaged.mTarget, TemporaryIdentity(pStaged)) &&
+                  mCalls->Rename(pStaged.mTarget.c_str(), pStaged.mTemporary.c_str(), 0) == 0;
       } else if (pStaged.mKeptAs == eSecondName) {
-        lUndone = mCalls->Rename(pStaged.mKept.c_str(), pStaged.mTarget.c_str(), 0) == 0;
+        bool lForeign = false;
+        lUndone = ReplaceChecked(*mCalls, pStaged.mKept, pStaged.mTarget,
+                                 TemporaryIdentity(pStaged), lForeign);
+        if (lForeign) {
+          // The old content went back, and another program's file, which
+          // had replaced the new one, is under the second name.
+          mFailureNotes += "; the file another program put at '" + pStaged.mTarget +
+                           "' is now '" + pStaged.mKept + "'";
+          pStaged.mKept.clear();
+          pStaged.mKeptAs = eNothingKept;
+        }
         // The second name went back to being the target's own.
         if (lUndone) pStaged.mKeptAs = eNothingKept;
       }
@@ -297,7 +333,9 @@ void KStagedFiles::Undo(Staged& pStaged) {
   pStaged.mProgress = lUndone ? eWritten : eStranded;
 }
 
-void KStagedFiles::RemoveLeftovers(const Staged& pStaged) {
+void KStagedFiles::RemoveLeftovers(Staged& pStaged) {
+  if (pStaged.mTargetFile >= 0) close(pStaged.mTargetFile);
+  pStaged.mTargetFile = -1;
   if (pStaged.mPlacing == eDirect) return;
   // Rule: the kept old content goes once the new one is in place or the
   // old one was put back; it stays when putting it back failed.
@@ -310,12 +348,33 @@ void KStagedFiles::RemoveLeftovers(const Staged& pStaged) {
   if (!lRenamed && !pStaged.mTemporary.empty()) unlink(pStaged.mTemporary.c_str());
 }
 
+bool KStagedFiles::FlushFolders() {
+  std::vector<std::string> lFlushed;
+  for (const Staged& lStaged : mFiles) {
+    if (lStaged.mPlacing != eRename || lStaged.mProgress != ePlaced) continue;
+    const std::string lFolder = FolderOf(lStaged.mTarget);
+    bool lSeen = false;
+    for (const std::string& lDone : lFlushed) lSeen = lSeen || lDone == lFolder;
+    if (lSeen) continue;
+    if (!FlushFolderOf(*mCalls, lStaged.mTarget)) return false;
+    lFlushed.push_back(lFolder);
+  }
+  return true;
+}
+
 bool KStagedFiles::Commit(int& pError) {
   pError = 0;
+  mFailureReason.clear();
+  mFailureNotes.clear();
+  mCalls->BeginCommit();
   // Rule: everything that can be checked is checked before the first file
   // is placed.
+  const Staged* lFailed = nullptr;
   for (Staged& lStaged : mFiles) {
-    if (!Prepare(lStaged, pError)) break;
+    if (!Prepare(lStaged, pError)) {
+      lFailed = &lStaged;
+      break;
+    }
   }
   if (pError == 0) {
     // Rule: renamed files first, their placing undone by a rename, then the
@@ -324,10 +383,16 @@ bool KStagedFiles::Commit(int& pError) {
     for (const EPlacing lPass : {eRename, eInPlace}) {
       for (size_t i = 0; i < mFiles.size() && pError == 0; ++i) {
         if (mFiles[i].mPlacing != lPass || mFiles[i].mProgress == ePlaced) continue;
-        if (!Place(mFiles[i])) pError = errno ? errno : EIO;
+        if (!Place(mFiles[i])) {
+          pError = errno ? errno : EIO;
+          lFailed = &mFiles[i];
+        }
       }
     }
   }
+  // Rule: once every file is in place, the folders that took new names are
+  // flushed: a crash after the commit finds the new files, not the old.
+  if (pError == 0 && !FlushFolders()) pError = errno ? errno : EIO;
   if (pError != 0) {
     // Rule: a failure undoes in the reverse order, the files written in
     // place first, and gives back the room reserved for them.
@@ -338,12 +403,23 @@ bool KStagedFiles::Commit(int& pError) {
       if (mFiles[i].mPlacing == eRename) Undo(mFiles[i]);
     }
     for (const Staged& lStaged : mFiles) {
-      if (lStaged.mPlacing == eInPlace) {
-        ReleaseRoom(lStaged.mTarget, TargetIdentity(lStaged), lStaged.mReserved);
+      if (lStaged.mPlacing == eInPlace) ReleaseRoom(lStaged.mTargetFile, lStaged.mReserved);
+    }
+    // Rule: the reason names what another program did, and where old
+    // content stays that could not be put back.
+    mFailureReason = pError == ESTALE && lFailed
+                         ? "another program replaced '" + lFailed->mTarget +
+                               "' during the write; the file it put there is kept"
+                         : std::string(SystemErrorText(pError).Buffer());
+    for (const Staged& lStaged : mFiles) {
+      if (lStaged.mProgress == eStranded && lStaged.mKeptAs != eNothingKept) {
+        mFailureReason += "; the old content of '" + lStaged.mTarget +
+                          "' could not be put back: it is kept in '" + lStaged.mKept + "'";
       }
     }
+    mFailureReason += mFailureNotes;
   }
-  for (const Staged& lStaged : mFiles) RemoveLeftovers(lStaged);
+  for (Staged& lStaged : mFiles) RemoveLeftovers(lStaged);
   if (pError == 0) {
     for (const std::string& lFolder : mRemovals) {
       struct stat lStatus;
@@ -352,12 +428,17 @@ bool KStagedFiles::Commit(int& pError) {
   }
   mFiles.clear();
   mRemovals.clear();
+  mFailureNotes.clear();
+  mCalls->EndCommit(pError == 0);
   return pError == 0;
 }
 
 void KStagedFiles::Discard() {
-  for (const Staged& lStaged : mFiles) {
-    if (lStaged.mPlacing != eDirect) unlink(lStaged.mTemporary.c_str());
+  for (Staged& lStaged : mFiles) {
+    if (lStaged.mTargetFile >= 0) close(lStaged.mTargetFile);
+    if (lStaged.mPlacing != eDirect && !lStaged.mTemporary.empty()) {
+      unlink(lStaged.mTemporary.c_str());
+    }
   }
   mFiles.clear();
   mRemovals.clear();

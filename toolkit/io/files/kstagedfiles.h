@@ -23,9 +23,13 @@ namespace zevude_2006_11_1 {
 //   mode). The writer writes through the descriptor that made it, never by
 //   its name. At the commit the new file takes the target's owner and group,
 //   then its extended attributes (its ACL among them), then its permission
-//   bits; a second name keeps the old file; then the new file is renamed
-//   over the target. A target that was missing is placed without replacing
-//   anything: a file that appeared meanwhile fails the write.
+//   bits; its data are flushed to the disk; a second name keeps the old
+//   file; then the new file takes the target's name, exchanged with it
+//   where the file system can so that the file swapped out is checked to be
+//   the target (another program's file put there meanwhile is swapped back
+//   and fails the write), and the folder is flushed once every file is
+//   placed. A target that was missing is placed without replacing anything:
+//   a file that appeared meanwhile fails the write.
 // - A regular file is written in place once its new content is complete, so
 //   that every name, the owner and every attribute keep seeing one file,
 //   when a new file cannot take its place with all it has: it has other hard
@@ -35,9 +39,11 @@ namespace zevude_2006_11_1 {
 //   sticky folder); it is a mount point of its own (a single-file bind
 //   mount), or the rename is refused for such a reason (EBUSY, EXDEV); or
 //   the file system keeps no second name for the old file. Its old content
-//   is kept aside until the whole commit succeeded, and the room its new
-//   content needs is reserved before the first file is placed (and released
-//   when the commit fails).
+//   is kept aside (flushed to the disk) until the whole commit succeeded,
+//   and the room its new content needs is reserved before the first file is
+//   placed (and released when the commit fails). It is written through the
+//   descriptor its identity was checked on, only while its name still leads
+//   there, and flushed before the commit succeeds.
 // - A symbolic link is followed to the file it names (through chains of
 //   links; a relative link is read from the link's folder): that file is
 //   replaced and the link stays a link.
@@ -69,22 +75,41 @@ class KStagedFiles {
   FILE* Create(const char* pTarget, const char* pMode, int& pError);
   // Removes the folder pFolder (a UTF-8 path) with everything in it once the
   // staged files are put in place: what a completed write leaves no longer
-  // valid (the project folder of an FBX file). Nothing when the files are
-  // discarded.
+  // valid (the project folder of an FBX file). No link is followed: pFolder
+  // being a link, the link alone goes (KDirectory::RemoveRecursive).
+  // Nothing when the files are discarded.
   void RemoveOnCommit(const char* pFolder);
   // Puts every staged file in place. Everything that can be checked is
   // checked before the first file is placed (each temporary file is still
-  // the one made and takes its target's owner, attributes and permission
-  // bits, each target is still the file staged or still missing, the old
-  // content of each target is kept aside); a failure after that undoes what
-  // was placed. False with the system's error number in pError when a file
+  // the one made, takes its target's owner, attributes and permission bits
+  // and has its data on the disk, each target is still the file staged or
+  // still missing, the old content of each target is kept aside); a failure
+  // after that undoes what was placed. A file placed by a rename replaces
+  // only the file checked (another program's file put there meanwhile
+  // stays); a file written in place is written through the descriptor it
+  // was checked on, only while its name leads there, and is on the disk
+  // before the commit succeeds; the folders of renamed files are flushed
+  // last. False with the system's error number in pError when a file
   // cannot be put in place (EEXIST for a file that appeared where none
-  // was): every target is then as it was, no room reserved for it stays,
-  // and every temporary file is removed. The list is empty afterwards.
+  // was, ESTALE for a target another program replaced, or the error of a
+  // flush): every target is then as it was, no room reserved for it stays,
+  // every temporary file is removed, and GetFailureReason tells why in
+  // words. The list is empty afterwards. The calls' BeginCommit and
+  // EndCommit bracket the whole commit.
   bool Commit(int& pError);
+  // Why the last Commit failed, in words: the system's text of the error,
+  // or which target another program replaced; then, for each target whose
+  // old content could not be put back, the file that holds it. Empty
+  // after a commit that succeeded.
+  const std::string& GetFailureReason() const { return mFailureReason; }
   // Removes every temporary file not yet put in place; the list is empty
   // afterwards.
   void Discard();
+  // The calls the files are placed with from now on; pCalls outlives this
+  // object. Nothing while files are staged.
+  void SetCalls(KFileCalls& pCalls) {
+    if (IsEmpty()) mCalls = &pCalls;
+  }
   // Whether nothing is staged.
   bool IsEmpty() const { return mFiles.empty() && mRemovals.empty(); }
 
@@ -123,9 +148,11 @@ class KStagedFiles {
     std::uint64_t mDevice = 0;  // the temporary file's identity
     std::uint64_t mInode = 0;
     // While committing: what holds the old content (mKeptAs) and its name,
-    // and the bytes reserved in a target written in place.
+    // and, for a target written in place, its descriptor (taken where its
+    // identity was checked) and the bytes reserved in it.
     EKept mKeptAs = eNothingKept;
     std::string mKept;
+    int mTargetFile = -1;
     std::uint64_t mReserved = 0;
   };
 
@@ -145,13 +172,20 @@ class KStagedFiles {
   bool PlaceInPlace(Staged& pStaged);
   // Undoes Place.
   void Undo(Staged& pStaged);
+  // Flushes the folder of each file placed by a rename; false with errno.
+  bool FlushFolders();
   // Removes what a commit leaves of pStaged: the kept old content and the
-  // temporary file, unless either is where a file now lives.
-  static void RemoveLeftovers(const Staged& pStaged);
+  // temporary file, unless either is where a file now lives; closes the
+  // target's descriptor.
+  static void RemoveLeftovers(Staged& pStaged);
 
   KFileCalls* mCalls = &KFileCalls::System();
   std::vector<Staged> mFiles;
   std::vector<std::string> mRemovals;
+  std::string mFailureReason;
+  // What a commit under way found beyond its error (a file that ended
+  // under another name), each part led by "; ".
+  std::string mFailureNotes;
 };
 
 // The system's error number when the file pPath (a UTF-8 path; null counts

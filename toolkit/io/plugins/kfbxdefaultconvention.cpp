@@ -13,9 +13,6 @@ namespace {
 // Relative difference under which a unit counts as the centimetre.
 constexpr double kUnitTolerance = 1e-12;
 
-bool IsAxis(int pAxis) { return pAxis >= 0 && pAxis <= 2; }
-bool IsSign(int pSign) { return pSign == 1 || pSign == -1; }
-
 }  // namespace
 
 KFbxDefaultConvention::KFbxDefaultConvention(KFbxScene& pScene)
@@ -30,9 +27,7 @@ KFbxDefaultConvention::KFbxDefaultConvention(KFbxScene& pScene)
   const int lAxis[3] = {lAxes.GetUpAxisIndex(), lAxes.GetFrontAxisIndex(),
                         lAxes.GetCoordAxisIndex()};
   const int lSign[3] = {lAxes.GetUpSign(), lAxes.GetFrontSign(), lAxes.GetCoordSign()};
-  mAxisValid = IsAxis(lAxis[0]) && IsAxis(lAxis[1]) && IsAxis(lAxis[2]) && IsSign(lSign[0]) &&
-               IsSign(lSign[1]) && IsSign(lSign[2]) && lAxis[0] != lAxis[1] &&
-               lAxis[0] != lAxis[2] && lAxis[1] != lAxis[2];
+  mAxisValid = lAxes.IsValid();
   // The default system: up along +Y, front along +Z, coord along +X.
   static const int kDefaultAxis[3] = {1, 2, 0};
   mAxisChange = false;

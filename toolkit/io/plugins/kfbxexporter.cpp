@@ -147,6 +147,7 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
 
   // Everything is written beside its target and put in place at the end, so
   // that a failure anywhere leaves the files that were there untouched.
+  mWriter->SetFileCalls(mFileCalls ? *mFileCalls : KFileCalls::System());
   mWriter->SetStagedOutput(true);
   bool lResult = mWriter->FileCreate(mFileName.Buffer());
   if (lResult) {
@@ -157,7 +158,8 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     lResult = lResult && lClosed;
   }
   int lSystemError = 0;
-  const bool lPlaced = lResult && mWriter->CommitOutput(lSystemError);
+  KString lReason;
+  const bool lPlaced = lResult && mWriter->CommitOutput(lSystemError, lReason);
   mWriter->SetStagedOutput(false);
   mMessage = "";
   mWriter->GetMessage(mMessage);
@@ -165,7 +167,9 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!lResult) {
     TakeWriterError();
   } else if (!lPlaced) {
-    mError.SetLastError(eFileNotCreated, WithSystemReason("File not created", lSystemError).Buffer());
+    const KString lText = lReason.IsEmpty() ? WithSystemReason("File not created", lSystemError)
+                                            : KString("File not created: ") + lReason;
+    mError.SetLastError(eFileNotCreated, lText.Buffer());
     lResult = false;
   }
   if (lOwn && lOptions) lOptions->Destroy();

@@ -7,6 +7,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbx;
+class KFileCalls;
 class KFbxExporter;
 class KFbxScene;
 class KFbxStreamOptions;
@@ -121,6 +122,10 @@ class KFbxExporter : public KFbxIO {
 
   // The writer, null when none (owned by the exporter).
   KFbxWriter* GetWriter() const { return mWriter; }
+  // The system calls with which Export makes, flushes and places its files
+  // (null, the default: the system's own); pCalls outlives the exporter's
+  // exports. A program follows its commits with them (KFileCalls).
+  void SetFileCalls(KFileCalls* pCalls) { mFileCalls = pCalls; }
 
  protected:
   KFbxExporter(KZevUdeManager* pManager, const char* pName);
@@ -138,6 +143,7 @@ class KFbxExporter : public KFbxIO {
   // Whether SetFileFormat chose the format.
   bool mFormatChosen;
   KFbxWriter* mWriter;
+  KFileCalls* mFileCalls = nullptr;
 };
 
 }  // namespace zevude_2006_11_1

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -171,7 +172,8 @@ bool KFbxImporter::OpenFile() {
     // No format chosen: the reader of the format the content shows, else
     // the one of the name's extension (KFbxIOPluginRegistry::
     // ChooseReaderFormat). A name without extension stays with the FBX
-    // reader, which reads it with ".fbx" appended.
+    // reader, which reads the file of that name (".fbx" appended only when
+    // no file has it).
     int lByName = -1;
     const int lFormat = lRegistry->ChooseReaderFormat(mFileName.Buffer(), &lByName);
     if (lFormat < 0) {
@@ -208,9 +210,12 @@ bool KFbxImporter::OpenFile() {
   if (!mReader) {
     // No reader takes the file (missing, unreadable or of another format):
     // say so, and why, instead of leaving an earlier error in place. The
-    // FBX reader reads a name without the FBX extension with it appended.
+    // FBX reader reads a name without the FBX extension that names no file
+    // with it appended.
     KString lPath = mFileName;
-    if (IsFBX() && !HasExtension(lPath.Buffer(), "fbx")) lPath += ".fbx";
+    if (IsFBX() && !HasExtension(lPath.Buffer(), "fbx") && FileReadError(lPath.Buffer()) == ENOENT) {
+      lPath += ".fbx";
+    }
     const int lSystemError = FileReadError(lPath.Buffer());
     if (lSystemError != 0) {
       SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());

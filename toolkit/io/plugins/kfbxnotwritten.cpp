@@ -207,4 +207,17 @@ void ReportFlatFormat(KString& pMessage, const KFbxSceneKindCounts& pCounts, con
   pMessage += " holds no node hierarchy\n";
 }
 
+bool IsKnownLightType(int pType) {
+  return pType == KFbxLight::ePOINT || pType == KFbxLight::eDIRECTIONAL || pType == KFbxLight::eSPOT;
+}
+
+KString UnknownLightTypeText(const char* pName, int pType) {
+  KString lText("light \"");
+  lText += pName ? pName : "";
+  lText += "\" has a type the toolkit does not know (";
+  lText += KString(pType);
+  lText += "): written as a point light";
+  return lText;
+}
+
 }  // namespace zevude_2006_11_1

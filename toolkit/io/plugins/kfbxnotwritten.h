@@ -65,6 +65,16 @@ void ReportGeometryOnlyFormat(KString& pMessage, const KFbxSceneKindCounts& pCou
 // under another node than the root.
 void ReportFlatFormat(KString& pMessage, const KFbxSceneKindCounts& pCounts, const char* pFormat);
 
+// Whether pType is a light type the toolkit knows: KFbxLight::ePOINT,
+// eDIRECTIONAL or eSPOT.
+bool IsKnownLightType(int pType);
+// The warning of a writer that writes the light of node pName (null reads
+// as ""), of the type pType the toolkit does not know, as a point light
+// (the nearest form: a light that shines every way, the type a new light
+// has): "light "<pName>" has a type the toolkit does not know (<pType>):
+// written as a point light", without line end.
+KString UnknownLightTypeText(const char* pName, int pType);
+
 }  // namespace zevude_2006_11_1
 
 #endif

@@ -41,9 +41,12 @@ void KFbxWriter::SetStagedOutput(bool pStaged) {
   mStagedOutput = pStaged;
 }
 
-bool KFbxWriter::CommitOutput(int& pError) {
+bool KFbxWriter::CommitOutput(int& pError, KString& pReason) {
   pError = 0;
-  return !mStagedOutput || mStaged.Commit(pError);
+  pReason = "";
+  if (!mStagedOutput || mStaged.Commit(pError)) return true;
+  pReason = mStaged.GetFailureReason().c_str();
+  return false;
 }
 
 FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError) {

@@ -79,9 +79,13 @@ class KFbxWriter {
   void SetStagedOutput(bool pStaged);
   bool IsOutputStaged() const { return mStagedOutput; }
   // Puts the staged files in place (KStagedFiles::Commit): false with the
-  // system's error number in pError when one cannot be. Without staged
+  // system's error number in pError and the reason in words in pReason
+  // (KStagedFiles::GetFailureReason) when one cannot be. Without staged
   // output: true.
-  bool CommitOutput(int& pError);
+  bool CommitOutput(int& pError, KString& pReason);
+  // The calls staged output is made and placed with from the next staged
+  // output on (KStagedFiles::SetCalls); pCalls outlives the writer.
+  void SetFileCalls(KFileCalls& pCalls) { mStaged.SetCalls(pCalls); }
   // Removes the staged files not yet in place.
   void DiscardOutput() { mStaged.Discard(); }
 
@@ -104,7 +108,8 @@ class KFbxWriter {
   // when the file cannot be made.
   FILE* CreateOutputFile(const char* pTarget, const char* pMode, int& pError);
   // Removes the folder pFolder with its content when the staged files are
-  // put in place; at once without staged output.
+  // put in place; at once without staged output. No link is followed:
+  // pFolder being a link, the link alone goes (KDirectory::RemoveRecursive).
   void RemoveWithOutput(const char* pFolder);
   // Copies the file pSource to the companion file pTarget (created through
   // CreateOutputFile). 0 on success; -1 when pSource cannot be opened for

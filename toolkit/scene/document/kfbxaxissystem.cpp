@@ -7,8 +7,11 @@ namespace {
 // The handedness terms shared by construction and IsLeftHanded: s1 is +1
 // when the up and front axes are two apart, -1 when they are neighbours; s2
 // is -1 when the up axis comes before the front axis.
+// Axes outside 0 .. 2 give some sign, never an overflow.
 int AxisOrderSign(int pUpAxis, int pFrontAxis) {
-  const int lDistance = pUpAxis > pFrontAxis ? pUpAxis - pFrontAxis : pFrontAxis - pUpAxis;
+  const long long lDistance = pUpAxis > pFrontAxis
+                                  ? static_cast<long long>(pUpAxis) - pFrontAxis
+                                  : static_cast<long long>(pFrontAxis) - pUpAxis;
   const int lS1 = lDistance == 2 ? 1 : -1;
   const int lS2 = pUpAxis < pFrontAxis ? -1 : 1;
   return lS1 * lS2;
@@ -16,6 +19,12 @@ int AxisOrderSign(int pUpAxis, int pFrontAxis) {
 
 // Unit factors as constant expressions, so the table never waits on the
 // order in which static objects are built.
+// -1, 0 or +1 as pValue is below, at or above 0.
+int SignOf(int pValue) { return pValue < 0 ? -1 : pValue > 0 ? 1 : 0; }
+
+bool IsAxis(int pAxis) { return pAxis >= 0 && pAxis <= 2; }
+bool IsSign(int pSign) { return pSign == 1 || pSign == -1; }
+
 constexpr double kMillimeter = 0.1;
 constexpr double kCentimeter = 1.0;
 constexpr double kMeter = 100.0;
@@ -32,9 +41,10 @@ constexpr int kUnitTableCount = static_cast<int>(sizeof(kUnitTable) / sizeof(kUn
 }  // namespace
 
 KFbxAxisSystem::KFbxAxisSystem(int pUp, int pFront, bool pLeftHanded) {
-  const int lUp = pUp < 0 ? -pUp : pUp;
-  const int lFront = pFront < 0 ? -pFront : pFront;
-  mUpAxis = lUp - 1;
+  // Magnitudes in a wider type: -INT_MIN has no int.
+  const long long lUp = pUp < 0 ? -static_cast<long long>(pUp) : pUp;
+  const long long lFront = pFront < 0 ? -static_cast<long long>(pFront) : pFront;
+  mUpAxis = static_cast<int>(lUp - 1);
   mUpSign = pUp < 0 ? -1 : 1;
   // The two axes other than the up axis, in X, Y, Z order.
   int lCandidates[2];
@@ -80,13 +90,21 @@ void KFbxAxisSystem::SetFields(int pUpAxis, int pUpSign, int pFrontAxis, int pFr
 
 int KFbxAxisSystem::GetUpAxis(int& pSign) const {
   pSign = mUpSign;
-  return mUpAxis + 1;
+  return IsAxis(mUpAxis) ? mUpAxis + 1 : 0;
 }
 
 bool KFbxAxisSystem::IsLeftHanded() const {
-  const int lProduct =
-      mCoordSign * mFrontSign * mUpSign * AxisOrderSign(mUpAxis, mFrontAxis);
+  // The signs as -1, 0 or +1: stored fields of any value multiply without
+  // overflow.
+  const int lProduct = SignOf(mCoordSign) * SignOf(mFrontSign) * SignOf(mUpSign) *
+                       AxisOrderSign(mUpAxis, mFrontAxis);
   return lProduct != 1;
+}
+
+bool KFbxAxisSystem::IsValid() const {
+  return IsAxis(mUpAxis) && IsAxis(mFrontAxis) && IsAxis(mCoordAxis) && mUpAxis != mFrontAxis &&
+         mUpAxis != mCoordAxis && mFrontAxis != mCoordAxis && IsSign(mUpSign) &&
+         IsSign(mFrontSign) && IsSign(mCoordSign);
 }
 
 const KFbxAxisSystem& KFbxAxisSystem::GetPredefined(int pNumber) {

@@ -22,10 +22,15 @@ class KFbxAxisSystem {
   // Copies the six fields of pOther.
   void Copy(const KFbxAxisSystem& pOther);
 
-  // The up axis as 1 (X), 2 (Y) or 3 (Z); its sign goes to pSign.
+  // The up axis as 1 (X), 2 (Y) or 3 (Z), 0 when the stored axis is none of
+  // them; its sign goes to pSign.
   int GetUpAxis(int& pSign) const;
-  // True unless the signed axes form a right-handed system.
+  // True unless the signed axes form a right-handed system (stored fields of
+  // any value give an answer).
   bool IsLeftHanded() const;
+  // Whether the six stored fields form a system: three different axes of 0
+  // to 2, each sign +1 or -1.
+  bool IsValid() const;
 
   // The stored fields: axes 0 to 2, signs +1 or -1.
   int GetUpAxisIndex() const { return mUpAxis; }

@@ -93,14 +93,14 @@ std::string StemOf(const std::string& pTarget) {
 }
 
 // Creates a new empty file in pFolder (ending in "/", or "") named after
-// pStem, exclusively, with the permission bits pMode (less the creation
-// mask), open for reading and writing; its path in pPath, its descriptor in
-// pFile. 0, or the system's error number.
-int CreateIn(const std::string& pFolder, const std::string& pStem, mode_t pMode,
-             std::string& pPath, int& pFile) {
+// pStem, exclusively through pCalls, with the permission bits pMode (less
+// the creation mask), open for reading and writing; its path in pPath, its
+// descriptor in pFile. 0, or the system's error number.
+int CreateIn(KFileCalls& pCalls, const std::string& pFolder, const std::string& pStem,
+             mode_t pMode, std::string& pPath, int& pFile) {
   for (int i = 0; i < kMaxAttempts; ++i) {
     pPath = pFolder + "." + pStem + "." + RandomSuffix() + ".tmp";
-    pFile = open(pPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, pMode);
+    pFile = pCalls.CreateExclusive(pPath.c_str(), pMode);
     if (pFile >= 0) return 0;
     if (errno != EEXIST) return errno;
   }
@@ -116,16 +116,18 @@ std::string SystemTemporaryFolder() {
 }
 
 // CreateIn the folder of pTarget.
-int CreateBesideFile(const std::string& pTarget, mode_t pMode, std::string& pPath, int& pFile) {
-  return CreateIn(FolderOf(pTarget), StemOf(pTarget), pMode, pPath, pFile);
+int CreateBesideFile(KFileCalls& pCalls, const std::string& pTarget, mode_t pMode,
+                     std::string& pPath, int& pFile) {
+  return CreateIn(pCalls, FolderOf(pTarget), StemOf(pTarget), pMode, pPath, pFile);
 }
 
 // CreateBesideFile, or in the system's temporary folder when the target's
 // folder may not be written in (for content that is only copied).
-int CreateAside(const std::string& pTarget, mode_t pMode, std::string& pPath, int& pFile) {
-  const int lError = CreateBesideFile(pTarget, pMode, pPath, pFile);
+int CreateAside(KFileCalls& pCalls, const std::string& pTarget, mode_t pMode, std::string& pPath,
+                int& pFile) {
+  const int lError = CreateBesideFile(pCalls, pTarget, pMode, pPath, pFile);
   if (!FolderRefused(lError)) return lError;
-  return CreateIn(SystemTemporaryFolder(), StemOf(pTarget), pMode, pPath, pFile);
+  return CreateIn(pCalls, SystemTemporaryFolder(), StemOf(pTarget), pMode, pPath, pFile);
 }
 
 // Gives the file pTarget a second, unique name beside it (pPath) through
@@ -253,9 +255,9 @@ bool CopyAttributes(KFileCalls& pCalls, const std::string& pSource, int pFile) {
   }
 }
 
-// Copies the whole content of pFrom over pTo from its start and cuts pTo to
-// that size. False with errno.
-bool CopyContent(int pFrom, int pTo) {
+// Copies the whole content of pFrom over pTo from its start through pCalls
+// and cuts pTo to that size. False with errno.
+bool CopyContent(KFileCalls& pCalls, int pFrom, int pTo) {
   char lBuffer[65536];
   off_t lOffset = 0;
   for (;;) {
@@ -266,8 +268,8 @@ bool CopyContent(int pFrom, int pTo) {
     }
     if (lRead == 0) break;
     for (ssize_t lDone = 0; lDone < lRead;) {
-      const ssize_t lWritten = pwrite(pTo, lBuffer + lDone, static_cast<size_t>(lRead - lDone),
-                                      lOffset + lDone);
+      const long lWritten = pCalls.WriteAt(pTo, lBuffer + lDone, static_cast<size_t>(lRead - lDone),
+                                           static_cast<std::uint64_t>(lOffset + lDone));
       if (lWritten < 0) {
         if (errno == EINTR) continue;
         return false;
@@ -282,6 +284,12 @@ bool CopyContent(int pFrom, int pTo) {
 // Whether a call failed for want of support in the file system.
 bool Unsupported(int pError) {
   return pError == EINVAL || pError == ENOSYS || pError == EOPNOTSUPP || pError == EPERM;
+}
+
+// Whether an exchange of two names failed for want of support in the file
+// system (a refusal, EXDEV or EBUSY among them, is the caller's to judge).
+bool ExchangeUnsupported(int pError) {
+  return pError == EINVAL || pError == ENOSYS || pError == EOPNOTSUPP;
 }
 
 // pStatus as facts.
@@ -320,6 +328,10 @@ bool IsFile(int pFile, const FileIdentity& pIdentity) {
   return fstat(pFile, &lStatus) == 0 && lStatus.st_dev == pIdentity.mDevice &&
          lStatus.st_ino == pIdentity.mInode;
 }
+
+// Whether pError tells that a file or folder cannot be flushed at all (a
+// file system or a kind of file without it), which is not a failure.
+bool FlushUnsupported(int pError) { return pError == EINVAL || pError == EROFS; }
 
 }  // namespace
 
@@ -379,15 +391,16 @@ int OpenDirectly(const std::string& pPath, bool pEmpty) {
   return open(pPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (pEmpty ? O_TRUNC : 0));
 }
 
-int CreateBeside(const std::string& pTarget, std::uint32_t pMode, std::string& pPath, int& pFile,
-                 FileIdentity& pIdentity) {
-  const int lError = CreateBesideFile(pTarget, pMode, pPath, pFile);
+int CreateBeside(KFileCalls& pCalls, const std::string& pTarget, std::uint32_t pMode,
+                 std::string& pPath, int& pFile, FileIdentity& pIdentity) {
+  const int lError = CreateBesideFile(pCalls, pTarget, pMode, pPath, pFile);
   return lError != 0 ? lError : IdentifyMade(pFile, pPath, pIdentity);
 }
 
-int CreateInTemporaryFolder(const std::string& pTarget, std::uint32_t pMode, std::string& pPath,
-                            int& pFile, FileIdentity& pIdentity) {
-  const int lError = CreateIn(SystemTemporaryFolder(), StemOf(pTarget), pMode, pPath, pFile);
+int CreateInTemporaryFolder(KFileCalls& pCalls, const std::string& pTarget, std::uint32_t pMode,
+                            std::string& pPath, int& pFile, FileIdentity& pIdentity) {
+  const int lError =
+      CreateIn(pCalls, SystemTemporaryFolder(), StemOf(pTarget), pMode, pPath, pFile);
   return lError != 0 ? lError : IdentifyMade(pFile, pPath, pIdentity);
 }
 
@@ -434,6 +447,16 @@ bool StillMissing(const std::string& pPath) {
     return false;
   }
   return errno == ENOENT;
+}
+
+bool NameLeadsTo(const std::string& pPath, const FileIdentity& pIdentity) {
+  struct stat lStatus;
+  if (lstat(pPath.c_str(), &lStatus) != 0) return false;
+  if (lStatus.st_dev != pIdentity.mDevice || lStatus.st_ino != pIdentity.mInode) {
+    errno = ESTALE;
+    return false;
+  }
+  return true;
 }
 
 bool StillSameFile(const std::string& pPath, const FileIdentity& pIdentity,
@@ -503,69 +526,115 @@ bool KeepSecondName(KFileCalls& pCalls, const std::string& pTarget, const FileId
   return true;
 }
 
-bool CopyAside(const std::string& pTarget, const FileIdentity& pIdentity,
+bool FlushFile(KFileCalls& pCalls, int pFile) {
+  if (pCalls.Sync(pFile) == 0) return true;
+  return FlushUnsupported(errno);
+}
+
+bool FlushFolderOf(KFileCalls& pCalls, const std::string& pPath) {
+  const std::string lFolder = FolderOf(pPath);
+  const int lFile =
+      open(lFolder.empty() ? "." : lFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder the writer may write in but not read cannot be opened to be
+  // flushed: the system writes its entries back in its own time.
+  if (lFile < 0) return errno == EACCES || errno == EPERM;
+  const bool lFlushed = FlushFile(pCalls, lFile);
+  const int lError = errno;
+  close(lFile);
+  errno = lError;
+  return lFlushed;
+}
+
+bool CopyAside(KFileCalls& pCalls, const std::string& pTarget, const FileIdentity& pIdentity,
                const std::string& pTemporary, const FileIdentity& pNewIdentity,
-               std::string& pKept, std::uint64_t& pReserved) {
+               std::string& pKept, std::uint64_t& pReserved, int& pTargetFile) {
   const int lTemporary = OpenIdentified(pTemporary, pNewIdentity, O_RDONLY);
   if (lTemporary < 0) return false;
-  const int lTarget = open(pTarget.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  struct stat lStatus;
+  pTargetFile = OpenIdentified(pTarget, pIdentity, O_RDWR);
   int lKept = -1;
+  struct stat lOld;
   struct stat lNew;
-  bool lReady = true;
-  if (lTarget < 0) {
-    lReady = false;
-  } else if (fstat(lTarget, &lStatus) != 0) {
-    lReady = false;
-  } else if (lStatus.st_dev != pIdentity.mDevice || lStatus.st_ino != pIdentity.mInode) {
-    errno = ESTALE;
-    lReady = false;
-  } else if (const int lError = CreateAside(pTarget, 0600, pKept, lKept)) {
+  bool lReady = false;
+  if (pTargetFile < 0) {
+    // errno tells why.
+  } else if (const int lError = CreateAside(pCalls, pTarget, 0600, pKept, lKept)) {
     pKept.clear();
     errno = lError;
-    lReady = false;
-  } else if (!CopyContent(lTarget, lKept)) {
-    lReady = false;
-  } else if (fstat(lTemporary, &lNew) != 0) {
-    lReady = false;
-  } else if (lNew.st_size > lStatus.st_size) {
-    // No room for the new content where the file system can tell.
-    if (fallocate(lTarget, FALLOC_FL_KEEP_SIZE, 0, lNew.st_size) == 0) {
-      pReserved = static_cast<std::uint64_t>(lNew.st_size);
-    } else if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
-      lReady = false;
-    }
+  } else if (!CopyContent(pCalls, pTargetFile, lKept) || !FlushFile(pCalls, lKept) ||
+             !FlushFolderOf(pCalls, pKept)) {
+    // The old content is safe once it is on the disk under its own name:
+    // a crash while the target is written leaves it there.
+  } else if (fstat(pTargetFile, &lOld) != 0 || fstat(lTemporary, &lNew) != 0) {
+    // errno tells why.
+  } else if (lNew.st_size <= lOld.st_size) {
+    lReady = true;
+  } else {
+    // No room for the new content where the file system can tell. A
+    // reservation cut short may hold part of the room: it is given back
+    // whatever the call said.
+    pReserved = static_cast<std::uint64_t>(lNew.st_size);
+    lReady = pCalls.Reserve(pTargetFile, pReserved) == 0 || errno == EOPNOTSUPP ||
+             errno == ENOSYS || errno == EINVAL;
   }
   const int lError = errno;
   if (lKept >= 0) close(lKept);
-  if (lTarget >= 0) close(lTarget);
   close(lTemporary);
   errno = lError;
   return lReady;
 }
 
-bool CopyOver(const std::string& pFrom, const FileIdentity& pIdentity, const std::string& pTo,
+bool CopyOver(KFileCalls& pCalls, const std::string& pFrom, const FileIdentity& pIdentity,
+              int pTargetFile, const std::string& pTarget, const FileIdentity& pTargetIdentity,
               bool& pTouched) {
   pTouched = false;
   const int lFrom = OpenIdentified(pFrom, pIdentity, O_RDONLY);
   if (lFrom < 0) return false;
-  const int lTo = open(pTo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  pTouched = lTo >= 0;
-  const bool lCopied = lTo >= 0 && CopyContent(lFrom, lTo);
+  // Written through the descriptor the checks were made on, and only while
+  // its name still leads to it.
+  bool lCopied = IsFile(pTargetFile, pTargetIdentity) ? NameLeadsTo(pTarget, pTargetIdentity)
+                                                      : (errno = ESTALE, false);
+  if (lCopied) {
+    pTouched = true;
+    lCopied = CopyContent(pCalls, lFrom, pTargetFile) && FlushFile(pCalls, pTargetFile) &&
+              NameLeadsTo(pTarget, pTargetIdentity);
+  }
   const int lError = errno;
-  if (lTo >= 0) close(lTo);
   close(lFrom);
   errno = lError;
   return lCopied;
 }
 
-bool CopyBack(const std::string& pFrom, const std::string& pTo) {
+bool CopyBack(KFileCalls& pCalls, const std::string& pFrom, int pTargetFile) {
   const int lFrom = open(pFrom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  const int lTo = open(pTo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  const bool lCopied = lFrom >= 0 && lTo >= 0 && CopyContent(lFrom, lTo);
+  const bool lCopied = lFrom >= 0 && pTargetFile >= 0 && CopyContent(pCalls, lFrom, pTargetFile) &&
+                       FlushFile(pCalls, pTargetFile);
+  const int lError = errno;
   if (lFrom >= 0) close(lFrom);
-  if (lTo >= 0) close(lTo);
+  errno = lError;
   return lCopied;
+}
+
+bool ReplaceChecked(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
+                    const FileIdentity& pExpected, bool& pForeignAtFrom) {
+  pForeignAtFrom = false;
+  const char* lFrom = pFrom.c_str();
+  const char* lTo = pTo.c_str();
+  if (pCalls.Rename(lFrom, lTo, RENAME_EXCHANGE) == 0) {
+    if (NameLeadsTo(pFrom, pExpected)) {
+      unlink(lFrom);
+      return true;
+    }
+    // Another program's file was swapped out: it goes back to its name.
+    const int lError = errno == ENOENT ? ESTALE : errno;
+    pForeignAtFrom = pCalls.Rename(lFrom, lTo, RENAME_EXCHANGE) != 0;
+    errno = lError;
+    return false;
+  }
+  if (!ExchangeUnsupported(errno)) return false;
+  // Without an exchange: the target checked as late as can be; a file put
+  // there between this check and the rename is replaced.
+  if (!NameLeadsTo(pTo, pExpected)) return false;
+  return pCalls.Rename(lFrom, lTo, 0) == 0;
 }
 
 bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo) {
@@ -593,23 +662,19 @@ bool RenameRefused(int pError) {
   return pError == EACCES || pError == EPERM || pError == EBUSY || pError == EXDEV;
 }
 
-void ReleaseRoom(const std::string& pTarget, const FileIdentity& pIdentity,
-                 std::uint64_t pReserved) {
-  if (pReserved == 0) return;
-  const int lTarget = open(pTarget.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+void ReleaseRoom(int pTargetFile, std::uint64_t pReserved) {
   struct stat lStatus;
-  if (lTarget < 0) return;
-  if (fstat(lTarget, &lStatus) == 0 && lStatus.st_dev == pIdentity.mDevice &&
-      lStatus.st_ino == pIdentity.mInode && static_cast<std::uint64_t>(lStatus.st_size) < pReserved) {
-    // Blocks past the end go with a hole where the file system makes one
-    // there, and with a cut at the end where it drops them so.
-    const off_t lEnd = lStatus.st_size;
-    [[maybe_unused]] const int lPunched =
-        fallocate(lTarget, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, lEnd,
-                  static_cast<off_t>(pReserved) - lEnd);
-    [[maybe_unused]] const int lCut = ftruncate(lTarget, lEnd);
+  if (pReserved == 0 || pTargetFile < 0 || fstat(pTargetFile, &lStatus) != 0 ||
+      static_cast<std::uint64_t>(lStatus.st_size) >= pReserved) {
+    return;
   }
-  close(lTarget);
+  // Blocks past the end go with a hole where the file system makes one
+  // there, and with a cut at the end where it drops them so.
+  const off_t lEnd = lStatus.st_size;
+  [[maybe_unused]] const int lPunched =
+      fallocate(pTargetFile, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, lEnd,
+                static_cast<off_t>(pReserved) - lEnd);
+  [[maybe_unused]] const int lCut = ftruncate(pTargetFile, lEnd);
 }
 
 }  // namespace staged_steps

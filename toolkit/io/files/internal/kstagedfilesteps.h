@@ -59,14 +59,15 @@ int WriteAccess(const std::string& pPath);
 // pEmpty; the descriptor, or -1 with errno.
 int OpenDirectly(const std::string& pPath, bool pEmpty);
 // Creates a new empty file beside pTarget (in its folder, named after it),
-// exclusively, with the permission bits pMode (less the creation mask), open
-// for reading and writing: its path in pPath, its descriptor in pFile, its
-// identity in pIdentity. 0, or the system's error number.
-int CreateBeside(const std::string& pTarget, std::uint32_t pMode, std::string& pPath, int& pFile,
-                 FileIdentity& pIdentity);
+// exclusively through pCalls, with the permission bits pMode (less the
+// creation mask), open for reading and writing: its path in pPath, its
+// descriptor in pFile, its identity in pIdentity. 0, or the system's error
+// number.
+int CreateBeside(KFileCalls& pCalls, const std::string& pTarget, std::uint32_t pMode,
+                 std::string& pPath, int& pFile, FileIdentity& pIdentity);
 // The same in the system's folder for temporary files.
-int CreateInTemporaryFolder(const std::string& pTarget, std::uint32_t pMode, std::string& pPath,
-                            int& pFile, FileIdentity& pIdentity);
+int CreateInTemporaryFolder(KFileCalls& pCalls, const std::string& pTarget, std::uint32_t pMode,
+                            std::string& pPath, int& pFile, FileIdentity& pIdentity);
 // Whether pError tells that the folder of a file may not be written in.
 bool FolderRefused(int pError);
 // The stdio stream with mode pMode over pFile (closed, with pError set,
@@ -83,6 +84,9 @@ int ReopenEmptied(const std::string& pPath, const FileIdentity& pIdentity);
 // Whether nothing is at pPath (no link followed); false with errno (EEXIST
 // when something is).
 bool StillMissing(const std::string& pPath);
+// Whether the name pPath (no link followed) leads to pIdentity; false with
+// errno (ESTALE for another file, ENOENT for none).
+bool NameLeadsTo(const std::string& pPath, const FileIdentity& pIdentity);
 // Whether pPath (no link followed) is still the regular file pIdentity;
 // false with errno (ESTALE for another file). Its owner in pOwner.
 bool StillSameFile(const std::string& pPath, const FileIdentity& pIdentity,
@@ -104,23 +108,53 @@ bool GiveTargetAttributes(KFileCalls& pCalls, int pFile, const std::string& pTar
 // when another file took the target's name meanwhile.
 bool KeepSecondName(KFileCalls& pCalls, const std::string& pTarget, const FileIdentity& pIdentity,
                     std::string& pKept);
+// Flushes the data of the open file pFile to the disk through pCalls; a
+// file that cannot be flushed (a file system without it) counts as
+// flushed. False with errno.
+bool FlushFile(KFileCalls& pCalls, int pFile);
+// Flushes the entries of the folder of pPath (its renames and new names) to
+// the disk through pCalls; a folder that cannot be opened for it or a file
+// system without it counts as flushed. False with errno.
+bool FlushFolderOf(KFileCalls& pCalls, const std::string& pPath);
+
 // Copies the content of the file pTarget, which must be pIdentity, into a
 // new file beside it (or in the system's folder for temporary files when
-// its folder may not be written in): its path in pKept as soon as it is
-// made. Then reserves in pTarget the room of the new content of the file
-// pTemporary (pNewIdentity) where the file system can, the bytes reserved in
-// pReserved. False with errno.
-bool CopyAside(const std::string& pTarget, const FileIdentity& pIdentity,
+// its folder may not be written in), flushed with its folder: its path in
+// pKept as soon as it is made. Then reserves in pTarget the room of the new
+// content of the file pTemporary (pNewIdentity) where the file system can:
+// pReserved is that size once a reservation was tried, even one cut short.
+// pTargetFile receives the target's descriptor (open for reading and
+// writing; the caller closes it) as soon as it is known to be pIdentity,
+// and every later step on the target goes through it. All through pCalls.
+// False with errno.
+bool CopyAside(KFileCalls& pCalls, const std::string& pTarget, const FileIdentity& pIdentity,
                const std::string& pTemporary, const FileIdentity& pNewIdentity,
-               std::string& pKept, std::uint64_t& pReserved);
-// Copies the content of the file pFrom (pIdentity) over the file pTo (no
-// link followed) and cuts pTo to its size; pTouched tells whether pTo was
-// opened (its bytes may have changed). False with errno.
-bool CopyOver(const std::string& pFrom, const FileIdentity& pIdentity, const std::string& pTo,
+               std::string& pKept, std::uint64_t& pReserved, int& pTargetFile);
+// Copies the content of the file pFrom (pIdentity) into the open target
+// pTargetFile (pIdentity of the name pTarget), cuts it to that size and
+// flushes it, all through pCalls. The name must lead to the target right
+// before the first byte is written and once the last one is on the disk:
+// a file another program put there meanwhile is never written, and fails
+// the copy (ESTALE). pTouched tells whether the target's bytes may have
+// changed. False with errno.
+bool CopyOver(KFileCalls& pCalls, const std::string& pFrom, const FileIdentity& pIdentity,
+              int pTargetFile, const std::string& pTarget, const FileIdentity& pTargetIdentity,
               bool& pTouched);
-// Copies the content of pFrom over pTo (no link followed either); false
-// with errno.
-bool CopyBack(const std::string& pFrom, const std::string& pTo);
+// Copies the content of the file pFrom (no link followed) into the open
+// target pTargetFile, cuts and flushes it, through pCalls; false with errno.
+bool CopyBack(KFileCalls& pCalls, const std::string& pFrom, int pTargetFile);
+// Puts the file pFrom in the place of pTo, which must still be the file
+// pExpected, through pCalls; whatever was at pTo is gone from both names
+// afterwards (the caller keeps it under another name). Where the file system
+// exchanges two names, the two are exchanged and the file swapped out is
+// compared with pExpected: another file (another program replaced pTo
+// after the checks) is swapped back and fails the step with ESTALE. Where
+// it cannot, pTo is checked right before a plain rename, which leaves the
+// short time between the two unguarded. False with errno; pForeignAtFrom
+// then tells that swapping back failed too, so that the other program's
+// file is at pFrom (and the new file at pTo).
+bool ReplaceChecked(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
+                    const FileIdentity& pExpected, bool& pForeignAtFrom);
 // Renames pFrom to pTo through pCalls without replacing a file at pTo:
 // a rename that refuses to replace, else a second name and the first
 // removed, else a check as late as can be and a plain rename. False with
@@ -130,10 +164,9 @@ bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::st
 // writing it in place avoids: a folder that may not be written, a target
 // that is a mount point or on another file system.
 bool RenameRefused(int pError);
-// Gives back the room reserved up to pReserved bytes in the file pTarget,
-// when it is still pIdentity, beyond its present end.
-void ReleaseRoom(const std::string& pTarget, const FileIdentity& pIdentity,
-                 std::uint64_t pReserved);
+// Gives back the room reserved up to pReserved bytes in the open target
+// pTargetFile beyond its present end.
+void ReleaseRoom(int pTargetFile, std::uint64_t pReserved);
 
 }  // namespace staged_steps
 }  // namespace zevude_2006_11_1
