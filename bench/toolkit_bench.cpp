@@ -30,7 +30,8 @@
 // two measures of a run are held on one processor, the one the benchmark runs
 // on when the run starts, so that the processors of a machine whose virtual
 // processors differ in speed weigh on both builds alike.
-// Each measure reads on one thread; run it from a Release build (./bench.sh).
+// Each measure reads on one thread; run it from an optimised build (./bench.sh
+// builds RelWithDebInfo and Release).
 //
 // Under each size's row, the same file read by two threads at once, each
 // with a manager and a scene of its own, against one thread reading it: the
@@ -45,8 +46,10 @@
 // not change, from the processor's counters where the system gives them,
 // else under callgrind (one run each; slow, so only when asked).
 //
-// With --results FILE the table of figures also goes to FILE in Markdown
-// (bench/RESULTS.md holds the current one).
+// With --results FILE the table of figures also goes to FILE in Markdown,
+// as the section of the build type the benchmark was built in (Release,
+// RelWithDebInfo ...): a section of that type already in FILE is replaced,
+// the others are kept (bench/RESULTS.md holds the current ones).
 //
 // toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--runs N]
 //               [--folder DIR] [--baseline EXECUTABLE [--baseline-name NAME]]
@@ -75,6 +78,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -497,40 +501,73 @@ std::string ResultCell(bool pBaseline, double pThis, double pBase, const char* p
   return lCell;
 }
 
-// Writes the results table of pRows in Markdown to pPath, with the command
-// line pCommand that made it; false when the file cannot be written.
-bool WriteResults(const std::string& pPath, const Builds& pBuilds, const std::string& pCommand,
-                  const std::vector<ResultRow>& pRows) {
-  std::FILE* lFile = std::fopen(pPath.c_str(), "w");
-  if (!lFile) return false;
+// The build type this benchmark and the toolkit it measures were built in,
+// and the optimisation it stands for.
+#ifndef ZEVUDE_BENCH_BUILD_TYPE
+#define ZEVUDE_BENCH_BUILD_TYPE ""
+#endif
+std::string BuildTypeTitle() {
+  const std::string lType = ZEVUDE_BENCH_BUILD_TYPE;
+  if (lType == "Release") return "Release build (-O3)";
+  if (lType == "RelWithDebInfo") return "RelWithDebInfo build (-O2, as distributions build)";
+  if (lType == "MinSizeRel") return "MinSizeRel build (-Os)";
+  if (lType == "Debug") return "Debug build (-O0)";
+  return lType.empty() ? "Build of unknown type" : lType + " build";
+}
+
+// The sections of a results file (each from its "## " title line to the
+// next), without the text before the first.
+std::vector<std::string> ResultSections(const std::string& pPath) {
+  std::vector<std::string> lSections;
+  std::ifstream lStream(pPath);
+  std::string lLine;
+  while (std::getline(lStream, lLine)) {
+    if (lLine.compare(0, 3, "## ") == 0) lSections.emplace_back();
+    if (!lSections.empty()) lSections.back() += lLine + "\n";
+  }
+  // Each ends in one line end (the blank lines between them are written
+  // anew).
+  for (std::string& lSection : lSections) {
+    while (!lSection.empty() && lSection.back() == '\n') lSection.pop_back();
+    lSection += '\n';
+  }
+  return lSections;
+}
+
+// The section of this build's figures: its title, the command line pCommand
+// that made it, and the table of pRows.
+std::string ResultSection(const Builds& pBuilds, const std::string& pCommand,
+                          const std::vector<ResultRow>& pRows) {
+  std::string lText;
+  char lLine[1024];
   const std::time_t lNow = std::time(nullptr);
   char lDate[64];
   std::strftime(lDate, sizeof lDate, "%Y-%m-%d %H:%M UTC", std::gmtime(&lNow));
   const bool lBase = pBuilds.HasBaseline();
-  std::fprintf(lFile, "# Benchmark figures\n\n");
-  std::fprintf(lFile, "Written by the benchmark (`%s`) on %s, %u processors.\n\n", pCommand.c_str(),
-               lDate, std::thread::hardware_concurrency());
-  std::fprintf(lFile,
-               "Times are processor seconds of one write or read in a process of its own, the "
-               "best of %d runs; the cold read is one read after %g s of idling. Instructions "
-               "(millions) are those of the write or the read alone, the same at every run. Peak "
-               "is the memory the read added as a multiple of the file size.",
-               pBuilds.mRuns, pBuilds.mPauseSeconds);
-  if (lBase)
-    std::fprintf(lFile, " Each cell gives this build / the baseline %s and the speed-up (the "
-                        "baseline's figure over this build's).",
-                 pBuilds.mBaselineName.c_str());
-  std::fprintf(lFile, "\n\n| format | MB | write s | read s | cold read s | write Minstr | read "
-                      "Minstr | peak/size |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  lText += "## " + BuildTypeTitle() + "\n\n";
+  std::snprintf(lLine, sizeof lLine, "Written by the benchmark (`%s`) on %s, %u processors. ",
+                pCommand.c_str(), lDate, std::thread::hardware_concurrency());
+  lText += lLine;
+  std::snprintf(lLine, sizeof lLine,
+                "Times are the best of %d runs; the cold read is one read after %g s of idling.",
+                pBuilds.mRuns, pBuilds.mPauseSeconds);
+  lText += lLine;
+  if (lBase) {
+    lText += " Each cell gives this build / the baseline " + pBuilds.mBaselineName +
+             ", built the same way, and the speed-up (the baseline's figure over this "
+             "build's).";
+  }
+  lText += "\n\n| format | MB | write s | read s | cold read s | write Minstr | read Minstr | "
+           "peak/size |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const ResultRow& lRow : pRows) {
     const ResultRow::Side& lA = lRow.mThis;
     const ResultRow::Side& lB = lRow.mBase;
     const auto lMillions = [](double pCount) { return pCount < 0 ? -1 : pCount / 1e6; };
     std::string lPeak = ResultCell(false, lA.mPeakRatio, -1, "%.2f");
     if (lBase) lPeak += " / " + ResultCell(false, lB.mPeakRatio, -1, "%.2f");
-    std::fprintf(
-        lFile, "| %s | %.1f | %s | %s | %s | %s | %s | %s |\n", lRow.mFormat.c_str(), lRow.mMB,
-        ResultCell(lBase, lA.mWriteSeconds, lB.mWriteSeconds, "%.3f").c_str(),
+    std::snprintf(
+        lLine, sizeof lLine, "| %s | %.1f | %s | %s | %s | %s | %s | %s |\n", lRow.mFormat.c_str(),
+        lRow.mMB, ResultCell(lBase, lA.mWriteSeconds, lB.mWriteSeconds, "%.3f").c_str(),
         ResultCell(lBase, lA.mReadSeconds, lB.mReadSeconds, "%.3f").c_str(),
         ResultCell(lBase, lA.mColdSeconds, lB.mColdSeconds, "%.3f").c_str(),
         ResultCell(lBase, lMillions(lA.mInstructions.mWrite), lMillions(lB.mInstructions.mWrite), "%.1f")
@@ -538,7 +575,40 @@ bool WriteResults(const std::string& pPath, const Builds& pBuilds, const std::st
         ResultCell(lBase, lMillions(lA.mInstructions.mRead), lMillions(lB.mInstructions.mRead), "%.1f")
             .c_str(),
         lPeak.c_str());
+    lText += lLine;
   }
+  return lText;
+}
+
+// Writes the figures of pRows in Markdown to pPath, as the section of this
+// build's type: a section of that type already in the file is replaced, the
+// other build types' sections are kept (in their order, this one's added
+// after them when new). False when the file cannot be written.
+bool WriteResults(const std::string& pPath, const Builds& pBuilds, const std::string& pCommand,
+                  const std::vector<ResultRow>& pRows) {
+  const std::string lTitle = "## " + BuildTypeTitle() + "\n";
+  std::vector<std::string> lSections = ResultSections(pPath);
+  const std::string lOurs = ResultSection(pBuilds, pCommand, pRows);
+  bool lReplaced = false;
+  for (std::string& lSection : lSections) {
+    if (lSection.compare(0, lTitle.size(), lTitle) == 0) {
+      lSection = lOurs;
+      lReplaced = true;
+    }
+  }
+  if (!lReplaced) lSections.push_back(lOurs);
+  std::FILE* lFile = std::fopen(pPath.c_str(), "w");
+  if (!lFile) return false;
+  std::fprintf(lFile, "# Benchmark figures\n\n");
+  std::fprintf(lFile,
+               "One section per build type, each from its own run of the benchmark. Times are "
+               "processor seconds of one write or read in a process of its own. Instructions "
+               "(millions) are those of the write or the read alone, the same at every run: "
+               "they are the figures to compare. The times swing from run to run on a shared "
+               "machine (up to three times on the one these figures come from), so a ratio of "
+               "times says less than the ratio of instructions beside it. Peak is the memory "
+               "the read added as a multiple of the file size.\n");
+  for (const std::string& lSection : lSections) std::fprintf(lFile, "\n%s", lSection.c_str());
   return std::fclose(lFile) == 0;
 }
 
@@ -662,7 +732,7 @@ int main(int pArgCount, char** pArgs) {
   fs::create_directories(lFolder);
   std::sort(lSizes.begin(), lSizes.end());
 
-  std::printf("Limits (one thread):\n");
+  std::printf("%s\n\nLimits (one thread):\n", BuildTypeTitle().c_str());
   const double lMemcpy = MemcpyLimit();
   std::printf("  memcpy over 256 MB:            %8.0f MB/s\n", lMemcpy);
   const double lFromChars = FromCharsLimit();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,84 @@ TEST(ColladaParse, PlainNumbersGiveTheDigitByDigitValue) {
 // The writer's array texts use the shared fixed formatter: it writes what
 // KString(double) writes, for values of every magnitude, signs, ties and the
 // special values.
+// A random token of a real list: plain decimals of every length (the
+// shortest texts of doubles have up to 17 digits), other number forms and
+// junk.
+std::string RandomRealToken(std::mt19937_64& pRandom) {
+  static const char* const kOthers[] = {"1.5e-3", "+2",    "-",      ".",     "inf",   "-INF",
+                                        "1.#INF", "abc",   "1,5",    "5.",    ".5",    "nan",
+                                        "--1",    "+-1",   "1e400",  "-1e-400", "2E+2", "0x10",
+                                        "1.5.5",  "-0",    "+.5",    "7e",    "1#",    "1.2e+3x"};
+  if (pRandom() % 5 == 0) return kOthers[pRandom() % (sizeof kOthers / sizeof *kOthers)];
+  std::string lText;
+  if (pRandom() % 3 == 0) lText += pRandom() % 4 == 0 ? '+' : '-';
+  const int lWhole = static_cast<int>(pRandom() % 4 == 0 ? pRandom() % 12 : 1);
+  for (int k = 0; k < lWhole; ++k) lText += static_cast<char>('0' + pRandom() % 10);
+  if (pRandom() % 6 != 0) {
+    lText += '.';
+    const int lDecimals = static_cast<int>(pRandom() % 22);
+    for (int k = 0; k < lDecimals; ++k) lText += static_cast<char>('0' + pRandom() % 10);
+  }
+  return lText;
+}
+
+TEST(ColladaParse, WideRealListsReadEachTokenAsTheOneValueParser) {
+  std::mt19937_64 lRandom(14);
+  const char* const kBlanks[] = {" ", "\n", "\t", "  ", "\r\n", " \t "};
+  for (int lList = 0; lList < 3000; ++lList) {
+    std::string lText = lRandom() % 2 ? " " : "";
+    const int lCount = static_cast<int>(lRandom() % 60);
+    for (int k = 0; k < lCount; ++k) {
+      lText += RandomRealToken(lRandom);
+      if (k + 1 < lCount || lRandom() % 2) lText += kBlanks[lRandom() % 6];
+    }
+    std::vector<double> lRead;
+    ColladaAppendWideRealList(lText.c_str(), lRead);
+    // The one-value parser from token to token gives the same values.
+    std::vector<double> lExpected;
+    const char* lCursor = lText.c_str();
+    while (*lCursor == ' ' || *lCursor == '\t' || *lCursor == '\n' || *lCursor == '\r') ++lCursor;
+    while (*lCursor) lExpected.push_back(ColladaParseDouble(&lCursor));
+    ASSERT_EQ(lRead.size(), lExpected.size()) << lText;
+    for (size_t k = 0; k < lRead.size(); ++k) {
+      uint64_t lGot, lWant;
+      std::memcpy(&lGot, &lRead[k], sizeof lGot);
+      std::memcpy(&lWant, &lExpected[k], sizeof lWant);
+      ASSERT_EQ(lGot, lWant) << "value " << k << " of: " << lText;
+    }
+  }
+}
+
+TEST(ColladaParse, IntListsReadEachTokenAsTheOneValueParser) {
+  std::mt19937_64 lRandom(15);
+  static const char* const kOthers[] = {"-3", "+4", "12a", "1-2", "x", "99999999999", "--5", "0007"};
+  const char* const kBlanks[] = {" ", "\n", "\t", "  ", "\r\n", "\r"};
+  for (int lList = 0; lList < 3000; ++lList) {
+    std::string lText = lRandom() % 2 ? " " : "";
+    const int lCount = static_cast<int>(lRandom() % 40);
+    for (int k = 0; k < lCount; ++k) {
+      if (lRandom() % 6 == 0) {
+        lText += kOthers[lRandom() % (sizeof kOthers / sizeof *kOthers)];
+      } else {
+        const int lDigits = 1 + static_cast<int>(lRandom() % 10);
+        for (int d = 0; d < lDigits; ++d) lText += static_cast<char>('0' + lRandom() % 10);
+      }
+      if (k + 1 < lCount || lRandom() % 2) lText += kBlanks[lRandom() % 6];
+    }
+    std::vector<int32_t> lRead;
+    ColladaAppendIntList(lText.c_str(), lRead);
+    // The one-value parser from token to token, past the blanks between.
+    std::vector<int32_t> lExpected;
+    const char* lCursor = lText.c_str();
+    for (;;) {
+      while (*lCursor == ' ' || *lCursor == '\t' || *lCursor == '\n' || *lCursor == '\r') ++lCursor;
+      if (!*lCursor) break;
+      lExpected.push_back(ColladaParseInt(&lCursor));
+    }
+    ASSERT_EQ(lRead, lExpected) << lText;
+  }
+}
+
 TEST(ColladaText, FixedNumbersAreThoseOfTheGeneralFormatter) {
   std::vector<double> lValues = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0000005, -0.0000004, 0.0078125, 0.0234375,
                                  -0.0078125, 2.5e-7, 1e-300, -1e-320, 8589934591.999999, 8589934592.0,

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/base/knumbertextparse.h"
+#include "core/base/knumbertextplain.h"
 #include "core/base/knumbertextshortest.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
@@ -299,10 +300,6 @@ double IntPower(double pX, int pN) {
 
 namespace {
 
-// Exact powers of ten as doubles (10^22 is the last exact one).
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The common plain number ("123", "-0.5", "12.250"), ended by a blank or the
 // end of the text, with at most 15 digits and 22 after the point: its
 // digits in an integer are the mantissa ColladaParseDouble accumulates in a
@@ -328,7 +325,7 @@ bool ParsePlainNumber(const char*& pCursor, double pSign, double& pValue) {
   }
   if (lDigits == 0 || lDigits > 15 || lDecimals > 22 || (*lCursor && !IsBlank(*lCursor))) return false;
   double lValue = static_cast<double>(lMantissa);
-  if (lDecimals >= 0) lValue /= kExactPowersOfTen[lDecimals];
+  if (lDecimals >= 0) lValue /= kExactPowersOf10[lDecimals];
   pValue = lValue * pSign;
   pCursor = lCursor;
   return true;
@@ -549,7 +546,7 @@ void ColladaAppendRealList(const char* pText, std::vector<float>& pArray) {
       continue;
     }
     double lValue = static_cast<double>(lMantissa);
-    if (lDecimals >= 0) lValue /= kExactPowersOfTen[lDecimals];
+    if (lDecimals >= 0) lValue /= kExactPowersOf10[lDecimals];
     pArray.push_back(static_cast<float>(lValue * lSign));
     lCursor = SkipBlanks(lDigit);
   }
@@ -557,11 +554,21 @@ void ColladaAppendRealList(const char* pText, std::vector<float>& pArray) {
 
 void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
   if (!pText) return;
+  const char* const lTextEnd = pText + std::strlen(pText);
   for (const char* lCursor = SkipBlanks(pText); *lCursor;) {
+    // A plain decimal that fills its token, read where it lies (the value
+    // from_chars gives it); any other token below.
+    double lValue = 0.0;
+    size_t lUsed = 0;
+    if (ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed) &&
+        (lCursor[lUsed] == '\0' || IsBlank(lCursor[lUsed]))) {
+      pArray.push_back(lValue);
+      lCursor = SkipBlanks(lCursor + lUsed);
+      continue;
+    }
     const char* lEnd = lCursor;
     while (*lEnd && !IsBlank(*lEnd)) ++lEnd;
     // A number of strtod's form; anything else as ReadReal reads it.
-    double lValue = 0.0;
     if (ReadStrtodNumber(lCursor, lEnd, lValue)) {
       pArray.push_back(lValue);
       lCursor = SkipBlanks(lEnd);
@@ -574,7 +581,21 @@ void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
   if (!pText) return;
   // Blanks after the last number (or a text of blanks) hold no number.
+  const char* const lTextEnd = pText + std::strlen(pText);
   for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
+    // Where the text has eight bytes left, a token of up to eight digits is
+    // read from one load, eight digits at a time (the byte after them, at
+    // most the text's closing zero, says where it ends).
+    if (lTextEnd - lCursor >= 8) {
+      uint64_t lValue = 0;
+      const int lCount = LeadingDigits(lCursor, lValue);
+      const char lEnd = lCursor[lCount];
+      if (lCount > 0 && (lEnd == ' ' || lEnd == '\t' || lEnd == '\n' || lEnd == '\0')) {
+        pArray.push_back(static_cast<int32_t>(lValue));
+        lCursor += lCount;
+        continue;
+      }
+    }
     // A token of at most nine digits ended by the blanks ColladaParseInt
     // stops at, in a loop of its own; anything else through it.
     const char* lDigit = lCursor;

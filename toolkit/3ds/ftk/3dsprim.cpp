@@ -4,6 +4,7 @@
 #include "3ds/ftk/chunk3ds.h"
 #include "3ds/ftk/internal/ftkio.h"
 #include "3ds/ftk/strdup.h"
+#include "core/base/kbyteorder.h"
 
 #include <cstring>
 
@@ -16,18 +17,20 @@ static_assert(sizeof(FtkPoint) == 12 && sizeof(FtkTexVert) == 8 && sizeof(FtkFac
 
 namespace {
 
-// Reverses the bytes of one value of pSize bytes from pSource into
-// pDestination on a big-endian host; copies them on a little-endian one.
+// One value of pSize bytes (2 or 4) from pSource into pDestination (which
+// may be the same place), between the host's order and the file's
+// little-endian one: its bytes reversed on a big-endian host, copied on a
+// little-endian one.
 void CopyOrdered(const void* pSource, void* pDestination, size_t pSize) {
-  const unsigned char* lSource = static_cast<const unsigned char*>(pSource);
-  unsigned char* lDestination = static_cast<unsigned char*>(pDestination);
-  if (FtkHostIsLittleEndian()) {
-    std::memmove(lDestination, lSource, pSize);
-    return;
+  if (pSize == 2) {
+    uint16_t lValue;
+    std::memcpy(&lValue, pSource, sizeof lValue);
+    StoreU16(pDestination, lValue);
+  } else {
+    uint32_t lValue;
+    std::memcpy(&lValue, pSource, sizeof lValue);
+    StoreU32(pDestination, lValue);
   }
-  unsigned char lBytes[8];
-  for (size_t i = 0; i < pSize; ++i) lBytes[i] = lSource[pSize - 1 - i];
-  std::memcpy(lDestination, lBytes, pSize);
 }
 
 // Reads pSize bytes into a value of pSize bytes in host order; the value is
@@ -61,16 +64,9 @@ bool ReadFloats(FtkContext& pContext, float* pValues, size_t pCount) {
 
 }  // namespace
 
-bool FtkHostIsLittleEndian() {
-  const uint16_t lProbe = 1;
-  unsigned char lFirst;
-  std::memcpy(&lFirst, &lProbe, 1);
-  return lFirst == 1;
-}
-
 bool FtkReadWords(FtkContext& pContext, void* pValues, size_t pCount, size_t pWordSize) {
   if (!FtkReadRaw(pContext, pValues, pCount * pWordSize)) return false;
-  if (!FtkHostIsLittleEndian()) {
+  if (kHostIsBigEndian) {
     unsigned char* lBytes = static_cast<unsigned char*>(pValues);
     for (size_t i = 0; i < pCount; ++i) CopyOrdered(lBytes + i * pWordSize, lBytes + i * pWordSize, pWordSize);
   }
@@ -78,7 +74,7 @@ bool FtkReadWords(FtkContext& pContext, void* pValues, size_t pCount, size_t pWo
 }
 
 bool FtkWriteWords(FtkContext& pContext, const void* pValues, size_t pCount, size_t pWordSize) {
-  if (FtkHostIsLittleEndian()) return FtkWriteRaw(pContext, pValues, pCount * pWordSize);
+  if (!kHostIsBigEndian) return FtkWriteRaw(pContext, pValues, pCount * pWordSize);
   const unsigned char* lBytes = static_cast<const unsigned char*>(pValues);
   for (size_t i = 0; i < pCount; ++i) {
     if (!WriteValue(pContext, lBytes + i * pWordSize, pWordSize)) return false;

@@ -17,11 +17,6 @@ namespace {
 
 bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
 
-// The powers of ten a double holds exactly.
-const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The up to eight bytes from pText to pEnd (at least one) as a little-endian
 // word, zeros after the last. pBase is the lowest address known to be
 // readable: when eight bytes ending at pEnd lie after it they are loaded at
@@ -203,8 +198,94 @@ double TextToDoubleOrZero(const char* pText) {
   return lValue;
 }
 
-// At most 19 digits whose integer is at most 2^53: one division by an
-// exact power of ten rounds once, to the double from_chars gives.
+bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue) {
+#if defined(__SIZEOF_INT128__) && defined(__GNUC__)
+  if (pDecimals < 0 || pDecimals > 27) return false;
+  if (pDigits == 0) {
+    pValue = 0.0;
+    return true;
+  }
+  if (pDecimals == 0) {
+    // The conversion of an integer rounds once, to nearest.
+    pValue = static_cast<double>(pDigits);
+    return true;
+  }
+  // pDigits / 10^k = pDigits / (5^k 2^k). With the digits moved up to the
+  // top bit (lLeading places) and 2^s <= 5^k < 2^(s+1), the quotient of
+  // lNormal 2^s by 5^k is below 2^64 and at least 2^62: 63 or 64 bits, of
+  // which the double keeps 53; the remainder tells an exact tie from a value
+  // above it.
+  static constexpr uint64_t kPowersOf5[] = {
+      1ull,
+      5ull,
+      25ull,
+      125ull,
+      625ull,
+      3125ull,
+      15625ull,
+      78125ull,
+      390625ull,
+      1953125ull,
+      9765625ull,
+      48828125ull,
+      244140625ull,
+      1220703125ull,
+      6103515625ull,
+      30517578125ull,
+      152587890625ull,
+      762939453125ull,
+      3814697265625ull,
+      19073486328125ull,
+      95367431640625ull,
+      476837158203125ull,
+      2384185791015625ull,
+      11920928955078125ull,
+      59604644775390625ull,
+      298023223876953125ull,
+      1490116119384765625ull,
+      7450580596923828125ull};
+  const uint64_t lDivisor = kPowersOf5[pDecimals];
+  const int lLeading = __builtin_clzll(pDigits);
+  const uint64_t lNormal = pDigits << lLeading;
+  const int lShift = 63 - __builtin_clzll(lDivisor);  // 2 to 62 (5^1 to 5^27)
+  // The numerator's two words: lNormal 2^lShift.
+  const uint64_t lHigh = lNormal >> (64 - lShift);
+  const uint64_t lLow = lNormal << lShift;
+  uint64_t lQuotient, lRemainder;
+#if defined(__x86_64__)
+  // One division instruction: its quotient fits (lHigh < lDivisor).
+  __asm__("divq %4" : "=a"(lQuotient), "=d"(lRemainder) : "a"(lLow), "d"(lHigh), "rm"(lDivisor));
+#else
+  const unsigned __int128 lNumerator = (static_cast<unsigned __int128>(lHigh) << 64) | lLow;
+  lQuotient = static_cast<uint64_t>(lNumerator / lDivisor);
+  lRemainder = static_cast<uint64_t>(lNumerator - static_cast<unsigned __int128>(lQuotient) * lDivisor);
+#endif
+  const bool lInexact = lRemainder != 0;
+  // The 53 leading bits, rounded to nearest, ties to even.
+  const int lDropped = 64 - __builtin_clzll(lQuotient) - 53;  // 10 or 11
+  uint64_t lMantissa = lQuotient >> lDropped;
+  const uint64_t lRest = lQuotient & ((uint64_t(1) << lDropped) - 1);
+  const uint64_t lHalf = uint64_t(1) << (lDropped - 1);
+  if (lRest > lHalf || (lRest == lHalf && (lInexact || (lMantissa & 1)))) ++lMantissa;
+  // The value is lMantissa 2^lExponent.
+  int lExponent = lDropped - lShift - lLeading - pDecimals;
+  if (lMantissa == (uint64_t(1) << 53)) {
+    lMantissa >>= 1;
+    ++lExponent;
+  }
+  // Always a normal double here (at least 10^-27, below 2^64).
+  const uint64_t lBits = (static_cast<uint64_t>(lExponent + 1075) << 52) |
+                         (lMantissa & ((uint64_t(1) << 52) - 1));
+  std::memcpy(&pValue, &lBits, sizeof lBits);
+  return true;
+#else
+  (void)pDigits, (void)pDecimals, (void)pValue;
+  return false;
+#endif
+}
+
+// At most 19 digits: their integer over a power of ten, rounded once by
+// DecimalToDouble, to the double from_chars gives.
 const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue) {
 #if FLT_EVAL_METHOD == 0
   const char* lAt = pText;
@@ -224,11 +305,17 @@ const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue
     lFraction = lTotal - lCount;
     if (lFraction == 0) return nullptr;
   }
-  // More digits than were taken, an exponent, or a value past 2^53.
+  // More digits than were taken, or an exponent.
   if (lAt < pEnd && (IsDigit(*lAt) || *lAt == 'e' || *lAt == 'E' || *lAt == '.')) return nullptr;
-  if (lMantissa > (uint64_t(1) << 53)) return nullptr;
-  double lValue = static_cast<double>(lMantissa);
-  if (lFraction) lValue /= kExactPowersOfTen[lFraction];
+  // At most 19 digits: no more than 19 decimals, which a double's power of
+  // ten holds exactly.
+  double lValue;
+  if (lMantissa <= (uint64_t(1) << 53)) {
+    lValue = static_cast<double>(lMantissa);
+    if (lFraction) lValue /= kExactPowersOf10[lFraction];
+  } else if (!DecimalToDoubleWide(lMantissa, lFraction, lValue)) {
+    return nullptr;
+  }
   uint64_t lBits;
   std::memcpy(&lBits, &lValue, sizeof(lBits));
   lBits |= static_cast<uint64_t>(lNegative) << 63;

@@ -56,9 +56,10 @@ const char* ScanRealText(const char* pText, const char* pEnd, double& pValue);
 
 // Reads the plain decimal at pText .. pEnd that makes up nearly all number
 // text ("-12.5", "3", "0.000125": an optional minus, digits, an optional
-// point followed by digits, no exponent, at most 19 digits) when its value
-// is exact, as ScanRealText would read it. The end of the number; null,
-// pValue unchanged, for every other form (ScanRealText reads those).
+// point followed by digits, no exponent, at most 19 digits), to the same
+// double as ScanRealText would read it (DecimalToDouble, knumbertextplain.h).
+// The end of the number; null, pValue unchanged, for every other form and
+// where DecimalToDouble cannot (ScanRealText reads those).
 const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue);
 
 // Skips white space, then reads a decimal integer with an optional sign, as

@@ -21,6 +21,21 @@ namespace zevude_2006_11_1 {
 inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed);
 inline bool ParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed);
 
+// The double nearest to pDigits / 10^pDecimals (ties to the even one), the
+// value from_chars gives for the plain decimal text of those digits with
+// pDecimals of them after the point: one division where both are exact
+// doubles (pDigits at most 2^53, pDecimals at most 22), else
+// DecimalToDoubleWide. False where neither can give it exactly (the caller
+// then reads the text with the general conversion).
+inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue);
+
+// DecimalToDouble for any pDigits and pDecimals of 0 to 27 (5^27 is the
+// largest power of five below 2^63), found with integers alone: the quotient
+// by 5^pDecimals to 63 or 64 bits, rounded to 53 bits with what the
+// remainder says. False for other pDecimals and where the compiler has no
+// 128-bit integers (in knumbertextparse.cpp).
+bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue);
+
 // Whether the eight bytes at pText, the first pSkip of them taken as '0',
 // are all digits; their value then in pValue, found a few digits at a time
 // within one 64-bit word.
@@ -81,6 +96,99 @@ inline int LeadingDigitsOfWord(uint64_t pWord, uint64_t& pValue) {
 #endif
 }
 
+// The powers of ten a 64-bit integer holds, 10^0 to 10^19.
+inline constexpr uint64_t kIntPowersOf10[] = {1ull,
+                                              10ull,
+                                              100ull,
+                                              1000ull,
+                                              10000ull,
+                                              100000ull,
+                                              1000000ull,
+                                              10000000ull,
+                                              100000000ull,
+                                              1000000000ull,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull,
+                                              1000000000000000ull,
+                                              10000000000000000ull,
+                                              100000000000000000ull,
+                                              1000000000000000000ull,
+                                              10000000000000000000ull};
+
+// The inverse of the odd pValue in the arithmetic of 64-bit integers (its
+// product with pValue wraps to 1): Newton's steps, each doubling the bits
+// that are right, from the three that pValue itself has.
+constexpr uint64_t OddInverse(uint64_t pValue) {
+  uint64_t lInverse = pValue;
+  for (int i = 0; i < 5; ++i) lInverse *= 2 - pValue * lInverse;
+  return lInverse;
+}
+
+// Whether the build can take sixteen digits at once (LeadingDigitsOf16).
+#if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define ZEVUDE_DIGITS_OF_16 1
+#else
+#define ZEVUDE_DIGITS_OF_16 0
+#endif
+
+// How many of the sixteen bytes at pText are digits before the first other
+// byte (0 to 16); the value of those digits in pValue (0 for none), from one
+// 16-byte load worked on in the processor's vector registers (the SSE2
+// steps every x86-64 processor has): the digits after the last one cleared,
+// pairs, fours and eights of them joined by two multiply-adds, which leaves
+// the value times a power of ten, then divided exactly (a shift and a
+// product with the inverse of a power of five). Only where
+// ZEVUDE_DIGITS_OF_16 is 1.
+#if ZEVUDE_DIGITS_OF_16
+inline int LeadingDigitsOf16(const char* pText, uint64_t& pValue) {
+  typedef char Bytes __attribute__((vector_size(16)));
+  typedef unsigned char UnsignedBytes __attribute__((vector_size(16)));
+  typedef short Halves __attribute__((vector_size(16)));
+  typedef unsigned short UnsignedHalves __attribute__((vector_size(16)));
+  typedef int Words __attribute__((vector_size(16)));
+  // Sixteen bytes of 0xFF then sixteen of zero: the sixteen from 16 - n on
+  // keep the first n bytes.
+  alignas(16) static constexpr unsigned char kKeep[32] = {
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
+  static constexpr uint64_t kInverses[] = {
+      OddInverse(1ull),          OddInverse(5ull),           OddInverse(25ull),
+      OddInverse(125ull),        OddInverse(625ull),         OddInverse(3125ull),
+      OddInverse(15625ull),      OddInverse(78125ull),       OddInverse(390625ull),
+      OddInverse(1953125ull),    OddInverse(9765625ull),     OddInverse(48828125ull),
+      OddInverse(244140625ull),  OddInverse(1220703125ull),  OddInverse(6103515625ull),
+      OddInverse(30517578125ull), OddInverse(152587890625ull)};
+  UnsignedBytes lDigits;
+  std::memcpy(&lDigits, pText, sizeof lDigits);
+  lDigits -= static_cast<unsigned char>('0');
+  // A digit is 0 to 9 now; every other byte above 9.
+  const Bytes lIsDigit = reinterpret_cast<Bytes>(lDigits < static_cast<unsigned char>(10));
+  const unsigned lMask = static_cast<unsigned>(__builtin_ia32_pmovmskb128(lIsDigit));
+  const int lCount = __builtin_ctz(~lMask);  // 16 when all are digits
+  UnsignedBytes lKeep;
+  std::memcpy(&lKeep, kKeep + 16 - lCount, sizeof lKeep);
+  lDigits &= lKeep;
+  // The first byte of each pair is the higher digit (and the low byte).
+  const UnsignedHalves lHalves = reinterpret_cast<UnsignedHalves>(lDigits);
+  const Halves lPairs = reinterpret_cast<Halves>((lHalves & static_cast<unsigned short>(0xFF)) *
+                                                     static_cast<unsigned short>(10) +
+                                                 (lHalves >> 8));
+  const Halves kHundreds = {100, 1, 100, 1, 100, 1, 100, 1};
+  const Words lFours = __builtin_ia32_pmaddwd128(lPairs, kHundreds);
+  const Halves kTenThousands = {10000, 1, 10000, 1, 10000, 1, 10000, 1};
+  const Words lEights = __builtin_ia32_pmaddwd128(__builtin_ia32_packssdw128(lFours, lFours), kTenThousands);
+  const uint64_t lAll = uint64_t(static_cast<uint32_t>(lEights[0])) * 100000000u + static_cast<uint32_t>(lEights[1]);
+  // lAll is the value times 10^(16 - lCount), which is 2^k 5^k.
+  const int lZeros = 16 - lCount;
+  pValue = (lAll >> lZeros) * kInverses[lZeros];
+  return lCount;
+}
+#endif
+
 // How many of the eight bytes at pText are digits before the first other
 // byte (0 to 8); the value of those digits in pValue (0 for none), found a
 // few digits at a time within one 64-bit word.
@@ -99,12 +207,25 @@ inline int LeadingDigits(const char* pText, uint64_t& pValue) {
 #endif
 }
 
+// The powers of ten a double holds exactly (10^22 is the last).
+inline constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue) {
+  if (pDigits <= (uint64_t(1) << 53) && static_cast<unsigned>(pDecimals) <= 22u) {
+    pValue = static_cast<double>(pDigits) / kExactPowersOf10[pDecimals];
+    return true;
+  }
+  return DecimalToDoubleWide(pDigits, pDecimals, pValue);
+}
+
 // The value of a plain decimal text at pText (an optional sign, digits with
-// an optional point, no exponent) of at most 19 digits, making an integer up
-// to 2^53, and 22 decimals, as the number texts writers make: that integer
-// divided by a power of ten, both exact doubles, so the one rounding of the
-// division gives the nearest double, as from_chars does. False for any other
-// text, which from_chars reads; the number ends where from_chars ends it.
+// an optional point, no exponent) of at most 19 digits, as the number texts
+// writers make: that integer over a power of ten, rounded once to the
+// nearest double by DecimalToDouble, as from_chars rounds it. False for any
+// other text and where DecimalToDouble cannot, which from_chars reads; the
+// number ends where from_chars ends it.
 // Forced inline where the build optimises fully; the thread-sanitized build
 // (-O1) cannot inline it through the function pointer its caller takes.
 #if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
@@ -112,9 +233,6 @@ __attribute__((always_inline))
 #endif
 inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, size_t& pUsed) {
   if (!pText) return false;
-  static constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = pText;
   const char* const lEnd = pText + pLength;
   const bool lNegative = p < lEnd && *p == '-';
@@ -122,8 +240,9 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
   static constexpr uint64_t kUpToEight[] = {1,      10,      100,      1000,     10000,
                                             100000, 1000000, 10000000, 100000000};
   // Room for the three eight-byte words below (the whole part, two of
-  // decimals): the digits found a word at a time, no test a digit. A whole
-  // part of eight digits or more, or more decimals, take the steps after.
+  // decimals; a third of decimals where the text has room for it): the
+  // digits found a word at a time, no test a digit. A whole part of eight
+  // digits or more, or more decimals, take the steps after.
   if (lEnd - p >= 24) {
     // The whole part digit by digit: most have one or two.
     uint64_t lDigits = 0;
@@ -136,6 +255,28 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
       int lDecimals = 0;
       bool lShort = true;
       if (*q == '.') {
+#if ZEVUDE_DIGITS_OF_16
+        // Sixteen bytes of decimals from one load (the text has them: the
+        // point is at most eight bytes in), and eight more where they are
+        // all digits and the text has room.
+        uint64_t lSixteen = 0;
+        const int lFirst = LeadingDigitsOf16(++q, lSixteen);
+        lDigits = lDigits * kIntPowersOf10[lFirst] + lSixteen;
+        q += lFirst;
+        lDecimals = lFirst;
+        if (lFirst == 16) {
+          if (lEnd - q >= 8) {
+            uint64_t lEight = 0;
+            const int lThird = LeadingDigits(q, lEight);
+            lDigits = lDigits * kIntPowersOf10[lThird] + lEight;
+            q += lThird;
+            lDecimals += lThird;
+            lShort = lThird < 8;
+          } else {
+            lShort = false;
+          }
+        }
+#else
         uint64_t lEight = 0;
         const int lFirst = LeadingDigits(++q, lEight);
         lDigits = lDigits * kUpToEight[lFirst] + lEight;
@@ -146,17 +287,32 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
           lDigits = lDigits * kUpToEight[lSecond] + lEight;
           q += lSecond;
           lDecimals += lSecond;
-          lShort = lSecond < 8;
+          // The shortest texts of doubles have up to 17 digits: a third
+          // word where the text has it.
+          if (lSecond == 8 && lEnd - q >= 8) {
+            const int lThird = LeadingDigits(q, lEight);
+            lDigits = lDigits * kUpToEight[lThird] + lEight;
+            q += lThird;
+            lDecimals += lThird;
+            lShort = lThird < 8;
+          } else {
+            lShort = lSecond < 8;
+          }
         }
+#endif
       }
       const int lCount = lWhole + lDecimals;
       // A digit count past 19 may have wrapped the integer: the steps after
       // refuse it as they would.
       if (lShort && lCount <= 19) {
-        if (lCount == 0 || lDigits > (uint64_t(1) << 53) || (*q | 0x20) == 'e' || *q == '#') {
+        if (lCount == 0 || (*q | 0x20) == 'e' || *q == '#') return false;
+        // At most 19 decimals here, which a double's power of ten holds.
+        double lValue;
+        if (lDigits <= (uint64_t(1) << 53)) {
+          lValue = static_cast<double>(lDigits) / kExactPowersOf10[lDecimals];
+        } else if (!DecimalToDoubleWide(lDigits, lDecimals, lValue)) {
           return false;
         }
-        const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
         pValue = lNegative ? -lValue : lValue;
         pUsed = static_cast<size_t>(q - pText);
         return true;
@@ -203,11 +359,11 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
   }
   // An exponent, or the "#" of a spelled-out value such as "1.#INF", is
   // left to the general reading.
-  if (lCount == 0 || lDecimals > 22 || lDigits > (uint64_t(1) << 53) ||
-      (p < lEnd && (*p == 'e' || *p == 'E' || *p == '#'))) {
+  double lValue;
+  if (lCount == 0 || (p < lEnd && (*p == 'e' || *p == 'E' || *p == '#')) ||
+      !DecimalToDouble(lDigits, lDecimals, lValue)) {
     return false;
   }
-  const double lValue = static_cast<double>(lDigits) / kPowersOf10[lDecimals];
   pValue = lNegative ? -lValue : lValue;
   pUsed = static_cast<size_t>(p - pText);
   return true;

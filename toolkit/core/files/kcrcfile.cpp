@@ -1,5 +1,7 @@
 #include "core/files/kcrcfile.h"
 
+#include "core/base/kbyteorder.h"
+
 namespace zevude_2006_11_1 {
 
 KCrcFile::KCrcFile(int pDataOffset, KChainedFile* pNext, int pState, bool pOwnsNext)
@@ -13,9 +15,9 @@ bool KCrcFile::Close() {
     uint32_t lCrc = 0;
     lWritten = ComputeCrcOfAll(lCrc);
     lCrc = ~lCrc;
-    const unsigned char lBytes[4] = {
-        static_cast<unsigned char>(lCrc >> 24), static_cast<unsigned char>(lCrc >> 16),
-        static_cast<unsigned char>(lCrc >> 8), static_cast<unsigned char>(lCrc)};
+    // Stored high byte first.
+    unsigned char lBytes[4];
+    StoreU32(lBytes, lCrc, true);
     // After the content even when the owner moved back to patch something.
     lWritten = lWritten && Seek(2, 0) == 0 && Write(lBytes, sizeof(lBytes)) == sizeof(lBytes);
   }

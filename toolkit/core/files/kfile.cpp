@@ -1,9 +1,10 @@
 #include "core/files/kfile.h"
 
-#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "core/base/internal/kformattext.h"
+#include "core/base/kbyteorder.h"
 #include "core/files/kpath.h"
 #include "os/files.h"
 #include "os/widetext.h"
@@ -77,8 +78,14 @@ template <typename T>
 T KFile::ReadValue(T* pValue, bool pSwap) {
   unsigned char lBytes[sizeof(T)];
   if (!pValue || !ReadValueBytes(lBytes, sizeof(T))) return 0;
-  if (pSwap) std::reverse(lBytes, lBytes + sizeof(T));
-  std::memcpy(pValue, lBytes, sizeof(T));
+  using Unsigned = std::make_unsigned_t<T>;
+  // The host's order, reversed with pSwap.
+  Unsigned lValue;
+  std::memcpy(&lValue, lBytes, sizeof lValue);
+  if constexpr (sizeof(T) > 1) {
+    if (pSwap) lValue = ReverseBytes(lValue);
+  }
+  std::memcpy(pValue, &lValue, sizeof(T));
   return *pValue;
 }
 

@@ -7,23 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/kbyteorder.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
 namespace zevude_2006_11_1 {
-
-namespace {
-
-// Writes pValue at pData in the byte order KFbxReadU32 reads with pSwap.
-void WriteU32(unsigned char* pData, uint32_t pValue, bool pSwap) {
-  for (int i = 0; i < 4; ++i) {
-    const int lShift = pSwap ? 24 - 8 * i : 8 * i;
-    pData[i] = static_cast<unsigned char>(pValue >> lShift);
-  }
-}
-
-}  // namespace
 
 bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd, bool pBlock) {
   FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
@@ -87,7 +76,7 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
       const unsigned char* const lRangeBytes = reinterpret_cast<const unsigned char*>(lRange);
       lListing.insert(lListing.end(), lRangeBytes, lRangeBytes + sizeof lRange);
     }
-    WriteU32(lListing.data() + lAt, static_cast<uint32_t>(lListing.size()), mSwap);
+    StoreU32(lListing.data() + lAt, static_cast<uint32_t>(lListing.size()), mSwap);
     lPartSize = lEndOffset - lPosition > kListingPart ? kListingHeader : kListingPart;
     lPrevious = lEndOffset;
     lPosition = lEndOffset;

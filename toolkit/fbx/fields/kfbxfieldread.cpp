@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/base/kbyteorder.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/fields/kfbxfieldfile.h"
 
@@ -51,23 +52,14 @@ inline void DecodeBinaryValue(const unsigned char* pData, char pLetter, bool pSw
   if (pLetter == 'C') {
     pValue.mChar = static_cast<char>(pData[0]);
   } else if (pLetter == 'L' || pLetter == 'D') {
-    // One loop per byte order, each a plain load once compiled.
-    uint64_t lBits = 0;
-    if (pSwap) {
-      for (int i = 0; i < 8; ++i) lBits = (lBits << 8) | pData[i];
-    } else {
-      for (int i = 7; i >= 0; --i) lBits = (lBits << 8) | pData[i];
-    }
+    const uint64_t lBits = LoadU64(pData, pSwap);
     if (pLetter == 'L') {
       std::memcpy(&pValue.mTicks, &lBits, sizeof lBits);
     } else {
       std::memcpy(&pValue.mDouble, &lBits, sizeof lBits);
     }
   } else if (pLetter == 'F') {
-    const uint32_t lBits = KFbxReadU32(pData, pSwap);
-    float lFloat;
-    std::memcpy(&lFloat, &lBits, sizeof lFloat);
-    pValue.mDouble = lFloat;
+    pValue.mDouble = LoadF32(pData, pSwap);
   }
 }
 

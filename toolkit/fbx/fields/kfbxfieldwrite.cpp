@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/base/kbyteorder.h"
 #include "core/base/knumbertextgeneral.h"
 #include "core/base/knumbertextint.h"
 #include "core/base/knumbertextshortest.h"
@@ -30,29 +31,6 @@ constexpr size_t kMaxNameLength = 255;
 constexpr int kWrapColumn = 120;
 // Indentation is written from this row.
 constexpr char kSpaces[] = "                                                                ";
-
-// pValue's bytes, low byte first (high byte first with pSwap).
-void PutU32(unsigned char* pOut, uint32_t pValue, bool pSwap) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (pSwap) pValue = __builtin_bswap32(pValue);
-  std::memcpy(pOut, &pValue, sizeof pValue);
-#else
-  for (int i = 0; i < 4; ++i) {
-    pOut[pSwap ? 3 - i : i] = static_cast<unsigned char>(pValue >> (8 * i));
-  }
-#endif
-}
-
-void PutU64(unsigned char* pOut, uint64_t pValue, bool pSwap) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (pSwap) pValue = __builtin_bswap64(pValue);
-  std::memcpy(pOut, &pValue, sizeof pValue);
-#else
-  for (int i = 0; i < 8; ++i) {
-    pOut[pSwap ? 7 - i : i] = static_cast<unsigned char>(pValue >> (8 * i));
-  }
-#endif
-}
 
 // Whether an ASCII field name needs a quote before and after it to read
 // back as one name: a name opening a quote gets its closing one and the
@@ -142,9 +120,9 @@ void KFbxFieldFile::PatchRecordHeader(int pDepth) {
   }
   lEntry.mEndOffset = static_cast<uint32_t>(lPosition);
   unsigned char lHeader[12];
-  PutU32(lHeader, lEntry.mEndOffset, mSwap);
-  PutU32(lHeader + 4, lEntry.mValueCount, mSwap);
-  PutU32(lHeader + 8, lEntry.mValueListLength, mSwap);
+  StoreU32(lHeader, lEntry.mEndOffset, mSwap);
+  StoreU32(lHeader + 4, lEntry.mValueCount, mSwap);
+  StoreU32(lHeader + 8, lEntry.mValueListLength, mSwap);
   if (mOutUsed > 0 && lEntry.mStart >= mOutStart) {
     std::memcpy(&mOut[static_cast<size_t>(lEntry.mStart - mOutStart)], lHeader, sizeof(lHeader));
     return;
@@ -436,7 +414,7 @@ void KFbxFieldFile::FieldWriteChar(char pValue) {
 void KFbxFieldFile::WriteIntValue(int pValue) {
   if (mBinary) {
     unsigned char lPayload[4];
-    PutU32(lPayload, static_cast<uint32_t>(pValue), mSwap);
+    StoreU32(lPayload, static_cast<uint32_t>(pValue), mSwap);
     WriteBinaryValue('I', lPayload, 4);
   } else {
     WriteAsciiFormatted(static_cast<kLongLong>(pValue), FormatLongLongText);
@@ -485,7 +463,7 @@ void KFbxFieldFile::FieldWriteIntArray(const int* pValues, int pCount) {
   // value written while an error is recorded is the last one.
   if (mBinary && mValueCounter != 0) {
     i = WriteBinaryRun('I', pValues, pCount, [this](unsigned char* pOut, int pValue) {
-      PutU32(pOut, static_cast<uint32_t>(pValue), mSwap);
+      StoreU32(pOut, static_cast<uint32_t>(pValue), mSwap);
     });
   }
   // ASCII values in runs straight into the buffer, each run's first value
@@ -500,7 +478,7 @@ void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
   if (!CanWrite()) return;
   if (mBinary) {
     unsigned char lPayload[8];
-    PutU64(lPayload, static_cast<uint64_t>(pValue), mSwap);
+    StoreU64(lPayload, static_cast<uint64_t>(pValue), mSwap);
     WriteBinaryValue('L', lPayload, 8);
   } else {
     char lText[kNumberTextSize];
@@ -511,10 +489,8 @@ void KFbxFieldFile::FieldWriteLongLong(kLongLong pValue) {
 void KFbxFieldFile::FieldWriteFloat(float pValue) {
   if (!CanWrite()) return;
   if (mBinary) {
-    uint32_t lBits;
-    std::memcpy(&lBits, &pValue, sizeof(lBits));
     unsigned char lPayload[4];
-    PutU32(lPayload, lBits, mSwap);
+    StoreF32(lPayload, pValue, mSwap);
     WriteBinaryValue('F', lPayload, 4);
   } else {
     // The shortest text that reads back as the same float: six decimals
@@ -526,10 +502,8 @@ void KFbxFieldFile::FieldWriteFloat(float pValue) {
 
 void KFbxFieldFile::WriteDoubleValue(double pValue) {
   if (mBinary) {
-    uint64_t lBits;
-    std::memcpy(&lBits, &pValue, sizeof(lBits));
     unsigned char lPayload[8];
-    PutU64(lPayload, lBits, mSwap);
+    StoreF64(lPayload, pValue, mSwap);
     WriteBinaryValue('D', lPayload, 8);
   } else {
     WriteAsciiFormatted(pValue, FormatGeneral15Text);
@@ -554,9 +528,7 @@ void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
   int i = 0;
   if (mBinary && mValueCounter != 0) {
     i = WriteBinaryRun('D', pValues, pCount, [this](unsigned char* pOut, double pValue) {
-      uint64_t lBits;
-      std::memcpy(&lBits, &pValue, sizeof(lBits));
-      PutU64(pOut, lBits, mSwap);
+      StoreF64(pOut, pValue, mSwap);
     });
   }
   while (i < pCount && mError.GetLastErrorID() < 0) {
@@ -614,7 +586,7 @@ void KFbxFieldFile::WriteStringValue(const char* pValue, bool pObjectName) {
   const char* lSeparator = pObjectName ? FirstDoubleColon(pValue, lLength) : nullptr;
   unsigned char lHeader[5];
   lHeader[0] = 'S';
-  PutU32(lHeader + 1, static_cast<uint32_t>(lLength), mSwap);
+  StoreU32(lHeader + 1, static_cast<uint32_t>(lLength), mSwap);
   if (lSeparator) {
     const size_t lClass = static_cast<size_t>(lSeparator - pValue);
     WritePieces({{lHeader, sizeof(lHeader)},
@@ -651,7 +623,7 @@ bool KFbxFieldFile::FieldWriteRawHeader(int pByteCount) {
   }
   unsigned char lHeader[5];
   lHeader[0] = 'R';
-  PutU32(lHeader + 1, static_cast<uint32_t>(pByteCount), mSwap);
+  StoreU32(lHeader + 1, static_cast<uint32_t>(pByteCount), mSwap);
   WriteBytes(lHeader, sizeof(lHeader));
   EndBinaryValue(5 + static_cast<uint32_t>(pByteCount));
   return mError.GetLastErrorID() < 0;

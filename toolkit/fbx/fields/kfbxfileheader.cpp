@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/base/kbyteorder.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
@@ -124,7 +125,7 @@ bool KFbxFieldFile::WriteBinaryHeader() {
   lHeader[21] = 0x1A;
   lHeader[22] = 0;  // little-endian
   const uint32_t lVersion = mVersion >= 6000 ? static_cast<uint32_t>(mVersion) : 3000u;
-  for (int i = 0; i < 4; ++i) lHeader[23 + i] = static_cast<unsigned char>(lVersion >> (8 * i));
+  StoreU32(lHeader + 23, lVersion);
   WriteBytes(lHeader, sizeof(lHeader));
   FlushWrites();
   return mError.GetLastErrorID() < 0;
@@ -171,13 +172,8 @@ bool KFbxFieldFile::WriteFooter(long pSectionStart, int pSectionVersion) {
   long lLength = 0;
   if (pSectionStart > 0 && pSectionStart < lPosition) lLength = lBlock - pSectionStart;
   unsigned char lFooter[kFbxFooterBlockSize + kFbxFooterSignatureSize] = {};
-  const uint32_t lNumbers[2] = {static_cast<uint32_t>(lLength),
-                                static_cast<uint32_t>(pSectionVersion)};
-  for (int n = 0; n < 2; ++n) {
-    for (int i = 0; i < 4; ++i) {
-      lFooter[4 * n + (mSwap ? 3 - i : i)] = static_cast<unsigned char>(lNumbers[n] >> (8 * i));
-    }
-  }
+  StoreU32(lFooter, static_cast<uint32_t>(lLength), mSwap);
+  StoreU32(lFooter + 4, static_cast<uint32_t>(pSectionVersion), mSwap);
   std::memcpy(lFooter + kFbxFooterBlockSize, kFbxFooterSignature, kFbxFooterSignatureSize);
   WriteBytes(lFooter, sizeof(lFooter));
   FlushWrites();

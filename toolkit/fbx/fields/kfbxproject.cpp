@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/base/kbyteorder.h"
 #include "core/base/ksortedmap.h"
 #include "core/base/ktimestamp.h"
 #include "core/files/kcrcfile.h"
@@ -146,8 +147,7 @@ bool KFbxFieldFile::WriteEncryptionKeyBlock(unsigned char pKey[16]) {
     int32_t lDrawn = 0;
     random_r(&lState, &lDrawn);
     const unsigned lValue = static_cast<unsigned>(lDrawn);
-    lBlock[2 * i] = static_cast<unsigned char>(lValue & 0xff);
-    lBlock[2 * i + 1] = static_cast<unsigned char>((lValue >> 8) & 0xff);
+    StoreU16(lBlock + 2 * i, static_cast<uint16_t>(lValue & 0xffff));
   }
   for (int i = 0; i < 16; ++i) pKey[i] = lBlock[kKeyOffset + i];
   WriteBytes(lBlock, sizeof(lBlock));

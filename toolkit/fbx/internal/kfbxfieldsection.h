@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/base/kbyteorder.h"
 #include "core/base/ktime.h"
 
 namespace zevude_2006_11_1 {
@@ -386,15 +387,9 @@ inline KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffse
   return mInstances.back();
 }
 
-// Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set.
-inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) {
-  if (pSwap) {
-    return (uint32_t(pData[0]) << 24) | (uint32_t(pData[1]) << 16) | (uint32_t(pData[2]) << 8) |
-           uint32_t(pData[3]);
-  }
-  return uint32_t(pData[0]) | (uint32_t(pData[1]) << 8) | (uint32_t(pData[2]) << 16) |
-         (uint32_t(pData[3]) << 24);
-}
+// Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set
+// (LoadU32 under the name the record code has always used).
+inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) { return LoadU32(pData, pSwap); }
 
 // Inline: a property entry reads three texts. A binary text of up to 32
 // bytes none of which is zero (a plain name, type or flags, not an object

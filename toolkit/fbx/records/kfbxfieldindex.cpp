@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/base/kbyteorder.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
 namespace zevude_2006_11_1 {
@@ -30,19 +31,13 @@ uint64_t LowerCase(uint64_t pBytes) {
 // pName: with eight, the key is one load.
 uint64_t NameKey(const unsigned char* pName, size_t pLength, size_t pReadable) {
   uint64_t lKey = 0;
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   if (pReadable >= 8) {
-    // One load, its bytes reversed, those past the name cleared.
-    std::memcpy(&lKey, pName, sizeof lKey);
-    lKey = __builtin_bswap64(lKey);
+    // One big-endian load, the bytes past the name cleared.
+    lKey = LoadU64(pName, true);
     if (pLength < 8) lKey &= ~(~uint64_t(0) >> (8 * pLength));
   } else {
-    for (size_t i = 0; i < pLength; ++i) lKey |= uint64_t(pName[i]) << (56 - 8 * i);
+    for (size_t i = 0; i < pLength && i < 8; ++i) lKey |= uint64_t(pName[i]) << (56 - 8 * i);
   }
-#else
-  (void)pReadable;
-  for (size_t i = 0; i < pLength && i < 8; ++i) lKey |= uint64_t(pName[i]) << (56 - 8 * i);
-#endif
   return LowerCase(lKey);
 }
 

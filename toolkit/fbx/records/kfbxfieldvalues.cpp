@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/base/kbyteorder.h"
 #include "core/base/knumberconvert.h"
 #include "core/base/knumbertextparse.h"
 #include "core/base/knumbertextplain.h"
@@ -23,31 +24,6 @@ namespace zevude_2006_11_1 {
 using namespace fbxascii;
 
 namespace {
-
-uint64_t ReadU64(const unsigned char* pData, bool pSwap) {
-  // One loop per byte order, each a plain load once compiled.
-  uint64_t lValue = 0;
-  if (pSwap) {
-    for (int i = 0; i < 8; ++i) lValue = (lValue << 8) | pData[i];
-  } else {
-    for (int i = 7; i >= 0; --i) lValue = (lValue << 8) | pData[i];
-  }
-  return lValue;
-}
-
-float ReadF32(const unsigned char* pData, bool pSwap) {
-  const uint32_t lBits = KFbxReadU32(pData, pSwap);
-  float lValue;
-  std::memcpy(&lValue, &lBits, sizeof(lValue));
-  return lValue;
-}
-
-double ReadF64(const unsigned char* pData, bool pSwap) {
-  const uint64_t lBits = ReadU64(pData, pSwap);
-  double lValue;
-  std::memcpy(&lValue, &lBits, sizeof(lValue));
-  return lValue;
-}
 
 kLongLong ToLongLong(uint64_t pBits) {
   kLongLong lValue;
@@ -133,9 +109,9 @@ kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue)
   switch (pValue.mLetter) {
     case 'C': return static_cast<signed char>(lData[0]);
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
-    case 'L': return ToLongLong(ReadU64(lData, pLevel.mSwap));
-    case 'F': return DoubleToLongLong(ReadF32(lData, pLevel.mSwap));
-    case 'D': return DoubleToLongLong(ReadF64(lData, pLevel.mSwap));
+    case 'L': return ToLongLong(LoadU64(lData, pLevel.mSwap));
+    case 'F': return DoubleToLongLong(LoadF32(lData, pLevel.mSwap));
+    case 'D': return DoubleToLongLong(LoadF64(lData, pLevel.mSwap));
     default: return 0;
   }
 }
@@ -148,18 +124,18 @@ kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue)
 inline int BinaryIntOf(const unsigned char* pData, char pLetter, bool pSwap) {
   switch (pLetter) {
     case 'I': return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
-    case 'F': return DoubleToInt(ReadF32(pData, pSwap));
-    case 'D': return DoubleToInt(ReadF64(pData, pSwap));
+    case 'F': return DoubleToInt(LoadF32(pData, pSwap));
+    case 'D': return DoubleToInt(LoadF64(pData, pSwap));
     case 'C': return static_cast<signed char>(pData[0]);
-    case 'L': return SaturateToInt(ToLongLong(ReadU64(pData, pSwap)));
+    case 'L': return SaturateToInt(ToLongLong(LoadU64(pData, pSwap)));
     default: return 0;
   }
 }
 
 inline double BinaryDoubleOf(const unsigned char* pData, char pLetter, bool pSwap) {
   switch (pLetter) {
-    case 'D': return ReadF64(pData, pSwap);
-    case 'F': return ReadF32(pData, pSwap);
+    case 'D': return LoadF64(pData, pSwap);
+    case 'F': return LoadF32(pData, pSwap);
     default: return 0.0;
   }
 }
@@ -169,8 +145,8 @@ int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
   if (!pLevel.mBinary) return ParseIntText(reinterpret_cast<const char*>(lData), pValue.mLength);
   switch (pValue.mLetter) {
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
-    case 'F': return DoubleToInt(ReadF32(lData, pLevel.mSwap));
-    case 'D': return DoubleToInt(ReadF64(lData, pLevel.mSwap));
+    case 'F': return DoubleToInt(LoadF32(lData, pLevel.mSwap));
+    case 'D': return DoubleToInt(LoadF64(lData, pLevel.mSwap));
     default: return SaturateToInt(LongLongOf(pLevel, pValue));
   }
 }
@@ -183,8 +159,8 @@ double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
                         -1021);
   }
   switch (pValue.mLetter) {
-    case 'D': return ReadF64(lData, pLevel.mSwap);
-    case 'F': return ReadF32(lData, pLevel.mSwap);
+    case 'D': return LoadF64(lData, pLevel.mSwap);
+    case 'F': return LoadF32(lData, pLevel.mSwap);
     default: return 0.0;
   }
 }
@@ -358,10 +334,12 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
     // a plain number never is one: it is 0 or at least 1 / 10^22.
     TakeRunNumbers(*this, pLevel, pValues, pCount, ParsePlainDouble, DoubleOf);
   } else if (mUniform == 'D') {
-    TakeUniform<8>(*this, pLevel, pValues, pCount, ReadF64);
+    TakeUniform<8>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
+      return LoadF64(pData, pSwap);
+    });
   } else if (mUniform == 'F') {
     TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
-      return static_cast<double>(ReadF32(pData, pSwap));
+      return static_cast<double>(LoadF32(pData, pSwap));
     });
   } else {
     TakeValues(*this, pLevel, pValues, pCount, DoubleOf);
@@ -410,8 +388,8 @@ float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
     return static_cast<float>(FlushTiny(lValueFloat, -125));
   }
   switch (lValue.mLetter) {
-    case 'F': return ReadF32(lData, pLevel.mSwap);
-    case 'D': return DoubleToFloat(ReadF64(lData, pLevel.mSwap));
+    case 'F': return LoadF32(lData, pLevel.mSwap);
+    case 'D': return DoubleToFloat(LoadF64(lData, pLevel.mSwap));
     default: return 0.0f;
   }
 }

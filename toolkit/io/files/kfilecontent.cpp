@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/base/kbyteorder.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -65,11 +67,7 @@ bool ParseFbxBinaryHeader(const unsigned char* pBytes, size_t pLength,
   }
   if (pBytes[20] != 0x00 || pBytes[21] != 0x1A) return false;
   const bool lSwap = pBytes[22] != 0;
-  uint32_t lVersion = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t lByte = pBytes[23 + (lSwap ? 3 - i : i)];
-    lVersion |= lByte << (8 * i);
-  }
+  const uint32_t lVersion = LoadU32(pBytes + 23, lSwap);
   if (lVersion < kLowestVersion || lVersion > kHighestVersion) return false;
   pFields.mSwap = lSwap;
   pFields.mVersion = lVersion;
@@ -90,9 +88,7 @@ const char* FormatOfContent(const unsigned char* pBytes, size_t pLength,
   // A 3DS file opens with its main chunk: id 0x4D4D and its length (no more
   // than the file) in little-endian order.
   if (pLength >= 6 && pBytes[0] == 0x4D && pBytes[1] == 0x4D) {
-    const uint32_t lChunk = static_cast<uint32_t>(pBytes[2]) | static_cast<uint32_t>(pBytes[3]) << 8 |
-                            static_cast<uint32_t>(pBytes[4]) << 16 |
-                            static_cast<uint32_t>(pBytes[5]) << 24;
+    const uint32_t lChunk = LoadU32(pBytes + 2);
     if (lChunk >= 6 && lChunk <= pFileSize) return "3ds";
   }
   return nullptr;

@@ -51,9 +51,6 @@ bool FtkReadWords(FtkContext& pContext, void* pValues, size_t pCount, size_t pWo
 // Writes pCount host-order values of pWordSize bytes in file order.
 bool FtkWriteWords(FtkContext& pContext, const void* pValues, size_t pCount, size_t pWordSize);
 
-// Whether the host stores values in the file's little-endian order.
-bool FtkHostIsLittleEndian();
-
 }  // namespace zevude_2006_11_1
 
 #endif
