@@ -21,10 +21,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The project files a project data folder may hold, in the order opening
-// tries them.
-constexpr const char* kProjectFileNames[] = {"Project.txt", "Project.bin"};
-
 // Files are copied into raw values in pieces of at most this size.
 constexpr size_t kEmbedPiece = 524288;
 
@@ -75,14 +71,7 @@ KString KFbxFieldFile::GetProjectDataFolder(bool pCreate) { return GetSideFolder
 
 KString KFbxFieldFile::GetMediaFolder(bool pCreate) { return GetSideFolder(".fbm", pCreate); }
 
-bool KFbxFieldFile::HoldsProjectFile(const char* pFolder) {
-  if (!pFolder || !*pFolder) return false;
-  for (const char* lName : kProjectFileNames) {
-    std::error_code lError;
-    if (std::filesystem::is_regular_file(JoinPath(pFolder, lName).Buffer(), lError)) return true;
-  }
-  return false;
-}
+bool KFbxFieldFile::HoldsProjectFile(const char* pFolder) { return HoldsFbxProjectFile(pFolder); }
 
 bool KFbxFieldFile::IsInEmbeddedMap(const char* pPath) {
   int lIndex = -1;

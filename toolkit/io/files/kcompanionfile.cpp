@@ -163,4 +163,13 @@ std::string FileBehindLinks(const char* pFile) {
   return lResolved;
 }
 
+bool HoldsFbxProjectFile(const char* pFolder) {
+  if (!pFolder || !*pFolder) return false;
+  for (const char* lName : {"Project.txt", "Project.bin"}) {
+    struct stat lStatus;
+    if (stat(JoinPath(pFolder, lName).Buffer(), &lStatus) == 0 && S_ISREG(lStatus.st_mode)) return true;
+  }
+  return false;
+}
+
 }  // namespace zevude_2006_11_1

@@ -68,6 +68,12 @@ bool FilesHoldSameBytes(const char* pPath, const char* pOther);
 // the names the file holds lead.
 std::string FileBehindLinks(const char* pFile);
 
+// Whether the folder pFolder (a UTF-8 path, a link followed; null or empty:
+// false) holds an FBX project file, "Project.txt" or "Project.bin", as a
+// regular file: the FBX file beside it is then read from that project file,
+// and the folder belongs to that file.
+bool HoldsFbxProjectFile(const char* pFolder);
+
 }  // namespace zevude_2006_11_1
 
 #endif

@@ -11,6 +11,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "core/files/kpath.h"
+#include "io/files/kcompanionfile.h"
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbxreader.h"
@@ -52,18 +53,10 @@ KString FormatName(const char* pExtension) {
 
 // True when the FBX file pPath is kept as a project: its project data
 // folder (the name with ".fbd" in place of the extension) holds the project
-// file "Project.txt" or "Project.bin", which the FBX reader reads in the
-// file's place.
+// file, which the FBX reader reads in the file's place.
 bool IsKeptAsProject(const KString& pPath) {
-  if (!HasExtension(pPath.Buffer(), "fbx")) return false;
-  const KString lFolder = ChangeFileExtension(pPath.Buffer(), ".fbd");
-  for (const char* lName : {"Project.txt", "Project.bin"}) {
-    struct stat lStatus;
-    if (stat(JoinPath(lFolder.Buffer(), lName).Buffer(), &lStatus) == 0 && S_ISREG(lStatus.st_mode)) {
-      return true;
-    }
-  }
-  return false;
+  return HasExtension(pPath.Buffer(), "fbx") &&
+         HoldsFbxProjectFile(ChangeFileExtension(pPath.Buffer(), ".fbd").Buffer());
 }
 
 // A fault the file pFileName shows before any reader looks at it, whatever
@@ -76,8 +69,9 @@ bool NamedFileFault(const KString& pFileName, int& pId, KString& pText) {
   struct stat lStatus;
   KString lJudged = pFileName;
   if (stat(lJudged.Buffer(), &lStatus) != 0) {
+    const int lError = errno;
     lJudged += ".fbx";
-    if (errno != ENOENT || !ExtractFileExtension(pFileName.Buffer()).IsEmpty() ||
+    if (lError != ENOENT || !ExtractFileExtension(pFileName.Buffer()).IsEmpty() ||
         stat(lJudged.Buffer(), &lStatus) != 0) {
       return false;
     }
