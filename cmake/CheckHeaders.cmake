@@ -1,6 +1,7 @@
 # Compiles the umbrella header with only the toolkit folder on the include
 # path, as a program outside the tree would. (Each public header on its own is
-# compiled by the build's toolkit_header_probes target.)
+# compiled by cmake/check-sources-alone.sh, through the test
+# TestSources.CompileAlone and the target test_sources_alone.)
 #
 # With STRICT, a source file of a user's program that includes the umbrella
 # header is compiled under the warnings a careful user turns on (-Wall -Wextra

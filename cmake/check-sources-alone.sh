@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Checks that test sources compile on their own, syntax only. The build
-# compiles them in batches of eight behind a precompiled GoogleTest header,
-# which hides what a file leaves out (an include, a using declaration) when
-# something before it provides it.
+# Checks that batched sources (the toolkit's and the tests' in the sanitized
+# trees) compile on their own, syntax only. The build compiles them in
+# batches (the tests' behind a precompiled GoogleTest header), which hides
+# what a file leaves out (an include, a using declaration) when something
+# before it provides it.
 #
 # Usage: check-sources-alone.sh [--all] SOURCE_DIR LIST_DIR
-#   LIST_DIR holds, per test program, <program>.sources (one source a line,
-#   absolute paths) and <program>.args (the compiler, then its arguments, one
-#   a line), which the build tree writes.
+#   LIST_DIR holds, per target (the toolkit, each test program),
+#   <target>.sources (one source a line, absolute paths) and <target>.args
+#   (the compiler, then its arguments, one a line), which the build tree
+#   writes.
 #   --all  checks every listed source (what a developer runs before a change
 #          that touches many files, and the fallback below).
 #   Without it only the sources a change touches are checked: those that
@@ -63,7 +65,7 @@ changed_files() {
 
 if [ "$all" -eq 1 ]; then
   selected=$listed
-  why="every test source"
+  why="every batched source"
 elif touched=$(changed_files); then
   # The touched sources, and the sources including a touched header (by its
   # file name: a few more checks rather than one missed). One awk for all:
@@ -91,10 +93,10 @@ elif touched=$(changed_files); then
       close(source)
       if (hit) print
     }')
-  why="the test sources the change touches"
+  why="the batched sources the change touches"
 else
   selected=$listed
-  why="every test source (the change cannot be told from git)"
+  why="every batched source (the change cannot be told from git)"
 fi
 
 total=$(printf '%s\n' "$listed" | wc -l)

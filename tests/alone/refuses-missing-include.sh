@@ -75,14 +75,14 @@ expect() {
 
 # On main itself the change is the last commit.
 expect "main: the last commit's source" 0 \
-  "the test sources the change touches: 1 of 3" "all 1 compile alone"
+  "the batched sources the change touches: 1 of 3" "all 1 compile alone"
 
 # A branch whose commit drops an include a test source needs.
 git checkout -q -b lost-include
 sed -i '/#include "counter.h"/d' tests/lib/a_test.cpp
 commit "a_test: no include"
 expect "a source that lost its include is refused" 1 \
-  "the test sources the change touches: 1 of 3" \
+  "the batched sources the change touches: 1 of 3" \
   "tests/lib/a_test.cpp does not compile alone" "Counter" "1 of 1 do not compile alone"
 
 # The same drop made in the working tree, not yet committed, on a branch of
@@ -99,30 +99,30 @@ git checkout -q -b header
 echo "inline int Thrice(int pValue) { return 3 * pValue; }" >> tests/lib/shared.h
 commit "shared.h: Thrice"
 expect "a header's change checks its includers" 0 \
-  "the test sources the change touches: 1 of 3" "all 1 compile alone"
+  "the batched sources the change touches: 1 of 3" "all 1 compile alone"
 
 # A branch touching no test source checks none.
 git checkout -q main
 git checkout -q -b elsewhere
 echo "notes" > notes.txt
 commit "notes"
-expect "a change elsewhere checks none" 0 "the test sources the change touches: 0 of 3"
+expect "a change elsewhere checks none" 0 "the batched sources the change touches: 0 of 3"
 
 # Without origin/main the local main stands in.
 git checkout -q lost-include
 git update-ref -d refs/remotes/origin/main
 expect "the local main stands in for origin/main" 1 \
-  "the test sources the change touches: 1 of 3" "tests/lib/a_test.cpp does not compile alone"
+  "the batched sources the change touches: 1 of 3" "tests/lib/a_test.cpp does not compile alone"
 
 # Without either every source is checked, and the broken one refused.
 git branch -q -D main header elsewhere uncommitted
 expect "without main all are checked" 1 \
-  "every test source \(the change cannot be told from git\): 3 of 3" \
+  "every batched source \(the change cannot be told from git\): 3 of 3" \
   "tests/lib/a_test.cpp does not compile alone"
 
 # --all checks every source whatever the change.
 options=(--all)
-expect "--all checks every source" 1 "every test source: 3 of 3"
+expect "--all checks every source" 1 "every batched source: 3 of 3"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"

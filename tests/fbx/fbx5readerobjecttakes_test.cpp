@@ -25,7 +25,7 @@ namespace {
 // "Idle" names the cube by its plain name; "Run" (current) names both
 // models with their type prefix, runs the cube's translation through time
 // warp 1 and animates the constraint "Follow".
-void WriteTakes(KFbx& pFbx) {
+void WriteObjectTakes(KFbx& pFbx) {
   BeginBlock(pFbx, "Takes");
   pFbx.FieldWriteStringField("Current", "Run");
   BeginTakeBlock(pFbx, "Idle", 0.0, 4.0, 0.0, 4.0);
@@ -99,7 +99,7 @@ class Fbx5LayoutTakes : public Fbx5ReaderTest, public ::testing::WithParamInterf
 TEST_P(Fbx5LayoutTakes, TakesFindTheirModelsByEitherName) {
   const std::string lPath = PathOf("takes.fbx");
   WriteFbx5File(lPath, GetParam().mBinary, 5800,
-                GetParam().mObjectLayout ? ObjectLayoutScene() : Fbx5LayoutScene(), WriteTakes);
+                GetParam().mObjectLayout ? ObjectLayoutScene() : Fbx5LayoutScene(), WriteObjectTakes);
   ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
   ASSERT_NE(Child("Cube"), nullptr);
   ASSERT_NE(Child("Ball"), nullptr);
@@ -144,7 +144,7 @@ TEST_F(Fbx5ConstraintTakes, ConstraintChannelBlocksAreRead) {
   for (const bool lBinary : {false, true}) {
     SCOPED_TRACE(lBinary ? "binary" : "ASCII");
     const std::string lPath = PathOf("constraint.fbx");
-    WriteFbx5File(lPath, lBinary, 5800, ObjectLayoutScene(), WriteTakes);
+    WriteFbx5File(lPath, lBinary, 5800, ObjectLayoutScene(), WriteObjectTakes);
     mScene->Clear();
     ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
     KFbxObject* lFollow = static_cast<KFbxObject*>(

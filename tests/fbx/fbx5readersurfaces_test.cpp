@@ -18,7 +18,7 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-TField Model(const std::string& pName, std::vector<TField> pBlock) {
+TField SurfaceModel(const std::string& pName, std::vector<TField> pBlock) {
   return Block("Model", {S("Model::" + pName)}, std::move(pBlock));
 }
 
@@ -76,7 +76,7 @@ class Fbx5Surfaces : public Fbx5ReaderTest {
 TEST_F(Fbx5Surfaces, ClosedFormByVersion) {
   for (const int lVersion : {100, 101}) {
     SCOPED_TRACE(lVersion);
-    ReadOpen({Model("N", {Field("Type", {S("Nurb")}), Field("NurbVersion", {I(lVersion)}),
+    ReadOpen({SurfaceModel("N", {Field("Type", {S("Nurb")}), Field("NurbVersion", {I(lVersion)}),
                           Field("NurbOrder", {I(2), I(2)}), Field("Form", {S("closed"), S("Open")}),
                           Field("Dimensions", {I(2), I(2)}), Field("Points", Points(2, 2, 1.0))})});
     KFbxNurb* lNurb = NurbOf("N");
@@ -112,7 +112,7 @@ TEST_F(Fbx5Surfaces, NurbErrorsGoToTheFieldFile) {
                                    Field("KnotVectorU", {D(0), D(0), D(1), D(1)}),
                                    Field("KnotVectorV", {D(0), D(0), D(1), D(1)})};
     lFields.insert(lFields.end(), lRest.begin(), lRest.end());
-    ReadOpen({Model("N", lFields)});
+    ReadOpen({SurfaceModel("N", lFields)});
     EXPECT_EQ(mFieldError, lCase.mError);
     EXPECT_EQ(mFieldText, lCase.mText);
     // The reader's message names the problem and the model.
@@ -125,7 +125,7 @@ TEST_F(Fbx5Surfaces, NurbErrorsGoToTheFieldFile) {
     EXPECT_DOUBLE_EQ(lNurb->GetControlPoints()[3][0], lCase.mError == 9 ? 0.0 : 3.0);
   }
   // The other direction is still read after an unknown form.
-  ReadOpen({Model("N", {Field("Type", {S("Nurb")}), Field("NurbVersion", {I(101)}),
+  ReadOpen({SurfaceModel("N", {Field("Type", {S("Nurb")}), Field("NurbVersion", {I(101)}),
                         Field("NurbOrder", {I(2), I(2)}), Field("Form", {S("Spline"), S("Closed")}),
                         Field("Dimensions", {I(2), I(2)}), Field("Points", Points(2, 2, 1.0))})});
   ASSERT_NE(NurbOf("N"), nullptr);
@@ -137,13 +137,13 @@ TEST_F(Fbx5Surfaces, NurbErrorsGoToTheFieldFile) {
 // once, named after its model; models without problems add nothing. (The
 // periodic U form of the bad model asks for more U knots than given.)
 TEST_F(Fbx5Surfaces, EveryNurbErrorReachesTheMessage) {
-  ReadOpen({Model("Clean", {Field("Type", {S("Nurb")}), Field("NurbVersion", {I(200)}),
+  ReadOpen({SurfaceModel("Clean", {Field("Type", {S("Nurb")}), Field("NurbVersion", {I(200)}),
                             Field("NurbOrder", {I(2), I(2)}), Field("Form", {S("Open"), S("Open")}),
                             Field("Dimensions", {I(2), I(2)}), Field("Points", Points(2, 2, 1.0)),
                             Field("MultiplicityU", {I(1), I(1)}), Field("MultiplicityV", {I(1), I(1)}),
                             Field("KnotVectorU", {D(0), D(0), D(1), D(1)}),
                             Field("KnotVectorV", {D(0), D(0), D(1), D(1)})}),
-            Model("Bad", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
+            SurfaceModel("Bad", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
                           Field("Form", {S("Spline"), S("Open")}), Field("Dimensions", {I(2), I(2)}),
                           Field("Points", Points(2, 2, 0.0)), Field("MultiplicityU", {I(1)}),
                           Field("MultiplicityV", {I(1), I(1)}),
@@ -168,13 +168,13 @@ TEST_F(Fbx5Surfaces, HugeDimensionsSizeNothing) {
     const char* mDetail;
   };
   const Case kCases[] = {
-      {Model("N", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
+      {SurfaceModel("N", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(2), I(2)}),
                    Field("Dimensions", {I(100000), I(100000)}), Field("Points", Points(2, 2, 1.0))}),
        "File is corrupted: N, field \"Dimensions\""},
-      {Model("O", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(1000000), I(2)}),
+      {SurfaceModel("O", {Field("Type", {S("Nurb")}), Field("NurbOrder", {I(1000000), I(2)}),
                    Field("Dimensions", {I(2), I(2)}), Field("Points", Points(2, 2, 1.0))}),
        "File is corrupted: O, field \"NurbOrder\""},
-      {Model("P", {Field("Type", {S("Patch")}), Field("Dimensions", {I(-1), I(70000)})}),
+      {SurfaceModel("P", {Field("Type", {S("Patch")}), Field("Dimensions", {I(-1), I(70000)})}),
        "File is corrupted: P, field \"Dimensions\""},
   };
   for (const Case& lCase : kCases) {
@@ -194,9 +194,9 @@ TEST_F(Fbx5Surfaces, HugeDimensionsSizeNothing) {
 TEST_F(Fbx5Surfaces, Patches) {
   std::vector<TValue> lPoints;
   for (int i = 0; i < 12; ++i) lPoints.push_back(D(i));
-  ReadOpen({Model("Linear", {Field("Type", {S("Patch")}), Field("Dimensions", {I(2), I(2)}),
+  ReadOpen({SurfaceModel("Linear", {Field("Type", {S("Patch")}), Field("Dimensions", {I(2), I(2)}),
                              Field("Points", lPoints)}),
-            Model("Typed", {Field("Type", {S("Patch")}), Field("PatchType", {S("bspline"), S("Cardinal")}),
+            SurfaceModel("Typed", {Field("Type", {S("Patch")}), Field("PatchType", {S("bspline"), S("Cardinal")}),
                             Field("Dimensions", {I(2), I(2)}), Field("Closed", {I(1), I(0)}),
                             Field("VCapped", {I(0), I(1)}), Field("Step", {I(3), I(5)}),
                             Field("Points", lPoints)})});

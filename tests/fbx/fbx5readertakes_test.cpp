@@ -37,7 +37,7 @@ namespace {
 // Takes "Run" (its content inline, behind a "FileName" naming no file) and
 // "Walk", current "Walk"; each animates the model "Cube" and "Run" also the
 // scene's camera switcher.
-void WriteTakes(KFbx& pFbx) {
+void WriteFbx5Takes(KFbx& pFbx) {
   BeginBlock(pFbx, "Takes");
   pFbx.FieldWriteStringField("Current", "Walk");
   BeginTakeBlock(pFbx, "Run", 1.0, 2.0, 0.0, 3.0);
@@ -75,7 +75,7 @@ class Fbx5Takes : public Fbx5ReaderTest, public ::testing::WithParamInterface<bo
 
 TEST_P(Fbx5Takes, SelectedTakesAreReadInlineAndTheCurrentOneIsSet) {
   const std::string lPath = PathOf("takes.fbx");
-  WriteFbx5File(lPath, GetParam(), 5000, CubeScene(), WriteTakes);
+  WriteFbx5File(lPath, GetParam(), 5000, CubeScene(), WriteFbx5Takes);
   const FileSnapshot lBefore(lPath);
   ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
   EXPECT_TRUE(lBefore.Unchanged());
@@ -106,7 +106,7 @@ TEST_P(Fbx5Takes, SelectedTakesAreReadInlineAndTheCurrentOneIsSet) {
 
 TEST_P(Fbx5Takes, OnlySelectedTakesAreRead) {
   const std::string lPath = PathOf("takes.fbx");
-  WriteFbx5File(lPath, GetParam(), 5000, CubeScene(), WriteTakes);
+  WriteFbx5File(lPath, GetParam(), 5000, CubeScene(), WriteFbx5Takes);
   KFbxStreamOptionsFbxReader* lOptions = FileOptions(lPath);
   ASSERT_NE(lOptions, nullptr);
   ASSERT_EQ(lOptions->mTakeInfo.GetCount(), 2);
@@ -129,7 +129,7 @@ TEST_P(Fbx5Takes, ImportOffsetsMoveTheKeysAndTheLocalSpan) {
   for (const Case& lCase : {Case{1, 0.0, 1.0, 1.0}, Case{1, 2.0, 3.0, 3.0}, Case{0, 10.0, 10.0, 10.0}}) {
     SCOPED_TRACE(lCase.mType * 100 + lCase.mOffset);
     const std::string lPath = PathOf("offset.fbx");
-    WriteFbx5File(lPath, GetParam(), 5000, CubeScene(), WriteTakes);
+    WriteFbx5File(lPath, GetParam(), 5000, CubeScene(), WriteFbx5Takes);
     KFbxStreamOptionsFbxReader* lOptions = FileOptions(lPath);
     ASSERT_NE(lOptions, nullptr);
     lOptions->mTakeInfo.GetAt(0)->mImportOffsetType = lCase.mType;
@@ -210,7 +210,7 @@ TEST_F(Fbx5TakeFiles, AMissingTakeFileFailsOnlyFilesBeforeVersion2000) {
     SCOPED_TRACE(lVersion);
     const std::string lPath = PathOf("old.fbx");
     // Version 1000 stands for an ASCII file of the oldest kind.
-    WriteFbx5File(lPath, false, lVersion, CubeScene(), WriteTakes);
+    WriteFbx5File(lPath, false, lVersion, CubeScene(), WriteFbx5Takes);
     const bool lOk = ImportWithFileOptions(lPath);
     EXPECT_EQ(lOk, lVersion >= 2000) << mErrorText;
   }
@@ -221,7 +221,7 @@ TEST_F(Fbx5TakeFiles, ATakeFileNameNamingAPipeIsNotOpened) {
   // Opening a pipe for reading would wait for a writer for ever.
   ASSERT_EQ(mkfifo(PathOf("Run.tak").c_str(), 0600), 0);
   const std::string lPath = PathOf("main.fbx");
-  WriteFbx5File(lPath, true, 5000, CubeScene(), WriteTakes);
+  WriteFbx5File(lPath, true, 5000, CubeScene(), WriteFbx5Takes);
   ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
   KFCurve* lCurve = TranslationX(Child("Cube"), "Run");
   ASSERT_NE(lCurve, nullptr);
@@ -239,7 +239,7 @@ TEST_F(Fbx5TakeFiles, ATakeFileBesideTheMainFileIsRead) {
   });
   std::filesystem::rename(PathOf("Run.fbx"), PathOf("Run.tak"));
   const std::string lPath = PathOf("main.fbx");
-  WriteFbx5File(lPath, true, 5000, CubeScene(), WriteTakes);
+  WriteFbx5File(lPath, true, 5000, CubeScene(), WriteFbx5Takes);
   ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
   EXPECT_EQ(mScene->GetTakeInfo(KString("Run"))->mDescription, "from the take file");
   KFCurve* lCurve = TranslationX(Child("Cube"), "Run");
@@ -270,7 +270,7 @@ TEST_F(Fbx5TakeFiles, AnEncipheredTakeFileIsOpenedAsTheMainFileIs) {
   for (const int lVersion : {5000, 6100}) {
     SCOPED_TRACE(lVersion);
     const std::string lPath = PathOf("main.fbx");
-    WriteFbx5File(lPath, true, lVersion, lVersion < 6000 ? CubeScene() : lFbx6Scene, WriteTakes);
+    WriteFbx5File(lPath, true, lVersion, lVersion < 6000 ? CubeScene() : lFbx6Scene, WriteFbx5Takes);
     mScene->Clear();
     ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
     const KFbxTakeInfo* lRun = mScene->GetTakeInfo(KString("Run"));

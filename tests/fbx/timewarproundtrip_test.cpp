@@ -36,7 +36,7 @@ KFCurveNode* Warp(std::initializer_list<std::pair<double, float>> pKeys) {
 // "Run" (current): warp 1 drives the cube's translation, warp 2 the cube's
 // rotation and the ball's translation. "Idle" moves the cube without any
 // warp.
-void WriteTakes(KFbx& pFbx) {
+void WriteTimeWarpTakes(KFbx& pFbx) {
   BeginBlock(pFbx, "Takes");
   pFbx.FieldWriteStringField("Current", "Run");
 
@@ -153,14 +153,14 @@ using TimeWarpRoundTrip = Fbx5ReaderTest;
 
 TEST_F(TimeWarpRoundTrip, TheSourceFileHoldsTheWarps) {
   const std::string lSource = PathOf("source.fbx");
-  WriteFbx5File(lSource, true, 5000, TwoModels(), WriteTakes);
+  WriteFbx5File(lSource, true, 5000, TwoModels(), WriteTimeWarpTakes);
   ASSERT_TRUE(ImportWithFileOptions(lSource)) << mErrorText;
   ExpectWarps(*mScene);
 }
 
 TEST_F(TimeWarpRoundTrip, EveryFbxWriterKeepsTheWarpsAndTheirUsers) {
   const std::string lSource = PathOf("source.fbx");
-  WriteFbx5File(lSource, true, 5000, TwoModels(), WriteTakes);
+  WriteFbx5File(lSource, true, 5000, TwoModels(), WriteTimeWarpTakes);
   ASSERT_TRUE(ImportWithFileOptions(lSource)) << mErrorText;
   // The registry's FBX writers: FBX 6 binary, ASCII and enciphered, FBX 5
   // binary and ASCII.

@@ -21,7 +21,7 @@ namespace zevude_2006_11_1 {
 namespace test {
 namespace {
 
-const char kSquare[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+const char kObjSquare[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 
 class ObjReaderTest : public FormatsTest {
  protected:
@@ -59,7 +59,7 @@ TEST_F(ObjReaderTest, FaceIndicesCountFromOneOrFromTheEnd) {
 }
 
 TEST_F(ObjReaderTest, CornerFormsAndBadIndices) {
-  ASSERT_TRUE(ReadObj(std::string(kSquare) +
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) +
                       "vt 0 0\nvt 1 0\nvn 0 0 1\n"
                       "f 1/1/1 2/2/1 3//1\n"  // both forms
                       "f 1 2 3 9\n"           // a position past the end: corner left out
@@ -81,7 +81,7 @@ TEST_F(ObjReaderTest, CornerFormsAndBadIndices) {
 
 TEST_F(ObjReaderTest, CornerTokensOfEveryFormReadAlike) {
   // Each face text and the plain form it reads as: the same scene.
-  const std::string lData = std::string(kSquare) + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
+  const std::string lData = std::string(kObjSquare) + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
   const struct {
     const char* mFaces;
     const char* mPlain;
@@ -136,7 +136,7 @@ TEST_F(ObjReaderTest, AGroupTakenUpAgainKeepsItsCornersAndNormals) {
 
 TEST_F(ObjReaderTest, CornersWithTheSameTripletShareAControlPoint) {
   ASSERT_TRUE(
-      ReadObj(std::string(kSquare) +
+      ReadObj(std::string(kObjSquare) +
               "vn 0 0 1\nvn 0 1 0\nf 1//1 2//1 3//1\nf 1//1 3//1 4//1\nf 1//2 2//2 4//2\n"));
   KFbxMesh* lMesh = MeshOf("default");
   ASSERT_NE(lMesh, nullptr);
@@ -164,7 +164,7 @@ TEST_F(ObjReaderTest, FacesSharingACornerShareItsControlPoint) {
   for (const auto& lCase : kCases) {
     SCOPED_TRACE(lCase.mFaces);
     mScene->Clear();
-    ASSERT_TRUE(ReadObj(std::string(kSquare) + lUVs + lCase.mFaces));
+    ASSERT_TRUE(ReadObj(std::string(kObjSquare) + lUVs + lCase.mFaces));
     KFbxMesh* lMesh = MeshOf("default");
     ASSERT_NE(lMesh, nullptr);
     EXPECT_EQ(PolygonText(*lMesh), lCase.mPolygons);
@@ -220,19 +220,19 @@ TEST_F(ObjReaderTest, MissingNormalsAreFlatOrSmoothedBySmoothingGroup) {
 }
 
 TEST_F(ObjReaderTest, GroupNames) {
-  ASSERT_TRUE(ReadObj(std::string(kSquare) +
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) +
                       "g Wall\nf 1 2 3\ng a b c\nf 1 2 3\ng\nf 1 2 3\ng wall\nf 1 3 4\n"));
   EXPECT_EQ(ChildNames(Root()), "a_b c default Wall");
   EXPECT_EQ(MeshOf("Wall")->GetPolygonCount(), 2);
 }
 
 TEST_F(ObjReaderTest, ReferenceNodeIsNamedAfterTheFile) {
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "f 1 2 3\n", true));
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "f 1 2 3\n", true));
   EXPECT_EQ(ChildNames(Root()), "scene_root");
   EXPECT_EQ(ChildNames(Child("scene_root")), "default");
   // A file without faces gives the reference node alone.
   mScene->Clear();
-  ASSERT_TRUE(ReadObj(kSquare, true));
+  ASSERT_TRUE(ReadObj(kObjSquare, true));
   EXPECT_EQ(ChildNames(Root()), "scene_root");
   EXPECT_EQ(Child("scene_root")->GetChildCount(), 0);
 }
@@ -240,7 +240,7 @@ TEST_F(ObjReaderTest, ReferenceNodeIsNamedAfterTheFile) {
 TEST_F(ObjReaderTest, StatementsAndMessages) {
   // Continuation lines, a last statement without a line end, comments,
   // free-form curves and "vp" without messages; "l" and "end" with them.
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
                                              "1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
   // Each line names the statement, the group of its first use, and why it is
   // not kept.
@@ -251,7 +251,7 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
             "knows no such statement and skips it\n");
   EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
   // A long keyword leaves its rest to the text.
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "abcdefghijklmnopqrstuvwxyz 1\n"));
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "abcdefghijklmnopqrstuvwxyz 1\n"));
   EXPECT_EQ(Message(),
             "Warning: Object not supported : abcdefghijklmnopqrst, first in group \"default\": "
             "the OBJ reader knows no such statement and skips it\n");
@@ -289,14 +289,14 @@ TEST_F(ObjReaderTest, CoordinatesReadAsTheirDecimalText) {
 
 TEST_F(ObjReaderTest, MalformedVertexStatementsFailTheRead) {
   for (const char* lBad : {"v 1 2\n", "vn 1\n", "vt\n", "vp x\n", "surf 0 1 0 1 1\n"}) {
-    EXPECT_FALSE(ReadObj(std::string(kSquare) + "f 1 2 3\n" + lBad)) << lBad;
+    EXPECT_FALSE(ReadObj(std::string(kObjSquare) + "f 1 2 3\n" + lBad)) << lBad;
     EXPECT_EQ(mLastError, KFbxReader::eFileCorrupted) << lBad;
     EXPECT_EQ(Root()->GetChildCount(), 0) << lBad;
   }
   KFbxReaderObj lReader(*mManager);
   EXPECT_FALSE(lReader.FileOpen(PathOf("missing.obj").c_str()));
   EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
-  ASSERT_TRUE(lReader.FileOpen(WriteFile("x.obj", kSquare).c_str()));
+  ASSERT_TRUE(lReader.FileOpen(WriteFile("x.obj", kObjSquare).c_str()));
   EXPECT_FALSE(lReader.Read(*mScene, nullptr));
   EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eStreamOptionsNotSet);
   KFbxStreamOptions* lOptions = lReader.GetReadOptions();
@@ -310,7 +310,7 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
             "newmtl phong\nKd 0 1 0\nKs 0.5 0.5 0.5\nNs 40\nTr 0.5\nKa 1 2\n"
             "newmtl textured\nmap_Kd first.png\nmap_Kd  wood grain.png \n");
   ASSERT_TRUE(ReadObj(
-      std::string(kSquare) +
+      std::string(kObjSquare) +
       "mtllib lib.mtl\nf 1 2 3\nusemtl lambert\nf 1 2 3\nusemtl phong\nf 1 3 4\nusemtl\nf 2 3 4\n"
       "usemtl nowhere\nf 1 2 4\nusemtl textured\nf 1 2 3\nusemtl lambert\nf 1 3 4\n"));
   EXPECT_EQ(Message(),
@@ -366,7 +366,7 @@ TEST_F(ObjReaderTest, MeshesWithoutTexturesHaveNoTextureElement) {
   for (const char* lStatements : {"f 1 2 3\n", "mtllib lib.mtl\nusemtl red\nf 1 2 3\nf 1 3 4\n"}) {
     SCOPED_TRACE(lStatements);
     mScene->Clear();
-    ASSERT_TRUE(ReadObj(std::string(kSquare) + lStatements));
+    ASSERT_TRUE(ReadObj(std::string(kObjSquare) + lStatements));
     KFbxMesh* lMesh = MeshOf("default");
     ASSERT_NE(lMesh, nullptr);
     for (int l = 0; l < lMesh->GetLayerCount(); ++l) {
@@ -388,7 +388,7 @@ TEST_F(ObjReaderTest, DissolveIsOpacityAndTrItsComplement) {
     SCOPED_TRACE(lCase.mStatements);
     mScene->Clear();
     WriteFile("lib.mtl", std::string("newmtl glass\nKd 1 1 1\n") + lCase.mStatements);
-    ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib lib.mtl\nusemtl glass\nf 1 2 3\n"));
+    ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "mtllib lib.mtl\nusemtl glass\nf 1 2 3\n"));
     KFbxSurfaceLambert* lGlass = dynamic_cast<KFbxSurfaceLambert*>(MeshOf("default")->GetMaterial(0));
     ASSERT_NE(lGlass, nullptr);
     EXPECT_DOUBLE_EQ(lGlass->GetTransparencyFactor().Get(), lCase.mTransparency);
@@ -397,7 +397,7 @@ TEST_F(ObjReaderTest, DissolveIsOpacityAndTrItsComplement) {
 }
 
 TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) {
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib none.mtl other.mtl\nusemtl red\nf 1 2 3\n"));
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "mtllib none.mtl other.mtl\nusemtl red\nf 1 2 3\n"));
   EXPECT_EQ(Message(),
             "Unable to load material library\nUnable to read material \"red\" in .mtl file: no "
             "material library the file names could be read, so the faces that use it have no "
@@ -406,12 +406,12 @@ TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) 
   EXPECT_EQ(lMesh->GetMaterialCount(), 0);
   // Without any mtllib every polygon has material 0 of an all-same mapping.
   mScene->Clear();
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "f 1 2 3\n"));
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "f 1 2 3\n"));
   EXPECT_EQ(MeshOf("default")->GetMaterialMappingMode(), KFbxLayerElement::eALL_SAME);
   // A material named without any library (as files written without their
   // MTL file name "Default").
   mScene->Clear();
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "usemtl Default\nf 1 2 3\n"));
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "usemtl Default\nf 1 2 3\n"));
   EXPECT_EQ(Message(),
             "Unable to read material \"Default\" in .mtl file: the file names no material library "
             "(mtllib) before it, so the faces that use it have no material\n");
@@ -421,7 +421,7 @@ TEST_F(ObjReaderTest, MissingLibrariesAreReportedAndLeaveFacesWithoutMaterials) 
 // A library name that is a folder (here the OBJ file's own) is a library
 // that cannot be read.
 TEST_F(ObjReaderTest, ALibraryThatIsAFolderIsReportedAsMissing) {
-  ASSERT_TRUE(ReadObj(std::string(kSquare) + "mtllib .\nusemtl red\nf 1 2 3\n"));
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "mtllib .\nusemtl red\nf 1 2 3\n"));
   EXPECT_EQ(Message(),
             "Unable to load material library\nUnable to read material \"red\" in .mtl file: no "
             "material library the file names could be read, so the faces that use it have no "
@@ -523,7 +523,7 @@ TEST_F(ObjReaderTest, LargeFilesReadQuickly) {
 }
 
 TEST_F(ObjReaderTest, TheImporterFindsTheReadersThroughTheRegistry) {
-  WriteFile("scene.obj", std::string(kSquare) + "f 1 2 3\n");
+  WriteFile("scene.obj", std::string(kObjSquare) + "f 1 2 3\n");
   WriteFile("drawing.dxf",
             "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n  8\nwall\n 10\n0\n 11\n1\n 22\n1\n 13\n2\n"
             "  0\nENDSEC\n  0\nEOF\n");

@@ -13,8 +13,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
-
 // A new child of pParent holding pText as text (escaped when written).
 xmlNode* AddChild(xmlNode* pParent, const char* pName, const char* pText = nullptr) {
   return xmlNewTextChild(pParent, nullptr, X(pName), pText ? X(pText) : nullptr);

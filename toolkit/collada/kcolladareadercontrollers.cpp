@@ -27,7 +27,7 @@ xmlNode* FindSource(const xmlNode* pParent, const KString& pReference) {
 
 // The layer-0 normals of pGeometry when they hold one direct entry per
 // corner of pMesh's polygons; null otherwise.
-KFbxLayerElementNormal* CornerNormals(KFbxGeometryBase* pGeometry, const KFbxMesh& pMesh) {
+KFbxLayerElementNormal* CornerNormalElement(KFbxGeometryBase* pGeometry, const KFbxMesh& pMesh) {
   KFbxLayer* lLayer = pGeometry ? pGeometry->GetLayer(0) : nullptr;
   KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
   if (!lNormals || lNormals->GetMappingMode() != KFbxLayerElement::eBY_POLYGON_VERTEX ||
@@ -77,13 +77,13 @@ void SetPointNormals(KFbxLayerElementNormal& pNormals, const std::vector<KgeTVec
 bool NormalsToControlPoints(KFbxMesh* pMesh) {
   KFbxLayer* lLayer = pMesh->GetLayer(0);
   if (!lLayer || !lLayer->GetNormals()) return true;
-  KFbxLayerElementNormal* lMeshNormals = CornerNormals(pMesh, *pMesh);
+  KFbxLayerElementNormal* lMeshNormals = CornerNormalElement(pMesh, *pMesh);
   if (!lMeshNormals) return lLayer->GetNormals()->GetMappingMode() == KFbxLayerElement::eBY_CONTROL_POINT;
   std::vector<std::vector<KgeTVector>> lPoints(1);
   if (!PointNormals(*pMesh, *lMeshNormals, lPoints[0])) return false;
   std::vector<KFbxLayerElementNormal*> lShapeNormals;
   for (int s = 0; s < pMesh->GetShapeCount(); ++s) {
-    KFbxLayerElementNormal* lNormals = CornerNormals(pMesh->GetShape(s), *pMesh);
+    KFbxLayerElementNormal* lNormals = CornerNormalElement(pMesh->GetShape(s), *pMesh);
     if (!lNormals) continue;
     lPoints.emplace_back();
     if (!PointNormals(*pMesh, *lNormals, lPoints.back())) return false;

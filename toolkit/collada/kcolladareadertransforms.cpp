@@ -61,7 +61,7 @@ bool IsInert(const Element& pElement) {
   return true;
 }
 
-bool IsOneOf(const KString& pText, std::initializer_list<const char*> pNames) {
+bool IsOneOfNames(const KString& pText, std::initializer_list<const char*> pNames) {
   for (const char* lName : pNames) {
     if (pText == lName) return true;
   }
@@ -185,14 +185,14 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
       // A rotation about another axis has no curve to drive.
       if (lElement.axis < 0) AddChannel(Key(lSid), "rotate", -1);
       lElement.matrix = RotationMatrix(lElement.rotation);
-      if (IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
+      if (IsOneOfNames(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"})) {
         lElement.slot = eSlotPreRotation;
-      } else if (IsOneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"})) {
+      } else if (IsOneOfNames(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"})) {
         // The rotate axis turns the node's rotation space: before the
         // rotation it is a pre-rotation, after it (as the node's rotations
         // compose) part of the inverse post-rotation.
         lElement.slot = lMainSeen ? eSlotPostRotation : eSlotPreRotation;
-      } else if (IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"})) {
+      } else if (IsOneOfNames(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"})) {
         lElement.slot = eSlotPostRotation;
       } else if (lSid == kColladaViewTurnSid) {
         lElement.slot = eSlotViewTurn;

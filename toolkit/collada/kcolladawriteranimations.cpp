@@ -20,8 +20,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
-
 const uint32_t kInterpolationConstant = 2;
 const uint32_t kInterpolationLinear = 4;
 const uint32_t kTangentUser = 0x400;

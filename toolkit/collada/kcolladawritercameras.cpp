@@ -17,8 +17,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
-
 xmlNode* AddValue(xmlNode* pParent, const char* pName, const char* pSid, const KString& pText) {
   xmlNode* lElement = xmlNewTextChild(pParent, nullptr, X(pName), X(pText.Buffer()));
   if (pSid) xmlNewProp(lElement, X("sid"), X(pSid));

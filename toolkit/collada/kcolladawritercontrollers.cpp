@@ -20,8 +20,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
-
 // pMatrix transposed: Collada keeps the translation in the last column.
 KgeMatrix Transposed(const KgeMatrix& pMatrix) {
   KgeMatrix lResult;
@@ -56,7 +54,7 @@ int NormalCount(KFbxGeometryBase* pGeometry) {
 // The layer-0 normals of pGeometry at each corner of pMesh's polygons into
 // pOut; false when it has none or they cannot be read so (a mapping other
 // than by control point or by polygon vertex, an index outside the array).
-bool CornerNormals(KFbxGeometryBase* pGeometry, const KFbxMesh& pMesh, std::vector<KgeTVector>& pOut) {
+bool GetCornerNormals(KFbxGeometryBase* pGeometry, const KFbxMesh& pMesh, std::vector<KgeTVector>& pOut) {
   KFbxLayer* lLayer = pGeometry ? pGeometry->GetLayer(0) : nullptr;
   const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
   if (!lNormals) return false;
@@ -111,7 +109,7 @@ void KFbxWriterColladaImpl::SplitMorphedCorners(KFbxNode* pNode) {
   const KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
   std::vector<KgeTVector> lCornerNormals;
   if (!lNormals || lNormals->GetMappingMode() != KFbxLayerElement::eBY_POLYGON_VERTEX ||
-      !CornerNormals(lMesh, *lMesh, lCornerNormals)) {
+      !GetCornerNormals(lMesh, *lMesh, lCornerNormals)) {
     return;
   }
   // Whether two corners of a point hold normals that are written apart.
@@ -137,7 +135,7 @@ void KFbxWriterColladaImpl::SplitMorphedCorners(KFbxNode* pNode) {
   std::vector<KgeTVector> lShapeNormals;
   for (int s = 0; s < lCopy->GetShapeCount(); ++s) {
     KFbxShape* lShape = lCopy->GetShape(s);
-    if (!CornerNormals(lShape, *lCopy, lShapeNormals)) lShapeNormals = lCornerNormals;
+    if (!GetCornerNormals(lShape, *lCopy, lShapeNormals)) lShapeNormals = lCornerNormals;
     SetCornerNormals(mManager, *lShape, lShapeNormals);
   }
   KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");

@@ -22,8 +22,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
-
 typedef ColladaLayerInput LayerInput;
 
 const char* const kKindNames[3] = {"normals", "UVs", "vertex colors"};

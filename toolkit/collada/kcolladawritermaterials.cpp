@@ -24,8 +24,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
-
 // The texture element types of the channels 0 to 5.
 const int kChannelTypes[6] = {
     KFbxLayerElement::eAMBIENT_TEXTURES,     KFbxLayerElement::eDIFFUSE_TEXTURES,

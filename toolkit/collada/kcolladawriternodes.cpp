@@ -22,8 +22,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
-
 bool IsNonZero(double pValue) { return !(std::fabs(pValue) < 1e-6); }
 
 bool HasNonZeroComponent(const KgeTVector& pVector) {

@@ -37,7 +37,6 @@ namespace {
 const char kNamespace[] = "http://www.collada.org/2005/11/COLLADASchema";
 const char kVersion[] = "1.4.0";
 
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
 
 xmlNode* AddChild(xmlNode* pParent, const char* pName, const KString& pText) {
   return xmlNewTextChild(pParent, nullptr, X(pName), X(pText.Buffer()));

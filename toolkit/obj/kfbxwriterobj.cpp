@@ -30,7 +30,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const size_t kFlushSize = 1 << 16;
+const size_t kObjFlushSize = 1 << 16;
 
 void AppendColor(std::string& pOut, const char* pKey, const fbxDouble3& pColor, double pFactor) {
   pOut += pKey;
@@ -406,7 +406,7 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
     if (lReflection.IsValid())
       NoteReflection(pMaterial, lReflection.GetDouble3(), lFactor("ReflectionFactor"));
   }
-  if (lOut.size() > kFlushSize) Flush();
+  if (lOut.size() > kObjFlushSize) Flush();
 }
 
 void KFbxWriterObj::NoteReflection(const KFbxSurfaceMaterial* pMaterial, const fbxDouble3& pColor,

@@ -13,7 +13,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-FtkChunk* FindBelow(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
+FtkChunk* FindBackgroundChunk(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
   FtkChunk* lFound = nullptr;
   FtkFindChunk(pContext, pChunk, pId, &lFound);
   return lFound;
@@ -23,7 +23,7 @@ FtkChunk* FindBelow(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
 // that id, up to pCount of them, into pColors.
 void ReadColors(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId, FtkColor* pColors, int pCount) {
   int lIndex = 0;
-  for (FtkChunk* lChunk = FindBelow(pContext, pChunk, pId); lChunk && lIndex < pCount; lChunk = lChunk->mNext) {
+  for (FtkChunk* lChunk = FindBackgroundChunk(pContext, pChunk, pId); lChunk && lIndex < pCount; lChunk = lChunk->mNext) {
     if (lChunk->mId != pId) continue;
     FtkColorFRecord* lColor = static_cast<FtkColorFRecord*>(FtkReadChunkData(pContext, lChunk));
     if (FtkIsErrorPending(pContext)) return;
@@ -71,12 +71,12 @@ void FtkGetBackground(FtkContext& pContext, FtkDatabase* pDatabase, FtkBackgroun
     FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkChunk* lData = FindBelow(pContext, pDatabase->mRoot, MDATA);
+  FtkChunk* lData = FindBackgroundChunk(pContext, pDatabase->mRoot, MDATA);
   if (!lData) return;
   FtkInitBackground(pContext, pBackground);
   if (FtkIsErrorPending(pContext)) return;
   FtkBackground* lBackground = *pBackground;
-  if (FtkChunk* lBitmap = FindBelow(pContext, lData, BIT_MAP)) {
+  if (FtkChunk* lBitmap = FindBackgroundChunk(pContext, lData, BIT_MAP)) {
     FtkStringRecord* lName = static_cast<FtkStringRecord*>(FtkReadChunkData(pContext, lBitmap));
     if (FtkIsErrorPending(pContext)) return;
     lBackground->mBitmapName = FtkStrDup(lName && lName->mText ? lName->mText : "");
@@ -85,12 +85,12 @@ void FtkGetBackground(FtkContext& pContext, FtkDatabase* pDatabase, FtkBackgroun
       return;
     }
   }
-  if (FtkChunk* lSolid = FindBelow(pContext, lData, SOLID_BGND)) {
+  if (FtkChunk* lSolid = FindBackgroundChunk(pContext, lData, SOLID_BGND)) {
     ReadColors(pContext, lSolid, COLOR_F, &lBackground->mSolidColor, 1);
     if (!FtkIsErrorPending(pContext)) ReadColors(pContext, lSolid, LIN_COLOR_F, &lBackground->mSolidColor, 1);
     if (FtkIsErrorPending(pContext)) return;
   }
-  if (FtkChunk* lGradient = FindBelow(pContext, lData, V_GRADIENT)) {
+  if (FtkChunk* lGradient = FindBackgroundChunk(pContext, lData, V_GRADIENT)) {
     FtkFloatRecord* lPosition = static_cast<FtkFloatRecord*>(FtkReadChunkData(pContext, lGradient));
     if (FtkIsErrorPending(pContext)) return;
     if (lPosition) lBackground->mGradientPosition = lPosition->mValue;
@@ -98,11 +98,11 @@ void FtkGetBackground(FtkContext& pContext, FtkDatabase* pDatabase, FtkBackgroun
     if (!FtkIsErrorPending(pContext)) ReadColors(pContext, lGradient, LIN_COLOR_F, lBackground->mGradientColors, 3);
     if (FtkIsErrorPending(pContext)) return;
   }
-  if (FindBelow(pContext, lData, USE_BIT_MAP)) {
+  if (FindBackgroundChunk(pContext, lData, USE_BIT_MAP)) {
     lBackground->mInUse = FTK_BACKGROUND_BITMAP;
-  } else if (FindBelow(pContext, lData, USE_SOLID_BGND)) {
+  } else if (FindBackgroundChunk(pContext, lData, USE_SOLID_BGND)) {
     lBackground->mInUse = FTK_BACKGROUND_SOLID;
-  } else if (FindBelow(pContext, lData, USE_V_GRADIENT)) {
+  } else if (FindBackgroundChunk(pContext, lData, USE_V_GRADIENT)) {
     lBackground->mInUse = FTK_BACKGROUND_GRADIENT;
   }
 }

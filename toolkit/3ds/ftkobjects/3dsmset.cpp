@@ -11,7 +11,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-FtkChunk* FindBelow(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
+FtkChunk* FindMeshSettingsChunk(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
   FtkChunk* lFound = nullptr;
   FtkFindChunk(pContext, pChunk, pId, &lFound);
   return lFound;
@@ -20,12 +20,12 @@ FtkChunk* FindBelow(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
 // The colour of the first float chunk of pFloatId below pChunk, else of the
 // first 24-bit chunk of pByteId (bytes / 256). False when neither is there.
 bool ReadAmbientColor(FtkContext& pContext, FtkChunk* pChunk, uint32_t pFloatId, uint32_t pByteId, FtkColor* pColor) {
-  FtkScopedRecord lFloat(pContext, FindBelow(pContext, pChunk, pFloatId));
+  FtkScopedRecord lFloat(pContext, FindMeshSettingsChunk(pContext, pChunk, pFloatId));
   if (FtkColorFRecord* lColor = lFloat.Get<FtkColorFRecord>()) {
     *pColor = FtkColor{lColor->mRed, lColor->mGreen, lColor->mBlue};
     return true;
   }
-  FtkScopedRecord lBytes(pContext, FindBelow(pContext, pChunk, pByteId));
+  FtkScopedRecord lBytes(pContext, FindMeshSettingsChunk(pContext, pChunk, pByteId));
   if (FtkColor24Record* lColor = lBytes.Get<FtkColor24Record>()) {
     *pColor = FtkColor{lColor->mRed * 0.00390625f, lColor->mGreen * 0.00390625f, lColor->mBlue * 0.00390625f};
     return true;
@@ -47,7 +47,7 @@ void FtkGetMeshSettings(FtkContext& pContext, FtkDatabase* pDatabase, FtkMeshSet
     FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  FtkChunk* lData = FindBelow(pContext, pDatabase->mRoot, MDATA);
+  FtkChunk* lData = FindMeshSettingsChunk(pContext, pDatabase->mRoot, MDATA);
   if (!lData) return;
   FtkInitMeshSettings(pContext, pSettings);
   if (FtkIsErrorPending(pContext)) return;

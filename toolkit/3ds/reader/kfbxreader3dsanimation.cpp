@@ -25,7 +25,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const char kTakeName[] = "default take";
+const char kDefaultTakeName[] = "default take";
 // Ticks of one frame at 30 frames per second.
 constexpr kLongLong kTicksPerFrame = 46186158000LL / 30;
 
@@ -405,8 +405,8 @@ bool KFbxReader3DS::ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const F
 
 void KFbxReader3DS::StartTake(KFbxNode* pNode) {
   if (!pNode) return;
-  pNode->AddTakeNode(kTakeName);
-  pNode->SetCurrentTakeNode(kTakeName);
+  pNode->AddTakeNode(kDefaultTakeName);
+  pNode->SetCurrentTakeNode(kDefaultTakeName);
 }
 
 bool KFbxReader3DS::ImportObjectAnimation() {

@@ -24,7 +24,7 @@ namespace {
 
 int32_t gTakeNodeContainerInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxTakeNodeContainerRegistered = [] {
   RegisterPlugType(&KFbxTakeNodeContainer_internal::ClassTypeInfo());
   return true;
 }();
@@ -41,7 +41,7 @@ KPlugTypeInfo& KFbxTakeNodeContainer_internal::ClassTypeInfo() {
 
 KFbxTakeNodeContainer_internal::KFbxTakeNodeContainer_internal(KFbxObject* pFbxObject)
     : KFbxObject_internal(pFbxObject) {
-  (void)gRegistered;
+  (void)gKFbxTakeNodeContainerRegistered;
 }
 
 KFbxTakeNodeContainer_internal::~KFbxTakeNodeContainer_internal() {

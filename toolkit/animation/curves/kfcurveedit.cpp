@@ -4,14 +4,15 @@
 
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurveutils.h"
+#include "animation/internal/kfcurvekeykinds.h"
 
 namespace zevude_2006_11_1 {
 
-namespace {
+using kfcurve_internal::IsAutoMode;
+using kfcurve_internal::IsCubic;
+using kfcurve_internal::IsUserMode;
 
-bool IsCubic(const KFCurveKey& pKey) {
-  return pKey.GetInterpolation() == KFCURVE_INTERPOLATION_CUBIC;
-}
+namespace {
 
 bool HasAutoBit(const KFCurveKey& pKey) {
   return (pKey.GetTangentMode() & KFCURVE_TANGENT_AUTO) != 0;
@@ -19,14 +20,6 @@ bool HasAutoBit(const KFCurveKey& pKey) {
 
 bool HasUserBit(const KFCurveKey& pKey) {
   return (pKey.GetTangentMode() & KFCURVE_TANGENT_USER) != 0;
-}
-
-bool IsAutoMode(uint32_t pMode) {
-  return pMode == KFCURVE_TANGENT_AUTO || pMode == KFCURVE_TANGENT_AUTO_BREAK;
-}
-
-bool IsUserMode(uint32_t pMode) {
-  return pMode == KFCURVE_TANGENT_USER || pMode == KFCURVE_TANGENT_USER_BREAK;
 }
 
 // Runs a modification bracket for the lifetime of the object.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "animation/internal/kfcurvekeykinds.h"
 #include "animation/internal/kfcurvemath.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curves/kfcurveutils.h"
@@ -12,23 +13,14 @@ namespace zevude_2006_11_1 {
 
 using kfcurve_internal::BezierSlope;
 using kfcurve_internal::BezierValue;
+using kfcurve_internal::IsAutoMode;
+using kfcurve_internal::IsCubic;
+using kfcurve_internal::IsUserMode;
 using kfcurve_internal::Saturate;
 using kfcurve_internal::SecondsBetween;
 using kfcurve_internal::Wide;
 
 namespace {
-
-bool IsCubic(const KFCurveKey& pKey) {
-  return pKey.GetInterpolation() == KFCURVE_INTERPOLATION_CUBIC;
-}
-
-bool IsAutoMode(uint32_t pMode) {
-  return pMode == KFCURVE_TANGENT_AUTO || pMode == KFCURVE_TANGENT_AUTO_BREAK;
-}
-
-bool IsUserMode(uint32_t pMode) {
-  return pMode == KFCURVE_TANGENT_USER || pMode == KFCURVE_TANGENT_USER_BREAK;
-}
 
 // Modes whose mapping of times outside the keys is defined; any other mode
 // holds the end key like the constant mode.

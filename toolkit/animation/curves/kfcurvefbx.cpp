@@ -10,11 +10,14 @@
 
 #include "animation/internal/kfbxblocknames.h"
 #include "animation/internal/kfcurvefbxfields.h"
+#include "animation/internal/kfcurvekeykinds.h"
 #include "animation/internal/kfcurvemath.h"
 #include "animation/curves/kfcurve.h"
 #include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
+
+using kfcurve_internal::IsCubic;
 
 using namespace kfcurvefbx_internal;
 
@@ -25,10 +28,6 @@ constexpr int kKeyVersion = 4005;
 // The fewest values one key of the "Key" field takes: time, value and
 // interpolation letter.
 constexpr int kMinValuesPerKey = 3;
-
-bool IsCubic(const KFCurveKey& pKey) {
-  return pKey.GetInterpolation() == KFCURVE_INTERPOLATION_CUBIC;
-}
 
 bool IsTCB(const KFCurveKey& pKey) {
   return IsCubic(pKey) && pKey.GetTangentMode() == KFCURVE_TANGENT_TCB;

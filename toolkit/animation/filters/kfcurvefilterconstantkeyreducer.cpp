@@ -14,7 +14,7 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterConstantKeyReducer,
 
 namespace {
 
-const char* const kMessages[] = {"No key", "Left unchanged"};
+const char* const kConstantKeyReducerMessages[] = {"No key", "Left unchanged"};
 
 // Whether keys pIndex - 2 .. pIndex + 2 (inside pLow .. pHigh index bounds)
 // all lie in [pMin, pMax] and none is a cubic key other than a flat auto key.
@@ -39,7 +39,7 @@ bool NameIn(const char* pName, const char* pShort, const char* pLong) {
 }  // namespace
 
 KFCurveFilterConstantKeyReducer::KFCurveFilterConstantKeyReducer()
-    : KFCurveFilter("Constant Key Reducer", kMessages, 2) {
+    : KFCurveFilter("Constant Key Reducer", kConstantKeyReducerMessages, 2) {
   Reset();
 }
 

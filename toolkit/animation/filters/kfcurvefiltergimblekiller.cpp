@@ -20,7 +20,7 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterGimbleKiller, "KFCurveFilterGimbleK
 
 namespace {
 
-const char* const kMessages[] = {"No key", "Left unchanged", "Not 3 curve", "Not rotation node"};
+const char* const kGimbleKillerMessages[] = {"No key", "Left unchanged", "Not 3 curve", "Not rotation node"};
 // Jumps at or above this sum of squared angle differences get intermediate
 // keys, never closer together than the shortest step.
 constexpr double kJumpLimit = 75.0;
@@ -90,7 +90,7 @@ double SumOfSquares(const double* pValues, int pCount) {
 }
 
 KFCurveFilterGimbleKiller::KFCurveFilterGimbleKiller()
-    : KFCurveFilter("Gimble Killer", kMessages, 4) {
+    : KFCurveFilter("Gimble Killer", kGimbleKillerMessages, 4) {
   Reset();
 }
 

@@ -17,13 +17,13 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterKeyReducer, "KFCurveFilterKeyReduce
 
 namespace {
 
-const char* const kMessages[] = {"No key", "Left unchanged"};
+const char* const kKeyReducerMessages[] = {"No key", "Left unchanged"};
 constexpr float kThird = 1.0f / 3.0f;
 
 }  // namespace
 
 KFCurveFilterKeyReducer::KFCurveFilterKeyReducer()
-    : KFCurveFilter("Bezier Fit/Key Reducer", kMessages, 2) {
+    : KFCurveFilter("Bezier Fit/Key Reducer", kKeyReducerMessages, 2) {
   Reset();
 }
 

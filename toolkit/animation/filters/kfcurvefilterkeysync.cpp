@@ -13,7 +13,7 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterKeySync, "KFCurveFilterKeySync", KF
 
 namespace {
 
-const char* const kMessages[] = {"No key", "Left unchanged", "Multiple key count",
+const char* const kKeySyncMessages[] = {"No key", "Left unchanged", "Multiple key count",
                                  "Unsynched keys", "Too many curves"};
 const char* const kUnchanged = "KeySyncFilter, No key were changed by filter.";
 // The most children a node's synchronisation takes.
@@ -30,7 +30,7 @@ bool AllCurves(KFCurve** pCurves, int pCount) {
 }  // namespace
 
 KFCurveFilterKeySync::KFCurveFilterKeySync()
-    : KFCurveFilter("FCurve Key Synchronizer", kMessages, 5) {
+    : KFCurveFilter("FCurve Key Synchronizer", kKeySyncMessages, 5) {
   SetStartTime(KTIME_MINUS_INFINITE);
   SetStopTime(KTIME_INFINITE);
 }

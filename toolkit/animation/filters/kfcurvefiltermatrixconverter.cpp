@@ -20,14 +20,14 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterMatrixConverter, "KFCurveFilterMatr
 
 namespace {
 
-const char* const kMessages[] = {
+const char* const kMatrixConverterMessages[] = {
     "No key", "Left unchanged",
     "Invalid Apply method.  Use KFCurveFilterMatrixConverter::Apply(KFCurveNode&, bool)",
     "Missing at least a transform KFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, "
     "y, z) KFCurves"};
 // The most samples a conversion takes.
 constexpr int64_t kMaxSamples = int64_t(1) << 20;
-constexpr float kThird = 1.0f / 3.0f;
+constexpr float kOneThird = 1.0f / 3.0f;
 
 bool IsIdentity(const KgeMatrix& pMatrix) {
   return KgeMatrixCompare(pMatrix, KgeMatrix(), 1e-6) == 0;
@@ -89,7 +89,7 @@ void SetTRSKeys(KFCurve* const pCurves[3], int pIndex, KTime pTime, const double
                 const uint32_t pInterpolations[3], const uint32_t pTangents[3]) {
   for (int c = 0; c < 3; ++c) {
     pCurves[c]->KeySet(pIndex, pTime, static_cast<float>(pValues[c]), pInterpolations[c],
-                       pTangents[c], 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE, kThird, kThird);
+                       pTangents[c], 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE, kOneThird, kOneThird);
   }
 }
 
@@ -139,7 +139,7 @@ bool MatrixSetsEqual(const KFCurveFilterMatrixConverter::MatrixSet& pA,
 // --- the filter --------------------------------------------------------------------------------
 
 KFCurveFilterMatrixConverter::KFCurveFilterMatrixConverter()
-    : KFCurveFilter("FCurve Matrix Converter", kMessages, 4), mPeriod(0) {
+    : KFCurveFilter("FCurve Matrix Converter", kMatrixConverterMessages, 4), mPeriod(0) {
   Reset();
 }
 

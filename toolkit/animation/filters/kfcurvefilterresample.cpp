@@ -14,13 +14,13 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterResample, "KFCurveFilterResample", 
 
 namespace {
 
-const char* const kMessages[] = {"Bad Period", "Bad Interval"};
+const char* const kResampleMessages[] = {"Bad Period", "Bad Interval"};
 // The most keys a resampled span gets.
 constexpr int64_t kMaxSamples = int64_t(1) << 20;
 
 }  // namespace
 
-KFCurveFilterResample::KFCurveFilterResample() : KFCurveFilter("FCurve Resample", kMessages, 2) {
+KFCurveFilterResample::KFCurveFilterResample() : KFCurveFilter("FCurve Resample", kResampleMessages, 2) {
   mPeriod = KTime(0);
   Reset();
 }

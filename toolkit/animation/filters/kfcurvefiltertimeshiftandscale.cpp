@@ -11,12 +11,12 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterTimeShiftAndScale, "KFCurveFilterTi
 
 namespace {
 
-const char* const kMessages[] = {"No key", "Left unchanged"};
+const char* const kTimeShiftAndScaleMessages[] = {"No key", "Left unchanged"};
 
 }  // namespace
 
 KFCurveFilterTimeShiftAndScale::KFCurveFilterTimeShiftAndScale()
-    : KFCurveFilter("TimeShiftAndScaleFilter", kMessages, 2), mShift(0), mScale(1.0) {}
+    : KFCurveFilter("TimeShiftAndScaleFilter", kTimeShiftAndScaleMessages, 2), mShift(0), mScale(1.0) {}
 
 KFCurveFilterTimeShiftAndScale::~KFCurveFilterTimeShiftAndScale() = default;
 

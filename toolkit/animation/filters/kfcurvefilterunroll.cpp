@@ -21,7 +21,7 @@ ZEVUDE_DEFINE_CURVE_FILTER_TYPE(KFCurveFilterUnroll, "KFCurveFilterUnroll", KFCu
 
 namespace {
 
-const char* const kMessages[] = {"No key", "Left unchanged", "Need rotation curvenode",
+const char* const kUnrollMessages[] = {"No key", "Left unchanged", "Need rotation curvenode",
                                  "Unexepected"};
 const char* const kNeedRotation = "Unroll Filter, Works only on rotation CurveNodes.";
 const char* const kNoKey = "Unroll Filter, No key to be filtered.";
@@ -56,7 +56,7 @@ double RotationPathMetric(const double* pA, const double* pB) {
   return lAngle * lAngle / lDistance;
 }
 
-KFCurveFilterUnroll::KFCurveFilterUnroll() : KFCurveFilter("Unroll Filter", kMessages, 4) {
+KFCurveFilterUnroll::KFCurveFilterUnroll() : KFCurveFilter("Unroll Filter", kUnrollMessages, 4) {
   Reset();
 }
 

@@ -35,7 +35,7 @@ class KFbxCharacterPose_internal : public KFbxObject_internal {
 };
 
 namespace {
-const bool gRegistered = [] {
+const bool gKFbxCharacterPoseRegistered = [] {
   RegisterPlugType(&KFbxCharacterPose_internal::ClassTypeInfo());
   return true;
 }();
@@ -43,7 +43,7 @@ const bool gRegistered = [] {
 
 KFbxCharacterPose::KFbxCharacterPose(KZevUdeManager* pManager, const char* pName)
     : KFbxObject(pManager, pName), mScene(KFbxScene::Create(pManager, "")) {
-  (void)gRegistered;
+  (void)gKFbxCharacterPoseRegistered;
   auto* lBody = new (std::nothrow) KFbxCharacterPose_internal(this);
   if (lBody && !AdoptKObject(lBody)) lBody->Destroy();
   ResetScene();

@@ -11,7 +11,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-enum { kKindLink = 1, kKindEffector = 2, kKindAux = 3 };
+enum { kPlugKindLink = 1, kPlugKindEffector = 2, kPlugKindAux = 3 };
 
 const char* const kEffectorNames[KFbxControlSet::kEffectorCount] = {
     "HipsEffector",
@@ -128,14 +128,14 @@ void KFbxControlSet::Reset() {
   mLockTransform = false;
   mLock3DPick = false;
   for (int i = 0; i < kLinkCount; ++i) {
-    RemoveRef(mLinks[i].mNode, kKindLink, i, 0);
+    RemoveRef(mLinks[i].mNode, kPlugKindLink, i, 0);
     mLinks[i].Reset();
   }
   for (int i = 0; i < kEffectorCount; ++i) {
-    RemoveRef(mEffectors[i].mNode, kKindEffector, i, 0);
+    RemoveRef(mEffectors[i].mNode, kPlugKindEffector, i, 0);
     mEffectors[i].Reset();
     for (int j = 0; j < kAuxCount; ++j) {
-      RemoveRef(mAux[i][j], kKindAux, i, j);
+      RemoveRef(mAux[i][j], kPlugKindAux, i, j);
       mAux[i][j] = nullptr;
     }
   }
@@ -144,12 +144,12 @@ void KFbxControlSet::Reset() {
 
 bool KFbxControlSet::SetControlSetLink(int pIndex, const KFbxControlSetLink& pLink) {
   if (!InRange(pIndex, kLinkCount)) return false;
-  RemoveRef(mLinks[pIndex].mNode, kKindLink, pIndex, 0);
+  RemoveRef(mLinks[pIndex].mNode, kPlugKindLink, pIndex, 0);
   if (pLink.IsEmpty()) {
     mLinks[pIndex].Reset();
   } else {
     mLinks[pIndex] = pLink;
-    AddRef(pLink.mNode, kKindLink, pIndex, 0);
+    AddRef(pLink.mNode, kPlugKindLink, pIndex, 0);
   }
   return true;
 }
@@ -162,12 +162,12 @@ bool KFbxControlSet::GetControlSetLink(int pIndex, KFbxControlSetLink* pLink) co
 
 bool KFbxControlSet::SetEffector(int pIndex, const KFbxEffector& pEffector) {
   if (!InRange(pIndex, kEffectorCount)) return false;
-  RemoveRef(mEffectors[pIndex].mNode, kKindEffector, pIndex, 0);
+  RemoveRef(mEffectors[pIndex].mNode, kPlugKindEffector, pIndex, 0);
   if (!pEffector.mNode) {
     mEffectors[pIndex].Reset();
   } else {
     mEffectors[pIndex] = pEffector;
-    AddRef(pEffector.mNode, kKindEffector, pIndex, 0);
+    AddRef(pEffector.mNode, kPlugKindEffector, pIndex, 0);
   }
   return true;
 }
@@ -185,9 +185,9 @@ const KFbxEffector* KFbxControlSet::GetEffectorSlot(int pIndex) const {
 bool KFbxControlSet::SetEffectorAux(int pIndex, KFbxNode* pNode, int pAuxIndex) {
   if (!InRange(pIndex, kEffectorCount) || !InRange(pAuxIndex - 1, kAuxCount)) return false;
   KFbxNode*& lSlot = mAux[pIndex][pAuxIndex - 1];
-  RemoveRef(lSlot, kKindAux, pIndex, pAuxIndex - 1);
+  RemoveRef(lSlot, kPlugKindAux, pIndex, pAuxIndex - 1);
   lSlot = pNode;
-  AddRef(pNode, kKindAux, pIndex, pAuxIndex - 1);
+  AddRef(pNode, kPlugKindAux, pIndex, pAuxIndex - 1);
   return true;
 }
 
@@ -213,21 +213,21 @@ int KFbxControlSet::GetEffectorNodeIndex(const char* pName) {
 
 void KFbxControlSet::ClearNodeAt(int pKind, int pIndex, int pSubIndex) {
   switch (pKind) {
-    case kKindLink: {
+    case kPlugKindLink: {
       if (!InRange(pIndex, kLinkCount)) return;
       KFbxControlSetLink lLink = mLinks[pIndex];
       lLink.mNode = nullptr;
       SetControlSetLink(pIndex, lLink);
       return;
     }
-    case kKindEffector: {
+    case kPlugKindEffector: {
       if (!InRange(pIndex, kEffectorCount)) return;
       // Keeps the flags: only the node goes.
-      RemoveRef(mEffectors[pIndex].mNode, kKindEffector, pIndex, 0);
+      RemoveRef(mEffectors[pIndex].mNode, kPlugKindEffector, pIndex, 0);
       mEffectors[pIndex].mNode = nullptr;
       return;
     }
-    case kKindAux:
+    case kPlugKindAux:
       SetEffectorAux(pIndex, nullptr, pSubIndex + 1);
       return;
     default:

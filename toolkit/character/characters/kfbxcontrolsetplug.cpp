@@ -69,7 +69,7 @@ class KFbxControlSetPlug_internal : public KFbxTakeNodeContainer_internal {
 };
 
 namespace {
-const bool gRegistered = [] {
+const bool gKFbxControlSetPlugRegistered = [] {
   RegisterPlugType(&KFbxControlSetPlug_internal::ClassTypeInfo());
   return true;
 }();
@@ -77,7 +77,7 @@ const bool gRegistered = [] {
 
 KFbxControlSetPlug::KFbxControlSetPlug(KZevUdeManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mError(kPlugErrors, 1) {
-  (void)gRegistered;
+  (void)gKFbxControlSetPlugRegistered;
   auto* lBody = new (std::nothrow) KFbxControlSetPlug_internal(this);
   if (lBody && !AdoptKObject(lBody)) lBody->Destroy();
   if (KFbxObject_internal* lAdopted = GetKObject()) lAdopted->SetInitialName(GetName());

@@ -15,7 +15,7 @@ const char* const kConstraintErrors[] = {"Error"};
 
 int32_t gConstraintInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxConstraintRegistered = [] {
   RegisterPlugType(&KFbxConstraint_internal::ClassTypeInfo());
   return true;
 }();
@@ -44,7 +44,7 @@ KPlugTypeInfo& KFbxConstraint_internal::ClassTypeInfo() {
 
 KFbxConstraint_internal::KFbxConstraint_internal(KFbxObject* pFbxObject)
     : KFbxTakeNodeContainer_internal(pFbxObject) {
-  (void)gRegistered;
+  (void)gKFbxConstraintRegistered;
 }
 
 KFbxConstraint_internal::~KFbxConstraint_internal() {

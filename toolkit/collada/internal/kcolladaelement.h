@@ -22,6 +22,9 @@ namespace zevude_2006_11_1 {
 
 class KZevUdeManager;
 
+// pText as libxml2 takes text (UTF-8 bytes): the same pointer, retyped.
+inline const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+
 // Sets up libxml2's tables for the whole process (its dictionaries' lock,
 // character encodings, default handlers) the first time it is called, safely
 // from any thread; later calls do nothing. The reader and writer call it

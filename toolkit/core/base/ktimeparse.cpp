@@ -15,7 +15,7 @@ constexpr int kTimeCodeProtocol = 0;
 constexpr int kDefaultProtocol = 2;
 constexpr size_t kLongestText = 18;
 
-bool IsBlank(char pChar) {
+bool IsTimeBlank(char pChar) {
   return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\v' || pChar == '\f' ||
          pChar == '\r';
 }
@@ -25,7 +25,7 @@ bool IsBlank(char pChar) {
 // saturate. Returns false when no digit follows.
 bool ReadInteger(const std::string& pText, kLongLong& pValue) {
   size_t i = 0;
-  while (i < pText.size() && IsBlank(pText[i])) ++i;
+  while (i < pText.size() && IsTimeBlank(pText[i])) ++i;
   bool negative = false;
   if (i < pText.size() && (pText[i] == '+' || pText[i] == '-')) negative = pText[i++] == '-';
   if (i >= pText.size() || pText[i] < '0' || pText[i] > '9') return false;

@@ -7,7 +7,7 @@ namespace {
 int32_t gKGenericObjectListTypeId = 0;
 int32_t gKObjectListTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKGenericObjectListRegistered = [] {
   RegisterPlugType(&KGenericObjectList::ClassTypeInfo());
   RegisterPlugType(&KObjectList::ClassTypeInfo());
   return true;
@@ -27,7 +27,7 @@ KPlugTypeInfo& KObjectList::ClassTypeInfo() {
   return sInfo;
 }
 
-KGenericObjectList::KGenericObjectList() : mEntries(16), mListener(this) { (void)gRegistered; }
+KGenericObjectList::KGenericObjectList() : mEntries(16), mListener(this) { (void)gKGenericObjectListRegistered; }
 
 KGenericObjectList::~KGenericObjectList() {
   if (!(GetFlags() & kPlugDisposed)) {

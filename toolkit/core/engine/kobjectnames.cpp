@@ -10,10 +10,10 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const char* Text(const KString* pString) { return pString ? pString->Buffer() : ""; }
-const char* Safe(const char* pText) { return pText ? pText : ""; }
+const char* SafeText(const char* pText) { return pText ? pText : ""; }
 
 bool Equals(const KString* pString, const char* pText) {
-  return KString(Text(pString)) == Safe(pText);
+  return KString(Text(pString)) == SafeText(pText);
 }
 
 // Name fields exist only while they hold text.
@@ -168,7 +168,7 @@ void KObject::SendNameSpaceChanged() {
 }
 
 void KObject::SetName(const char* pName) {
-  const KString lNew(Safe(pName));
+  const KString lNew(SafeText(pName));
   if (Equals(mName, lNew.Buffer())) return;
   const KString lOld(GetName());
   Broadcast(eBroadcastNameSetting, lNew.Buffer());
@@ -183,7 +183,7 @@ void KObject::SetInitialName(const char* pName) { SetName(pName); }
 
 void KObject::Rename(const char* pName) {
   if (Equals(mName, pName)) return;
-  const KString lNew(IsBlank(Safe(pName)) ? "1" : pName);
+  const KString lNew(IsBlank(SafeText(pName)) ? "1" : pName);
   const KString lOld(GetName());
   Broadcast(eBroadcastRenaming, lNew.Buffer());
   SendObjectEvent(nullptr, eObjectEventNameChanging, this, lNew.Buffer(), lOld.Buffer());
@@ -195,7 +195,7 @@ void KObject::Rename(const char* pName) {
 }
 
 void KObject::SetNameSpace(const char* pNameSpace) {
-  const KString lText(Safe(pNameSpace));
+  const KString lText(SafeText(pNameSpace));
   if (Equals(mNameSpace, lText.Buffer()) && Equals(mInitialNameSpace, lText.Buffer())) return;
   KString lStored(lText);
   if (KObject* lParent = GetHierarchyParent()) {
@@ -219,7 +219,7 @@ void KObject::SetNameSpace(const char* pNameSpace) {
 }
 
 void KObject::SetCurrentNameSpace(const char* pNameSpace) {
-  const KString lText(Safe(pNameSpace));
+  const KString lText(SafeText(pNameSpace));
   if (Equals(mNameSpace, lText.Buffer())) return;
   const KString lOld(GetNameSpace());
   Broadcast(eBroadcastCurrentNameSpaceSetting, lText.Buffer());

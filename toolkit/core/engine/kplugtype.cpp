@@ -139,7 +139,7 @@ KPlugTypeInfo& KObjectSetInfo() {
   return sInfo;
 }
 
-const bool gRegistered = [] {
+const bool gBasePlugTypesRegistered = [] {
   static KPlugTypeInfo sPlugList(&gKPlugListTypeId, "KPlugList", &GetKPlugTypeInfo());
   static KPlugTypeInfo sDataPlug(&gKDataPlugTypeId, "KDataPlug", &GetKPlugTypeInfo());
   static KPlugTypeInfo sEntity(&gKEntityTypeId, "KEntity", &KObjectSetInfo());
@@ -156,7 +156,7 @@ const bool gRegistered = [] {
 }  // namespace
 
 int32_t GetKEntityTypeId() {
-  (void)gRegistered;
+  (void)gBasePlugTypesRegistered;
   return gKEntityTypeId;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 int32_t gKPropertyTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKPropertyRegistered = [] {
   RegisterPlugType(&KProperty::ClassTypeInfo());
   return true;
 }();
@@ -90,7 +90,7 @@ KPlugTypeInfo& KProperty::ClassTypeInfo() {
   return sInfo;
 }
 
-KProperty::KProperty() : mKFlags(0) { (void)gRegistered; }
+KProperty::KProperty() : mKFlags(0) { (void)gKPropertyRegistered; }
 
 KProperty::~KProperty() {
   if (!(GetFlags() & kPlugDisposed)) Dispose();

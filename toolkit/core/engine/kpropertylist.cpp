@@ -8,7 +8,7 @@ namespace {
 
 int32_t gKPropertyObjectListTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKPropertyObjectListRegistered = [] {
   RegisterPlugType(&KPropertyObjectList::ClassTypeInfo());
   return true;
 }();
@@ -25,7 +25,7 @@ KPlugTypeInfo& KPropertyObjectList::ClassTypeInfo() {
 
 KPropertyObjectList::KPropertyObjectList()
     : mFilterTypeId(-1), mFilterArgument(-1), mChangeCount(0) {
-  (void)gRegistered;
+  (void)gKPropertyObjectListRegistered;
   GetData().ModifyFlag(kPropertyList | kPropertyObjectList, true);
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Room for the computer name in the per-computer file name.
 constexpr unsigned kComputerNameSize = 256;
 
-bool IsBlank(char pChar) {
+bool IsConfigBlank(char pChar) {
   const unsigned char lByte = static_cast<unsigned char>(pChar);
   return lByte != 0 && lByte <= 32;
 }
@@ -82,12 +82,12 @@ const char* KConfigFile::GetValue(const char* pSection, const char* pKey,
       }
       if (!lInSection) continue;
       const char* lText = lLine.c_str();
-      while (IsBlank(*lText)) ++lText;
+      while (IsConfigBlank(*lText)) ++lText;
       if (!StartsWithNoCase(lText, pKey)) continue;
       lText += std::strlen(pKey);
-      while (IsBlank(*lText) || *lText == '=') ++lText;
+      while (IsConfigBlank(*lText) || *lText == '=') ++lText;
       size_t lLength = std::strlen(lText);
-      while (lLength > 0 && IsBlank(lText[lLength - 1])) --lLength;
+      while (lLength > 0 && IsConfigBlank(lText[lLength - 1])) --lLength;
       mValue = KString(lText, static_cast<int>(lLength));
       lFound = true;
     }

@@ -20,13 +20,13 @@ namespace {
 
 int32_t gKFbxObjectInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxObjectRegistered = [] {
   RegisterPlugType(&KFbxObject_internal::ClassTypeInfo());
   return true;
 }();
 
 // ASCII comparison ignoring case (independent of the C locale).
-bool EqualNoCase(const char* pA, const char* pB) {
+bool EqualIgnoringCase(const char* pA, const char* pB) {
   for (;; ++pA, ++pB) {
     char lA = *pA;
     char lB = *pB;
@@ -38,7 +38,7 @@ bool EqualNoCase(const char* pA, const char* pB) {
 }
 
 bool NameMatches(const char* pName, const char* pWanted, bool pCaseSensitive) {
-  return pCaseSensitive ? std::strcmp(pName, pWanted) == 0 : EqualNoCase(pName, pWanted);
+  return pCaseSensitive ? std::strcmp(pName, pWanted) == 0 : EqualIgnoringCase(pName, pWanted);
 }
 
 // The name-space prefix of each object type code; "" for the others.
@@ -94,7 +94,7 @@ KPlugTypeInfo& KFbxObject_internal::ClassTypeInfo() {
 }
 
 KFbxObject_internal::KFbxObject_internal(KFbxObject* pFbxObject) : mFbxObject(pFbxObject) {
-  (void)gRegistered;
+  (void)gKFbxObjectRegistered;
   InstallFbxClassTest();
   KZevUdeManager* lManager = pFbxObject ? pFbxObject->GetZevUdeManager() : nullptr;
   if (lManager) SetTransformCacheClock(&lManager->GetTransformCacheClock());

@@ -12,7 +12,7 @@ namespace {
 
 int32_t gKFbxPlugInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxPlugRegistered = [] {
   RegisterPlugType(&KFbxPlug_internal::ClassTypeInfo());
   return true;
 }();
@@ -80,7 +80,7 @@ KPlugTypeInfo& KFbxPlug_internal::ClassTypeInfo() {
 }
 
 KFbxPlug_internal::KFbxPlug_internal(KFbxPlug* pFbxPlug) : mFbxPlug(pFbxPlug) {
-  (void)gRegistered;
+  (void)gKFbxPlugRegistered;
   InstallFbxClassTest();
 }
 

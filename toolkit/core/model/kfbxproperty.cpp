@@ -22,7 +22,7 @@ namespace {
 
 int32_t gKFbxPropertyInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxPropertyRegistered = [] {
   RegisterPlugType(&KFbxProperty_internal::ClassTypeInfo());
   return true;
 }();
@@ -95,7 +95,7 @@ KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pCreatingHandle,
       mStaticIndex(-1),
       mValueSet(false),
       mPushing(false) {
-  (void)gRegistered;
+  (void)gKFbxPropertyRegistered;
 }
 
 KFbxProperty_internal::~KFbxProperty_internal() {

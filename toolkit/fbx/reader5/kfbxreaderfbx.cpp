@@ -17,7 +17,7 @@ namespace {
 // Sorted-map growth step of the name maps.
 constexpr int kMapStep = 16;
 // The root node's name in the object-name map.
-constexpr const char* kSceneRootName = "Model::Scene";
+constexpr const char* kFbx5SceneRootName = "Model::Scene";
 
 // Version 5.8: the first with the object layout.
 constexpr int kObjectLayoutMajor = 5;
@@ -160,8 +160,8 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
     // before it stay in the scene.
     const bool lObjectsRead = lFbx5 ? ReadModelList(pScene) : ReadObjects(pScene);
     if (KFbxNode* lRoot = pScene.GetRootNode()) {
-      mFbx->RemoveObject(kSceneRootName);
-      mFbx->AddObject(kSceneRootName, lRoot);
+      mFbx->RemoveObject(kFbx5SceneRootName);
+      mFbx->AddObject(kFbx5SceneRootName, lRoot);
     }
     if (pScene.GetRootNode()) lResult = ResolveReferences(*pScene.GetRootNode());
     lResult = lResult && lObjectsRead;

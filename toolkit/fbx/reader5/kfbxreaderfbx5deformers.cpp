@@ -33,8 +33,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
-
 // "Version" (not used) and "MultiLayer" of a skin or cluster object.
 template <typename T>
 void ReadDeformerHead(KFbx& pFbx, T& pDeformer) {

@@ -7,6 +7,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxarrayfields.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -19,7 +20,6 @@ namespace {
 // model's texture list.
 constexpr int kLastListIndexedVersion = 123;
 
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 // The values of int field pField (none when absent) into pValues; whether
 // the field exists.

@@ -10,6 +10,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxarrayfields.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/internal/kfbxtexturefields.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
@@ -27,7 +28,6 @@ namespace {
 // "TextureBlendMode" when absent: modulate.
 constexpr int kDefaultBlendMode = 2;
 
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 KFbxLayerElementUV* DiffuseUVs(KFbxMesh& pMesh) {
   KFbxLayer* lLayer = pMesh.GetLayer(0);

@@ -19,6 +19,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxpropertyfields.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
@@ -45,7 +46,6 @@ constexpr int kCurrentModelVersion = 232;
 constexpr uint32_t kFlagAnimatable = 1;
 constexpr uint32_t kFlagUserDefined = 2;
 
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 // Three doubles of field pField, each pDefault when absent or short.
 KgeTVector ReadVector(KFbx& pFbx, const char* pField, double pDefault = 0.0) {

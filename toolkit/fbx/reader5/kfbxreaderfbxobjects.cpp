@@ -10,6 +10,7 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/fields/kfbxsceneinfofields.h"
 #include "geometry/deformers/kfbxcluster.h"
@@ -28,8 +29,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 template <typename T>
 T* MapValue(KSortedStringMap& pMap, int pIndex, const char** pKey = nullptr) {

@@ -11,6 +11,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxlayerelementlists.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
@@ -35,8 +36,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 // The root node's name in "Connections".
 constexpr const char* kSceneRootName = "Model::Scene";

@@ -9,6 +9,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/deformers/kfbxdeformer.h"
 #include "geometry/mesh/kfbxgeometryweightedmap.h"
@@ -20,8 +21,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 // What the redirection asks of an object's class, found by casts once per
 // class a read meets (a read connects thousands of objects of a few classes).

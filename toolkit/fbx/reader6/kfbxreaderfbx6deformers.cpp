@@ -12,6 +12,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxmatrixfields.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/deformers/kfbxcache.h"
 #include "geometry/deformers/kfbxcluster.h"
@@ -29,8 +30,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
 
 // How deep character pose scenes may nest inside one another.
 constexpr int kMaxPoseSceneDepth = 16;
@@ -90,10 +89,6 @@ KFbxAxisSystem NearestAxisSystem(const KFbxAxisSystem& pRead, KString& pNotKept)
 KString AxisText(int pAxis, int pSign) {
   static const char* const kAxes[3] = {"X", "Y", "Z"};
   return KString(pSign < 0 ? "-" : "+") + kAxes[pAxis];
-}
-
-bool SameIgnoringCase(const char* pA, const char* pB) {
-  return KString(pA).Lower() == KString(pB).Lower();
 }
 
 }  // namespace

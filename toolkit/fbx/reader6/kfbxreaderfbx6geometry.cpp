@@ -9,6 +9,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
@@ -28,12 +29,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
-
-bool SameIgnoringCase(const char* pA, const char* pB) {
-  return KString(pA).Lower() == KString(pB).Lower();
-}
 
 // Weights at or below this are refused.
 constexpr double kSmallestWeight = 0.00001;

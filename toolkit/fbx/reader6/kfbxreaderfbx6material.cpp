@@ -6,6 +6,7 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "io/images/kfbximageconverter.h"
 #include "io/images/kfbximagedata.h"
@@ -23,11 +24,6 @@ namespace {
 // The material version from which the colour properties have their current
 // layout.
 constexpr int kMaterialColourVersion = 102;
-
-const char* AfterPrefix(const char* pText) {
-  const char* lSeparator = std::strstr(pText, "::");
-  return lSeparator ? lSeparator + 2 : pText;
-}
 
 // An old colour property: its value to pColor and 1.0 to pFactor.
 void ConvertColour(KFbxObject& pMaterial, const char* pOld, const char* pColor,

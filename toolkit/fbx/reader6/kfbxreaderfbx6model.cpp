@@ -132,11 +132,6 @@ bool ReadVector(KFbx& pFbx, const char* pField, KgeTVector& pValue) {
   return true;
 }
 
-const char* AfterPrefix(const char* pText) {
-  const char* lSeparator = std::strstr(pText, "::");
-  return lSeparator ? lSeparator + 2 : pText;
-}
-
 // A "Properties" block holding "Size": the size of nulls and root skeletons.
 void ReadPropertiesSize(KFbx& pFbx, double& pSize, bool& pFound) {
   pFound = false;

@@ -23,7 +23,7 @@ namespace {
 
 // "Pose" with "Pose::" + the name of pPose in the file, pNames (stored as it stands, as FBX 5
 // files hold it) and its "Type" pType, the block left open.
-void BeginPose(KFbx& pFile, const KFbxFileNames& pNames, const KFbxObject& pPose,
+void BeginFbx5Pose(KFbx& pFile, const KFbxFileNames& pNames, const KFbxObject& pPose,
                const char* pType) {
   KString lName("Pose::");
   lName += pNames.NameOf(pPose);
@@ -69,7 +69,7 @@ bool KFbxWriterFbx::WriteCharacterPoses(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i) {
     KFbxCharacterPose* lPose = pScene.GetCharacterPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, mFileNames, *lPose, "CharacterPose");
+    BeginFbx5Pose(*mCurrent, mFileNames, *lPose, "CharacterPose");
     BeginBlockField(*mCurrent, "PoseScene");
     WriteCharacterPoseScene(*lPose);
     EndBlockField(*mCurrent);
@@ -82,7 +82,7 @@ bool KFbxWriterFbx::WritePoses(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetPoseCount(); ++i) {
     KFbxPose* lPose = pScene.GetPose(i);
     if (!lPose) continue;
-    BeginPose(*mCurrent, mFileNames, *lPose, lPose->IsBindPose() ? "BindPose" : "RestPose");
+    BeginFbx5Pose(*mCurrent, mFileNames, *lPose, lPose->IsBindPose() ? "BindPose" : "RestPose");
     WritePoseNodes(*lPose);
     EndBlockField(*mCurrent);
   }

@@ -13,7 +13,7 @@ namespace {
 
 int32_t gCacheInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxCacheRegistered = [] {
   RegisterPlugType(&KFbxCache_internal::ClassTypeInfo());
   return true;
 }();
@@ -47,7 +47,7 @@ KPlugTypeInfo& KFbxCache_internal::ClassTypeInfo() {
 
 KFbxCache_internal::KFbxCache_internal(KFbxObject* pOwner)
     : KFbxObject_internal(pOwner), mError(kCacheErrors, eERROR_COUNT), mFiles{nullptr, nullptr} {
-  (void)gRegistered;
+  (void)gKFbxCacheRegistered;
 }
 
 // The file slots never hold an object here: no cache file is opened.

@@ -14,7 +14,7 @@ namespace {
 
 int32_t gClusterInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxClusterRegistered = [] {
   RegisterPlugType(&KFbxCluster_internal::ClassTypeInfo());
   return true;
 }();
@@ -48,7 +48,7 @@ KPlugTypeInfo& KFbxCluster_internal::ClassTypeInfo() {
 
 KFbxCluster_internal::KFbxCluster_internal(KFbxObject* pOwner)
     : KFbxTakeNodeContainer_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxClusterRegistered;
   KPropertyObjectList* const kLists[2] = {&mSrcModel, &mSrcModelReference};
   const char* const kNames[2] = {"SrcModel", "SrcModelReference"};
   for (int i = 0; i < 2; ++i) {

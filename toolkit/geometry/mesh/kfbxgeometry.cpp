@@ -25,7 +25,7 @@ const char* const kGeometryErrors[KFbxGeometry::eERROR_COUNT] = {
 
 int32_t gGeometryInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxGeometryRegistered = [] {
   RegisterPlugType(&KFbxGeometry_internal::ClassTypeInfo());
   return true;
 }();
@@ -44,7 +44,7 @@ KPlugTypeInfo& KFbxGeometry_internal::ClassTypeInfo() {
 
 KFbxGeometry_internal::KFbxGeometry_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxGeometryRegistered;
 }
 
 KFbxGeometry_internal::~KFbxGeometry_internal() = default;

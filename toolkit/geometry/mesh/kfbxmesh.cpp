@@ -22,7 +22,7 @@ namespace {
 
 int32_t gMeshInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxMeshRegistered = [] {
   RegisterPlugType(&KFbxMesh_internal::ClassTypeInfo());
   return true;
 }();
@@ -89,7 +89,7 @@ KPlugTypeInfo& KFbxMesh_internal::ClassTypeInfo() {
 }
 
 KFbxMesh_internal::KFbxMesh_internal(KFbxObject* pOwner) : KFbxGeometry_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxMeshRegistered;
 }
 
 KFbxMesh_internal::~KFbxMesh_internal() = default;

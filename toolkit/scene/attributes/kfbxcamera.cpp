@@ -11,22 +11,24 @@
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/internal/kattributesupport.h"
+#include "scene/internal/kfbxnodechannels.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
+
+using kfbxnode_internal::kAxes;
+using kfbxnode_internal::kAxisColors;
 
 namespace {
 
 int32_t gCameraInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxCameraRegistered = [] {
   RegisterPlugType(&KFbxCamera_internal::ClassTypeInfo());
   return true;
 }();
 
 const char* const kBackgroundColor = "BackgroundColor";
-const char* const kAxes[3] = {"X", "Y", "Z"};
-const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
 
 // The single channels, in the order they are made and removed.
 enum {
@@ -87,7 +89,7 @@ const KPropertyLayout& KFbxCamera_internal::GetLayout() {
 
 KFbxCamera_internal::KFbxCamera_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxCameraRegistered;
   SetPropertyLayout(&GetLayout());
 }
 

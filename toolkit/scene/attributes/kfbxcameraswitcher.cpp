@@ -15,7 +15,7 @@ namespace {
 
 int32_t gCameraSwitcherInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxCameraSwitcherRegistered = [] {
   RegisterPlugType(&KFbxCameraSwitcher_internal::ClassTypeInfo());
   return true;
 }();
@@ -52,7 +52,7 @@ const KPropertyLayout& KFbxCameraSwitcher_internal::GetLayout() {
 
 KFbxCameraSwitcher_internal::KFbxCameraSwitcher_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxCameraSwitcherRegistered;
   SetPropertyLayout(&GetLayout());
 }
 

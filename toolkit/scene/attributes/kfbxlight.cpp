@@ -9,15 +9,19 @@
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
 #include "scene/internal/kattributesupport.h"
+#include "scene/internal/kfbxnodechannels.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
+
+using kfbxnode_internal::kAxes;
+using kfbxnode_internal::kAxisColors;
 
 namespace {
 
 int32_t gLightInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxLightRegistered = [] {
   RegisterPlugType(&KFbxLight_internal::ClassTypeInfo());
   return true;
 }();
@@ -26,8 +30,6 @@ const char* const kColor = "Color";
 const char* const kIntensity = "Intensity";
 const char* const kConeAngle = "Cone angle";
 const char* const kFog = "Fog";
-const char* const kAxes[3] = {"X", "Y", "Z"};
-const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
 const float kIntensityColor[3] = {0.97f, 0.91f, 0.11f};
 const float kConeAngleColor[3] = {0.82f, 0.1f, 0.71f};
 const float kFogColor[3] = {0.82f, 0.38f, 0.1f};
@@ -103,7 +105,7 @@ const KPropertyLayout& KFbxLight_internal::GetLayout() {
 }
 
 KFbxLight_internal::KFbxLight_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxLightRegistered;
   SetPropertyLayout(&GetLayout());
 }
 

@@ -18,7 +18,7 @@ namespace {
 int32_t gMarkerInternalTypeId = 0;
 int32_t gOpticalReferenceInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxMarkerRegistered = [] {
   RegisterPlugType(&KFbxMarker_internal::ClassTypeInfo());
   RegisterPlugType(&KFbxOpticalReference_internal::ClassTypeInfo());
   return true;
@@ -73,7 +73,7 @@ const KPropertyLayout& KFbxMarker_internal::GetLayout() {
 }
 
 KFbxMarker_internal::KFbxMarker_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxMarkerRegistered;
   SetPropertyLayout(&GetLayout());
 }
 
@@ -97,7 +97,7 @@ const KPlugTypeInfo* KFbxOpticalReference_internal::GetPlugTypeInfo() const {
 
 KFbxOpticalReference_internal::KFbxOpticalReference_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxMarkerRegistered;
 }
 
 // --- marker -----------------------------------------------------------------------------

@@ -13,7 +13,7 @@ namespace {
 
 int32_t gNullInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxNullRegistered = [] {
   RegisterPlugType(&KFbxNull_internal::ClassTypeInfo());
   return true;
 }();
@@ -39,7 +39,7 @@ const KPropertyLayout& KFbxNull_internal::GetLayout() {
 }
 
 KFbxNull_internal::KFbxNull_internal(KFbxObject* pOwner) : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxNullRegistered;
   SetPropertyLayout(&GetLayout());
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 int32_t gSkeletonInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxSkeletonRegistered = [] {
   RegisterPlugType(&KFbxSkeleton_internal::ClassTypeInfo());
   return true;
 }();
@@ -47,7 +47,7 @@ const KPropertyLayout& KFbxSkeleton_internal::GetLayout() {
 
 KFbxSkeleton_internal::KFbxSkeleton_internal(KFbxObject* pOwner)
     : KFbxNodeAttribute_internal(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxSkeletonRegistered;
   SetPropertyLayout(&GetLayout());
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 int32_t gKFbxPoseInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxPoseRegistered = [] {
   RegisterPlugType(&KFbxPose_internal::ClassTypeInfo());
   return true;
 }();
@@ -52,7 +52,7 @@ KPlugTypeInfo& KFbxPose_internal::ClassTypeInfo() {
 }
 
 KFbxPose_internal::KFbxPose_internal(KFbxObject* pPose) : KFbxObject_internal(pPose) {
-  (void)gRegistered;
+  (void)gKFbxPoseRegistered;
 }
 
 KFbxPose_internal::~KFbxPose_internal() = default;

@@ -23,7 +23,7 @@ namespace {
 
 int32_t gKFbxSceneInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxSceneRegistered = [] {
   RegisterPlugType(&KFbxScene_internal::ClassTypeInfo());
   return true;
 }();
@@ -70,7 +70,7 @@ KPlugTypeInfo& KFbxScene_internal::ClassTypeInfo() {
 }
 
 KFbxScene_internal::KFbxScene_internal(KFbxObject* pScene) : KFbxObject_internal(pScene) {
-  (void)gRegistered;
+  (void)gKFbxSceneRegistered;
 }
 
 KFbxScene_internal::~KFbxScene_internal() = default;

@@ -12,7 +12,7 @@ namespace {
 
 int32_t gKFbxGenericNodeInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxGenericNodeRegistered = [] {
   RegisterPlugType(&KFbxGenericNode_internal::ClassTypeInfo());
   return true;
 }();
@@ -30,7 +30,7 @@ KPlugTypeInfo& KFbxGenericNode_internal::ClassTypeInfo() {
 
 KFbxGenericNode_internal::KFbxGenericNode_internal(KFbxGenericNode* pNode)
     : KFbxTakeNodeContainer_internal(pNode), mNode(pNode) {
-  (void)gRegistered;
+  (void)gKFbxGenericNodeRegistered;
 }
 
 KFbxGenericNode_internal::~KFbxGenericNode_internal() = default;

@@ -12,7 +12,7 @@ namespace {
 
 int32_t gNodeAttributeInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxNodeAttributeRegistered = [] {
   RegisterPlugType(&KFbxNodeAttribute_internal::ClassTypeInfo());
   return true;
 }();

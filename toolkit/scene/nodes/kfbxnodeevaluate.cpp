@@ -8,6 +8,7 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "core/base/kgematrixops.h"
 #include "core/base/ktransformcache.h"
+#include "scene/internal/kfbxnodechannels.h"
 #include "scene/internal/kfbxnodeevaluation.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodedeferredtake.h"
@@ -15,9 +16,10 @@
 
 namespace zevude_2006_11_1 {
 
+using kfbxnode_internal::kAxes;
+
 namespace {
 
-const char* const kAxes[3] = {"X", "Y", "Z"};
 // Ancestors a chain evaluation holds without allocating; deeper chains take
 // the general path.
 constexpr int kChainRoom = 64;

@@ -10,7 +10,7 @@ namespace {
 
 int32_t gNodeInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxNodeRegistered = [] {
   RegisterPlugType(&KFbxNode_internal::ClassTypeInfo());
   return true;
 }();
@@ -126,7 +126,7 @@ ZEVUDE_NODE_TYPED_PROPERTIES(ZEVUDE_NODE_ACCESSORS)
 
 KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     : KFbxTakeNodeContainer_internal(pOwner), mNode(pOwner) {
-  (void)gRegistered;
+  (void)gKFbxNodeRegistered;
   SetPropertyLayout(&GetLayout());
 }
 

@@ -19,7 +19,7 @@ enum { kShadingModel, kMultiLayer };
 
 int32_t gSurfaceMaterialInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxSurfaceMaterialRegistered = [] {
   RegisterPlugType(&KFbxSurfaceMaterial_internal::ClassTypeInfo());
   return true;
 }();
@@ -36,7 +36,7 @@ KPlugTypeInfo& KFbxSurfaceMaterial_internal::ClassTypeInfo() {
 
 KFbxSurfaceMaterial_internal::KFbxSurfaceMaterial_internal(KFbxObject* pFbxObject)
     : KFbxTakeNodeContainer_internal(pFbxObject) {
-  (void)gRegistered;
+  (void)gKFbxSurfaceMaterialRegistered;
 }
 
 KFbxSurfaceMaterial_internal::~KFbxSurfaceMaterial_internal() = default;

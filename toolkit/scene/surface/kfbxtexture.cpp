@@ -20,13 +20,13 @@ const char* const kTextureErrors[] = {"Take node error"};
 
 int32_t gTextureInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxTextureRegistered = [] {
   RegisterPlugType(&KFbxTexture_internal::ClassTypeInfo());
   return true;
 }();
 
 // The name at pValue of a list of pCount names; null outside it.
-const char* NameAt(const char* const* pNames, int pCount, int pValue) {
+const char* TextureNameAt(const char* const* pNames, int pCount, int pValue) {
   return pValue >= 0 && pValue < pCount ? pNames[pValue] : nullptr;
 }
 
@@ -88,7 +88,7 @@ KPlugTypeInfo& KFbxTexture_internal::ClassTypeInfo() {
 
 KFbxTexture_internal::KFbxTexture_internal(KFbxTexture* pTexture)
     : KFbxTakeNodeContainer_internal(pTexture), mTexture(pTexture) {
-  (void)gRegistered;
+  (void)gKFbxTextureRegistered;
 }
 
 KFbxTexture_internal::~KFbxTexture_internal() = default;
@@ -252,24 +252,24 @@ const char* KFbxTexture::GetTextureUseName(int pValue) {
   static const char* const kNames[] = {"Color",      "Spherical Reflection Map",
                                        "Sphere Map", "Shadow Map",
                                        "Light Map",  "Bump Map (NormalMap)"};
-  return NameAt(kNames, 6, pValue);
+  return TextureNameAt(kNames, 6, pValue);
 }
 
 const char* KFbxTexture::GetBlendModeName(int pValue) {
   static const char* const kNames[] = {"Translucent", "Additive", "Modulate", "Modulate2"};
-  return NameAt(kNames, 4, pValue);
+  return TextureNameAt(kNames, 4, pValue);
 }
 
 const char* KFbxTexture::GetMappingTypeName(int pValue) {
   static const char* const kNames[] = {"UV",          "Z",           "X",          "Y",
                                        "Spherical",   "Cylindrical", "Environment", "Projection",
                                        "Box",         "Face",        "None"};
-  return NameAt(kNames, 11, pValue);
+  return TextureNameAt(kNames, 11, pValue);
 }
 
 const char* KFbxTexture::GetWrapModeNameU(int pValue) {
   static const char* const kNames[] = {"Repeat", "Clamp"};
-  return NameAt(kNames, 2, pValue);
+  return TextureNameAt(kNames, 2, pValue);
 }
 
 const char* KFbxTexture::GetWrapModeNameV(int pValue) { return GetWrapModeNameU(pValue); }

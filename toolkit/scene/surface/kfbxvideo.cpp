@@ -22,12 +22,12 @@ const char* const kVideoErrors[] = {"Error"};
 
 int32_t gVideoInternalTypeId = 0;
 
-const bool gRegistered = [] {
+const bool gKFbxVideoRegistered = [] {
   RegisterPlugType(&KFbxVideo_internal::ClassTypeInfo());
   return true;
 }();
 
-const char* NameAt(const char* const* pNames, int pCount, int pValue) {
+const char* VideoNameAt(const char* const* pNames, int pCount, int pValue) {
   return pValue >= 0 && pValue < pCount ? pNames[pValue] : nullptr;
 }
 
@@ -48,7 +48,7 @@ KFbxVideo_internal::KFbxVideo_internal(KFbxVideo* pVideo)
       mVideo(pVideo),
       mPath(nullptr),
       mPathCapacity(0) {
-  (void)gRegistered;
+  (void)gKFbxVideoRegistered;
 }
 
 KFbxVideo_internal::~KFbxVideo_internal() {
@@ -162,12 +162,12 @@ const char* KFbxVideo::GetInterlaceModeName(int pValue) {
   static const char* const kNames[] = {"None",           "Fields",         "Half Frame Even",
                                        "Half Frame Odd", "Full Frame Even", "Full Frame Odd",
                                        "Full Frame Even/Odd", "Full Frame Odd/Even"};
-  return NameAt(kNames, 8, pValue);
+  return VideoNameAt(kNames, 8, pValue);
 }
 
 const char* KFbxVideo::GetAccessModeName(int pValue) {
   static const char* const kNames[] = {"Disk", "Memory", "Disk Async"};
-  return NameAt(kNames, 3, pValue);
+  return VideoNameAt(kNames, 3, pValue);
 }
 
 // --- file names -------------------------------------------------------------------------------
