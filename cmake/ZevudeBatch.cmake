@@ -3,9 +3,10 @@
 # Under the sanitizers most of a source's compile time goes to generating the
 # same standard-library (and, in the tests, GoogleTest) templates every source
 # uses, which a batch of sources compiled as one translation unit generates
-# once. The test programs compile in batches of eight, and so does the toolkit
-# in the sanitized trees (sixteen a batch there: its sources are smaller); the
-# optimised builds compile each toolkit source alone, so that their code (and
+# once: two batches of eight test sources take about one and a half times as
+# long as one batch of sixteen. The test programs compile in batches of
+# sixteen, and so does the toolkit in the sanitized trees; the optimised
+# builds compile each toolkit source alone, so that their code (and
 # the benchmark's figures) does not depend on how sources fall into batches.
 # ZEVUDE_BATCH=OFF compiles every source alone.
 #
