@@ -570,6 +570,68 @@ TEST(FbxAsciiRead, DoublesReadAsFromChars) {
   });
 }
 
+// Long lists of plain numbers, read in bulk where they have room after
+// them: decimals of 0 to 19 digits before the point and none or 0 to 21
+// after it (digits at random, all nines, leading zeros), with and without a
+// minus, between each kind of separator. Read as one array, each reads as
+// from_chars reads its text after the sign, bit for bit, and as an int as
+// ParseIntText reads it.
+TEST(FbxAsciiRead, LongListsOfPlainNumbersReadAsFromChars) {
+  std::vector<std::string> lTexts;
+  uint64_t lSeed = 3;
+  auto lDigit = [&lSeed]() {
+    lSeed = lSeed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<char>('0' + (lSeed >> 33) % 10);
+  };
+  for (int lWhole = 0; lWhole <= 19; ++lWhole) {
+    for (int lDecimals = -1; lDecimals <= 21; ++lDecimals) {
+      if (lWhole == 0 && lDecimals <= 0) continue;  // no digit
+      for (int lForm = 0; lForm < 5; ++lForm) {
+        std::string lText = lForm % 2 ? "-" : "";
+        for (int i = 0; i < lWhole; ++i) {
+          lText += lForm == 2 ? '9' : lForm == 3 && i < 2 ? '0' : lDigit();
+        }
+        if (lDecimals >= 0) lText += '.';
+        for (int i = 0; i < lDecimals; ++i) {
+          lText += lForm == 2 ? '9' : lForm == 3 && i < 3 ? '0' : lDigit();
+        }
+        lTexts.push_back(lText);
+      }
+    }
+  }
+  const char* const kSeparators[] = {",", ",", ",\n    ,", ", ", ",\t", "\r\n,", ",,"};
+  std::string lFile = "V: ";
+  for (size_t i = 0; i < lTexts.size(); ++i) {
+    lFile += (i ? kSeparators[i % 7] : "") + lTexts[i];
+  }
+  lFile += "\nW: 1\n";
+  MemoryReader lReader(TextBytes(lFile));
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  const int lCount = static_cast<int>(lTexts.size());
+  ASSERT_TRUE(f.FieldReadBegin("V"));
+  ASSERT_EQ(f.FieldReadGetCount(), lCount);
+  std::vector<double> lDoubles(lTexts.size());
+  f.FieldReadDoubleArray(lDoubles.data(), lCount);
+  f.FieldReadResetPosition();
+  ASSERT_TRUE(f.FieldReadBegin("V"));
+  std::vector<int> lInts(lTexts.size());
+  f.FieldReadIntArray(lInts.data(), lCount);
+  for (size_t i = 0; i < lTexts.size(); ++i) {
+    const std::string& lText = lTexts[i];
+    const size_t lStart = lText[0] == '-' ? 1 : 0;
+    double lExpected = 0.0;
+    std::from_chars(lText.data() + lStart, lText.data() + lText.size(), lExpected);
+    if (lStart) lExpected = -lExpected;
+    EXPECT_EQ(std::memcmp(&lDoubles[i], &lExpected, sizeof lExpected), 0)
+        << lText << " read as " << lDoubles[i];
+    EXPECT_EQ(lInts[i], ParseIntText(lText.data(), lText.size())) << lText;
+  }
+  f.FieldReadResetPosition();
+  ASSERT_TRUE(f.FieldReadBegin("W"));
+  EXPECT_EQ(f.FieldReadInt(), 1);
+}
+
 // Integers of one to twelve digits, with and without sign, and tokens that
 // only start with digits, each read from a long line (most with many bytes
 // after them, the last ones near its end) as the whole token reads alone.

@@ -108,9 +108,10 @@ TEST(FbxFieldText, AsciiTextsReadInPlaceAsCopies) {
       "N: \"Model::Scene\",\"plain text\",\"\",7,word,\"last\"\n",
       "N: 1.5, \"a, b\" , x\n",
       std::string("N: \"a\0b\",\"c\"\n", 14),
+      "N: \"q&#34;uote\",\"a&b\",\"two&#10;lines\", \"x\"\n",
   };
-  const int kCounts[] = {6, 3, -1};
-  for (size_t i = 0; i < 3; ++i) {
+  const int kCounts[] = {6, 3, -1, 4};
+  for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(kLines[i]);
     ExpectTextsAsStrings(TextBytes(kLines[i]), kCounts[i]);
   }

@@ -77,26 +77,23 @@ inline uint32_t EndOfToken(const unsigned char* pText, uint32_t pAt, uint32_t pE
 
 // The first character at or after pAt (pEnd when none) that is one of the
 // bytes pAny (pIn set) or none of them (pIn clear): sixteen characters a
-// step, then one at a time.
-template <size_t pCount>
-inline uint32_t FindFirstOf(const unsigned char* pText, uint32_t pAt, uint32_t pEnd,
-                            const unsigned char (&pAny)[pCount], bool pIn) {
+// step, the bytes compared against made once, then one at a time.
+template <unsigned char... pAny>
+inline uint32_t FindFirstOf(const unsigned char* pText, uint32_t pAt, uint32_t pEnd, bool pIn) {
 #if defined(__SSE2__)
   const unsigned lFlip = pIn ? 0u : 0xffffu;
   while (pAt < pEnd && pEnd - pAt >= 16) {
     const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
     __m128i lHits = _mm_setzero_si128();
-    for (const unsigned char lByte : pAny) {
-      lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, _mm_set1_epi8(static_cast<char>(lByte))));
-    }
+    ((lHits = _mm_or_si128(lHits, _mm_cmpeq_epi8(lChunk, _mm_set1_epi8(static_cast<char>(pAny))))),
+     ...);
     const unsigned lFound = static_cast<unsigned>(_mm_movemask_epi8(lHits)) ^ lFlip;
     if (lFound != 0) return pAt + static_cast<uint32_t>(__builtin_ctz(lFound));
     pAt += 16;
   }
 #endif
   for (; pAt < pEnd; ++pAt) {
-    bool lListed = false;
-    for (const unsigned char lByte : pAny) lListed |= pText[pAt] == lByte;
+    const bool lListed = ((pText[pAt] == pAny) || ...);
     if (lListed == pIn) break;
   }
   return pAt;
@@ -105,23 +102,20 @@ inline uint32_t FindFirstOf(const unsigned char* pText, uint32_t pAt, uint32_t p
 // The first character at or after pAt that is not white space other than a
 // line end (pEnd when none), as lines are indented.
 inline uint32_t EndOfBlanks(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
-  static constexpr unsigned char kBlanks[4] = {' ', '\t', '\v', '\f'};
-  return FindFirstOf(pText, pAt, pEnd, kBlanks, false);
+  return FindFirstOf<' ', '\t', '\v', '\f'>(pText, pAt, pEnd, false);
 }
 
 // The first quote or line end at or after pAt (pEnd when none), where a
 // quoted text that starts before pAt ends, as most quoted texts are names
 // and types of a few words.
 inline uint32_t EndOfQuoted(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
-  static constexpr unsigned char kQuoteEnds[3] = {'"', '\n', '\r'};
-  return FindFirstOf(pText, pAt, pEnd, kQuoteEnds, true);
+  return FindFirstOf<'"', '\n', '\r'>(pText, pAt, pEnd, true);
 }
 
 // The first character at or after pAt that does not separate the values of
 // a run (kRunBreak; pEnd when none).
 inline uint32_t EndOfRunBreaks(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
-  static constexpr unsigned char kRunBreaks[5] = {',', ' ', '\t', '\n', '\r'};
-  return FindFirstOf(pText, pAt, pEnd, kRunBreaks, false);
+  return FindFirstOf<',', ' ', '\t', '\n', '\r'>(pText, pAt, pEnd, false);
 }
 
 // What ScanValueRun found: where the run stops (the first character that

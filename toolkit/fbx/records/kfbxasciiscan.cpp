@@ -113,71 +113,94 @@ inline bool ScanValueStep(const unsigned char* pText, uint32_t& pAt, uint32_t pE
 }
 
 #if defined(ZEVUDE_FBX_WIDE_SCAN)
-// The bytes a wide step compares against, thirty-two copies of each, in the
-// order of kWideByteList.
-constexpr unsigned char kWideByteList[] = {'-',  '9' - '-', '/', '+', 0x20, 'e',
-                                           ',',  '\n',      '\r', ' ', '\t'};
-struct WideBytes {
-  alignas(32) unsigned char mOf[sizeof kWideByteList][32];
-  constexpr WideBytes() : mOf() {
-    for (size_t i = 0; i < sizeof kWideByteList; ++i) {
-      for (unsigned char& lCopy : mOf[i]) lCopy = kWideByteList[i];
+// The classes of a wide step, one bit for each high half-byte group of the
+// characters of a class: a character's class is the class bits of its low
+// half-byte and of its high half-byte in common (two table look-ups of
+// sixteen entries, 32 characters at once).
+enum : unsigned char {
+  kWideTabBlank = 1,      // "\t"
+  kWideLineBound = 2,     // "\n", "\r"
+  kWideSpaceBlank = 4,    // " "
+  kWideCommaBound = 8,    // ","
+  kWideSignToken = 16,    // "+", "-", "."
+  kWideDigitToken = 32,   // "0" to "9"
+  kWideLetterToken = 64,  // "E", "e"
+};
+// The tables, each twice (one copy for each 16-byte half of a step), then
+// sixteen-bit masks of the token bits and the bound bits and what added to
+// them sets the top bit of a byte that has any.
+struct WideClasses {
+  alignas(32) unsigned char mOf[5][32];
+  constexpr WideClasses() : mOf() {
+    for (int lHalf = 0; lHalf < 32; lHalf += 16) {
+      unsigned char* const lLow = mOf[0] + lHalf;
+      unsigned char* const lHigh = mOf[1] + lHalf;
+      for (int i = 0; i <= 9; ++i) lLow[i] = kWideDigitToken;
+      lLow[0] |= kWideSpaceBlank;
+      lLow[5] |= kWideLetterToken;
+      lLow[9] |= kWideTabBlank;
+      lLow[0xA] = kWideLineBound;
+      lLow[0xB] = kWideSignToken;
+      lLow[0xC] = kWideCommaBound;
+      lLow[0xD] = kWideLineBound | kWideSignToken;
+      lLow[0xE] = kWideSignToken;
+      lHigh[0] = kWideTabBlank | kWideLineBound;
+      lHigh[2] = kWideSpaceBlank | kWideCommaBound | kWideSignToken;
+      lHigh[3] = kWideDigitToken;
+      lHigh[4] = kWideLetterToken;
+      lHigh[6] = kWideLetterToken;
     }
+    for (unsigned char& lByte : mOf[2]) lByte = 0x0F;
+    for (unsigned char& lByte : mOf[3]) lByte = kWideSignToken | kWideDigitToken | kWideLetterToken;
+    for (unsigned char& lByte : mOf[4]) lByte = kWideLineBound | kWideCommaBound;
   }
 };
-constexpr WideBytes kWideBytes;
+constexpr WideClasses kWideClasses;
 
 // Thirty-two characters a step on processors with AVX2 (asked at run time):
 // from pAt, while the characters are number characters, commas, line ends,
 // blanks and tabs, counts the tokens that start among them (pInToken carries
 // whether the character before pAt is a token's) and moves pBoundary past
-// their last comma or line end. Stops at the first other character (pStopped
-// set, pAt on it), or with fewer than 32 characters left; the tokens
-// counted.
+// their last comma or line end; a quoted value among them is passed whole
+// and counted. Stops at the first other character (pStopped set, pAt on
+// it), or with fewer than 32 characters left; the tokens counted.
 __attribute__((target("avx2,popcnt"))) uint32_t ScanWideSteps(const unsigned char* pText,
                                                               uint32_t& pAt, uint32_t pEnd,
                                                               uint32_t& pInToken,
                                                               uint32_t& pBoundary,
                                                               bool& pStopped) {
-  // The characters compared against, loaded from the table rather than made
-  // at every call (most calls take a few steps between quotes); the empty
-  // asm keeps the compiler from making them again from the table's known
-  // contents.
-  const __m256i* lWide = reinterpret_cast<const __m256i*>(kWideBytes.mOf);
+  // The tables, loaded rather than made at every call (most calls take a
+  // few steps between quotes); the empty asm keeps the compiler from making
+  // them again from the table's known contents.
+  const __m256i* lWide = reinterpret_cast<const __m256i*>(kWideClasses.mOf);
   __asm__("" : "+r"(lWide));
-  const __m256i lDash = _mm256_load_si256(lWide + 0);
-  const __m256i lSpan = _mm256_load_si256(lWide + 1);
-  const __m256i lSlash = _mm256_load_si256(lWide + 2);
-  const __m256i lPlus = _mm256_load_si256(lWide + 3);
-  const __m256i lCase = _mm256_load_si256(lWide + 4);
-  const __m256i lE = _mm256_load_si256(lWide + 5);
-  const __m256i lComma = _mm256_load_si256(lWide + 6);
-  const __m256i lFeed = _mm256_load_si256(lWide + 7);
-  const __m256i lReturn = _mm256_load_si256(lWide + 8);
-  const __m256i lSpace = _mm256_load_si256(lWide + 9);
-  const __m256i lTab = _mm256_load_si256(lWide + 10);
+  const __m256i lLowClasses = _mm256_load_si256(lWide + 0);
+  const __m256i lHighClasses = _mm256_load_si256(lWide + 1);
+  const __m256i lHalfByte = _mm256_load_si256(lWide + 2);
+  const __m256i lTokenBits = _mm256_load_si256(lWide + 3);
+  const __m256i lBoundBitsOf = _mm256_load_si256(lWide + 4);
+  // Added to a byte's token bits (16 to 112) or bound bits (2 to 10), these
+  // set its top bit exactly when it has any.
+  const __m256i lTokenTop = _mm256_set1_epi8(0x70);
+  const __m256i lBoundTop = _mm256_set1_epi8(0x7E);
   uint32_t lCount = 0;
   uint32_t lInToken = pInToken;
   uint32_t lAt = pAt;
+  uint32_t lBoundary = pBoundary;
   pStopped = false;
   while (pEnd - lAt >= 32) {
     const __m256i lChunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pText + lAt));
-    // '-' to '9' but '/', then '+', 'e' and 'E'.
-    const __m256i lOffset = _mm256_sub_epi8(lChunk, lDash);
-    __m256i lToken = _mm256_andnot_si256(_mm256_cmpeq_epi8(lChunk, lSlash),
-                                         _mm256_cmpeq_epi8(_mm256_min_epu8(lOffset, lSpan), lOffset));
-    lToken = _mm256_or_si256(lToken, _mm256_cmpeq_epi8(lChunk, lPlus));
-    lToken = _mm256_or_si256(lToken, _mm256_cmpeq_epi8(_mm256_or_si256(lChunk, lCase), lE));
-    const __m256i lBound = _mm256_or_si256(
-        _mm256_cmpeq_epi8(lChunk, lComma),
-        _mm256_or_si256(_mm256_cmpeq_epi8(lChunk, lFeed), _mm256_cmpeq_epi8(lChunk, lReturn)));
-    const __m256i lBlank =
-        _mm256_or_si256(_mm256_cmpeq_epi8(lChunk, lSpace), _mm256_cmpeq_epi8(lChunk, lTab));
-    const uint32_t lKnown = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(lToken, _mm256_or_si256(lBound, lBlank))));
+    const __m256i lClass = _mm256_and_si256(
+        _mm256_shuffle_epi8(lLowClasses, _mm256_and_si256(lChunk, lHalfByte)),
+        _mm256_shuffle_epi8(lHighClasses,
+                            _mm256_and_si256(_mm256_srli_epi16(lChunk, 4), lHalfByte)));
+    const uint32_t lKnown = ~static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(lClass, _mm256_setzero_si256())));
     // A token starts where a token byte follows one that is not.
-    const uint32_t lTokens = static_cast<uint32_t>(_mm256_movemask_epi8(lToken));
-    const uint32_t lBoundBits = static_cast<uint32_t>(_mm256_movemask_epi8(lBound));
+    const uint32_t lTokens = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_add_epi8(_mm256_and_si256(lClass, lTokenBits), lTokenTop)));
+    const uint32_t lBoundBits = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_add_epi8(_mm256_and_si256(lClass, lBoundBitsOf), lBoundTop)));
     if (lKnown != 0xffffffffu) {
       // The characters before the first other one (a quote, mostly) count
       // alike.
@@ -188,20 +211,32 @@ __attribute__((target("avx2,popcnt"))) uint32_t ScanWideSteps(const unsigned cha
             __builtin_popcount(lTokens & ~((lTokens << 1) | lInToken) & lMask));
         lInToken = (lTokens >> (lTaken - 1)) & 1u;
         if ((lBoundBits & lMask) != 0) {
-          pBoundary = lAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits & lMask));
+          lBoundary = lAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits & lMask));
         }
         lAt += lTaken;
+      }
+      // A quoted value is passed whole (as ScanValueStep passes it), the
+      // steps going on after it.
+      if (pText[lAt] == '"') {
+        const uint32_t lClose = CloseOfQuotedValue(pText, lAt, pEnd);
+        if (lClose != 0) {
+          ++lCount;
+          lInToken = 0;
+          lAt = lClose + 1;
+          continue;
+        }
       }
       pStopped = true;
       break;
     }
     lCount += static_cast<uint32_t>(__builtin_popcount(lTokens & ~((lTokens << 1) | lInToken)));
     lInToken = lTokens >> 31;
-    if (lBoundBits != 0) pBoundary = lAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
+    if (lBoundBits != 0) lBoundary = lAt + static_cast<uint32_t>(32 - __builtin_clz(lBoundBits));
     lAt += 32;
   }
   pAt = lAt;
   pInToken = lInToken;
+  pBoundary = lBoundary;
   return lCount;
 }
 #endif

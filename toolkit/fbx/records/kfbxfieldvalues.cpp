@@ -15,6 +15,7 @@
 #include "core/base/knumberconvert.h"
 #include "core/base/knumbertextparse.h"
 #include "core/base/knumbertextplain.h"
+#include "fbx/internal/kfbxasciinumbers.h"
 #include "fbx/internal/kfbxasciiscan.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxtextescape.h"
@@ -239,14 +240,15 @@ void TakeBinaryValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLev
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
 
-// TakeValues for the number tokens of an ASCII run: each number is read
-// where it lies by pPlain (ParsePlainDouble or ParsePlainInt), which
-// gives the value pConvert would give for the whole token, the token's end
-// found after it; a quoted text or another form of number goes through
-// pConvert.
-template <typename T, typename Plain, typename Convert>
+// TakeValues for the number tokens of an ASCII run: the numbers of the
+// common forms read in bulk by pCommon (TakeCommonDoubles or
+// TakeCommonInts); each other one where it lies by pPlain
+// (ParsePlainDouble or ParsePlainInt), which gives the value pConvert would
+// give for the whole token, the token's end found after it; a quoted text or
+// another form of number goes through pConvert.
+template <typename T, typename Common, typename Plain, typename Convert>
 void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
-                    uint32_t pCount, Plain pPlain, Convert pConvert) {
+                    uint32_t pCount, Common pCommon, Plain pPlain, Convert pConvert) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
   const unsigned char* const d = pLevel.mData;
   const uint32_t lEnd = pInstance.mRunEnd;
@@ -256,6 +258,8 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
   uint32_t lCursor = pInstance.mRunCursor;
   uint32_t i = 0;
   for (; i < lRead; ++i) {
+    i += pCommon(d, lCursor, lEnd, pValues + i, lRead - i);
+    if (i == lRead) break;
     uint32_t lAt = lCursor;
     // Most values follow a lone comma.
     if (lEnd - lAt >= 2 && d[lAt] == ',' && !Is(d[lAt + 1], kRunBreak)) {
@@ -317,7 +321,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
 
 void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
-    TakeRunNumbers(*this, pLevel, pValues, pCount, ParsePlainInt, IntOf);
+    TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonInts, ParsePlainInt, IntOf);
   } else if (mUniform == 'I') {
     TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
       return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
@@ -332,7 +336,8 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
   if (mRun && !pLevel.mBinary) {
     // ASCII doubles below the smallest normal double read as 0 (DoubleOf);
     // a plain number never is one: it is 0 or at least 1 / 10^22.
-    TakeRunNumbers(*this, pLevel, pValues, pCount, ParsePlainDouble, DoubleOf);
+    TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonDoubles, ParsePlainDouble,
+                   DoubleOf);
   } else if (mUniform == 'D') {
     TakeUniform<8>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
       return LoadF64(pData, pSwap);
@@ -468,6 +473,23 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
 }
 
 const char* KFbxFieldInstance::GetTextApart(KFbxFieldSection& pLevel, size_t& pLength) {
+  if (!pLevel.mBinary && mRun && mValueCursor < mValueCount) {
+    // A quoted text of an ASCII run, the common case, in one look: when it
+    // closes before any zero byte or character reference, it is read where
+    // it lies, as the general steps below would read it.
+    const unsigned char* const d = pLevel.mData;
+    uint32_t lAt = mRunCursor;
+    while (lAt < mRunEnd && Is(d[lAt], kRunBreak)) ++lAt;
+    if (lAt < mRunEnd && d[lAt] == '"') {
+      const uint32_t lStop = FindFirstOf<'"', '\n', '\r', '\0', '&'>(d, lAt + 1, mRunEnd, true);
+      if (lStop < mRunEnd && d[lStop] != '\0' && d[lStop] != '&') {
+        ++mValueCursor;
+        mRunCursor = lStop + 1;
+        pLength = lStop - lAt - 1;
+        return reinterpret_cast<const char*>(d + lAt + 1);
+      }
+    }
+  }
   pLength = 0;
   KFbxValueRef lValue;
   if (!Next(pLevel, lValue) || lValue.mLetter != 'S') return "";
