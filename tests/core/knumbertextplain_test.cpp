@@ -169,6 +169,19 @@ TEST(NumberTextPlain, PlainDoublesReadAsTheGeneralConversionBitForBit) {
     ASSERT_NE(lStop, nullptr) << lText;
     EXPECT_EQ(lUsed, static_cast<size_t>(lStop - lText.data())) << lText;
     EXPECT_EQ(BitsOf(lPlain), BitsOf(lNegative ? -lGeneral : lGeneral)) << lText;
+    // The reading of a text with room after it: the same number or none.
+    std::string lRoomy = lText + std::string(kPlainDoubleRoom, '\0');
+    double lInRoom = -7.0;
+    size_t lInRoomUsed = 0;
+    if (ParsePlainDoubleInRoom(lRoomy.data(), lInRoom, lInRoomUsed)) {
+      EXPECT_EQ(lInRoomUsed, lUsed) << lText;
+      EXPECT_EQ(BitsOf(lInRoom), BitsOf(lPlain)) << lText;
+    } else {
+      // Refused only for a whole part of eight digits or more.
+      size_t lWhole = 0;
+      while (lSign + lWhole < lText.size() && lText[lSign + lWhole] >= '0' && lText[lSign + lWhole] <= '9') ++lWhole;
+      EXPECT_GE(lWhole, 8u) << lText;
+    }
     double lScanned = -7.0;
     const char* const lScanStop = ScanPlainDecimal(lText.data(), lText.data() + lText.size(), lScanned);
     if (lScanStop) {

@@ -207,23 +207,23 @@ struct ColladaDocumentParser {
       case eReals:
         // Parsed into room kept from list to list, then stored at its size.
         reals.clear();
-        ColladaAppendWideRealList(text.c_str(), reals);
+        ColladaAppendWideRealList(text.c_str(), text.size(), reals);
         target->reals.assign(reals.begin(), reals.end());
         break;
       case ePart: {
         const size_t lFirst = integers.size();
-        ColladaAppendIntList(text.c_str(), integers);
+        ColladaAppendIntList(text.c_str(), text.size(), integers);
         parts.push_back({lFirst - open.back().firstInteger, integers.size() - lFirst, nullptr});
         break;
       }
       case eCounts:
         counts.clear();
-        ColladaAppendIntList(text.c_str(), counts);
+        ColladaAppendIntList(text.c_str(), text.size(), counts);
         target->counts.assign(counts.begin(), counts.end());
         target->countsRead = true;
         break;
       case eValues:
-        ColladaAppendIntList(text.c_str(), integers);
+        ColladaAppendIntList(text.c_str(), text.size(), integers);
         target->valuesRead = true;
         break;
       case eIgnored:

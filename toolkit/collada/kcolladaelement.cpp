@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -553,63 +554,104 @@ void ColladaAppendRealList(const char* pText, std::vector<float>& pArray) {
 }
 
 void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
+  if (pText) ColladaAppendWideRealList(pText, std::strlen(pText), pArray);
+}
+
+void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<double>& pArray) {
   if (!pText) return;
-  const char* const lTextEnd = pText + std::strlen(pText);
+  const char* const lTextEnd = pText + pLength;
+  // The numbers are written through a pointer into room made ahead, a
+  // block at a time (at most one number per two bytes of text, at most
+  // kBlock numbers), and the array is cut to what was read at the end.
+  constexpr size_t kBlock = 256;
+  size_t lSize = pArray.size();
+  double* lOut = nullptr;
+  double* lRoomEnd = nullptr;
   for (const char* lCursor = SkipBlanks(pText); *lCursor;) {
+    if (lOut == lRoomEnd) {
+      lSize = lOut ? static_cast<size_t>(lOut - pArray.data()) : lSize;
+      const size_t lMore = std::min(kBlock, static_cast<size_t>(lTextEnd - lCursor) / 2 + 1);
+      pArray.resize(lSize + lMore);
+      lOut = pArray.data() + lSize;
+      lRoomEnd = lOut + lMore;
+    }
     // A plain decimal that fills its token, read where it lies (the value
-    // from_chars gives it); any other token below.
+    // from_chars gives it): a word at a time where the text has room for
+    // it; any other token below.
     double lValue = 0.0;
     size_t lUsed = 0;
-    if (ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed) &&
-        (lCursor[lUsed] == '\0' || IsBlank(lCursor[lUsed]))) {
-      pArray.push_back(lValue);
-      lCursor = SkipBlanks(lCursor + lUsed);
-      continue;
+    if (static_cast<size_t>(lTextEnd - lCursor) >= kPlainDoubleRoom
+            ? ParsePlainDoubleInRoom(lCursor, lValue, lUsed) ||
+                  ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed)
+            : ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed)) {
+      const char lNext = lCursor[lUsed];
+      if (lNext == ' ' || lNext == '\n') {
+        *lOut++ = lValue;
+        lCursor += lUsed + 1;
+        if (IsBlank(*lCursor)) lCursor = SkipBlanks(lCursor + 1);
+        continue;
+      }
+      if (lNext == '\0' || IsBlank(lNext)) {
+        *lOut++ = lValue;
+        lCursor = SkipBlanks(lCursor + lUsed);
+        continue;
+      }
     }
     const char* lEnd = lCursor;
     while (*lEnd && !IsBlank(*lEnd)) ++lEnd;
     // A number of strtod's form; anything else as ReadReal reads it.
     if (ReadStrtodNumber(lCursor, lEnd, lValue)) {
-      pArray.push_back(lValue);
+      *lOut++ = lValue;
       lCursor = SkipBlanks(lEnd);
       continue;
     }
-    pArray.push_back(ReadReal(lCursor));
+    *lOut++ = ReadReal(lCursor);
   }
+  if (lOut) pArray.resize(static_cast<size_t>(lOut - pArray.data()));
 }
 
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
+  if (pText) ColladaAppendIntList(pText, std::strlen(pText), pArray);
+}
+
+void ColladaAppendIntList(const char* pText, size_t pLength, std::vector<int32_t>& pArray) {
   if (!pText) return;
-  // Blanks after the last number (or a text of blanks) hold no number.
-  const char* const lTextEnd = pText + std::strlen(pText);
+  const char* const lTextEnd = pText + pLength;
+  // Written through a pointer into room made ahead, as the reals are (at
+  // most one number per two bytes of text).
+  constexpr size_t kBlock = 256;
+  int32_t* lOut = nullptr;
+  int32_t* lRoomEnd = nullptr;
   for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
-    // Where the text has eight bytes left, a token of up to eight digits is
-    // read from one load, eight digits at a time (the byte after them, at
-    // most the text's closing zero, says where it ends).
-    if (lTextEnd - lCursor >= 8) {
-      uint64_t lValue = 0;
-      const int lCount = LeadingDigits(lCursor, lValue);
-      const char lEnd = lCursor[lCount];
-      if (lCount > 0 && (lEnd == ' ' || lEnd == '\t' || lEnd == '\n' || lEnd == '\0')) {
-        pArray.push_back(static_cast<int32_t>(lValue));
-        lCursor += lCount;
+    if (lOut == lRoomEnd) {
+      const size_t lSize = lOut ? static_cast<size_t>(lOut - pArray.data()) : pArray.size();
+      const size_t lMore = std::min(kBlock, static_cast<size_t>(lTextEnd - lCursor) / 2 + 1);
+      pArray.resize(lSize + lMore);
+      lOut = pArray.data() + lSize;
+      lRoomEnd = lOut + lMore;
+    }
+    // A token of at most nine digits ended by the blanks ColladaParseInt
+    // stops at (or the end), digit by digit: most have one to four;
+    // anything else through ColladaParseInt.
+    const char* lDigit = lCursor;
+    unsigned lDigitValue = static_cast<unsigned char>(*lDigit) - static_cast<unsigned>('0');
+    if (lDigitValue < 10u) {
+      int32_t lValue = static_cast<int32_t>(lDigitValue);
+      const char* const lMost = lCursor + 9;
+      while ((lDigitValue = static_cast<unsigned char>(*++lDigit) - static_cast<unsigned>('0')) < 10u &&
+             lDigit < lMost) {
+        lValue = lValue * 10 + static_cast<int32_t>(lDigitValue);
+      }
+      const char lEnd = *lDigit;
+      if (lEnd == ' ' || lEnd == '\n' || lEnd == '\t' || lEnd == '\0') {
+        *lOut++ = lValue;
+        lCursor = lDigit;
         continue;
       }
     }
-    // A token of at most nine digits ended by the blanks ColladaParseInt
-    // stops at, in a loop of its own; anything else through it.
-    const char* lDigit = lCursor;
-    int32_t lValue = 0;
-    while (*lDigit >= '0' && *lDigit <= '9' && lDigit - lCursor < 9) lValue = lValue * 10 + (*lDigit++ - '0');
-    const char lEnd = *lDigit;
-    if (lDigit == lCursor || !(lEnd == ' ' || lEnd == '\t' || lEnd == '\n' || lEnd == '\0')) {
-      pArray.push_back(ColladaParseInt(&lCursor));
-      continue;
-    }
-    pArray.push_back(lValue);
-    while (*lDigit == ' ' || *lDigit == '\t' || *lDigit == '\n') ++lDigit;
-    lCursor = lDigit;
+    *lOut++ = ColladaParseInt(&lCursor);
   }
+  if (lOut) pArray.resize(static_cast<size_t>(lOut - pArray.data()));
 }
 
 int ColladaParseDoubleList(const char* pText, std::vector<double>& pArray) {

@@ -146,7 +146,11 @@ void ColladaAppendRealList(const char* pText, std::vector<float>& pArray);
 // read to the nearest double; any other token as ColladaParseDouble reads
 // it.
 void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray);
+// The same for the pLength bytes of text at pText, which a zero ends.
+void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<double>& pArray);
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray);
+// The same for the pLength bytes of text at pText, which a zero ends.
+void ColladaAppendIntList(const char* pText, size_t pLength, std::vector<int32_t>& pArray);
 
 // List parsers: items overwrite pArray's slots from 0, then are appended;
 // parsing stops at the terminator. The number of items read.

@@ -369,6 +369,68 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
   return true;
 }
 
+// The bytes ParsePlainDoubleInRoom may read from its text on, whatever the
+// number's length.
+constexpr size_t kPlainDoubleRoom = 32;
+
+// ParsePlainDouble for a text with at least kPlainDoubleRoom readable bytes
+// from pText on (bytes past the number need not belong to it), for the long
+// lists of numbers a reader walks: every part of the number read a word of
+// eight bytes at a time, with no test of the text's end. Reads the same
+// forms to the same double and pUsed (a whole part of at most seven digits;
+// any other text returns false and is left to ParsePlainDouble or the
+// general reading). False too where an exponent or the "#" of a
+// spelled-out value follows.
+#if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+__attribute__((always_inline))
+#endif
+inline bool ParsePlainDoubleInRoom(const char* pText, double& pValue, size_t& pUsed) {
+#if ZEVUDE_DIGITS_OF_16
+  const char* p = pText;
+  const bool lNegative = *p == '-';
+  p += lNegative || *p == '+';
+  // The whole part: most have one digit, taken as it is.
+  uint64_t lWord;
+  std::memcpy(&lWord, p, sizeof lWord);
+  uint64_t lDigits = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+  int lWhole = 1;
+  if (lDigits >= 10 || static_cast<unsigned>(p[1] - '0') < 10u) {
+    lWhole = LeadingDigitsOfWord(lWord, lDigits);
+    if (lWhole == 8) return false;
+  }
+  p += lWhole;
+  int lDecimals = 0;
+  if (*p == '.') {
+    // Sixteen decimals from one load, eight more where they are all digits;
+    // past 19 digits in all the number is refused.
+    uint64_t lSixteen = 0;
+    lDecimals = LeadingDigitsOf16(++p, lSixteen);
+    lDigits = lDigits * kIntPowersOf10[lDecimals] + lSixteen;
+    p += lDecimals;
+    if (lDecimals == 16 && static_cast<unsigned>(*p - '0') < 10u) {
+      if (lWhole > 2) return false;
+      uint64_t lEight = 0;
+      const int lMore = LeadingDigits(p, lEight);
+      lDigits = lDigits * kIntPowersOf10[lMore] + lEight;
+      p += lMore;
+      lDecimals += lMore;
+    }
+  }
+  // Past 19 digits the integer may have wrapped: refused.
+  const int lCount = lWhole + lDecimals;
+  double lValue;
+  if (lCount == 0 || lCount > 19 || (*p | 0x20) == 'e' || *p == '#' || !DecimalToDouble(lDigits, lDecimals, lValue)) {
+    return false;
+  }
+  pValue = lNegative ? -lValue : lValue;
+  pUsed = static_cast<size_t>(p - pText);
+  return true;
+#else
+  (void)pText, (void)pValue, (void)pUsed;
+  return false;
+#endif
+}
+
 // An optional minus and one to nine digits, not followed by a digit.
 inline bool ParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed) {
   if (!pText || pLength == 0) return false;

@@ -76,8 +76,7 @@ int KPropertyLayout::Find(const char* pName, size_t pLength) const {
   for (size_t i = HashName(pName, pLength) & lMask;; i = (i + 1) & lMask) {
     const int32_t lEntry = mHash[i];
     if (lEntry == 0) return -1;
-    const char* lName = mDescriptors[static_cast<size_t>(lEntry - 1)].mName;
-    if (PropertyNameIs(lName, pName, pLength)) return lEntry - 1;
+    if (NameIs(lEntry - 1, pName, pLength)) return lEntry - 1;
   }
 }
 
@@ -299,7 +298,11 @@ const KPropertyLayout* KPropertyLayoutBuilder::Build() {
   size_t lTable = 8;
   while (lTable < static_cast<size_t>(lCount) * 2) lTable *= 2;
   lLayout->mHash.assign(lTable, 0);
-  for (int i = 0; i < lCount; ++i) lLayout->mDescriptors[static_cast<size_t>(i)].mNextSameName = -1;
+  for (int i = 0; i < lCount; ++i) {
+    KPropertyDescriptor& lDescriptor = lLayout->mDescriptors[static_cast<size_t>(i)];
+    lDescriptor.mNextSameName = -1;
+    lDescriptor.mNameLength = static_cast<uint32_t>(std::strlen(lDescriptor.mName));
+  }
   for (int i = 0; i < lCount; ++i) {
     KPropertyDescriptor& lDescriptor = lLayout->mDescriptors[static_cast<size_t>(i)];
     const int lFirst = lLayout->Find(lDescriptor.mName);

@@ -92,6 +92,7 @@ struct KPropertyDescriptor {
   // Set by the layout.
   uint32_t mOffset = 0;                // of the value in the block
   int32_t mNextSameName = -1;          // the next descriptor of this name
+  uint32_t mNameLength = 0;            // the length of mName
 };
 
 // Whether the NUL-terminated name pName is exactly the pLength bytes at
@@ -117,6 +118,13 @@ class KPropertyLayout {
   // The number of descriptors that come from the base layout (0 without).
   int GetBaseCount() const { return mBase ? mBase->GetCount() : 0; }
   const KPropertyDescriptor& Get(int pIndex) const { return mDescriptors[static_cast<size_t>(pIndex)]; }
+  // Whether descriptor pIndex (a valid index) is named by the pLength bytes
+  // at pText (byte for byte): its length first, then one comparison.
+  bool NameIs(int pIndex, const char* pText, size_t pLength) const {
+    const KPropertyDescriptor& lDescriptor = Get(pIndex);
+    return lDescriptor.mNameLength == pLength &&
+           std::memcmp(lDescriptor.mName, pText, pLength) == 0;
+  }
   // The first descriptor named pName (byte for byte); -1 when none or for
   // null. The next ones of that name follow mNextSameName.
   int Find(const char* pName) const;

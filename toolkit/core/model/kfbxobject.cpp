@@ -497,7 +497,7 @@ int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
   // from pStart on).
   bool lStartSeen = false;
   if (lByLayout && lRemoved == 0 && pStart < lStaticCount && pStart < pCount) {
-    if (PropertyNameIs(lLayout->Get(pStart).mName, pName, pLength)) return pStart;
+    if (lLayout->NameIs(pStart, pName, pLength)) return pStart;
     lStartSeen = true;
   }
   const int lStatics = lStaticCount - lRemoved;
@@ -511,7 +511,7 @@ int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
     // The property at pStart first, unless looked at above.
     if (!lStartSeen && pStart < lStatics) {
       const int lSlot = StaticIndexAt(pStart);
-      if (lSlot >= 0 && PropertyNameIs(lLayout->Get(lSlot).mName, pName, pLength)) return pStart;
+      if (lSlot >= 0 && lLayout->NameIs(lSlot, pName, pLength)) return pStart;
     }
     for (int lSlot = lLayout->Find(pName, pLength); lSlot >= 0 && lFound < 0;
          lSlot = lLayout->Get(lSlot).mNextSameName) {
@@ -535,6 +535,16 @@ int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
     if (i >= pStart) lFound = i;
   }
   return lFound >= 0 ? lFound : lFirst;
+}
+
+const KPropertyLayout* KFbxObject::GetListedStaticLayout(int& pStaticCount) const {
+  pStaticCount = 0;
+  const KPropertyLayout* lLayout = mKObject ? mKObject->GetPropertyLayout() : nullptr;
+  if (!lLayout || mKObject->AreStaticNamesChanged() || (mStatic && mStatic->mRemovedCount != 0)) {
+    return nullptr;
+  }
+  pStaticCount = StaticCount();
+  return lLayout;
 }
 
 KFbxProperty KFbxObject::FindPropertyFrom(const char* pName, int pStart, int pCount,
@@ -858,9 +868,13 @@ KFbxTypeHandle KFbxObject::GetPropertyDataTypeAt(int pIndex) const {
 
 bool KFbxObject::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
                                     const void* pValue, EFbxType pType) {
-  if (pValue && pIndex >= 0 && pIndex < StaticListCount() &&
-      StorePlainStatic(StaticIndexAt(pIndex), pMask, pFlags, pValue, pType)) {
-    return true;
+  if (pValue && pIndex >= 0) {
+    // While none is removed, the list index of a static property is its
+    // layout index (StorePlainStatic refuses an index past the statics).
+    const int lSlot = !mStatic || mStatic->mRemovedCount == 0 ? pIndex
+                      : pIndex < StaticListCount()             ? StaticIndexAt(pIndex)
+                                                               : -1;
+    if (lSlot >= 0 && StorePlainStatic(lSlot, pMask, pFlags, pValue, pType)) return true;
   }
   // What SetFlagsAndValue does once the direct store is ruled out (a
   // property made at run time never has one).

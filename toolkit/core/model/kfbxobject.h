@@ -263,6 +263,13 @@ class KFbxObject : public KFbxPlug {
   int FindPropertyIndex(const char* pName) const {
     return FindPropertyIndex(pName, 0, GetPropertyCount());
   }
+  // The layout of the static properties while each one is listed at its
+  // layout index under its layout name (none removed or renamed), and their
+  // count through pStaticCount; null (and 0) otherwise. A reader walking the
+  // properties in list order then checks the name at its cursor itself
+  // (KPropertyLayout::NameIs), the answer FindPropertyIndex gives first.
+  // It holds until a static property is removed or renamed.
+  const KPropertyLayout* GetListedStaticLayout(int& pStaticCount) const;
   // GetProperty(pIndex).Set(pValue, pType): one conversion into the value's
   // place, events only when someone listens. False as Set is.
   bool SetPropertyValueAt(int pIndex, const void* pValue, EFbxType pType);

@@ -132,6 +132,16 @@ struct KFbxFieldInstance {
   // they lie, with no call per value.
   void GetBinaryInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount);
   void GetBinaryDoubles(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
+  // Inline: the next pCount values of a binary instance as GetBinaryDoubles
+  // and GetBinaryInts read them, when they are all 'D' (doubles) or all 'I'
+  // (ints): read where they lie, no call a value. False, nothing read, when
+  // the level is not binary, fewer values are left or a letter differs.
+  bool TakeDoublesInPlace(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
+  bool TakeIntsInPlace(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount);
+  // Inline: steps over the binary text at the cursor as GetText would, its
+  // bytes not looked at; false, nothing done, when the value at the cursor
+  // is not a text of a binary instance.
+  bool SkipBinaryText(const KFbxFieldSection& pLevel);
   // A NUL-terminated copy in the level's text arena ("" when no text).
   const char* GetString(KFbxFieldSection& pLevel);
   // The text GetString would copy, where it lies in the loaded file (not
@@ -422,6 +432,46 @@ inline const char* KFbxFieldInstance::GetText(KFbxFieldSection& pLevel, size_t& 
   }
 #endif
   return GetTextApart(pLevel, pLength);
+}
+
+// Inline: a property entry's numbers follow its three texts. The values of
+// the run were checked when the level was parsed: a counted value whose
+// letter is 'D' or 'I' has its payload inside the run.
+inline bool KFbxFieldInstance::TakeDoublesInPlace(const KFbxFieldSection& pLevel,
+                                                  double* pValues, uint32_t pCount) {
+  if (!pLevel.mBinary || !mRun || mValueCount - mValueCursor < pCount) return false;
+  const unsigned char* const lAt = pLevel.mData + mRunCursor;
+  for (uint32_t i = 0; i < pCount; ++i) {
+    if (lAt[9 * i] != 'D') return false;
+  }
+  for (uint32_t i = 0; i < pCount; ++i) pValues[i] = LoadF64(lAt + 9 * i + 1, pLevel.mSwap);
+  mRunCursor += 9 * pCount;
+  mValueCursor += pCount;
+  return true;
+}
+
+inline bool KFbxFieldInstance::TakeIntsInPlace(const KFbxFieldSection& pLevel, int* pValues,
+                                               uint32_t pCount) {
+  if (!pLevel.mBinary || !mRun || mValueCount - mValueCursor < pCount) return false;
+  const unsigned char* const lAt = pLevel.mData + mRunCursor;
+  for (uint32_t i = 0; i < pCount; ++i) {
+    if (lAt[5 * i] != 'I') return false;
+  }
+  for (uint32_t i = 0; i < pCount; ++i) {
+    pValues[i] = static_cast<int32_t>(LoadU32(lAt + 5 * i + 1, pLevel.mSwap));
+  }
+  mRunCursor += 5 * pCount;
+  mValueCursor += pCount;
+  return true;
+}
+
+inline bool KFbxFieldInstance::SkipBinaryText(const KFbxFieldSection& pLevel) {
+  if (!pLevel.mBinary || !mRun || mValueCursor >= mValueCount) return false;
+  const unsigned char* const lValue = pLevel.mData + mRunCursor;
+  if (lValue[0] != 'S') return false;
+  mRunCursor += 5 + LoadU32(lValue + 1, pLevel.mSwap);
+  ++mValueCursor;
+  return true;
 }
 
 // The payload size of each binary value letter: 1, 4 or 8 bytes for a

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/engine/kproperty.h"
+#include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
@@ -131,12 +132,26 @@ class EntryProperties {
         mAttributeCount(0) {
     if (KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pObject)) mAttribute = lNode->GetNodeAttribute();
     if (mAttribute) mAttributeCount = mAttribute->GetPropertyCount();
+    Refresh();
+  }
+
+  // The object's static layout asked again (after a property was made).
+  void Refresh() {
+    mLayout = mObject.GetListedStaticLayout(mStaticCount);
+    if (mStaticCount > mCount) mStaticCount = mCount;
   }
 
   // The property whose name is the pLength bytes at pName (exact name): the
   // object that has it and its index there; a null object when neither
   // object has it.
   EntryProperty Find(const char* pName, size_t pLength) {
+    // Most entries name the static property at the cursor: its name is
+    // compared here, with no call (the first answer of FindPropertyIndex).
+    if (mLayout && mCursor < mStaticCount && mLayout->NameIs(mCursor, pName, pLength)) {
+      const int lIndex = mCursor;
+      if (++mCursor == mCount) mCursor = 0;
+      return EntryProperty{&mObject, lIndex, nullptr};
+    }
     int lIndex = mObject.FindPropertyIndex(pName, pLength, mCursor, mCount);
     if (lIndex >= 0) {
       if (++mCursor == mCount) mCursor = 0;
@@ -152,6 +167,8 @@ class EntryProperties {
  private:
   KFbxObject& mObject;
   const int mCount;
+  const KPropertyLayout* mLayout = nullptr;
+  int mStaticCount = 0;
   KFbxNodeAttribute* mAttribute;
   int mAttributeCount;
   int mCursor = 0;
@@ -177,6 +194,7 @@ struct SelectedValues {
   KFbxFieldInstance& mInstance;
   int FieldReadInt() {
     int lValue = 0;
+    if (mInstance.TakeIntsInPlace(mLevel, &lValue, 1)) return lValue;
     if (mLevel.IsBinary()) {
       mInstance.GetBinaryInts(mLevel, &lValue, 1);
     } else {
@@ -192,6 +210,7 @@ struct SelectedValues {
   }
   void FieldReadDoubleArray(double* pValues, int pCount) {
     if (pCount <= 0) return;
+    if (mInstance.TakeDoublesInPlace(mLevel, pValues, static_cast<uint32_t>(pCount))) return;
     if (mLevel.IsBinary()) {
       mInstance.GetBinaryDoubles(mLevel, pValues, static_cast<uint32_t>(pCount));
     } else {
@@ -274,7 +293,11 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     const char* lNameText = lEntry.mInstance.GetText(*lLevel, lNameLength);
     EntryProperty lFound = lProperties.Find(lNameText, lNameLength);
     size_t lLength = 0;
-    const char* lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
+    // The type name is needed only to make a property.
+    const char* lTypeText = "";
+    if (!lFound.mObject || !lEntry.mInstance.SkipBinaryText(*lLevel)) {
+      lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
+    }
     if (lFound.mObject) {
       const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
       StoreEntry(*mFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
@@ -290,6 +313,7 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
         EntryProperty lMade{&pObject, -1, &lProperty};
         StoreEntry(*mFbx, lEntry, lMade, FlagsOf(lFlagsText, lLength));
       }
+      lProperties.Refresh();
     }
     lLevel->EndRead();
   }
