@@ -26,7 +26,7 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const int kDiffuse = KFbxLayerElement::eDIFFUSE_TEXTURES;
+const int kDiffuseTextures = KFbxLayerElement::eDIFFUSE_TEXTURES;
 // The largest vertex and face count of a 3DS mesh object.
 const size_t kMaxCount = 65535;
 
@@ -51,7 +51,7 @@ bool ElementValue(const KFbxLayerElementTemplate<T>* pElement, int pIndex, T& pV
 const KFbxLayerElementUV* WrittenUVs(const KFbxMesh& pMesh) {
   for (int l = 0; l < pMesh.GetLayerCount(); ++l) {
     const KFbxLayer* lLayer = pMesh.GetLayer(l);
-    const KFbxLayerElementUV* lUVs = lLayer ? lLayer->GetUVs(kDiffuse) : nullptr;
+    const KFbxLayerElementUV* lUVs = lLayer ? lLayer->GetUVs(kDiffuseTextures) : nullptr;
     if (lUVs && lUVs->GetDirectArray().GetCount() > 0) return lUVs;
   }
   return nullptr;
@@ -147,7 +147,7 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   const int lCornerCount = pMesh->GetPolygonVertexCount();
   const KgeTVector* lPoints = pMesh->GetControlPoints();
 
-  const bool lTextured = mTexture && pMesh->GetTextureCount(0, kDiffuse) > 0;
+  const bool lTextured = mTexture && pMesh->GetTextureCount(0, kDiffuseTextures) > 0;
   const KFbxLayerElementUV* lUVs = mTexture ? WrittenUVs(*pMesh) : nullptr;
   const int lUVMode = !lUVs ? -1
                       : lUVs->GetMappingMode() == KFbxLayerElement::eBY_CONTROL_POINT ||
@@ -198,17 +198,17 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
 
   // A textured mesh without material names its textures through a grey
   // "Default" material of the file (the scene's mesh is left as it is).
-  const int N = pMesh->GetTextureCount(0, kDiffuse);
+  const int N = pMesh->GetTextureCount(0, kDiffuseTextures);
   const int M = std::max(pMesh->GetMaterialCount(0), N > 0 ? 1 : 0);
   pOut.mMaterials = mMaterial && M > 0 && lLayer0;
   pOut.mTextureCount = N;
-  const bool lTwoTextures = pMesh->GetLayerCountOfType(kDiffuse) > 1 && N > 1;
+  const bool lTwoTextures = pMesh->GetLayerCountOfType(kDiffuseTextures) > 1 && N > 1;
   const KFbxLayerElementNormal* lNormals = lLayer0 ? lLayer0->GetNormals() : nullptr;
   const NormalSource lNormalSource(lNormals);
   const KFbxLayerElementMaterial* lMaterialElement = lLayer0 ? lLayer0->GetMaterials() : nullptr;
-  const KFbxLayerElementTexture* lTex0 = lLayer0 ? lLayer0->GetTextures(kDiffuse) : nullptr;
+  const KFbxLayerElementTexture* lTex0 = lLayer0 ? lLayer0->GetTextures(kDiffuseTextures) : nullptr;
   const KFbxLayer* lLayer1 = pMesh->GetLayer(1);
-  const KFbxLayerElementTexture* lTex1 = lLayer1 ? lLayer1->GetTextures(kDiffuse) : nullptr;
+  const KFbxLayerElementTexture* lTex1 = lLayer1 ? lLayer1->GetTextures(kDiffuseTextures) : nullptr;
   const KTypedArray<int32_t>* L0 = lTex0 ? &lTex0->GetIndexArray() : nullptr;
   const KTypedArray<int32_t>* L1 = lTwoTextures && lTex1 ? &lTex1->GetIndexArray() : nullptr;
   const int lTextureMode = pMesh->GetTextureMappingMode();
@@ -238,7 +238,7 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
     // The swap of the UVs of the polygon's own texture, for corner vertices.
     bool lSwap = false;
     if (lSplit && lTex0 && lTextureMode == KFbxLayerElement::eBY_POLYGON) {
-      const KFbxTexture* lMap = pMesh->GetTexture(IndexAt(L0, p, 0), 0, kDiffuse);
+      const KFbxTexture* lMap = pMesh->GetTexture(IndexAt(L0, p, 0), 0, kDiffuseTextures);
       lSwap = lMap && lMap->GetSwapUV();
     }
     // Grown only: every entry used is written below before it is read.
@@ -322,8 +322,8 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
     // as none (N), and a lone second texture as the first.
     uint64_t lCombination = 0;
     if (pOut.mMaterials) {
-      const bool lHas0 = lI >= 0 && lI < N && pMesh->GetTexture(lI, 0, kDiffuse);
-      const bool lHas1 = lJ >= 0 && lJ < N && pMesh->GetTexture(lJ, 0, kDiffuse);
+      const bool lHas0 = lI >= 0 && lI < N && pMesh->GetTexture(lI, 0, kDiffuseTextures);
+      const bool lHas1 = lJ >= 0 && lJ < N && pMesh->GetTexture(lJ, 0, kDiffuseTextures);
       const int lFirst = lHas0 ? lI : lHas1 ? lJ : N;
       const int lSecond = lHas0 && lHas1 ? lJ : N;
       lCombination = (static_cast<uint64_t>(lM) * static_cast<uint64_t>(N + 1) + static_cast<uint64_t>(lFirst)) *
@@ -514,7 +514,7 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
   // One UV set per mesh: the first that holds UVs.
   const KFbxLayerElementUV* lWrittenUVs = WrittenUVs(*pMesh);
   for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
-    const KFbxLayerElementUV* lUVs = pMesh->GetLayer(l) ? pMesh->GetLayer(l)->GetUVs(kDiffuse) : nullptr;
+    const KFbxLayerElementUV* lUVs = pMesh->GetLayer(l) ? pMesh->GetLayer(l)->GetUVs(kDiffuseTextures) : nullptr;
     if (lUVs && *lUVs->GetName()) ++mOmissions.mUVSetNames;
     if (lUVs && lUVs != lWrittenUVs && (l > 0 || lUVs->GetDirectArray().GetCount() > 0)) ++mOmissions.mUVSets;
     // Indices that name no UV, in the set written (3DS gives every vertex a
