@@ -171,9 +171,11 @@ struct ColladaDocumentParser {
 
   // The classes of the names met, by the address libxml2 interns each
   // name at (every element of the parse carries its name from one table).
+  // (The class is kept as its number: a field of a type private to this
+  // file would give this struct, known beyond it, a private part.)
   struct NameEntry {
     const xmlChar* name;
-    NameClass kind;
+    uint8_t kind;
   };
   NameEntry names[512] = {};
 
@@ -184,7 +186,7 @@ struct ColladaDocumentParser {
     if (!pName) return eOtherName;
     NameEntry& lEntry = names[(reinterpret_cast<uintptr_t>(pName) >> 3) % 512];
     if (lEntry.name != pName) lEntry = {pName, ClassOf(reinterpret_cast<const char*>(pName))};
-    return lEntry.kind;
+    return static_cast<NameClass>(lEntry.kind);
   }
   // Whether pNode stands in a chain of structural elements from the root
   // (it carries a mark or numbers).
