@@ -3,6 +3,7 @@
 # suite with at least one enabled case (named below). Each test runs the whole suite in one
 # process through RUNNER (run-test-suite.sh), behind EMULATOR when the
 # executable has one, in WORKING_DIRECTORY, labelled with the executable's name.
+# SLOW names the suites to start first, longest first, separated by commas.
 cmake_minimum_required(VERSION 3.20)
 
 execute_process(
@@ -50,13 +51,20 @@ foreach(part IN LISTS EMULATOR)
 endforeach()
 string(APPEND command " [==[${EXECUTABLE}]==]")
 
+string(REPLACE "," ";" SLOW "${SLOW}")
+list(LENGTH SLOW slow_count)
 set(script "# Written by DiscoverTestSuites.cmake for ${program}.\n")
 # A suite's number of cases is its cost until CTest has timed it: a run in
 # parallel starts the larger suites first, so that no long one is left alone
-# at the end.
+# at the end. The SLOW suites cost more than any number of cases, the first
+# named most.
 foreach(suite IN LISTS suites)
   string(MAKE_C_IDENTIFIER "${suite}" key)
   set(name "${area}.${suite}")
+  list(FIND SLOW "${suite}" slow)
+  if(slow GREATER -1)
+    math(EXPR cases_${key} "${cases_${key}} + (${slow_count} - ${slow}) * 100000")
+  endif()
   string(APPEND script
     "add_test([==[${name}]==] bash [==[${RUNNER}]==] [==[${suite}]==]${command})\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"

@@ -4,10 +4,12 @@
 # same standard-library (and, in the tests, GoogleTest) templates every source
 # uses, which a batch of sources compiled as one translation unit generates
 # once: two batches of eight test sources take about one and a half times as
-# long as one batch of sixteen. The test programs compile in batches of
-# sixteen, and so does the toolkit in the sanitized trees; the optimised
-# builds compile each toolkit source alone, so that their code (and
-# the benchmark's figures) does not depend on how sources fall into batches.
+# long as one batch of sixteen. The test programs compile in batches of up
+# to thirty-two, the toolkit in the sanitized trees in batches of up to
+# sixteen (its private helpers of one name in different sources would clash
+# in bigger ones); the optimised builds compile each toolkit source alone, so
+# that their code (and the benchmark's figures) does not depend on how
+# sources fall into batches.
 # ZEVUDE_BATCH=OFF compiles every source alone.
 #
 # A batch hides what a file leaves out (an include, a using declaration) when
@@ -22,18 +24,25 @@
 option(ZEVUDE_BATCH "Compile the sanitized trees' sources in batches (unity builds)" ON)
 set(ZEVUDE_ALONE_DIR ${PROJECT_BINARY_DIR}/alone/$<CONFIG>)
 
-# zevude_batch_sources(<target> <size>): <target>'s sources in batches of
-# <size>, each also listed for the check that it compiles alone. Does nothing
-# when ZEVUDE_BATCH is off.
+# zevude_batch_sources(<target> <size>): <target>'s sources in batches of at
+# most <size>, as few batches as that allows and of even sizes (58 sources
+# with at most 32 give two batches of 29, not 32 and 26: a small last batch
+# costs nearly what a full one does), each source also listed for the check
+# that it compiles alone. Does nothing when ZEVUDE_BATCH is off.
 function(zevude_batch_sources target size)
   if(NOT ZEVUDE_BATCH)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "^\\$<")
+  list(LENGTH sources count)
+  if(count GREATER 0)
+    math(EXPR batches "(${count} + ${size} - 1) / ${size}")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
   # The compiler's own folders stay out of the include paths, as on its
   # compile lines: named again with -I, they would break the standard

@@ -1,16 +1,19 @@
-# zevude_add_test_suites(<target> [WORKING_DIRECTORY <dir>])
+# zevude_add_test_suites(<target> [WORKING_DIRECTORY <dir>] [SLOW <suite>...])
 #
 # Registers the GoogleTest executable <target> with CTest as one test per test
 # suite, named "<area>.<suite>" (<target> without "_tests", then the suite:
 # "fbx.Scene"): after each link the build lists the cases
 # (DiscoverTestSuites.cmake), and CTest runs each suite in one process
 # (run-test-suite.sh), which names every failing case in its output. The
-# target's CROSSCOMPILING_EMULATOR, when set, runs in front of it.
+# target's CROSSCOMPILING_EMULATOR, when set, runs in front of it. The SLOW
+# suites (those that run other programs, for example), named longest first,
+# start before the others in a parallel run even before CTest has timed them,
+# so that a fresh tree's run does not end on one of them alone.
 set(ZEVUDE_SUITE_DISCOVERY ${CMAKE_CURRENT_LIST_DIR}/DiscoverTestSuites.cmake)
 set(ZEVUDE_SUITE_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test-suite.sh)
 
 function(zevude_add_test_suites target)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SLOW" ${ARGN})
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -23,6 +26,8 @@ function(zevude_add_test_suites target)
     set(output "${base}.cmake")
     set(included "${base}.cmake")
   endif()
+  # The slow suites as one argument.
+  string(REPLACE ";" "," slow "${ARG_SLOW}")
   get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
   if(NOT emulator)
     set(emulator "")
@@ -34,6 +39,7 @@ function(zevude_add_test_suites target)
             -D "WORKING_DIRECTORY=${ARG_WORKING_DIRECTORY}"
             -D "RUNNER=${ZEVUDE_SUITE_RUNNER}"
             -D "OUTPUT=${output}"
+            -D "SLOW=${slow}"
             -P ${ZEVUDE_SUITE_DISCOVERY}
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)

@@ -179,7 +179,7 @@ TEST(ConstantKeyReducer, ThresholdsByNodeName) {
 
 namespace {
 
-std::vector<double> Times(const KFCurve& pCurve) {
+std::vector<double> KeyFrames(const KFCurve& pCurve) {
   std::vector<double> lFrames;
   for (int i = 0; i < pCurve.KeyGetCount(); ++i) {
     lFrames.push_back(static_cast<double>(pCurve.KeyGetTime(i).Get()) /
@@ -199,8 +199,8 @@ TEST(KeySync, UnionOfKeyTimesKeepingShapes) {
   EXPECT_TRUE(lFilter.NeedApply(lCurves, 2));
   EXPECT_EQ(lFilter.GetLastErrorID(), 2);
   EXPECT_TRUE(lFilter.Apply(lCurves, 2));
-  EXPECT_EQ(Times(lA), (std::vector<double>{0, 5, 10}));
-  EXPECT_EQ(Times(lB), (std::vector<double>{0, 5, 10}));
+  EXPECT_EQ(KeyFrames(lA), (std::vector<double>{0, 5, 10}));
+  EXPECT_EQ(KeyFrames(lB), (std::vector<double>{0, 5, 10}));
   EXPECT_FLOAT_EQ(lA.KeyGetValue(1), 5.0f);
   EXPECT_FLOAT_EQ(lB.KeyGetValue(0), 3.0f);
   EXPECT_FLOAT_EQ(lB.KeyGetValue(2), 3.0f);
@@ -219,8 +219,8 @@ TEST(KeySync, UnionOfKeyTimesKeepingShapes) {
   lFilter.SetStartTime(Frames(3));
   lFilter.SetStopTime(Frames(7));
   lFilter.Apply(lSpan, 2);
-  EXPECT_EQ(Times(lC), (std::vector<double>{0, 3, 5, 7, 10}));
-  EXPECT_EQ(Times(lD), (std::vector<double>{3, 5, 7}));
+  EXPECT_EQ(KeyFrames(lC), (std::vector<double>{0, 3, 5, 7, 10}));
+  EXPECT_EQ(KeyFrames(lD), (std::vector<double>{3, 5, 7}));
 }
 
 TEST(KeySync, NeedApplyMessagesAndRefusals) {
@@ -356,7 +356,7 @@ TEST(Resample, AlignedSpansMessagesAndKeptKeyTypes) {
   lFilter.SetStartTime(Frames(2.5));
   lFilter.SetStopTime(Frames(7));
   EXPECT_TRUE(lFilter.Apply(&lCurve));
-  EXPECT_EQ(Times(lCurve), (std::vector<double>{0, 3, 4, 5, 6, 7, 10}));
+  EXPECT_EQ(KeyFrames(lCurve), (std::vector<double>{0, 3, 4, 5, 6, 7, 10}));
 
   KFCurve lHalf;
   AddKey(&lHalf, Frames(0), 0);
@@ -412,7 +412,7 @@ TEST(TimeShiftAndScale, ResultsAndMessages) {
     lFilter.SetShift(Frames(lCase.mShift));
     lFilter.SetScale(lCase.mScale);
     EXPECT_TRUE(lFilter.Apply(&lCurve));
-    const std::vector<double> lAfter = Times(lCurve);
+    const std::vector<double> lAfter = KeyFrames(lCurve);
     ASSERT_EQ(lAfter.size(), lCase.mAfter.size());
     for (size_t i = 0; i < lAfter.size(); ++i) EXPECT_NEAR(lAfter[i], lCase.mAfter[i], 1e-6);
   }
@@ -465,7 +465,7 @@ TEST(GimbleKiller, IntermediateKeysForLargeJumps) {
     KFCurveFilterGimbleKiller lFilter;
     EXPECT_TRUE(lFilter.Apply(lR.get(), true));
     KFCurve* lX = lR->Get(0)->GetKFCurve();
-    const std::vector<double> lTimes = Times(*lX);
+    const std::vector<double> lTimes = KeyFrames(*lX);
     ASSERT_EQ(lTimes.size(), lCase.mTimes.size());
     for (size_t i = 0; i < lTimes.size(); ++i) {
       EXPECT_NEAR(lTimes[i], lCase.mTimes[i], 1e-6) << i;
@@ -515,7 +515,7 @@ TEST(KeyReducer, StraightLinesAndPrecisions) {
   for (int f = 0; f <= 10; ++f) AddKey(&lLine, Frames(f), static_cast<float>(f));
   KFCurveFilterKeyReducer lFilter;
   EXPECT_TRUE(lFilter.Apply(&lLine));
-  EXPECT_EQ(Times(lLine), (std::vector<double>{0, 10}));
+  EXPECT_EQ(KeyFrames(lLine), (std::vector<double>{0, 10}));
 
   for (double lPrecision : {1.0, 10.0}) {
     KFCurve lBump;
@@ -525,12 +525,12 @@ TEST(KeyReducer, StraightLinesAndPrecisions) {
     EXPECT_TRUE(lFilter.Apply(&lBump));
     if (lPrecision == 1.0) {
       // The key at frame 2 goes in (first), with its value.
-      const std::vector<double> lTimes = Times(lBump);
+      const std::vector<double> lTimes = KeyFrames(lBump);
       ASSERT_GE(lTimes.size(), 3u);
       EXPECT_NEAR(lBump.Evaluate(Frames(2)), 5.0, 1e-5);
       EXPECT_NE(std::find(lTimes.begin(), lTimes.end(), 2.0), lTimes.end());
     } else {
-      EXPECT_EQ(Times(lBump), (std::vector<double>{0, 4}));
+      EXPECT_EQ(KeyFrames(lBump), (std::vector<double>{0, 4}));
     }
   }
 }
@@ -562,8 +562,8 @@ TEST(KeyReducer, MessagesAndKeySync) {
   KFCurveFilterKeyReducer lSync;
   lSync.SetKeySync(true);
   EXPECT_TRUE(lSync.Apply(lArray, 3));
-  EXPECT_EQ(Times(lCurves[0]), Times(lCurves[1]));
-  EXPECT_EQ(Times(lCurves[1]), Times(lCurves[2]));
+  EXPECT_EQ(KeyFrames(lCurves[0]), KeyFrames(lCurves[1]));
+  EXPECT_EQ(KeyFrames(lCurves[1]), KeyFrames(lCurves[2]));
   EXPECT_TRUE(lSync.GetKeySync());
   EXPECT_TRUE(lSync.Apply(lArray, 1));
   EXPECT_TRUE(lSync.GetKeySync());

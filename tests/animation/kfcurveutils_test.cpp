@@ -176,7 +176,7 @@ TEST(KFCurveTCB, DerivativesToTCBReproducesTheDerivatives) {
   EXPECT_EQ(b, 0.0);
 }
 
-std::vector<KTime> Times(const KFCurve& pCurve) {
+std::vector<KTime> KeyTimes(const KFCurve& pCurve) {
   std::vector<KTime> lTimes;
   for (int i = 0; i < pCurve.KeyGetCount(); ++i) lTimes.push_back(pCurve.KeyGetTime(i));
   return lTimes;
@@ -190,13 +190,13 @@ TEST(KFCurveSpan, ResampleAtAFixedPeriod) {
   KFCurve lDestination;
   ResampleCurveSpan(lSource, lDestination, KTime(0), lFrame * 10, lFrame * 3,
                     KFCURVE_INTERPOLATION_LINEAR, 0, true);
-  EXPECT_EQ(Times(lDestination), (std::vector<KTime>{KTime(0), lFrame * 3, lFrame * 6,
+  EXPECT_EQ(KeyTimes(lDestination), (std::vector<KTime>{KTime(0), lFrame * 3, lFrame * 6,
                                                       lFrame * 9, lFrame * 10}));
   EXPECT_FLOAT_EQ(lDestination.KeyGetValue(4), 10.0f);
   EXPECT_EQ(lDestination.KeyGetInterpolation(2), KFCURVE_INTERPOLATION_LINEAR);
   ResampleCurveSpan(lSource, lDestination, KTime(0), lFrame * 9, lFrame * 3,
                     KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO, true);
-  EXPECT_EQ(Times(lDestination), (std::vector<KTime>{KTime(0), lFrame * 3, lFrame * 6, lFrame * 9}));
+  EXPECT_EQ(KeyTimes(lDestination), (std::vector<KTime>{KTime(0), lFrame * 3, lFrame * 6, lFrame * 9}));
   // Nothing for an empty span or a period that is not positive.
   ResampleCurveSpan(lSource, lDestination, lFrame, lFrame, lFrame, KFCURVE_INTERPOLATION_LINEAR, 0,
                     true);
@@ -235,13 +235,13 @@ TEST(KFCurveSpan, ReplaceCurveSpanSplicesTheFilteredKeys) {
   Append(lInside, 18, 200.0f);
   KFCurve lResult;
   ReplaceCurveSpan(lA, lInside, lResult);
-  EXPECT_EQ(Times(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(12), Sec(18), Sec(20), Sec(30)}));
+  EXPECT_EQ(KeyTimes(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(12), Sec(18), Sec(20), Sec(30)}));
 
   KFCurve lOnKeys;
   Append(lOnKeys, 10, 100.0f);
   Append(lOnKeys, 20, 200.0f);
   ReplaceCurveSpan(lA, lOnKeys, lResult);
-  EXPECT_EQ(Times(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(20), Sec(30)}));
+  EXPECT_EQ(KeyTimes(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(20), Sec(30)}));
   EXPECT_EQ(lResult.KeyGetValue(0), 0.0f);
   EXPECT_EQ(lResult.KeyGetValue(1), 100.0f);
   EXPECT_EQ(lResult.KeyGetValue(2), 200.0f);
@@ -272,7 +272,7 @@ TEST(KFCurveSpan, ReplaceCurveSpanSkipsKeysOutOfOrder) {
   Append(lReplacement, 18, 7.0f);
   lReplacement.KeySetTime(1, Sec(12));  // keys 0 and 1 share a time
   ReplaceCurveSpan(lUnfiltered, lReplacement, lResult);
-  EXPECT_EQ(Times(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(12), Sec(18), Sec(20),
+  EXPECT_EQ(KeyTimes(lResult), (std::vector<KTime>{Sec(0), Sec(10), Sec(12), Sec(18), Sec(20),
                                                 Sec(30)}));
   EXPECT_EQ(lResult.KeyGetValue(3), 7.0f);
 }

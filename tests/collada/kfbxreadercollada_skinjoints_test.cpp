@@ -13,15 +13,15 @@ namespace zevude_2006_11_1 {
 namespace test {
 namespace {
 
-const char kIdentity[] = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+const char kIdentityMatrix[] = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
 
 // A skin of the triangle over the joints "Hip Knee Extra Named Ghost", one
 // point each for the first three.
 std::string Controller() {
   std::string lMatrices;
-  for (int i = 0; i < 5; ++i) lMatrices += std::string(kIdentity) + " ";
+  for (int i = 0; i < 5; ++i) lMatrices += std::string(kIdentityMatrix) + " ";
   return "<library_controllers><controller id='sk'><skin source='#g'>"
-         "<bind_shape_matrix>" + std::string(kIdentity) + "</bind_shape_matrix>"
+         "<bind_shape_matrix>" + std::string(kIdentityMatrix) + "</bind_shape_matrix>"
          "<source id='sk-j'><Name_array count='5'>Hip Knee Extra Named Ghost</Name_array>"
          "<technique_common><accessor source='#sk-j' count='5'><param name='JOINT' type='name'/></accessor>"
          "</technique_common></source>"

@@ -39,7 +39,7 @@ std::vector<int> Indices(const KFbxLayerElement* pElement) {
   return lIndices;
 }
 
-std::vector<std::vector<int>> Polygons(const KFbxMesh* pMesh) {
+std::vector<std::vector<int>> PolygonsOf(const KFbxMesh* pMesh) {
   std::vector<std::vector<int>> lPolygons;
   for (int p = 0; p < pMesh->GetPolygonCount(); ++p) {
     lPolygons.emplace_back();
@@ -187,7 +187,7 @@ TEST_F(ColladaTest, SceneFixtureReadsMeshesMaterialsAndTextures) {
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(lQuad->GetShadingMode(), 5);
   // Polygons before triangles; 7 triangle corners give 3, 3 and 1.
-  EXPECT_EQ(Polygons(lMesh), (std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 1, 2}, {0, 2, 3}, {1}}));
+  EXPECT_EQ(PolygonsOf(lMesh), (std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 1, 2}, {0, 2, 3}, {1}}));
   const KFbxLayer* lLayer = lMesh->GetLayer(0);
   const KFbxLayerElementNormal* lNormals = lLayer->GetNormals();
   ASSERT_NE(lNormals, nullptr);
@@ -608,7 +608,7 @@ TEST_F(ColladaTest, OutOfRangeIndicesDropTheirPolygonAndShortCornersAreDropped) 
       "<p>0 0 1 1 2 2</p><p>0 0 9 1 2 2</p><p>0 0 1 7 2 2</p><p>1 1 2 2 3 0 1</p></polygons>")));
   KFbxMesh* lMesh = FirstMesh(mScene);
   ASSERT_NE(lMesh, nullptr);
-  EXPECT_EQ(Polygons(lMesh), (std::vector<std::vector<int>>{{0, 1, 2}, {1, 2, 3}}));
+  EXPECT_EQ(PolygonsOf(lMesh), (std::vector<std::vector<int>>{{0, 1, 2}, {1, 2, 3}}));
   EXPECT_EQ(CountReports("Warning: polygon with an index out of its source dropped in <polygons>"), 1);
   EXPECT_EQ(Indices(lMesh->GetLayer(0)->GetUVs()), (std::vector<int>{0, 1, 2, 1, 2, 0}));
 }

@@ -199,17 +199,17 @@ TEST(KMemoryReusePool, ReallocateCopiesAndKeepsTheOldBlockOnFailure) {
 }
 
 namespace {
-int gHookCalls = 0;
-void* CountingMalloc(size_t pSize) {
-  ++gHookCalls;
+int gPoolHookCalls = 0;
+void* PoolCountingMalloc(size_t pSize) {
+  ++gPoolHookCalls;
   return std::malloc(pSize);
 }
-void* CountingCalloc(size_t pCount, size_t pSize) {
-  ++gHookCalls;
+void* PoolCountingCalloc(size_t pCount, size_t pSize) {
+  ++gPoolHookCalls;
   return std::calloc(pCount, pSize);
 }
 void* PoolCountingRealloc(void* pBlock, size_t pSize) {
-  ++gHookCalls;
+  ++gPoolHookCalls;
   return std::realloc(pBlock, pSize);
 }
 }  // namespace
@@ -217,14 +217,14 @@ void* PoolCountingRealloc(void* pBlock, size_t pSize) {
 TEST(KMemoryReusePool, BucketHeadsFollowTheSizesCached) {
   // Making and clearing a pool that has cached nothing costs no allocation
   // (the toolkit makes two such pools at every start).
-  gHookCalls = 0;
-  KSetAllocationHooks(&CountingMalloc, &CountingCalloc, &PoolCountingRealloc, nullptr);
+  gPoolHookCalls = 0;
+  KSetAllocationHooks(&PoolCountingMalloc, &PoolCountingCalloc, &PoolCountingRealloc, nullptr);
   {
     KMemoryReusePool lIdle = MakeGlobalShape();
     lIdle.Clear();
   }
   KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(gHookCalls, 0);
+  EXPECT_EQ(gPoolHookCalls, 0);
 
   // Small buckets first, then the highest one: every cached block comes back
   // from its own bucket, and Clear gives all of them back.

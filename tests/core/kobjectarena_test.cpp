@@ -25,22 +25,22 @@ namespace zevude_2006_11_1 {
 namespace {
 
 // The toolkit's malloc hook, counting calls and failing while told to.
-int gMallocCalls = 0;
-bool gFailMalloc = false;
-void* CountingMalloc(size_t pSize) {
-  ++gMallocCalls;
-  return gFailMalloc ? nullptr : std::malloc(pSize);
+int gArenaMallocCalls = 0;
+bool gArenaFailMalloc = false;
+void* ArenaCountingMalloc(size_t pSize) {
+  ++gArenaMallocCalls;
+  return gArenaFailMalloc ? nullptr : std::malloc(pSize);
 }
 
 struct MallocSpy {
   MallocSpy() {
-    gMallocCalls = 0;
-    gFailMalloc = false;
-    KSetAllocationHooks(&CountingMalloc, nullptr, nullptr, nullptr);
+    gArenaMallocCalls = 0;
+    gArenaFailMalloc = false;
+    KSetAllocationHooks(&ArenaCountingMalloc, nullptr, nullptr, nullptr);
   }
   ~MallocSpy() {
     KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
-    gFailMalloc = false;
+    gArenaFailMalloc = false;
   }
 };
 
@@ -99,7 +99,7 @@ TEST(KObjectArena, FreedBlocksServeTheirClassAgainWithoutTheSystem) {
   }
   EXPECT_EQ(lArena->GetBlocksInUse(), 600);
   const int lChunks = lArena->GetChunkCount();
-  EXPECT_EQ(gMallocCalls, 1 + lChunks);  // the arena itself and its chunks
+  EXPECT_EQ(gArenaMallocCalls, 1 + lChunks);  // the arena itself and its chunks
   EXPECT_LT(lChunks, 20);
 
   // Given back and asked for again: the same blocks, no new chunk.
@@ -117,10 +117,10 @@ TEST(KObjectArena, FreedBlocksServeTheirClassAgainWithoutTheSystem) {
   }
 
   // Past the largest class each block is the system's own.
-  const int lBefore = gMallocCalls;
+  const int lBefore = gArenaMallocCalls;
   void* lLarge = lArena->Allocate(KObjectArena::kLargestBlock + 1);
   ASSERT_NE(lLarge, nullptr);
-  EXPECT_EQ(gMallocCalls, lBefore + 1);
+  EXPECT_EQ(gArenaMallocCalls, lBefore + 1);
   lArena->Free(lLarge, KObjectArena::kLargestBlock + 1);
   lArena->Free(nullptr, 10);  // ignored
   KObjectArena::Release(lArena);
@@ -164,18 +164,18 @@ TEST(KObjectArena, AFailingAllocatorFailsOnlyTheRequestThatNeedsAChunk) {
   MallocSpy lSpy;
   KObjectArena* lArena = KObjectArena::Create();
   ASSERT_NE(lArena, nullptr);
-  gFailMalloc = true;
+  gArenaFailMalloc = true;
   EXPECT_EQ(lArena->Allocate(100), nullptr);
   EXPECT_EQ(KObjectArena::AllocateTagged(lArena, 100), nullptr);
   EXPECT_EQ(lArena->GetBlocksInUse(), 0);
-  gFailMalloc = false;
+  gArenaFailMalloc = false;
   void* lFirst = lArena->Allocate(100);
   ASSERT_NE(lFirst, nullptr);
   // With room left in the chunk, a failing allocator is not asked.
-  gFailMalloc = true;
+  gArenaFailMalloc = true;
   void* lSecond = lArena->Allocate(100);
   EXPECT_NE(lSecond, nullptr);
-  gFailMalloc = false;
+  gArenaFailMalloc = false;
   lArena->Free(lFirst, 100);
   lArena->Free(lSecond, 100);
   KObjectArena::Release(lArena);
@@ -279,10 +279,10 @@ TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
   void* lFirst = lSmall->Allocate(100);
   ASSERT_NE(lFirst, nullptr);
   EXPECT_EQ(lSmall->GetChunkBytes(), KObjectArena::kChunkSize);
-  int lCalls = gMallocCalls;
+  int lCalls = gArenaMallocCalls;
   void* lBigTagged = KObjectArena::AllocateTagged(lSmall, 64 * 1024);
   ASSERT_NE(lBigTagged, nullptr);
-  EXPECT_EQ(gMallocCalls, lCalls + 1);
+  EXPECT_EQ(gArenaMallocCalls, lCalls + 1);
   EXPECT_EQ(lSmall->GetBlocksInUse(), 1);
   KObjectArena::FreeTagged(lBigTagged);
   lSmall->Free(lFirst, 100);
@@ -291,10 +291,10 @@ TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
   KObjectArena* lLarge = KObjectArena::Create();
   ASSERT_NE(lLarge, nullptr);
   lLarge->ExpectGrowth(KObjectArena::kLargeGrowth);
-  lCalls = gMallocCalls;
+  lCalls = gArenaMallocCalls;
   char* lBlock = static_cast<char*>(lLarge->Allocate(100));
   ASSERT_NE(lBlock, nullptr);
-  EXPECT_EQ(gMallocCalls, lCalls + 1);
+  EXPECT_EQ(gArenaMallocCalls, lCalls + 1);
   EXPECT_GE(lLarge->GetChunkBytes(), kLargePage);
   EXPECT_EQ(lLarge->GetChunkBytes() % kLargePage, 0u);
   // The chunk header, then the first block, from the boundary on.
@@ -311,9 +311,9 @@ TEST(KObjectArena, ABigGrowthTakesLargeChunksOnLargePageBoundaries) {
   EXPECT_EQ(lLarge->GetBlocksInUse(), 5);
   // A freed table serves the next request of its class.
   KObjectArena::FreeTagged(lTables[1]);
-  lCalls = gMallocCalls;
+  lCalls = gArenaMallocCalls;
   EXPECT_EQ(KObjectArena::AllocateTagged(lLarge, 295000), lTables[1]);
-  EXPECT_EQ(gMallocCalls, lCalls);
+  EXPECT_EQ(gArenaMallocCalls, lCalls);
   for (void* lTable : lTables) KObjectArena::FreeTagged(lTable);
   lLarge->Free(lBlock, 100);
   EXPECT_EQ(lLarge->GetBlocksInUse(), 0);

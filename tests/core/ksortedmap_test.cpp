@@ -12,9 +12,9 @@ using namespace zevude_2006_11_1;
 
 namespace {
 std::vector<size_t> gReallocSizes;
-int gMallocCalls = 0;
+int gMapMallocCalls = 0;
 void* RecordingMalloc(size_t pSize) {
-  ++gMallocCalls;
+  ++gMapMallocCalls;
   return std::malloc(pSize);
 }
 void* RecordingRealloc(void* pPtr, size_t pSize) {
@@ -26,7 +26,7 @@ void* RecordingRealloc(void* pPtr, size_t pSize) {
 struct AllocationRecorder {
   AllocationRecorder() {
     gReallocSizes.clear();
-    gMallocCalls = 0;
+    gMapMallocCalls = 0;
     KSetAllocationHooks(&RecordingMalloc, nullptr, &RecordingRealloc, nullptr);
   }
   ~AllocationRecorder() { KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr); }
@@ -51,7 +51,7 @@ TEST(KSortedPointerMap, EmptyFindDoesNotAllocate) {
   EXPECT_EQ(lIndex, -1);
   EXPECT_EQ(lMap.Find(42), 0u);
   EXPECT_TRUE(gReallocSizes.empty());
-  EXPECT_EQ(gMallocCalls, 0);
+  EXPECT_EQ(gMapMallocCalls, 0);
 }
 
 TEST(KSortedPointerMap, KeepsKeyOrderAndFinds) {

@@ -108,7 +108,7 @@ void WriteFixture(const Fixture& pFixture, const std::string& pPath) {
 std::string TextureName(const KFbxTexture* pTexture) { return pTexture ? pTexture->GetName() : "(null)"; }
 
 // The names of a texture element's textures, and its indices.
-std::vector<std::string> Names(const KFbxLayerElementTexture& pElement) {
+std::vector<std::string> TextureNamesOf(const KFbxLayerElementTexture& pElement) {
   std::vector<std::string> lNames;
   const KTypedArray<KFbxTexture*>& lDirect = pElement.GetDirectArray();
   for (int i = 0; i < lDirect.GetCount(); ++i) lNames.push_back(TextureName(lDirect.GetArray()[i]));
@@ -191,7 +191,7 @@ TEST_P(Fbx5Textures, MaterialsAndTexturesByPolygon) {
   KFbxLayerElementTexture* lTextures = lLayer->GetDiffuseTextures();
   ASSERT_NE(lTextures, nullptr);
   EXPECT_EQ(lTextures->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
-  EXPECT_EQ(Names(*lTextures), (std::vector<std::string>{"P0", "P1"}));
+  EXPECT_EQ(TextureNamesOf(*lTextures), (std::vector<std::string>{"P0", "P1"}));
   EXPECT_EQ(Indices(*lTextures), (std::vector<int>{1, 0, 1}));
 }
 
@@ -205,7 +205,7 @@ TEST_P(Fbx5Textures, TextureLayers) {
   KFbxLayerElementTexture* lFirst = lLayer->GetDiffuseTextures();
   ASSERT_NE(lFirst, nullptr);
   EXPECT_EQ(lFirst->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
-  EXPECT_EQ(Names(*lFirst), (std::vector<std::string>{"T0", "T1", "T2", "T4"}));
+  EXPECT_EQ(TextureNamesOf(*lFirst), (std::vector<std::string>{"T0", "T1", "T2", "T4"}));
   EXPECT_EQ(Indices(*lFirst), (std::vector<int>{0, 1, 2}));
 
   // Layer 1: "TextureMode" 6 with "TextureId" 3, 3, 5 uses each texture
@@ -217,7 +217,7 @@ TEST_P(Fbx5Textures, TextureLayers) {
   EXPECT_EQ(lTextures->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
   EXPECT_EQ(lTextures->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
   EXPECT_EQ(lTextures->mBlendMode, 1);
-  EXPECT_EQ(Names(*lTextures), (std::vector<std::string>{"T3", "T5"}));
+  EXPECT_EQ(TextureNamesOf(*lTextures), (std::vector<std::string>{"T3", "T5"}));
   EXPECT_EQ(Indices(*lTextures), (std::vector<int>{0, 0, 1}));
   KFbxLayerElementUV* lUVs = lSecond->GetDiffuseUV();
   ASSERT_NE(lUVs, nullptr);
@@ -234,13 +234,13 @@ TEST_P(Fbx5Textures, OldFilesCompleteTheTextureArrays) {
   KFbxLayer* lLayer = LayerOf("Old", 0);
   ASSERT_NE(lLayer, nullptr);
   ASSERT_NE(lLayer->GetDiffuseTextures(), nullptr);
-  EXPECT_EQ(Names(*lLayer->GetDiffuseTextures()),
+  EXPECT_EQ(TextureNamesOf(*lLayer->GetDiffuseTextures()),
             (std::vector<std::string>{"O0", "O1", "O2", "O0", "O0"}));
   EXPECT_EQ(Indices(*lLayer->GetDiffuseTextures()), (std::vector<int>{0, 4, 1}));
   ASSERT_NE(LayerOf("Old", 1), nullptr);
   ASSERT_NE(LayerOf("Old", 1)->GetDiffuseTextures(), nullptr);
   EXPECT_EQ(LayerOf("Old", 1)->GetDiffuseTextures()->GetMappingMode(), KFbxLayerElement::eALL_SAME);
-  EXPECT_EQ(Names(*LayerOf("Old", 1)->GetDiffuseTextures()), (std::vector<std::string>{"O1"}));
+  EXPECT_EQ(TextureNamesOf(*LayerOf("Old", 1)->GetDiffuseTextures()), (std::vector<std::string>{"O1"}));
 }
 
 TEST_P(Fbx5Textures, SurfaceLayersShapesAndLinks) {
@@ -252,7 +252,7 @@ TEST_P(Fbx5Textures, SurfaceLayersShapesAndLinks) {
   KFbxLayerElementTexture* lTextures = lNurb->GetLayer(0)->GetDiffuseTextures();
   ASSERT_NE(lTextures, nullptr);
   EXPECT_EQ(lTextures->GetMappingMode(), KFbxLayerElement::eALL_SAME);
-  EXPECT_EQ(Names(*lTextures), (std::vector<std::string>{"S0"}));
+  EXPECT_EQ(TextureNamesOf(*lTextures), (std::vector<std::string>{"S0"}));
   ASSERT_NE(lNurb->GetLayer(0)->GetDiffuseUV(), nullptr);
   EXPECT_EQ(lNurb->GetLayer(0)->GetDiffuseUV()->GetMappingMode(), KFbxLayerElement::eBY_CONTROL_POINT);
   EXPECT_EQ(lNurb->GetLayer(0)->GetDiffuseUV()->GetDirectArray().GetCount(), 4);
@@ -338,7 +338,7 @@ TEST(Fbx5LayerNames, ModeNames) {
 // field.
 using Fbx5LayerErrors = Fbx5ReaderTest;
 
-TField Model(const std::string& pName, std::vector<TField> pBlock) {
+TField LayeredModel(const std::string& pName, std::vector<TField> pBlock) {
   return Block("Model", {S("Model::" + pName)}, std::move(pBlock));
 }
 
@@ -391,7 +391,7 @@ TEST_F(Fbx5LayerErrors, IndicesOutOfRange) {
     for (size_t i = 1; i < lFields.size(); ++i) {
       if (lFields[i].mName == "GeometryVersion") std::swap(lFields[0], lFields[i]);
     }
-    WriteFbx5File(lPath, true, 5000, {Model("Bad", lFields), Model("Good", Square(0, {}))});
+    WriteFbx5File(lPath, true, 5000, {LayeredModel("Bad", lFields), LayeredModel("Good", Square(0, {}))});
     EXPECT_FALSE(Import(lPath));
     EXPECT_EQ(mErrorId, 0);
     EXPECT_NE(mErrorText.find("Bad"), std::string::npos) << mErrorText;
@@ -433,7 +433,7 @@ TEST_F(Fbx5LayerErrors, ModelsWithoutTextures) {
     SCOPED_TRACE(lTextures ? "TEXTURE off" : "no Texture fields");
     const std::string lPath = PathOf("off.fbx");
     WriteFbx5File(lPath, true, 5000,
-                  {Model("A", Square(lTextures ? 2 : 0,
+                  {LayeredModel("A", Square(lTextures ? 2 : 0,
                                      {Field("TextureMode", {S("ByPolygon")}), Field("TextureId", {I(0), I(1)}),
                                       Field("MappingInformationType", {S("ByPolygon")}),
                                       Field("TextureUV", {D(0), D(0), D(1), D(0)}),
@@ -486,19 +486,19 @@ TEST_F(Fbx5LayerErrors, TexturesOfAnUnassignedFirstLayer) {
   lAssigned.push_back(Field("TextureMode", {S("ByModel")}));
   lAssigned.push_back(lLayer);
   const std::string lPath = PathOf("unassigned.fbx");
-  WriteFbx5File(lPath, true, 5000, {Model("Free", Square(0, lFree)), Model("Assigned", Square(0, lAssigned))});
+  WriteFbx5File(lPath, true, 5000, {LayeredModel("Free", Square(0, lFree)), LayeredModel("Assigned", Square(0, lAssigned))});
   ASSERT_TRUE(Import(lPath)) << mErrorText;
   KFbxMesh* lFreeMesh = MeshOf("Free");
   ASSERT_TRUE(lFreeMesh && lFreeMesh->GetLayerCount() == 2);
   const KFbxLayerElementTexture* lFirst = lFreeMesh->GetLayer(0)->GetDiffuseTextures();
   ASSERT_NE(lFirst, nullptr);
   EXPECT_EQ(lFirst->GetMappingMode(), KFbxLayerElement::eNONE);
-  EXPECT_EQ(Names(*lFirst), (std::vector<std::string>{"T0", "T1"}));
-  EXPECT_EQ(Names(*lFreeMesh->GetLayer(1)->GetDiffuseTextures()), (std::vector<std::string>{"T2"}));
+  EXPECT_EQ(TextureNamesOf(*lFirst), (std::vector<std::string>{"T0", "T1"}));
+  EXPECT_EQ(TextureNamesOf(*lFreeMesh->GetLayer(1)->GetDiffuseTextures()), (std::vector<std::string>{"T2"}));
   KFbxMesh* lAssignedMesh = MeshOf("Assigned");
   ASSERT_TRUE(lAssignedMesh && lAssignedMesh->GetLayer(0)->GetDiffuseTextures());
   EXPECT_EQ(lAssignedMesh->GetLayer(0)->GetDiffuseTextures()->GetMappingMode(), KFbxLayerElement::eALL_SAME);
-  EXPECT_EQ(Names(*lAssignedMesh->GetLayer(0)->GetDiffuseTextures()), (std::vector<std::string>{"T0", "T1"}));
+  EXPECT_EQ(TextureNamesOf(*lAssignedMesh->GetLayer(0)->GetDiffuseTextures()), (std::vector<std::string>{"T0", "T1"}));
 }
 
 // ReadLayerTextureInfo's result, which the mesh reader does not pass on.
@@ -508,7 +508,7 @@ class Fbx5LayerTextureInfo : public Fbx5ReaderTest {
   bool ReadInfo(const std::vector<TField>& pInfo, KFbxGeometry& pGeometry) {
     const std::string lPath = PathOf("info.fbx");
     WriteFbx5File(lPath, true, 5000,
-                  {Model("A", {Block("GeometryLayer", {}, {Block("LayerTextureInfo", {}, pInfo)})})});
+                  {LayeredModel("A", {Block("GeometryLayer", {}, {Block("LayerTextureInfo", {}, pInfo)})})});
     KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
     bool lResult = false;
     {

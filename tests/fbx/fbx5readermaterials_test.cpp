@@ -31,7 +31,7 @@ void ExpectTriple(const fbxDouble3& pValue, double pX, double pY, double pZ) {
   EXPECT_DOUBLE_EQ(pValue[2], pZ);
 }
 
-bool EndsWith(const std::string& pText, const std::string& pEnd) {
+bool HasEnding(const std::string& pText, const std::string& pEnd) {
   return pText.size() >= pEnd.size() &&
          pText.compare(pText.size() - pEnd.size(), pEnd.size(), pEnd) == 0;
 }
@@ -264,7 +264,7 @@ TEST_F(Fbx5Materials, EmbeddedTiffClipsComeBackAsTiffFilesInBothLayouts) {
       ASSERT_NE(mScene->FindTextureByName("Brick"), nullptr);
       lFile = mScene->FindTextureByName("Brick")->GetFileName();
     }
-    EXPECT_TRUE(EndsWith(lFile, "brick.tif")) << lFile;
+    EXPECT_TRUE(HasEnding(lFile, "brick.tif")) << lFile;
     EXPECT_NE(std::filesystem::path(lFile), std::filesystem::path(lUserTif));
     EXPECT_TRUE(std::filesystem::exists(lFile)) << lFile;
     KFbxImageData lRead;

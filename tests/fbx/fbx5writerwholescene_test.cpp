@@ -52,7 +52,7 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-constexpr int kHips = 0;
+constexpr int kHipsLink = 0;
 
 // A number as text, to five decimals (ASCII files keep fifteen digits).
 std::string Num(double pValue) { return std::to_string(std::llround(pValue * 1e5)); }
@@ -315,7 +315,7 @@ std::string Describe(KFbxScene& pScene) {
            << Vec(lLink.mOffsetT) << "]";
     }
     KFbxControlSetLink lControl;
-    if (lCharacter->GetControlSet().GetControlSetLink(kHips, &lControl)) {
+    if (lCharacter->GetControlSet().GetControlSetLink(kHipsLink, &lControl)) {
       lOut << " control " << NameOf(lControl.mNode);
     }
     lOut << " parameter " << Num(lCharacter->GetParameters().GetValue(GetCharacterParameterIndex("HipsTOffsetY")))
@@ -527,11 +527,11 @@ class WriterFbx5WholeScene : public WriterFbx5Test, public ::testing::WithParamI
     lLink.mNode = mUpper;
     lLink.mTemplateName = "pelvis";
     lLink.mOffsetT = KgeTVector(1, 2, 3, 0);
-    ASSERT_TRUE(lHero->SetCharacterLink(kHips, lLink, true));
+    ASSERT_TRUE(lHero->SetCharacterLink(kHipsLink, lLink, true));
     lHero->GetParameters().SetValue(GetCharacterParameterIndex("HipsTOffsetY"), 12.5);
     KFbxControlSetLink lControl;
     lControl.mNode = mLower;
-    ASSERT_TRUE(lHero->GetControlSet().SetControlSetLink(kHips, lControl));
+    ASSERT_TRUE(lHero->GetControlSet().SetControlSetLink(kHipsLink, lControl));
     lDouble->SetInput(KFbxCharacter::eInputCharacter, lHero);
 
     const int lIndex = mScene->CreateCharacterPose("stance");

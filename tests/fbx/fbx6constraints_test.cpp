@@ -23,7 +23,7 @@ namespace {
 
 // Character node ids used below.
 constexpr int kConstraintHips = 0;
-constexpr int kReference = 67;
+constexpr int kReferenceLink = 67;
 
 KFbxConstraint* ConstraintOfType(KFbxScene& pScene, int pType) {
   const KFbxClassId& lClass = GetFbxBuiltInClassId(eFbxClassConstraint);
@@ -121,7 +121,7 @@ class ConstraintRoundTrip : public Fbx6AdvancedTest, public ::testing::WithParam
     KFbxCharacterLink lTemplateOnly;
     lTemplateOnly.mTemplateName = "ground";
     lTemplateOnly.mOffsetR = KgeTVector(0, 45, 0, 0);
-    ASSERT_TRUE(mCharacter->SetCharacterLink(kReference, lTemplateOnly, true));
+    ASSERT_TRUE(mCharacter->SetCharacterLink(kReferenceLink, lTemplateOnly, true));
     mHandId = GetCharacterGroupElementByIndex(5, 0);
     KFbxCharacterLink lHand;
     lHand.mNode = mHandNode;
@@ -168,7 +168,7 @@ TEST_P(ConstraintRoundTrip, ConstraintsCharactersAndPlugsReadBack) {
   EXPECT_FALSE(lY);
   EXPECT_TRUE(lZ);
   EXPECT_DOUBLE_EQ(lLink.mRLimits.GetLimitMin()[2], -30.0);
-  ASSERT_TRUE(lCharacter->GetCharacterLink(kReference, &lLink));
+  ASSERT_TRUE(lCharacter->GetCharacterLink(kReferenceLink, &lLink));
   EXPECT_EQ(lLink.mNode, nullptr);
   EXPECT_STREQ(lLink.mTemplateName.Buffer(), "ground");
   EXPECT_DOUBLE_EQ(lLink.mOffsetR[1], 45.0);

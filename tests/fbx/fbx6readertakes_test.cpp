@@ -24,11 +24,11 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-using Keys = std::vector<std::pair<double, float>>;
+using KeyList = std::vector<std::pair<double, float>>;
 
 struct TakeKeys {
   const char* mTake;
-  Keys mKeys;
+  KeyList mKeys;
 };
 
 // Keys of take "walk" and take "run" on the translation X of "mover".

@@ -50,7 +50,7 @@ struct stat StatusOf(const std::string& pPath) {
   return lStatus;
 }
 
-std::set<std::string> Listing(const std::string& pFolder) {
+std::set<std::string> FolderListing(const std::string& pFolder) {
   std::set<std::string> lNames;
   std::error_code lError;
   for (const auto& lEntry : fs::directory_iterator(pFolder, lError)) {
@@ -174,7 +174,7 @@ TEST_F(StagedFilesTest, TheNewContentIsNoMoreReadableThanItsTargetWhileWritten) 
       // Another user cannot read it, though the target may be readable to
       // everyone: its name is found in the folder listing.
       std::string lTemporary;
-      for (const std::string& lName : Listing(mFolder)) {
+      for (const std::string& lName : FolderListing(mFolder)) {
         if (lName != "target.txt") lTemporary = PathOf(lName);
       }
       ASSERT_FALSE(lTemporary.empty());
@@ -190,7 +190,7 @@ TEST_F(StagedFilesTest, TheNewContentIsNoMoreReadableThanItsTargetWhileWritten) 
     ASSERT_TRUE(lFiles.Commit(lError)) << lError;
     EXPECT_EQ(FileBytes(lTarget), "new");
     EXPECT_EQ(StatusOf(lTarget).st_mode & 07777, lMode);
-    EXPECT_EQ(Listing(mFolder), std::set<std::string>{"target.txt"});
+    EXPECT_EQ(FolderListing(mFolder), std::set<std::string>{"target.txt"});
   }
   // A new file has the default creation mode from the start.
   umask(027);
@@ -250,7 +250,7 @@ TEST_F(StagedFilesTest, AFileWithASecondHardLinkIsWrittenInPlace) {
     EXPECT_EQ(FileBytes(PathOf(lName)).find("old content"), std::string::npos);
   }
   // Nothing is left beside them: no temporary file, no kept old content.
-  for (const std::string& lName : Listing(mFolder)) {
+  for (const std::string& lName : FolderListing(mFolder)) {
     EXPECT_NE(lName[0], '.') << lName;
   }
 }
@@ -276,7 +276,7 @@ TEST_F(StagedFilesTest, AUserWritingAnotherUsersFileWritesItInPlace) {
   }
   EXPECT_NE(FileBytes(PathOf("shared.obj")).find("usemtl"), std::string::npos);
   EXPECT_NE(FileBytes(PathOf("shared.mtl")).find("newmtl"), std::string::npos);
-  EXPECT_EQ(Listing(mFolder), (std::set<std::string>{"shared.obj", "shared.mtl"}));
+  EXPECT_EQ(FolderListing(mFolder), (std::set<std::string>{"shared.obj", "shared.mtl"}));
 }
 
 // --- several files ------------------------------------------------------------------------
@@ -307,7 +307,7 @@ TEST_F(StagedFilesTest, ALibraryThatCannotBeReplacedInAStickyFolderIsWrittenInPl
   EXPECT_NE(FileBytes(PathOf("scene.mtl")).find("newmtl"), std::string::npos);
   EXPECT_EQ(StatusOf(PathOf("scene.mtl")).st_ino, lLibraryInode);
   EXPECT_EQ(StatusOf(PathOf("scene.mtl")).st_uid, kOtherUser);
-  EXPECT_EQ(Listing(mFolder), (std::set<std::string>{"scene.obj", "scene.mtl"}));
+  EXPECT_EQ(FolderListing(mFolder), (std::set<std::string>{"scene.obj", "scene.mtl"}));
 }
 
 // Two files staged and written, then a folder with content takes the second
@@ -340,7 +340,7 @@ TEST_F(StagedFilesTest, ASecondFileThatCannotBePlacedLeavesTheFirstAsItWas) {
     EXPECT_EQ(FileBytes(PathOf("first.txt")), "old first");
     EXPECT_EQ(StatusOf(PathOf("first.txt")).st_ino, lFirstInode);
     EXPECT_TRUE(fs::is_directory(PathOf("second.txt")));
-    EXPECT_EQ(Listing(mFolder), (std::set<std::string>{"first.txt", "second.txt"}));
+    EXPECT_EQ(FolderListing(mFolder), (std::set<std::string>{"first.txt", "second.txt"}));
   }
 }
 
@@ -424,7 +424,7 @@ TEST_F(StagedFilesTest, ATemporaryNameSwappedForALinkLeadsTheWriteNowhere) {
   FILE* lStream = lFiles.Create(PathOf("target.txt").c_str(), "wb", lError);
   ASSERT_NE(lStream, nullptr);
   std::string lTemporary;
-  for (const std::string& lName : Listing(mFolder)) {
+  for (const std::string& lName : FolderListing(mFolder)) {
     if (lName[0] == '.') lTemporary = PathOf(lName);
   }
   ASSERT_FALSE(lTemporary.empty());

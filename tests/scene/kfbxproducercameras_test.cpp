@@ -295,7 +295,7 @@ CameraState StateOf(const KFbxCamera& pCamera) {
           static_cast<int>(pCamera.GetCameraProjectionType())};
 }
 
-void Change(KFbxCamera& pCamera) {
+void ChangeCamera(KFbxCamera& pCamera) {
   pCamera.SetDefaultFieldOfView(75.0);
   pCamera.SetFarPlane(500.0);
   pCamera.SetNearPlane(50.0);
@@ -315,7 +315,7 @@ KFbxNode* ReadModel(KZevUdeManager& pManager, KFbxScene& pScene, const char* pNa
   lNode->SetNodeAttribute(lCamera);
   pScene.ConnectSrcObject(lNode);
   pScene.ConnectSrcObject(lCamera);
-  Change(*lCamera);
+  ChangeCamera(*lCamera);
   lCamera->SetFarPlane(pFarPlane);
   return lNode;
 }
@@ -443,7 +443,7 @@ TEST_F(ProducerCameras, EveryChangedCameraGetsItsDefaultsBack) {
 
   KFbxCamera* lOther = KFbxCamera::Create(mManager, "other");
   ASSERT_NE(lOther, nullptr);
-  Change(*lOther);
+  ChangeCamera(*lOther);
   enum Way { kHandedOut, kHeldAcrossAClear, kCopiedInto, kChangedByAReader };
   for (Way lWay : {kHandedOut, kHeldAcrossAClear, kCopiedInto, kChangedByAReader}) {
     for (bool lClear : {true, false}) {
@@ -460,19 +460,19 @@ TEST_F(ProducerCameras, EveryChangedCameraGetsItsDefaultsBack) {
       };
       switch (lWay) {
         case kHandedOut:
-          Change(*lSettings.GetCameraProducerTop());
+          ChangeCamera(*lSettings.GetCameraProducerTop());
           break;
         case kHeldAcrossAClear: {
           KFbxCamera* lHeld = lSettings.GetCameraProducerTop();
           lRestore();
-          Change(*lHeld);
+          ChangeCamera(*lHeld);
           break;
         }
         case kCopiedInto:
           ASSERT_TRUE(lSettings.CopyProducerCamera(KString("Producer Top"), lOther));
           break;
         case kChangedByAReader:
-          Change(*lSettings.GetCameraForChange(KFbxGlobalCameraSettings::eTop));
+          ChangeCamera(*lSettings.GetCameraForChange(KFbxGlobalCameraSettings::eTop));
           break;
       }
       lRestore();
