@@ -31,7 +31,8 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The output is written in pieces of about this size.
+// The output is made in a buffer of this size (larger for a longer group
+// or record) and written when it has no room for the next.
 const size_t kFlushSize = 1 << 16;
 
 // Record pieces written at pAt; each returns the end of what it wrote.
@@ -64,30 +65,29 @@ KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
 }
 
 void KFbxWriterDxf::Flush() {
-  WriteText(mFile, mOut);
-  mOut.clear();
+  WriteText(mFile, mOut.data(), mUsed);
+  mUsed = 0;
+}
+
+char* KFbxWriterDxf::Room(size_t pBytes) {
+  if (mOut.size() - mUsed < pBytes) {
+    Flush();
+    if (mOut.size() < pBytes) mOut.resize(pBytes);
+  }
+  return mOut.data() + mUsed;
 }
 
 void KFbxWriterDxf::Group(const char* pCode, const char* pValue) {
-  mOut += pCode;
-  mOut += '\n';
-  mOut += pValue;
-  mOut += '\n';
-  if (mOut.size() > kFlushSize) Flush();
+  const size_t lCode = std::strlen(pCode);
+  const size_t lValue = std::strlen(pValue);
+  char* const lAt = Room(lCode + lValue + 2);
+  Made(PutLine(PutText(PutLine(PutText(lAt, pCode, lCode)), pValue, lValue)));
 }
 
 void KFbxWriterDxf::GroupInt(const char* pCode, int pValue) {
-  mOut += pCode;
-  mOut += "\n   ";
-  AppendInt(mOut, pValue);
-  mOut += '\n';
-}
-
-void KFbxWriterDxf::GroupFixed(const char* pCode, double pValue) {
-  mOut += pCode;
-  mOut += '\n';
-  AppendFixed(mOut, pValue);
-  mOut += '\n';
+  const size_t lCode = std::strlen(pCode);
+  char* const lAt = Room(lCode + 5 + kIntTextSize);
+  Made(PutLine(PutInt(PutText(PutText(lAt, pCode, lCode), "\n   "), pValue)));
 }
 
 bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
@@ -108,7 +108,8 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
 
-  mOut.clear();
+  mUsed = 0;
+  if (mOut.size() < kFlushSize) mOut.resize(kFlushSize);
   Group("999", "Zevaraz Dxf writer for FBX");
   Group("  0", "SECTION");
   Group("  2", "HEADER");
@@ -286,9 +287,9 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     const std::string lVertexHead = std::string("  0\nVERTEX\n  8\n") + lName + "\n";
     const char* const lHead = lVertexHead.data();
     const size_t lHeadLength = lVertexHead.size();
-    // A record is made whole, after its head, before it is appended.
-    std::vector<char> lRecordSpace(lHeadLength + 96 + 3 * kFixedTextSize);
-    char* const lRecord = lRecordSpace.data();
+    // The most a record takes: its head, its groups of codes and integers,
+    // and three reals.
+    const size_t lRecordSize = lHeadLength + 96 + 3 * kFixedTextSize;
 
     auto lPutHeader = [&](int pVertices, int pFaces) {
       Group("  0", "POLYLINE");
@@ -310,7 +311,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         KgeTVector lPlaced;
         KgeMatrixMultiplyPoint(lPlaced, lWritten, lControlPoints[c]);
         const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
-        char* lAt = PutText(lRecord, lHead, lHeadLength);
+        char* lAt = PutText(Room(lRecordSize), lHead, lHeadLength);
         if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
           const int lColor = lColorOf(lIndices->GetAt(c));
           if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
@@ -318,9 +319,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lAt = WriteFixed(PutText(lAt, " 10\n"), lPoint[0]);
         lAt = WriteFixed(PutText(lAt, "\n 20\n"), -lPoint[2]);
         lAt = WriteFixed(PutText(lAt, "\n 30\n"), lPoint[1]);
-        lAt = PutText(lAt, "\n 70\n   192\n");
-        mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
-        if (mOut.size() > kFlushSize) Flush();
+        Made(PutText(lAt, "\n 70\n   192\n"));
       }
     };
     // The corner codes, each kCornerCodeLength characters.
@@ -341,7 +340,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lColor = lMeshColor;
       }
       for (int j = pFirst; j < pEnd; ++j) {
-        char* lAt = PutText(lRecord, lHead, lHeadLength);
+        char* lAt = PutText(Room(lRecordSize), lHead, lHeadLength);
         // The further triangles of a fan write their colour with one blank.
         if (j == 0 && lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
         if (j > 0 && lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
@@ -351,9 +350,8 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         for (int k = 0; k < lCount; ++k) {
           lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), pVertexOf(lCorners[k])));
         }
-        mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
+        Made(lAt);
       }
-      if (mOut.size() > kFlushSize) Flush();
     };
 
     KDxfPolyfacePieces lPlan;

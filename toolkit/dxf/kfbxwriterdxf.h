@@ -105,15 +105,24 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // with pNote a replaced character is counted for the warning.
   std::string LayerName(KFbxNode& pNode, bool pNote);
 
+  // A group pair of the code pCode (its line's text) and the value pValue.
   void Group(const char* pCode, const char* pValue);
   void GroupInt(const char* pCode, int pValue);
-  void GroupFixed(const char* pCode, double pValue);
+
+  // Room for pBytes more at the end of the output (what it holds is
+  // written first when the room left is shorter): where they go. Made then
+  // takes what was put there, up to pEnd.
+  char* Room(size_t pBytes);
+  void Made(char* pEnd) { mUsed = static_cast<size_t>(pEnd - mOut.data()); }
+  // Writes the output made so far.
+  void Flush();
 
   bool mTriangulate;
   bool mDeformation;
-  void Flush();
 
-  std::string mOut;
+  // The output, made in place: its first mUsed bytes, the rest room.
+  std::vector<char> mOut;
+  size_t mUsed = 0;
   // The scene's axes and unit turned into the default ones (DXF stores
   // neither): set by Write.
   KFbxDefaultConvention mConvention;
