@@ -246,6 +246,30 @@ TEST_F(DxfReaderTest, PolyfaceWithoutFaceRecordsGivesItsPoints) {
   }
 }
 
+// A vertex's position reads the same wherever its groups come: after the
+// flags, given twice (the later number wins; a later text that is no number
+// leaves the earlier one), or missing (0); a face record's position, which
+// nothing uses, may hold anything.
+TEST_F(DxfReaderTest, VertexPositionsReadWhereverTheirGroupsCome) {
+  Dxf lEntities;
+  lEntities.G(0, "POLYLINE").G(8, "0").G(66, "1").G(70, "64");
+  lEntities.G(0, "VERTEX").G(8, "0").G(70, "192").G(10, 1.5).G(20, 2.0).G(30, 3.0);
+  lEntities.G(0, "VERTEX").G(8, "0").G(10, 7.0).G(10, 4.0).G(20, 5.0).G(20, "x").G(70, "192");
+  lEntities.G(0, "VERTEX").G(8, "0").G(30, -6.25).G(70, "192");
+  lEntities.G(0, "VERTEX").G(8, "0").G(10, "no").G(20, "").G(30, "1e999x").G(70, "128");
+  lEntities.G(71, "1").G(72, "2").G(73, "3");
+  lEntities.G(0, "SEQEND");
+  ASSERT_TRUE(ReadDxf(Drawing(lEntities)));
+  KFbxMesh* lMesh = MeshOf("POLYLINE");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetControlPointsCount(), 3);
+  // (x, y, z) read as (x, z, -y).
+  EXPECT_TRUE(lMesh->GetControlPoints()[0] == KgeTVector(1.5, 3.0, -2.0, 1));
+  EXPECT_TRUE(lMesh->GetControlPoints()[1] == KgeTVector(4.0, 0.0, -5.0, 1));
+  EXPECT_TRUE(lMesh->GetControlPoints()[2] == KgeTVector(0.0, -6.25, 0.0, 1));
+  EXPECT_EQ(PolygonText(*lMesh), "[2 1 0]");
+}
+
 // The vertex and face counts of a polyface's header only make room: true
 // counts, none, and counts the rest of the text could not hold give the
 // same mesh.

@@ -476,12 +476,20 @@ bool KFbxReaderDxf::Parser::ReadPolyline(KDxfMeshData& pData, bool& pHadVertex) 
     }
     pHadVertex = true;
     double lPoint[3] = {0.0, 0.0, 0.0};
+    // Only a vertex (flags 192) uses its position, and the flags may come
+    // after it: the position's texts are kept and read once the flags say
+    // so (a face record's "0.0" are never read). A coordinate given twice
+    // reads its earlier text first, as reading each where it comes would.
+    std::string_view lPointText[3];
     int lVertexColor = lColor;
     int lFlags = 0;
     int lIndices[4] = {0, 0, 0, 0};
     if (!ReadEntityGroups([&](int pCode, std::string_view pValue) {
-          if (pCode >= 10 && pCode <= 30 && pCode % 10 == 0)
-            ScanDoubleValue(pValue, lPoint[pCode / 10 - 1]);
+          if (pCode >= 10 && pCode <= 30 && pCode % 10 == 0) {
+            const int lAxis = pCode / 10 - 1;
+            if (lPointText[lAxis].data()) ScanDoubleValue(lPointText[lAxis], lPoint[lAxis]);
+            lPointText[lAxis] = pValue;
+          }
           if (pCode == 62) ScanIntValue(pValue, lVertexColor);
           if (pCode == 70) ScanIntValue(pValue, lFlags);
           if (pCode >= 71 && pCode <= 74) ScanIntValue(pValue, lIndices[pCode - 71]);
@@ -489,6 +497,9 @@ bool KFbxReaderDxf::Parser::ReadPolyline(KDxfMeshData& pData, bool& pHadVertex) 
       return false;
     }
     if (lFlags == 192) {
+      for (int lAxis = 0; lAxis < 3; ++lAxis) {
+        if (lPointText[lAxis].data()) ScanDoubleValue(lPointText[lAxis], lPoint[lAxis]);
+      }
       pData.AddVertex(DxfPoint(lPoint[0], lPoint[1], lPoint[2]));
       ++lOwnVertices;
     } else if (lFlags == 128) {

@@ -1,22 +1,22 @@
 #include "dxf/internal/kdxfpolyfacepieces.h"
 
+#include <algorithm>
+
 #include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
 
-int DxfRecordCount(int pPolygonSize) { return pPolygonSize > 4 ? pPolygonSize - 2 : 1; }
+KDxfPolygonRecords::KDxfPolygonRecords(const KFbxMesh& pMesh)
+    : mMesh(pMesh),
+      mVertices(pMesh.GetPolygonVertices()),
+      mVertexCount(pMesh.GetPolygonVertices() ? pMesh.GetPolygonVertexCount() : 0),
+      mPolygonCount(pMesh.GetPolygonCount()),
+      mSize(std::max(pMesh.GetPolygonSize(0), 0)) {}
 
-int DxfRecordCorners(const KFbxMesh& pMesh, int pPolygon, int pRecord, int (&pCorners)[4]) {
-  const int lSize = pMesh.GetPolygonSize(pPolygon);
-  if (lSize <= 4) {
-    const int lCount = lSize < 0 ? 0 : lSize;
-    for (int k = 0; k < lCount; ++k) pCorners[k] = pMesh.GetPolygonVertex(pPolygon, lCount - 1 - k);
-    return lCount;
-  }
-  pCorners[0] = pMesh.GetPolygonVertex(pPolygon, pRecord + 2);
-  pCorners[1] = pMesh.GetPolygonVertex(pPolygon, pRecord + 1);
-  pCorners[2] = pMesh.GetPolygonVertex(pPolygon, 0);
-  return 3;
+void KDxfPolygonRecords::Step() {
+  mStart += mSize;
+  ++mPolygon;
+  mSize = std::max(mMesh.GetPolygonSize(mPolygon), 0);
 }
 
 bool KDxfPolyfacePieces::Plan(const KFbxMesh& pMesh, long long pRecords) {
@@ -41,11 +41,12 @@ bool KDxfPolyfacePieces::Plan(const KFbxMesh& pMesh, long long pRecords) {
   };
   auto Valid = [lPointCount](int pPoint) { return pPoint >= 0 && pPoint < lPointCount; };
   const int lPolygons = pMesh.GetPolygonCount();
+  KDxfPolygonRecords lFaces(pMesh);
   for (int p = 0; p < lPolygons; ++p) {
-    const int lCount = DxfRecordCount(pMesh.GetPolygonSize(p));
+    const int lCount = lFaces.MoveTo(p);
     for (int j = 0; j < lCount; ++j) {
       int lCorners[4];
-      const int lCornerCount = DxfRecordCorners(pMesh, p, j, lCorners);
+      const int lCornerCount = lFaces.Corners(j, lCorners);
       // The points this record adds to the open piece.
       size_t lNew = 0;
       for (int k = 0; k < lCornerCount; ++k) {

@@ -31,7 +31,8 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The output is written in pieces of about this size.
+// The output is made in a buffer of this size (larger for a longer group
+// or record) and written when it has no room for the next.
 const size_t kFlushSize = 1 << 16;
 
 // Record pieces written at pAt; each returns the end of what it wrote.
@@ -64,30 +65,29 @@ KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
 }
 
 void KFbxWriterDxf::Flush() {
-  WriteText(mFile, mOut);
-  mOut.clear();
+  WriteText(mFile, mOut.data(), mUsed);
+  mUsed = 0;
+}
+
+char* KFbxWriterDxf::Room(size_t pBytes) {
+  if (mOut.size() - mUsed < pBytes) {
+    Flush();
+    if (mOut.size() < pBytes) mOut.resize(pBytes);
+  }
+  return mOut.data() + mUsed;
 }
 
 void KFbxWriterDxf::Group(const char* pCode, const char* pValue) {
-  mOut += pCode;
-  mOut += '\n';
-  mOut += pValue;
-  mOut += '\n';
-  if (mOut.size() > kFlushSize) Flush();
+  const size_t lCode = std::strlen(pCode);
+  const size_t lValue = std::strlen(pValue);
+  char* const lAt = Room(lCode + lValue + 2);
+  Made(PutLine(PutText(PutLine(PutText(lAt, pCode, lCode)), pValue, lValue)));
 }
 
 void KFbxWriterDxf::GroupInt(const char* pCode, int pValue) {
-  mOut += pCode;
-  mOut += "\n   ";
-  AppendInt(mOut, pValue);
-  mOut += '\n';
-}
-
-void KFbxWriterDxf::GroupFixed(const char* pCode, double pValue) {
-  mOut += pCode;
-  mOut += '\n';
-  AppendFixed(mOut, pValue);
-  mOut += '\n';
+  const size_t lCode = std::strlen(pCode);
+  char* const lAt = Room(lCode + 5 + kIntTextSize);
+  Made(PutLine(PutInt(PutText(PutText(lAt, pCode, lCode), "\n   "), pValue)));
 }
 
 bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
@@ -101,13 +101,15 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mNormalSets = 0;
   mSplitPolygons = 0;
   mMaterials.clear();
+  mKnown.clear();
   mLayerColors.clear();
   mChangedNames.Clear();
   KFbxNode* lRoot = pScene.GetRootNode();
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
 
-  mOut.clear();
+  mUsed = 0;
+  if (mOut.size() < kFlushSize) mOut.resize(kFlushSize);
   Group("999", "Zevaraz Dxf writer for FBX");
   Group("  0", "SECTION");
   Group("  2", "HEADER");
@@ -249,7 +251,6 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     // the scene's own.
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
     const bool lHasMaterials = lMesh.GetMaterialCount() > 0;
-    const int lMeshColor = MeshColor(lMesh);
 
     // The number of face records: a polygon of more than four corners is
     // written as a fan of (corners - 2) triangles.
@@ -261,6 +262,10 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     }
     NoteLeftOut(lMesh);
     NoteMaterials(lMesh, lNameText);
+    // The colour of each material index, as NoteMaterials found them; the
+    // mesh's is its last material's, 0 without one.
+    const std::vector<int>& lColors = mIndexColors;
+    const int lMeshColor = lColors.empty() || lColors.back() < 0 ? 0 : lColors.back();
 
     KgeTVector* lControlPoints = lMesh.GetControlPoints();
     // Deformed on a copy for the file: the caller's mesh stays as it is.
@@ -274,22 +279,17 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         ApplySkinDeformation(lGlobal, &lMesh, lControlPoints, mTakeStart);
       }
     }
-    // The colour of each material index, found once (-2: not yet).
-    std::vector<int> lColors(static_cast<size_t>(std::max(lMesh.GetMaterialCount(), 0)), -2);
     auto lColorOf = [&](int pIndex) {
-      if (pIndex < 0 || static_cast<size_t>(pIndex) >= lColors.size())
-        return MaterialColor(lMesh, pIndex);
-      int& lColor = lColors[static_cast<size_t>(pIndex)];
-      if (lColor == -2) lColor = MaterialColor(lMesh, pIndex);
-      return lColor;
+      if (pIndex < 0 || static_cast<size_t>(pIndex) >= lColors.size()) return MaterialColor(lMesh, pIndex);
+      return lColors[static_cast<size_t>(pIndex)];
     };
     // Every VERTEX record starts alike.
     const std::string lVertexHead = std::string("  0\nVERTEX\n  8\n") + lName + "\n";
     const char* const lHead = lVertexHead.data();
     const size_t lHeadLength = lVertexHead.size();
-    // A record is made whole, after its head, before it is appended.
-    std::vector<char> lRecordSpace(lHeadLength + 96 + 3 * kFixedTextSize);
-    char* const lRecord = lRecordSpace.data();
+    // The most a record takes: its head, its groups of codes and integers,
+    // and three reals.
+    const size_t lRecordSize = lHeadLength + 96 + 3 * kFixedTextSize;
 
     auto lPutHeader = [&](int pVertices, int pFaces) {
       Group("  0", "POLYLINE");
@@ -303,29 +303,34 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       GroupInt(" 71", pVertices);
       GroupInt(" 72", pFaces);
     };
-    auto lPutVertex = [&](int c) {
-      KgeTVector lPlaced;
-      KgeMatrixMultiplyPoint(lPlaced, lWritten, lControlPoints[c]);
-      const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
-      char* lAt = PutText(lRecord, lHead, lHeadLength);
-      if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
-        const int lColor = lColorOf(lIndices->GetAt(c));
-        if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
+    // The VERTEX records of the control points pPoints[i] (i itself when
+    // pPoints is null) for i from pFirst up to, not including, pEnd.
+    auto lPutVertices = [&](size_t pFirst, size_t pEnd, const int* pPoints) {
+      for (size_t i = pFirst; i < pEnd; ++i) {
+        const int c = pPoints ? pPoints[i] : static_cast<int>(i);
+        KgeTVector lPlaced;
+        KgeMatrixMultiplyPoint(lPlaced, lWritten, lControlPoints[c]);
+        const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
+        char* lAt = PutText(Room(lRecordSize), lHead, lHeadLength);
+        if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
+          const int lColor = lColorOf(lIndices->GetAt(c));
+          if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
+        }
+        lAt = WriteFixed(PutText(lAt, " 10\n"), lPoint[0]);
+        lAt = WriteFixed(PutText(lAt, "\n 20\n"), -lPoint[2]);
+        lAt = WriteFixed(PutText(lAt, "\n 30\n"), lPoint[1]);
+        Made(PutText(lAt, "\n 70\n   192\n"));
       }
-      lAt = WriteFixed(PutText(lAt, " 10\n"), lPoint[0]);
-      lAt = WriteFixed(PutText(lAt, "\n 20\n"), -lPoint[2]);
-      lAt = WriteFixed(PutText(lAt, "\n 30\n"), lPoint[1]);
-      lAt = PutText(lAt, "\n 70\n   192\n");
-      mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
-      if (mOut.size() > kFlushSize) Flush();
     };
     // The corner codes, each kCornerCodeLength characters.
     static const char* const kCornerCodes[] = {" 71\n   ", " 72\n   ", " 73\n   ", " 74\n   "};
     const size_t kCornerCodeLength = 7;
     static const char kNoPosition[] = " 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n   128\n";
-    // Face record pRecord of polygon p; pVertexOf gives the vertex number
-    // each control point has in the polyface being written.
-    auto lPutRecord = [&](int p, int pRecord, const auto& pVertexOf) {
+    // The face records of polygon p from pFirst up to, not including,
+    // pEnd; pVertexOf gives the vertex number each control point has in the
+    // polyface being written.
+    KDxfPolygonRecords lFaces(lMesh);
+    auto lPutRecords = [&](int p, int pFirst, int pEnd, const auto& pVertexOf) {
       // The polygon's colour: its material's with materials by polygon
       // (none when it has no material), else the mesh's when above 0.
       int lColor = -1;
@@ -334,18 +339,19 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       } else if (lMeshColor > 0) {
         lColor = lMeshColor;
       }
-      char* lAt = PutText(lRecord, lHead, lHeadLength);
-      // The further triangles of a fan write their colour with one blank.
-      if (pRecord == 0 && lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
-      if (pRecord > 0 && lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
-      lAt = PutText(lAt, kNoPosition);
-      int lCorners[4];
-      const int lCount = DxfRecordCorners(lMesh, p, pRecord, lCorners);
-      for (int k = 0; k < lCount; ++k) {
-        lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), pVertexOf(lCorners[k])));
+      for (int j = pFirst; j < pEnd; ++j) {
+        char* lAt = PutText(Room(lRecordSize), lHead, lHeadLength);
+        // The further triangles of a fan write their colour with one blank.
+        if (j == 0 && lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
+        if (j > 0 && lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
+        lAt = PutText(lAt, kNoPosition);
+        int lCorners[4];
+        const int lCount = lFaces.Corners(j, lCorners);
+        for (int k = 0; k < lCount; ++k) {
+          lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), pVertexOf(lCorners[k])));
+        }
+        Made(lAt);
       }
-      mOut.append(lRecord, static_cast<size_t>(lAt - lRecord));
-      if (mOut.size() > kFlushSize) Flush();
     };
 
     KDxfPolyfacePieces lPlan;
@@ -353,12 +359,9 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
       // The whole mesh in one polyface: every control point, then every
       // face record.
       lPutHeader(lPoints, static_cast<int>(std::min<long long>(lFaceRecords, INT_MAX)));
-      for (int c = 0; c < lPoints; ++c) lPutVertex(c);
+      lPutVertices(0, static_cast<size_t>(std::max(lPoints, 0)), nullptr);
       const auto lOneBased = [](int pPoint) { return pPoint + 1; };
-      for (int p = 0; p < lPolygons; ++p) {
-        const int lRecords = DxfRecordCount(lMesh.GetPolygonSize(p));
-        for (int j = 0; j < lRecords; ++j) lPutRecord(p, j, lOneBased);
-      }
+      for (int p = 0; p < lPolygons; ++p) lPutRecords(p, 0, lFaces.MoveTo(p), lOneBased);
       Group("  0", "SEQEND");
     } else {
       // Past the 16-bit counts: a polyface per piece, each with the points
@@ -373,12 +376,13 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lPutHeader(static_cast<int>(lPiece.mEndPoint - lPiece.mFirstPoint), lPiece.mRecords);
         for (size_t i = lPiece.mFirstPoint; i < lPiece.mEndPoint; ++i) {
           lVertexOf[static_cast<size_t>(lPlanned[i])] = static_cast<int>(i - lPiece.mFirstPoint) + 1;
-          lPutVertex(lPlanned[i]);
         }
+        lPutVertices(lPiece.mFirstPoint, lPiece.mEndPoint, lPlanned.data());
         for (int p = lPiece.mFirstPolygon; p <= lPiece.mEndPolygon && p < lPolygons; ++p) {
+          const int lRecords = lFaces.MoveTo(p);
           const int lFirst = p == lPiece.mFirstPolygon ? lPiece.mFirstRecord : 0;
-          const int lEnd = p == lPiece.mEndPolygon ? lPiece.mEndRecord : DxfRecordCount(lMesh.GetPolygonSize(p));
-          for (int j = lFirst; j < lEnd; ++j) lPutRecord(p, j, lNumbered);
+          const int lEnd = p == lPiece.mEndPolygon ? lPiece.mEndRecord : lRecords;
+          lPutRecords(p, lFirst, lEnd, lNumbered);
         }
         Group("  0", "SEQEND");
       }
@@ -402,7 +406,8 @@ void KFbxWriterDxf::NoteLeftOut(KFbxMesh& pMesh) {
 }
 
 int KFbxWriterDxf::MaterialColor(KFbxMesh& pMesh, int pIndex) {
-  return ColorOfMaterial(pIndex >= 0 ? pMesh.GetMaterial(pIndex) : nullptr);
+  const KFbxSurfaceMaterial* lMaterial = pIndex >= 0 ? pMesh.GetMaterial(pIndex) : nullptr;
+  return lMaterial ? Known(*lMaterial).mColor : -1;
 }
 
 int KFbxWriterDxf::MeshColor(KFbxMesh& pMesh) {

@@ -2,6 +2,7 @@
 #define ZEVUDE_DXF_KFBXWRITERDXF_H
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/kgevector.h"
@@ -68,13 +69,14 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   void WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive);
   // The colour index of a mesh: its last material's diffuse colour times
   // its diffuse factor; 0 without materials.
-  static int MeshColor(KFbxMesh& pMesh);
+  int MeshColor(KFbxMesh& pMesh);
   // Counts what DXF leaves out of pMesh: its normal sets.
   void NoteLeftOut(KFbxMesh& pMesh);
   // Notes the materials of pMesh (written as colour indices) and the
   // colours its faces, written on the layer pLayer, come back with (a face
   // without one of its own takes the layer's), with the materials those
-  // faces carry.
+  // faces carry. Sets mIndexColors to the colour of each of its material
+  // indices.
   void NoteMaterials(KFbxMesh& pMesh, const std::string& pLayer);
   // The message lines of the materials written as colour indices and the
   // polygons written as triangles.
@@ -85,23 +87,42 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   // colour, which a read makes one, and each property whose value a read
   // does not give back (a read makes a Lambert material of the colour).
   void ReportMaterials();
+  // What the write knows of a material it met: its colour index and its
+  // place in mMaterials (-1 until a mesh written notes it).
+  struct KnownMaterial {
+    int mColor;
+    int mWritten;
+  };
+  // pMaterial's entry, made with its colour (ColorOfMaterial) the first
+  // time it is met.
+  KnownMaterial& Known(const KFbxSurfaceMaterial& pMaterial);
   // The colour index of pMaterial's diffuse colour times its diffuse
   // factor; -1 for null.
   static int ColorOfMaterial(const KFbxSurfaceMaterial* pMaterial);
-  static int MaterialColor(KFbxMesh& pMesh, int pIndex);
+  // The colour index of material pIndex of pMesh; -1 when it has none.
+  int MaterialColor(KFbxMesh& pMesh, int pIndex);
   // The layer name of pNode: its name as a symbol name (DxfSymbolName);
   // with pNote a replaced character is counted for the warning.
   std::string LayerName(KFbxNode& pNode, bool pNote);
 
+  // A group pair of the code pCode (its line's text) and the value pValue.
   void Group(const char* pCode, const char* pValue);
   void GroupInt(const char* pCode, int pValue);
-  void GroupFixed(const char* pCode, double pValue);
+
+  // Room for pBytes more at the end of the output (what it holds is
+  // written first when the room left is shorter): where they go. Made then
+  // takes what was put there, up to pEnd.
+  char* Room(size_t pBytes);
+  void Made(char* pEnd) { mUsed = static_cast<size_t>(pEnd - mOut.data()); }
+  // Writes the output made so far.
+  void Flush();
 
   bool mTriangulate;
   bool mDeformation;
-  void Flush();
 
-  std::string mOut;
+  // The output, made in place: its first mUsed bytes, the rest room.
+  std::vector<char> mOut;
+  size_t mUsed = 0;
   // The scene's axes and unit turned into the default ones (DXF stores
   // neither): set by Write.
   KFbxDefaultConvention mConvention;
@@ -120,6 +141,12 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
     bool mOnFace;
   };
   std::vector<WrittenMaterial> mMaterials;
+  // Every material met in the write, so that each one's colour is found
+  // once.
+  std::unordered_map<const KFbxSurfaceMaterial*, KnownMaterial> mKnown;
+  // The colour of each material index of the mesh being written (-1 for
+  // none), set by NoteMaterials.
+  std::vector<int> mIndexColors;
   // The layer of each mesh written, with the colours of its faces in the
   // order they first come.
   struct LayerColors {

@@ -37,32 +37,36 @@ int KFbxWriterDxf::ColorOfMaterial(const KFbxSurfaceMaterial* pMaterial) {
   return pMaterial ? RgbToColorIndex(DiffuseOf(*pMaterial)) : -1;
 }
 
+KFbxWriterDxf::KnownMaterial& KFbxWriterDxf::Known(const KFbxSurfaceMaterial& pMaterial) {
+  const auto lFound = mKnown.find(&pMaterial);
+  if (lFound != mKnown.end()) return lFound->second;
+  return mKnown.emplace(&pMaterial, KnownMaterial{ColorOfMaterial(&pMaterial), -1}).first->second;
+}
+
 void KFbxWriterDxf::NoteMaterials(KFbxMesh& pMesh, const std::string& pLayer) {
   const int lCount = std::max(pMesh.GetMaterialCount(), 0);
   // Each material of the mesh: its place in mMaterials and its colour (-1
   // for none).
   std::vector<size_t> lWritten(static_cast<size_t>(lCount), 0);
-  std::vector<int> lColorOf(static_cast<size_t>(lCount), -1);
+  std::vector<int>& lColorOf = mIndexColors;
+  lColorOf.assign(static_cast<size_t>(lCount), -1);
   for (int i = 0; i < lCount; ++i) {
     const KFbxSurfaceMaterial* lMaterial = pMesh.GetMaterial(i);
     if (!lMaterial) continue;
-    const auto lKnown = std::find_if(mMaterials.begin(), mMaterials.end(),
-                                     [lMaterial](const WrittenMaterial& pWritten) { return pWritten.mMaterial == lMaterial; });
-    lWritten[static_cast<size_t>(i)] = static_cast<size_t>(lKnown - mMaterials.begin());
-    if (lKnown != mMaterials.end()) {
-      lColorOf[static_cast<size_t>(i)] = lKnown->mColor;
-      continue;
+    KnownMaterial& lKnown = Known(*lMaterial);
+    lColorOf[static_cast<size_t>(i)] = lKnown.mColor;
+    if (lKnown.mWritten < 0) {
+      // A material whose colour is one of the index's (a DXF file's own,
+      // read back) keeps its colour.
+      const KgeTVector lDiffuse = DiffuseOf(*lMaterial);
+      KgeTVector lIndexed(1.0, 1.0, 1.0, 0.0);
+      KFbxReaderDxf::ColorIndexToRgb(lKnown.mColor, lIndexed);
+      bool lSame = true;
+      for (int c = 0; c < 3; ++c) lSame = lSame && std::fabs(lIndexed[c] - lDiffuse[c]) < 1e-6;
+      lKnown.mWritten = static_cast<int>(mMaterials.size());
+      mMaterials.push_back(WrittenMaterial{lMaterial, lKnown.mColor, lSame, false});
     }
-    // A material whose colour is one of the index's (a DXF file's own,
-    // read back) keeps its colour.
-    const int lIndex = ColorOfMaterial(lMaterial);
-    const KgeTVector lDiffuse = DiffuseOf(*lMaterial);
-    KgeTVector lIndexed(1.0, 1.0, 1.0, 0.0);
-    KFbxReaderDxf::ColorIndexToRgb(lIndex, lIndexed);
-    bool lSame = true;
-    for (int c = 0; c < 3; ++c) lSame = lSame && std::fabs(lIndexed[c] - lDiffuse[c]) < 1e-6;
-    mMaterials.push_back(WrittenMaterial{lMaterial, lIndex, lSame, false});
-    lColorOf[static_cast<size_t>(i)] = lIndex;
+    lWritten[static_cast<size_t>(i)] = static_cast<size_t>(lKnown.mWritten);
   }
 
   // The colour each face comes back with: its own (its material's, with
@@ -77,7 +81,19 @@ void KFbxWriterDxf::NoteMaterials(KFbxMesh& pMesh, const std::string& pLayer) {
   const int lLast = lCount - 1;
   const int lLayerColor = lCount > 0 && lColorOf.back() > 0 ? lColorOf.back() : 0;
   const int lPoints = pMesh.GetControlPointsCount();
-  for (int p = 0; p < pMesh.GetPolygonCount(); ++p) {
+  // A material index is settled once a kept face has carried it: its
+  // colour is in the order and its material on a face, so later faces of
+  // it change nothing. The faces are looked at until every index they can
+  // carry is settled.
+  std::vector<bool> lSettled(static_cast<size_t>(lCount), false);
+  int lOpen = 0;
+  for (int m = 0; m < lCount; ++m) {
+    const bool lReachable = lMapping == KFbxLayerElement::eBY_POLYGON || m == lLast;
+    if (lReachable && lColorOf[static_cast<size_t>(m)] >= 1) ++lOpen;
+  }
+  KDxfPolygonRecords lFaces(pMesh);
+  const int lPolygons = pMesh.GetPolygonCount();
+  for (int p = 0; p < lPolygons && lOpen > 0; ++p) {
     int lMaterial = -1;
     int lColor = -1;
     if (lMapping == KFbxLayerElement::eBY_POLYGON) {
@@ -89,11 +105,12 @@ void KFbxWriterDxf::NoteMaterials(KFbxMesh& pMesh, const std::string& pLayer) {
       lMaterial = lLast;
       lColor = lLayerColor;
     }
+    if (lSettled[static_cast<size_t>(lMaterial)]) continue;
     bool lKept = false;
-    const int lRecords = DxfRecordCount(pMesh.GetPolygonSize(p));
+    const int lRecords = lFaces.MoveTo(p);
     for (int j = 0; j < lRecords && !lKept; ++j) {
       int lCorners[4];
-      const int lCornerCount = DxfRecordCorners(pMesh, p, j, lCorners);
+      const int lCornerCount = lFaces.Corners(j, lCorners);
       int lDifferent = 0;
       for (int k = 0; k < lCornerCount; ++k) {
         bool lNew = lCorners[k] >= 0 && lCorners[k] < lPoints;
@@ -107,7 +124,9 @@ void KFbxWriterDxf::NoteMaterials(KFbxMesh& pMesh, const std::string& pLayer) {
       lSeen[lColor] = true;
       lOrder.push_back(lColor);
     }
-    if (lColorOf[static_cast<size_t>(lMaterial)] >= 0) mMaterials[lWritten[static_cast<size_t>(lMaterial)]].mOnFace = true;
+    mMaterials[lWritten[static_cast<size_t>(lMaterial)]].mOnFace = true;
+    lSettled[static_cast<size_t>(lMaterial)] = true;
+    --lOpen;
   }
 }
 

@@ -12,10 +12,58 @@ class KFbxMesh;
 // to four corners is one record of its corners in reverse order; a larger
 // one a fan of (corners - 2) triangles, record j holding the corners j + 2,
 // j + 1 and 0.
-int DxfRecordCount(int pPolygonSize);
-// The control points of record pRecord of polygon pPolygon into pCorners
-// (-1 where the mesh names none); their count.
-int DxfRecordCorners(const KFbxMesh& pMesh, int pPolygon, int pRecord, int (&pCorners)[4]);
+inline int DxfRecordCount(int pPolygonSize) { return pPolygonSize > 4 ? pPolygonSize - 2 : 1; }
+
+// The face records of a mesh's polygons, read in place from its
+// polygon-vertex array, which holds the corners polygon after polygon. The
+// polygons are visited in increasing order (a polygon may be visited again),
+// so finding where one starts costs nothing per record.
+class KDxfPolygonRecords {
+ public:
+  // Starts at polygon 0. pMesh must outlive this object and keep its
+  // polygons while it is used.
+  explicit KDxfPolygonRecords(const KFbxMesh& pMesh);
+
+  // Moves to polygon pPolygon, at or after the one moved to last (from 0
+  // to the polygon count); returns its record count.
+  int MoveTo(int pPolygon) {
+    while (mPolygon < pPolygon && mPolygon < mPolygonCount) Step();
+    return DxfRecordCount(mSize);
+  }
+  // The control points of record pRecord of the polygon moved to into
+  // pCorners (-1 where the mesh names none); their count.
+  int Corners(int pRecord, int (&pCorners)[4]) const {
+    if (mSize <= 4) {
+      if (mStart + mSize <= mVertexCount) {
+        for (int k = 0; k < mSize; ++k) pCorners[k] = mVertices[mStart + mSize - 1 - k];
+      } else {
+        for (int k = 0; k < mSize; ++k) pCorners[k] = Corner(mSize - 1 - k);
+      }
+      return mSize;
+    }
+    pCorners[0] = Corner(pRecord + 2);
+    pCorners[1] = Corner(pRecord + 1);
+    pCorners[2] = Corner(0);
+    return 3;
+  }
+
+ private:
+  // Moves to the next polygon.
+  void Step();
+  // Corner pCorner of the polygon moved to; -1 outside it or the array.
+  int Corner(int pCorner) const {
+    return pCorner >= 0 && pCorner < mSize && mStart + pCorner < mVertexCount ? mVertices[mStart + pCorner] : -1;
+  }
+
+  const KFbxMesh& mMesh;
+  const int* mVertices;
+  int mVertexCount;
+  int mPolygonCount;
+  // The polygon moved to: its number, where its corners start, how many.
+  int mPolygon = 0;
+  int mStart = 0;
+  int mSize = 0;
+};
 
 // A polyface counts its vertices, its face records and the vertex numbers
 // of its faces in 16-bit groups: a mesh beyond that is written as several

@@ -136,9 +136,13 @@ bool KFbxFileStreamWriter::FileClose() {
 }
 
 void KFbxFileStreamWriter::WriteText(FILE* pStream, const std::string& pText) {
-  if (!pStream || pText.empty()) return;
+  WriteText(pStream, pText.data(), pText.size());
+}
+
+void KFbxFileStreamWriter::WriteText(FILE* pStream, const char* pText, size_t pLength) {
+  if (!pStream || pLength == 0) return;
   errno = 0;
-  if (std::fwrite(pText.data(), 1, pText.size(), pStream) != pText.size() && mStreamError == 0) {
+  if (std::fwrite(pText, 1, pLength, pStream) != pLength && mStreamError == 0) {
     mStreamError = errno ? errno : EIO;
   }
 }

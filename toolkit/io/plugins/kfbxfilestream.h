@@ -86,6 +86,8 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // Writes pText to pStream (null: nothing); a failure is kept, with the
   // system's error number, for CheckStream and FileClose to report.
   void WriteText(FILE* pStream, const std::string& pText);
+  // The same for the pLength bytes at pText.
+  void WriteText(FILE* pStream, const char* pText, size_t pLength);
   // Closes *pStream (null: nothing) and sets it null; false, the system's
   // error number kept, when the close fails.
   bool CloseText(FILE*& pStream);
