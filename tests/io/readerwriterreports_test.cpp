@@ -27,10 +27,12 @@
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxunmappedlayers.h"
 #include "io_test_util.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/attributes/kfbxmarker.h"
+#include "scene/attributes/kfbxnull.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacephong.h"
@@ -551,6 +553,44 @@ TEST_F(ReadersAndWritersReport, MaterialsMappedToNoPolygonAreNamed) {
         << lMessage;
     EXPECT_EQ(lMessage.find("\"mapped\""), std::string::npos) << lMessage;
   }
+}
+
+// The lines follow the tree, each node before its children, whatever the
+// depth; a node's default attribute is the one looked at, not the first it
+// carries.
+TEST_F(ReadersAndWritersReport, MaterialsMappedToNoPolygonNamedInTreeOrder) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  auto Listing = [&](KFbxNode* pNode) {
+    pNode->GetMesh()->AddMaterial(KFbxSurfacePhong::Create(mManager, "paint"));
+    return pNode;
+  };
+  // root: a (b (c), d), e; "shown" and "hidden" carry a null first and a
+  // mesh second, "shown" with the mesh as its default.
+  KFbxNode* lA = Listing(AddTriangle(*lScene, "a"));
+  KFbxNode* lB = Listing(AddTriangle(*lScene, "b"));
+  KFbxNode* lC = Listing(AddTriangle(*lScene, "c"));
+  KFbxNode* lD = Listing(AddTriangle(*lScene, "d"));
+  Listing(AddTriangle(*lScene, "e"));
+  ASSERT_TRUE(lA->AddChild(lB) && lB->AddChild(lC) && lA->AddChild(lD));
+  for (const char* lName : {"shown", "hidden"}) {
+    KFbxNode* lNode = Listing(AddTriangle(*lScene, lName));
+    KFbxMesh* lMesh = lNode->GetMesh();
+    lNode->SetNodeAttribute(KFbxNull::Create(mManager, ""));
+    ASSERT_TRUE(lNode->AddNodeAttribute(lMesh));
+    ASSERT_TRUE(lNode->SetDefaultNodeAttributeIndex(std::strcmp(lName, "shown") == 0 ? 1 : 0));
+  }
+  // The lines before the exporter folds alike ones together.
+  KString lLines;
+  ReportUnmappedMaterials(*lScene, lLines);
+  const std::string lMessage = lLines.Buffer();
+  size_t lAfter = 0;
+  for (const char* lName : {"a", "b", "c", "d", "e", "shown"}) {
+    const size_t lAt = lMessage.find("Mesh \"" + std::string(lName) + "\" lists 1 material but assigns it");
+    ASSERT_NE(lAt, std::string::npos) << lName << "\n" << lMessage;
+    EXPECT_GE(lAt, lAfter) << lName << "\n" << lMessage;
+    lAfter = lAt;
+  }
+  EXPECT_EQ(lMessage.find("\"hidden\""), std::string::npos) << lMessage;
 }
 
 }  // namespace

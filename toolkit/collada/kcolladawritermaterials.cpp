@@ -362,7 +362,11 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
 
 bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
   KFbxNode* lNode = pMesh->GetNode();
-  KString lInNode = lNode ? " in mesh for node " + Quoted(mFileNames.NameOf(*lNode)) + "." : KString();
+  // " in mesh for node "<name>"." that ends a warning line, made only when
+  // there is one.
+  auto InNode = [&]() {
+    return lNode ? " in mesh for node " + Quoted(mFileNames.NameOf(*lNode)) + "." : KString();
+  };
   for (int i = 0; i < pMesh->GetLayerCount(); ++i) {
     KFbxLayer* lLayer = pMesh->GetLayer(i);
     if (!lLayer) continue;
@@ -379,7 +383,7 @@ bool KFbxWriterColladaImpl::ExportLayerTextures(KFbxMesh* pMesh) {
       for (int j = 0; j < lCount; ++j) {
         KFbxTexture* lTexture = lByScene ? lSceneTextures.GetAt(j) : lElement->GetDirectArray().GetAt(j);
         if (!lTexture) {
-          ReportWarning("Could not find texture " + KString(j) + " of layer " + KString(i) + lInNode);
+          ReportWarning("Could not find texture " + KString(j) + " of layer " + KString(i) + InNode());
           continue;
         }
         // An image names a file: a texture without one has nothing to write.

@@ -359,19 +359,23 @@ KgeMatrix KFbxWriterColladaImpl::DocumentLocalMatrix(KFbxNode* pNode, const KTim
 bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNode) {
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   if (!lAttribute) return true;
-  KString lName = KString(mFileNames.NameOf(*pNode));
-  KString lLost = "Node " + Quoted(lName) + " will lose its geometric information." +
-                  " The node transforms will be saved.";
+  const char* const lName = mFileNames.NameOf(*pNode);
+  // The warning of an attribute the document has no place for, made only
+  // when there is one (not for every node).
+  auto WarnLost = [&](const char* pWhat) {
+    ReportWarning(KString(pWhat) + "Node " + Quoted(lName) + " will lose its geometric information." +
+                  " The node transforms will be saved.");
+  };
   int lType = lAttribute->GetAttributeType();
   switch (lType) {
     case KFbxNodeAttribute::eNULL:
-      ReportWarning("Null not supported by COLLADA. " + lLost);
+      WarnLost("Null not supported by COLLADA. ");
       return true;
     case KFbxNodeAttribute::eMARKER:
-      ReportWarning("Marker not supported by COLLADA. " + lLost);
+      WarnLost("Marker not supported by COLLADA. ");
       return true;
     case KFbxNodeAttribute::eCAMERA_SWITCHER:
-      ReportWarning("Camera switcher not supported by COLLADA. " + lLost);
+      WarnLost("Camera switcher not supported by COLLADA. ");
       return true;
     case KFbxNodeAttribute::eSKELETON:
       xmlNewProp(pHolder, X("type"), X("JOINT"));
@@ -395,7 +399,7 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + Quoted(lName) + " will be triangulated.");
       // Collada holds meshes only: the surface is written as its
       // triangulation, made for the document.
-      if (const KString lChange = SurfaceAsMeshText(*pNode, lName.Buffer(), mMeshesForFile.Get(pNode, true));
+      if (const KString lChange = SurfaceAsMeshText(*pNode, lName, mMeshesForFile.Get(pNode, true));
           !lChange.IsEmpty()) {
         ReportWarning(lChange);
       }
@@ -403,7 +407,7 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       if (!mMeshesForFile.Find(pNode)) return true;
       break;
     default:
-      ReportWarning("Unknown geometry. " + lLost);
+      WarnLost("Unknown geometry. ");
       return true;
   }
 

@@ -95,9 +95,9 @@ void KFbxWriterColladaImpl::ReportWarning(const KString& pText) {
 
 KString KFbxWriterColladaImpl::UniqueId(const KString& pWanted) {
   std::string lBase = ColladaNameForm(Utf8Text(pWanted.Buffer()).Buffer());
+  // One look-up per candidate: the insertion tells whether it was taken.
   std::string lId = lBase;
-  for (int lSuffix = 1; mUsedIds.count(lId); ++lSuffix) lId = lBase + std::to_string(lSuffix);
-  mUsedIds.insert(lId);
+  for (int lSuffix = 1; !mUsedIds.insert(lId).second; ++lSuffix) lId = lBase + std::to_string(lSuffix);
   return KString(lId.c_str());
 }
 

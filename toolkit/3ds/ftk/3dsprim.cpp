@@ -359,11 +359,15 @@ void FtkWriteKeyHeader(FtkContext& pContext, const FtkKeyHeader* pHeader) {
   CopyOrdered(&pHeader->mFrame, lBytes, 4);
   CopyOrdered(&pHeader->mFlags, lBytes + 4, 2);
   size_t lSize = 6;
-  FtkKeyHeader lCopy = *pHeader;
-  for (int lBit = 0; lBit < 5; ++lBit) {
-    if (!(pHeader->mFlags & (1u << lBit))) continue;
-    CopyOrdered(KeyValue(&lCopy, lBit), lBytes + lSize, 4);
-    lSize += 4;
+  // Most keys hold none of the optional values.
+  if (pHeader->mFlags & 0x1fu) {
+    const float lValues[5] = {pHeader->mTension, pHeader->mContinuity, pHeader->mBias,
+                              pHeader->mEaseTo, pHeader->mEaseFrom};
+    for (int lBit = 0; lBit < 5; ++lBit) {
+      if (!(pHeader->mFlags & (1u << lBit))) continue;
+      CopyOrdered(&lValues[lBit], lBytes + lSize, 4);
+      lSize += 4;
+    }
   }
   FtkWriteRaw(pContext, lBytes, lSize);
 }

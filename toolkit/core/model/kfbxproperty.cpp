@@ -550,15 +550,15 @@ bool KFbxProperty::SetFlagsAndValue(uint32_t pMask, uint32_t pValues, const void
   return Set(pValue, pType);
 }
 
-bool KFbxProperty::GetFlag(uint32_t pFlags) const {
+bool KFbxProperty::GetFlag(uint32_t pFlags) const { return (GetFlags() & pFlags) != 0; }
+
+uint32_t KFbxProperty::GetFlags() const {
   if (mObject) {
-    if (!IsValid()) return false;
+    if (!IsValid()) return 0;
     const KFbxProperty_internal* lBody = PeekStaticBody();
-    const uint32_t lFlags =
-        lBody ? lBody->mFlags : mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicFlags;
-    return (lFlags & pFlags) != 0;
+    return lBody ? lBody->mFlags : mObject->GetKObject()->GetStaticDescriptor(mIndex).mPublicFlags;
   }
-  return mBody && (mBody->mFlags & pFlags) != 0;
+  return mBody ? mBody->mFlags : 0;
 }
 
 void KFbxProperty::SetUserData(void* pData) {

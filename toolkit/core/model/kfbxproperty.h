@@ -253,6 +253,9 @@ class KFbxProperty : public KFbxPlug {
   void ModifyFlags(uint32_t pMask, uint32_t pValues);
   // True when any bit of pFlags is set.
   bool GetFlag(uint32_t pFlags) const;
+  // Every flag bit at once (0 for an invalid property): for a caller that
+  // tests several, in one look-up.
+  uint32_t GetFlags() const;
   // A pointer free for the caller (null at first).
   void SetUserData(void* pData);
   void* GetUserData() const;

@@ -270,8 +270,10 @@ bool KFbxWriterFbx::WriteAnimatedAndUserProperties(KFbxNode& pNode) {
   for (const KString& lName : lUserNames) lFile.FieldWriteString(lName.Buffer());
   lFile.FieldWriteEnd();
 
+  // The same properties again, up to the last user property (most nodes
+  // have none: no second pass over their properties).
   size_t lUser = 0;
-  for (int i = 0; i < lCount; ++i) {
+  for (int i = 0; i < lCount && lUser < lUserNames.size(); ++i) {
     const KFbxProperty lProperty = pNode.GetProperty(i);
     if (!IsUserProperty(lProperty)) continue;
     BeginBlockField(lFile, "UserProperty");

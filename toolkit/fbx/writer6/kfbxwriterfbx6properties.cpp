@@ -30,12 +30,13 @@ namespace {
 void WriteProperty(KFbx& pFile, const KFbxProperty& pProperty, const double* pNumber = nullptr,
                    bool pAnimated = false, int pCount = 1) {
   const KFbxTypeHandle lType = pProperty.GetPropertyDataType();
-  const bool lAnimatable = pProperty.GetFlag(eFbxPropertyAnimatable);
-  const bool lUser = pProperty.GetFlag(eFbxPropertyUser);
+  const uint32_t lPropertyFlags = pProperty.GetFlags();
+  const bool lAnimatable = (lPropertyFlags & eFbxPropertyAnimatable) != 0;
+  const bool lUser = (lPropertyFlags & eFbxPropertyUser) != 0;
   char lFlags[4];
   size_t lFlagCount = 0;
   if (lAnimatable) lFlags[lFlagCount++] = 'A';
-  if (lAnimatable && (pAnimated || pProperty.GetFlag(eFbxPropertyAnimated))) lFlags[lFlagCount++] = '+';
+  if (lAnimatable && (pAnimated || (lPropertyFlags & eFbxPropertyAnimated) != 0)) lFlags[lFlagCount++] = '+';
   if (lUser) lFlags[lFlagCount++] = 'U';
   lFlags[lFlagCount] = '\0';
 

@@ -184,13 +184,6 @@ int KFbxMesh::GetPolygonGroup(int pPolygon) const {
   return mPolygons.GetArray()[pPolygon].mGroup;
 }
 
-int KFbxMesh::GetPolygonVertex(int pPolygon, int pCorner) const {
-  if (pPolygon < 0 || pPolygon >= mPolygons.GetCount()) return -1;
-  const KFbxMeshPolygon& lPolygon = mPolygons.GetArray()[pPolygon];
-  if (pCorner < 0 || pCorner >= lPolygon.mSize) return -1;
-  return mPolygonVertices.GetAt(lPolygon.mIndex + pCorner);
-}
-
 KFbxLayerElementMaterial* KFbxMesh::GetOrCreateMaterials() {
   KFbxLayer* lLayer = GetOrCreateLayer(0);
   KZevUdeManager* lManager = GetZevUdeManager();

@@ -100,8 +100,13 @@ class KFbxMesh : public KFbxGeometry {
   int GetPolygonSize(int pPolygon) const;
   int GetPolygonGroup(int pPolygon) const;
   // The control-point index of a corner; -1 when the polygon or the corner
-  // is out of range.
-  int GetPolygonVertex(int pPolygon, int pCorner) const;
+  // is out of range. Inline: writers ask it for every corner.
+  int GetPolygonVertex(int pPolygon, int pCorner) const {
+    if (pPolygon < 0 || pPolygon >= mPolygons.GetCount()) return -1;
+    const KFbxMeshPolygon& lPolygon = mPolygons.GetArray()[pPolygon];
+    if (pCorner < 0 || pCorner >= lPolygon.mSize) return -1;
+    return mPolygonVertices.GetAt(lPolygon.mIndex + pCorner);
+  }
   // Starts a polygon whose corners begin at the end of the polygon-vertex
   // array, with group pGroup, creating layer 0 when missing. Layer 0's
   // materials element is created (named "") for the mesh's first polygon
