@@ -424,7 +424,12 @@ inline const char* TakeText(const unsigned char*& pAt, bool pSwap, size_t& pLeng
 // pField of the block's level pLevel, read through the level (pFbx reads
 // the same selected instance); a property the object lacks is made, of its
 // data type found in pManager.
-void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pObject,
+// Inline in both loops: a call an entry costs the general way (ASCII files)
+// what this split saved it.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pObject,
                     KFbxFieldSection& pLevel, int pField, uint32_t pEntry,
                     EntryProperties& pProperties) {
   KFbxFieldSection* lLevel = &pLevel;
