@@ -481,7 +481,8 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   uint32_t lEnd = 0;
   bool lSwap = false;
   uint32_t lCount = 0;
-  const unsigned char* const lData = mFbx->FieldReadBlockBytes(lStart, lEnd, lSwap);
+  const unsigned char* const lData =
+      mFbx->IsBinary() ? mFbx->FieldReadBlockBytes(lStart, lEnd, lSwap) : nullptr;
   uint32_t lWalked = 0;
   if (lData && KFbxCheckPlainRecords(lData, lStart, lEnd, lSwap, "Property", 8, 3, lCount)) {
     EntryProperties lProperties(pObject);
