@@ -175,6 +175,69 @@ TEST_F(Fbx6Passes, EntriesSetValuesFlagsAndLimitsByThePropertysType) {
   }
 }
 
+// Binary entries read where they lie up to one that only the general way
+// reads as the field reads define (a value of another letter, no value, a
+// zero byte in the name or the flags text): that entry and the ones after
+// it read as the general way reads them, the ones before it keep their
+// values.
+TEST_F(Fbx6Passes, BinaryEntriesReadInPlaceHandTheRestOnAtAnEntryOfAnotherShape) {
+  const struct {
+    const char* mWhat;
+    TField mEntry;
+    const char* mProperty;
+    double mValue;  // the property's first number after the read
+    bool mAnimated;
+  } lCases[] = {
+      {"a bool given as a double", Field("Property", {S("Show"), S("bool"), S(""), D(0)}), "Show",
+       0.0, false},
+      {"a bool with no value", Field("Property", {S("Show"), S("bool"), S("")}), "Show", 0.0, false},
+      {"a double given as an int",
+       Field("Property", {S("Visibility"), S("Visibility"), S("A"), I(1)}), "Visibility", 0.0,
+       false},
+      {"a zero byte in the name",
+       Field("Property", {S(std::string("Visibility\0x", 12)), S("Visibility"), S("A"), D(0.5)}),
+       "Visibility", 0.5, false},
+      {"a zero byte in the flags",
+       Field("Property",
+             {S("Lcl Translation"), S("Lcl Translation"), S(std::string("A\0+", 3)), D(1), D(2),
+              D(3)}),
+       "Lcl Translation", 1.0, false},
+      {"flags read in place",
+       Field("Property",
+             {S("Lcl Translation"), S("Lcl Translation"), S("A+"), D(1), D(2), D(3)}),
+       "Lcl Translation", 1.0, true}};
+  for (const auto& lCase : lCases) {
+    SCOPED_TRACE(lCase.mWhat);
+    const std::vector<TField> lEntries = {
+        Field("Property", {S("Lcl Rotation"), S("Lcl Rotation"), S("A"), D(5), D(6), D(7)}),
+        lCase.mEntry,
+        Field("Property", {S("Lcl Scaling"), S("Lcl Scaling"), S("A"), D(2), D(3), D(4)})};
+    const TField lModel = Block("Model", {S("Model::box"), S("Null")},
+                                {Field("Version", {I(232)}), Block("Properties60", {}, lEntries)});
+    const TField lConnection = Field("Connect", {S("OO"), S("Model::box"), S("Model::Scene")});
+    WriteFbxFile(PathOf("shapes.fbx"), true, TriangleScene({}, {lModel}, {lConnection}));
+    ASSERT_TRUE(Read("shapes.fbx", *mPassRead));
+    KFbxNode* lNode = Find(*mPassRead, "box");
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_EQ(lNode->GetLclRotation(), fbxDouble3(5, 6, 7));
+    EXPECT_EQ(lNode->GetLclScaling(), fbxDouble3(2, 3, 4));
+    const KFbxProperty lProperty = lNode->FindProperty(lCase.mProperty);
+    double lValues[3] = {};
+    const int32_t lType = lProperty.GetPropertyDataType().GetType();
+    if (lType == eFbxDouble3) {
+      ASSERT_TRUE(lProperty.Get(lValues, eFbxDouble3));
+    } else if (lType == eFbxBool) {
+      bool lFlag = true;
+      ASSERT_TRUE(lProperty.Get(&lFlag, eFbxBool));
+      lValues[0] = lFlag ? 1.0 : 0.0;
+    } else {
+      ASSERT_TRUE(lProperty.Get(lValues, eFbxDouble));
+    }
+    EXPECT_EQ(lValues[0], lCase.mValue);
+    EXPECT_EQ(lProperty.GetFlag(eFbxPropertyAnimated), lCase.mAnimated);
+  }
+}
+
 TEST_F(Fbx6Passes, ALightKeepsEveryValueAndTheSecondPassWritesTheSameFile) {
   KFbxLight* lLight = KFbxLight::Create(mManager, "");
   KFbxNode* lNode = AddNode("lamp", lLight);

@@ -150,6 +150,20 @@ class KFbxFieldFile : public KFbx {
   // the block is entered again). Texts and raw values read in the block
   // (FieldReadText, FieldReadRaw) are not to be used past its end.
   void FieldReadBlockEnd() override;
+  // The nested block of the selected binary instance where its bytes lie,
+  // for a reader that walks the block's records itself in place of entering
+  // it: the file's range of the block through pStart and pEnd, read at the
+  // pointer given plus the offset (up to pEnd), and whether its numbers are
+  // byte-reversed. Null when there is no such instance or its bytes are not
+  // in hand as one run (an ASCII file, a block of a level listed apart or of
+  // the top level of a lean read). The walker checks the records itself; it
+  // may still enter the block (FieldReadBlockBegin and FieldReadBlockEnd),
+  // else it ends the walk with FieldSkippedBlockEnd.
+  const unsigned char* FieldReadBlockBytes(uint32_t& pStart, uint32_t& pEnd, bool& pSwap);
+  // The end of a block walked in place (see FieldReadBlockBytes): what
+  // FieldReadBlockEnd would do of the mapped file's pages and of the read's
+  // progress had the block been entered.
+  void FieldSkippedBlockEnd(uint32_t pStart, uint32_t pEnd);
 
   int FieldReadGetCount() override;
   int FieldReadGetRemain() override;

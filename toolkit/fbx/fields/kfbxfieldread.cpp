@@ -211,6 +211,38 @@ void KFbxFieldFile::FieldReadBlockEnd() {
   --mLevelCount;
 }
 
+const unsigned char* KFbxFieldFile::FieldReadBlockBytes(uint32_t& pStart, uint32_t& pEnd,
+                                                        bool& pSwap) {
+  using Source = KFbxFieldSection::Source;
+  KFbxFieldSection* lLevel = CurrentLevel();
+  const KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
+  // A block of the top level or of a listed level is read apart (BuildLevel).
+  if (!lInstance || lInstance->mBlockStart == 0 || !mBinary || !lLevel->mBinary ||
+      mLevelCount < 2 || lLevel->mSource == Source::eListing) {
+    return nullptr;
+  }
+  if (lInstance->mBlockEnd <= lInstance->mBlockStart || lInstance->mBlockEnd > lLevel->mSize) {
+    return nullptr;
+  }
+  pStart = lInstance->mBlockStart;
+  pEnd = lInstance->mBlockEnd;
+  pSwap = lLevel->mSwap;
+  return lLevel->mData;
+}
+
+void KFbxFieldFile::FieldSkippedBlockEnd(uint32_t pStart, uint32_t pEnd) {
+  const KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel || pEnd <= pStart) return;
+  // The block's level would have been read in place in the file, or in the
+  // window its parent is in (see BuildLevel), at the depth below this one.
+  const int lDepth = mLevelCount + 1;
+  if (lLevel->mSource == KFbxFieldSection::Source::eFile) {
+    if (mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
+    DiscardBlock(pStart, pEnd, lDepth == 2 && pEnd - pStart >= kDiscardSection);
+  }
+  if (lDepth <= 3) ReportProgress(pEnd);
+}
+
 // Values -----------------------------------------------------------------------------------------
 
 int KFbxFieldFile::FieldReadGetCount() {

@@ -397,6 +397,19 @@ inline KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffse
   return mInstances.back();
 }
 
+// Whether the records of the binary block [pStart, pEnd) of pData (numbers
+// byte-reversed when pSwap is set) are all sound as ParseBinary checks a
+// block's records (so a level of the block would parse), and all alike as a
+// reader walking them in place wants them: each named by the pNameLength
+// bytes at pName (exactly), with no nested block and at least pValues
+// values. Their count through pCount. False when any record is otherwise
+// (the block is then to be read through a level, which says what is
+// wrong). The values of each record fill its list, one after the other,
+// none past it; the bytes of the null record follow the last one.
+bool KFbxCheckPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                           const char* pName, uint32_t pNameLength, uint32_t pValues,
+                           uint32_t& pCount);
+
 // Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set
 // (LoadU32 under the name the record code has always used).
 inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) { return LoadU32(pData, pSwap); }

@@ -1,12 +1,16 @@
 // The "Properties60" block of an object block.
 
 #include <cmath>
+#include <cstring>
 
+#include "core/base/kbyteorder.h"
+#include "core/base/knumberconvert.h"
 #include "core/engine/kproperty.h"
 #include "core/engine/kpropertylayout.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxpropertyfields.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
@@ -164,6 +168,30 @@ class EntryProperties {
     return EntryProperty{mAttribute, lIndex, nullptr};
   }
 
+  // Find for a name walked in place, which may hold a zero byte (the general
+  // way reads such a name up to it): a null object for such a name.
+  EntryProperty FindInPlace(const char* pName, size_t pLength) {
+    // A name of the layout holds no zero byte.
+    if (mLayout && mCursor < mStaticCount && mLayout->NameIs(mCursor, pName, pLength)) {
+      const int lIndex = mCursor;
+      if (++mCursor == mCount) mCursor = 0;
+      return EntryProperty{&mObject, lIndex, nullptr};
+    }
+    if (std::memchr(pName, 0, pLength)) return EntryProperty{nullptr, -1, nullptr};
+    return Find(pName, pLength);
+  }
+
+  // Where the searches start, to search for an entry again as before.
+  struct Place {
+    int mCursor;
+    int mAttributeCursor;
+  };
+  Place GetPlace() const { return Place{mCursor, mAttributeCursor}; }
+  void SetPlace(const Place& pPlace) {
+    mCursor = pPlace.mCursor;
+    mAttributeCursor = pPlace.mAttributeCursor;
+  }
+
  private:
   KFbxObject& mObject;
   const int mCount;
@@ -187,6 +215,29 @@ uint32_t FlagsOf(const char* pText, size_t pLength) {
   return lFlags;
 }
 
+// FlagsOf for a flags text walked in place: false when it holds a zero byte
+// (the general way reads it up to there).
+bool FlagsInPlace(const char* pText, size_t pLength, uint32_t& pFlags) {
+  uint32_t lFlags = 0;
+  for (size_t i = 0; i < pLength; ++i) {
+    if (pText[i] == 'A') lFlags |= kFlagAnimatable;
+    else if (pText[i] == 'U') lFlags |= kFlagUserDefined;
+    else if (pText[i] == '+') lFlags |= kFlagAnimated;
+    else if (pText[i] == 0) return false;
+  }
+  pFlags = lFlags;
+  return true;
+}
+
+// The next value of pValues as a double, read as its FieldReadDoubleArray
+// reads one.
+template <typename Values>
+double OneDouble(Values& pValues) {
+  double lValue = 0.0;
+  pValues.FieldReadDoubleArray(&lValue, 1);
+  return lValue;
+}
+
 // The values of the selected instance of a level, read where they lie as
 // the field file's reads would read them (see ReadPlainValue).
 struct SelectedValues {
@@ -203,11 +254,7 @@ struct SelectedValues {
     return lValue;
   }
   float FieldReadFloat() { return mInstance.GetFloat(mLevel); }
-  double FieldReadDouble() {
-    double lValue = 0.0;
-    FieldReadDoubleArray(&lValue, 1);
-    return lValue;
-  }
+  double FieldReadDouble() { return OneDouble(*this); }
   void FieldReadDoubleArray(double* pValues, int pCount) {
     if (pCount <= 0) return;
     if (mInstance.TakeDoublesInPlace(mLevel, pValues, static_cast<uint32_t>(pCount))) return;
@@ -269,10 +316,219 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
   }
 }
 
+// The values of an entry of a block walked in place (see
+// KFbxCheckPlainRecords) after its three texts, read as SelectedValues reads
+// them when they are what it reads where they lie (ints 'I', floats 'F' or
+// 'D', doubles 'D', enough of them); any other read reads nothing and sets
+// mMissed (the entry is then read the general way).
+struct InPlaceValues {
+  const unsigned char* mAt;
+  uint32_t mLeft;
+  bool mSwap;
+  bool mMissed = false;
+  int FieldReadInt() {
+    if (mLeft == 0 || mAt[0] != 'I') {
+      mMissed = true;
+      return 0;
+    }
+    const int lValue = static_cast<int32_t>(LoadU32(mAt + 1, mSwap));
+    mAt += 5;
+    --mLeft;
+    return lValue;
+  }
+  float FieldReadFloat() {
+    if (mLeft > 0 && mAt[0] == 'F') {
+      const float lValue = LoadF32(mAt + 1, mSwap);
+      mAt += 5;
+      --mLeft;
+      return lValue;
+    }
+    if (mLeft > 0 && mAt[0] == 'D') {
+      const float lValue = DoubleToFloat(LoadF64(mAt + 1, mSwap));
+      mAt += 9;
+      --mLeft;
+      return lValue;
+    }
+    mMissed = true;
+    return 0.0f;
+  }
+  double FieldReadDouble() { return OneDouble(*this); }
+  void FieldReadDoubleArray(double* pValues, int pCount) {
+    if (pCount <= 0) return;
+    const uint32_t lCount = static_cast<uint32_t>(pCount);
+    if (mLeft < lCount) {
+      mMissed = true;
+      return;
+    }
+    for (uint32_t i = 0; i < lCount; ++i) {
+      if (mAt[9 * i] != 'D') {
+        mMissed = true;
+        return;
+      }
+    }
+    for (uint32_t i = 0; i < lCount; ++i) pValues[i] = LoadF64(mAt + 9 * i + 1, mSwap);
+    mAt += 9 * lCount;
+    mLeft -= lCount;
+  }
+};
+
+// StoreEntry for an entry of a block walked in place, when the entry's
+// property is found and it is not user-defined, its value a plain one read
+// where it lies, a text with no zero byte, or none (a type other than the
+// plain ones, texts and times): what StoreEntry would store, stored; false,
+// nothing stored, for any other entry (to be read the general way).
+bool StoreInPlaceEntry(InPlaceValues& pValues, EntryProperty& pTarget, uint32_t pFlags) {
+  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
+  if ((pFlags & kFlagUserDefined) != 0) return false;
+  const KFbxTypeHandle lDataType = pTarget.DataType();
+  if (lDataType == DTAction || lDataType == DTEvent) return false;
+  const int32_t lValueType = lDataType.GetType();
+  // An enum reads its value as an int (StoreEntry's enum branch, when it has
+  // a value; without one the general way reads 0).
+  fbxfields::PlainValue lPlain;
+  const EFbxType lPlainType = fbxfields::ReadPlainValue(pValues, lValueType, lPlain);
+  if (pValues.mMissed) return false;
+  if (lPlainType != eFbxUndefined) {
+    pTarget.SetFlagsAndValue(kFlagMask, pFlags, &lPlain, lPlainType);
+    return true;
+  }
+  if (lValueType == eFbxTime) return false;
+  const unsigned char* const lAt = pValues.mAt;
+  if (lValueType == eFbxString) {
+    if (pValues.mLeft == 0 || lAt[0] != 'S') return false;
+    const uint32_t lLength = LoadU32(lAt + 1, pValues.mSwap);
+    if (std::memchr(lAt + 5, 0, lLength)) return false;
+    KFbxProperty lProperty = pTarget.Handle();
+    lProperty.ModifyFlags(kFlagMask, pFlags);
+    const KString lValue(reinterpret_cast<const char*>(lAt + 5), static_cast<int>(lLength));
+    lProperty.Set(&lValue, eFbxString);
+    return true;
+  }
+  // Nothing to read (ReadValue reads no value of such a type).
+  KFbxProperty lProperty = pTarget.Handle();
+  lProperty.ModifyFlags(kFlagMask, pFlags);
+  return true;
+}
+
+// The text value at pAt (a value checked to lie in its record), when it is
+// one: its bytes and length, pAt moved past it; null otherwise.
+inline const char* TakeText(const unsigned char*& pAt, bool pSwap, size_t& pLength) {
+  if (pAt[0] != 'S') return nullptr;
+  pLength = LoadU32(pAt + 1, pSwap);
+  const char* const lText = reinterpret_cast<const char*>(pAt + 5);
+  pAt += 5 + pLength;
+  return lText;
+}
+
+// One entry of pObject's block, instance pEntry of the "Property" field
+// pField of the block's level pLevel, read through the level (pFbx reads
+// the same selected instance); a property the object lacks is made, of its
+// data type found in pManager.
+// Inline in both loops: a call an entry costs the general way (ASCII files)
+// what this split saved it.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pObject,
+                    KFbxFieldSection& pLevel, int pField, uint32_t pEntry,
+                    EntryProperties& pProperties) {
+  KFbxFieldSection* lLevel = &pLevel;
+  EntryProperties& lProperties = pProperties;
+  // The entry is selected, and its texts and plain values are read, in the
+  // level itself (as the field file would select and read them).
+  lLevel->SelectForRead(pField, pEntry);
+  SelectedValues lEntry{*lLevel, *lLevel->Selected()};
+  // The texts are looked at where the file holds them: the name and the
+  // type name are copied only for a property to be made.
+  size_t lNameLength = 0;
+  const char* lNameText = lEntry.mInstance.GetText(*lLevel, lNameLength);
+  EntryProperty lFound = lProperties.Find(lNameText, lNameLength);
+  size_t lLength = 0;
+  // The type name is needed only to make a property.
+  const char* lTypeText = "";
+  if (!lFound.mObject || !lEntry.mInstance.SkipBinaryText(*lLevel)) {
+    lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
+  }
+  if (lFound.mObject) {
+    const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
+    StoreEntry(pFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+  } else {
+    const KString lName(lNameText, static_cast<int>(lNameLength));
+    const KString lTypeName(lTypeText, static_cast<int>(lLength));
+    KFbxTypeHandle lType = pManager.GetDataTypeByName(lTypeName.Buffer());
+    if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName.Buffer());
+    KFbxProperty lProperty = KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
+    const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
+    if (lProperty.IsValid()) {
+      EntryProperty lMade{&pObject, -1, &lProperty};
+      StoreEntry(pFbx, lEntry, lMade, FlagsOf(lFlagsText, lLength));
+    }
+    lProperties.Refresh();
+  }
+  lLevel->EndRead();
+}
+
 }  // namespace
 
 bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   if (!mFbx->FieldReadBegin("Properties60")) return false;
+  // A binary block of sound "Property" records is walked where it lies, no
+  // level made of it, as long as its entries are plain values of properties
+  // the object has; from the first other entry on, the block is entered and
+  // read through its level (which reads the entries walked already the same
+  // way).
+  uint32_t lStart = 0;
+  uint32_t lEnd = 0;
+  bool lSwap = false;
+  uint32_t lCount = 0;
+  const unsigned char* const lData =
+      mFbx->IsBinary() ? mFbx->FieldReadBlockBytes(lStart, lEnd, lSwap) : nullptr;
+  uint32_t lWalked = 0;
+  if (lData && KFbxCheckPlainRecords(lData, lStart, lEnd, lSwap, "Property", 8, 3, lCount)) {
+    EntryProperties lProperties(pObject);
+    const unsigned char* lRecord = lData + lStart;
+    for (; lWalked < lCount; ++lWalked) {
+      const uint32_t lEndOffset = LoadU32(lRecord, lSwap);
+      const uint32_t lValues = LoadU32(lRecord + 4, lSwap);
+      const unsigned char* lAt = lRecord + kFbxRecordHeaderSize + 8;
+      size_t lNameLength = 0;
+      const char* const lName = TakeText(lAt, lSwap, lNameLength);
+      if (!lName) break;
+      const EntryProperties::Place lPlace = lProperties.GetPlace();
+      EntryProperty lFound = lProperties.FindInPlace(lName, lNameLength);
+      size_t lLength = 0;
+      const char* lFlags = nullptr;
+      // The type name is not needed: the property is there.
+      if (lFound.mObject && TakeText(lAt, lSwap, lLength)) lFlags = TakeText(lAt, lSwap, lLength);
+      uint32_t lFlagBits = 0;
+      bool lStored = false;
+      if (lFlags && FlagsInPlace(lFlags, lLength, lFlagBits)) {
+        InPlaceValues lEntry{lAt, lValues - 3, lSwap};
+        lStored = StoreInPlaceEntry(lEntry, lFound, lFlagBits);
+      }
+      if (!lStored) {
+        lProperties.SetPlace(lPlace);
+        break;
+      }
+      lRecord = lData + lEndOffset;
+    }
+    if (lWalked < lCount) {
+      // The rest through the block's level: the search for the entry's
+      // property starts again where it started for this entry.
+      if (mFbx->FieldReadBlockBegin()) {
+        KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
+        const int lField = mFbx->FieldFindIndex("Property");
+        for (uint32_t k = lWalked; lField >= 0 && k < lCount; ++k) {
+          ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties);
+        }
+        mFbx->FieldReadBlockEnd();
+      }
+    } else {
+      mFbx->FieldSkippedBlockEnd(lStart, lEnd);
+    }
+    mFbx->FieldReadEnd();
+    return true;
+  }
   if (!mFbx->FieldReadBlockBegin()) {
     mFbx->FieldReadEnd();
     return true;
@@ -283,39 +539,7 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   const int lEntries = lField < 0 ? 0 : static_cast<int>(lLevel->GetField(lField).mCount);
   EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
-    // The entry is selected, and its texts and plain values are read, in the
-    // level itself (as the field file would select and read them).
-    lLevel->SelectForRead(lField, static_cast<uint32_t>(k));
-    SelectedValues lEntry{*lLevel, *lLevel->Selected()};
-    // The texts are looked at where the file holds them: the name and the
-    // type name are copied only for a property to be made.
-    size_t lNameLength = 0;
-    const char* lNameText = lEntry.mInstance.GetText(*lLevel, lNameLength);
-    EntryProperty lFound = lProperties.Find(lNameText, lNameLength);
-    size_t lLength = 0;
-    // The type name is needed only to make a property.
-    const char* lTypeText = "";
-    if (!lFound.mObject || !lEntry.mInstance.SkipBinaryText(*lLevel)) {
-      lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
-    }
-    if (lFound.mObject) {
-      const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
-      StoreEntry(*mFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
-    } else {
-      const KString lName(lNameText, static_cast<int>(lNameLength));
-      const KString lTypeName(lTypeText, static_cast<int>(lLength));
-      KFbxTypeHandle lType = mManager.GetDataTypeByName(lTypeName.Buffer());
-      if (lType.IsNull()) lType = GetDataTypeFromName(lTypeName.Buffer());
-      KFbxProperty lProperty =
-          KFbxProperty::CreateOrReuse(&pObject, lName.Buffer(), lType, "", false);
-      const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
-      if (lProperty.IsValid()) {
-        EntryProperty lMade{&pObject, -1, &lProperty};
-        StoreEntry(*mFbx, lEntry, lMade, FlagsOf(lFlagsText, lLength));
-      }
-      lProperties.Refresh();
-    }
-    lLevel->EndRead();
+    ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, static_cast<uint32_t>(k), lProperties);
   }
   mFbx->FieldReadBlockEnd();
   mFbx->FieldReadEnd();

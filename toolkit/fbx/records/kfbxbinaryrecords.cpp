@@ -75,6 +75,31 @@ bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pL
   return lDifferent == 0;
 }
 
+// Steps over the values of the list [pAt, pEnd) of pData, counting them
+// into pCount: a fixed-size value one step with no test but the loop's, a
+// text or raw value by its length. Where the walk stopped: pEnd when the
+// values fill the list exactly; otherwise past pEnd, or at a value that
+// passes pEnd or has an unknown letter.
+inline size_t WalkValues(const unsigned char* pData, size_t pAt, size_t pEnd, bool pSwap,
+                         uint32_t& pCount) {
+  uint32_t lCount = 0;
+  while (pAt < pEnd) {
+    const int lFixed = KFbxValueSize(pData[pAt]);
+    if (lFixed > 0) {
+      pAt += static_cast<size_t>(lFixed) + 1;
+    } else if (lFixed == 0 && pEnd - pAt >= 5) {
+      const uint32_t lLength = KFbxReadU32(pData + pAt + 1, pSwap);
+      if (lLength > pEnd - pAt - 5) break;
+      pAt += 5 + size_t{lLength};
+    } else {
+      break;
+    }
+    ++lCount;
+  }
+  pCount = lCount;
+  return pAt;
+}
+
 }  // namespace
 
 // Inline in ParseBinary, its one caller: a call a record costs more than
@@ -107,23 +132,8 @@ inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint
   // The walk: a fixed-size value is one step with no test but the loop's;
   // a value passing the list's end, an unknown letter and a count that
   // disagrees are told apart after it (by CheckValueWalk, which says where).
-  size_t lAt = pStart;
-  const size_t lEnd = pEnd;
   uint32_t lCount = 0;
-  while (lAt < lEnd) {
-    const int lFixed = KFbxValueSize(d[lAt]);
-    if (lFixed > 0) {
-      lAt += static_cast<size_t>(lFixed) + 1;
-    } else if (lFixed == 0 && lEnd - lAt >= 5) {
-      const uint32_t lLength = KFbxReadU32(d + lAt + 1, mSwap);
-      if (lLength > lEnd - lAt - 5) break;
-      lAt += 5 + size_t{lLength};
-    } else {
-      break;
-    }
-    ++lCount;
-  }
-  if (lAt == lEnd && lCount == pCount) {
+  if (WalkValues(d, pStart, pEnd, mSwap, lCount) == pEnd && lCount == pCount) {
     pInstance.mValueCount = lCount;
     return true;
   }
@@ -221,6 +231,55 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
   }
   Index();
   return true;
+}
+
+bool KFbxCheckPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                           const char* pName, uint32_t pNameLength, uint32_t pValues,
+                           uint32_t& pCount) {
+  const size_t lHeader = kFbxRecordHeaderSize;
+  // A name of up to eight bytes is compared in one step.
+  uint64_t lKey = 0;
+  if (pNameLength <= 8) std::memcpy(&lKey, pName, pNameLength);
+  const uint64_t lKeyMask = pNameLength >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * pNameLength)) - 1;
+  uint32_t lCount = 0;
+  size_t lPosition = pStart;
+  for (;;) {
+    if (lPosition > pEnd || pEnd - lPosition < lHeader) return false;
+    const unsigned char* const lRecord = pData + lPosition;
+    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
+    if (lEndOffset == 0) {
+      // The null record closes the block.
+      if (pEnd - lPosition != lHeader) return false;
+      pCount = lCount;
+      return true;
+    }
+    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
+    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
+    // The end offset past the record, a null record's room after it in the
+    // block, the values filling the record (no nested block).
+    if (lEndOffset <= lPosition || lEndOffset > pEnd || pEnd - lEndOffset < lHeader ||
+        lRecord[12] != pNameLength ||
+        uint64_t(lPosition) + lHeader + pNameLength + lListLength != lEndOffset ||
+        lValueCount < pValues) {
+      return false;
+    }
+    if (pNameLength <= 8) {
+      // The name is followed by at least the null record's header.
+      uint64_t lName;
+      std::memcpy(&lName, lRecord + lHeader, sizeof lName);
+      if (((lName ^ lKey) & lKeyMask) != 0) return false;
+    } else if (std::memcmp(lRecord + lHeader, pName, pNameLength) != 0) {
+      return false;
+    }
+    uint32_t lValues = 0;
+    if (WalkValues(pData, lPosition + lHeader + pNameLength, lEndOffset, pSwap, lValues) !=
+            lEndOffset ||
+        lValues != lValueCount) {
+      return false;
+    }
+    ++lCount;
+    lPosition = lEndOffset;
+  }
 }
 
 bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
