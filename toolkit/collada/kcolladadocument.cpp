@@ -427,8 +427,10 @@ bool ColladaDocument::Read(const char* pFileName) {
   lHandler->processingInstruction = ColladaDocumentParser::Instruction;
   lContext->_private = &lParser;
   // The options hold from the opening of the file on (a file that cannot be
-  // opened prints nothing either).
-  const int lOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  // opened prints nothing either). Short texts (most attribute values) are
+  // kept inside their nodes rather than in blocks of their own: the tree is
+  // only read, and freed, never changed.
+  const int lOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   xmlCtxtUseOptions(lContext, lOptions);
   // A file that opens and does not start as a compressed one (which
   // libxml2 unpacks as it reads files itself) is read through FileInput.
