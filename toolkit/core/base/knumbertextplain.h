@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace zevude_2006_11_1 {
 
 // The forms nearly all number texts take, read on the readers' hot path
@@ -148,7 +152,6 @@ inline constexpr uint64_t kFiveInverses[] = {
 #if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__) && defined(__BYTE_ORDER__) && \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define ZEVUDE_DIGITS_OF_16 1
-#include <emmintrin.h>
 #else
 #define ZEVUDE_DIGITS_OF_16 0
 #endif
