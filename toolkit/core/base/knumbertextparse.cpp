@@ -198,6 +198,10 @@ double TextToDoubleOrZero(const char* pText) {
   return lValue;
 }
 
+bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue) {
+  return DecimalToDoubleWideInline(pDigits, pDecimals, pValue);
+}
+
 // At most 19 digits: their integer over a power of ten, rounded once by
 // DecimalToDouble, to the double from_chars gives.
 const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue) {

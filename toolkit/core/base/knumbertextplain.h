@@ -39,8 +39,12 @@ inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue);
 // bits, its last bit set where the remainder is not zero, converted to a
 // double (which rounds it once, to nearest) and scaled by a power of two.
 // False for other pDecimals and where the compiler has no 128-bit integers
-// or the build's doubles are not plain IEEE doubles.
-inline bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue);
+// or the build's doubles are not plain IEEE doubles. Out of line (in
+// knumbertextparse.cpp), for readers that seldom need it;
+// DecimalToDoubleWideInline is the same steps for the hot path of one that
+// often does.
+bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue);
+inline bool DecimalToDoubleWideInline(uint64_t pDigits, int pDecimals, double& pValue);
 
 // Whether the eight bytes at pText, the first pSkip of them taken as '0',
 // are all digits; their value then in pValue, found a few digits at a time
@@ -221,7 +225,7 @@ inline constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-inline bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue) {
+inline bool DecimalToDoubleWideInline(uint64_t pDigits, int pDecimals, double& pValue) {
 #if defined(__SIZEOF_INT128__) && defined(__GNUC__) && defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
   if (static_cast<unsigned>(pDecimals) > 27u) return false;
   if (pDigits == 0 || pDecimals == 0) {
@@ -535,7 +539,7 @@ inline bool ReadDecimalInRoom(const char* pText, double& pValue, size_t& pUsed) 
   double lValue;
   if (lDigits <= (uint64_t(1) << 53)) {
     lValue = static_cast<double>(lDigits) / kExactPowersOf10[lDecimals];
-  } else if (!DecimalToDoubleWide(lDigits, static_cast<int>(lDecimals), lValue)) {
+  } else if (!DecimalToDoubleWideInline(lDigits, static_cast<int>(lDecimals), lValue)) {
     return false;
   }
   // The sign in the top bit, as negating would set it (zero included).
