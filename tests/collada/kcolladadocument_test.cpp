@@ -267,6 +267,66 @@ TEST_F(ColladaLongDocumentTest, ReadsWhatLibxml2sTreeHolds) {
   EXPECT_EQ(mParsedPrimitives, 2 * kGeometries);
 }
 
+// A document without a document type, whose "float_array" texts the file
+// input takes out of the stream where they hold only plain text: lists in
+// sources and elsewhere, empty ones, ones with references, comments, tabs,
+// carriage returns or a prefix, and what only looks like one (in a
+// comment, an instruction, character data).
+class ColladaTakenTextTest : public ColladaDocumentTest {
+ protected:
+  std::string Text() const override {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!-- <float_array>1 2</float_array> in a comment -->\n"
+           "<COLLADA version='1.4.1'>\n  <?pi <float_array>9</float_array> ?>\n  <library_geometries>\n"
+           "    <geometry id='g'><mesh>\n"
+           "      <source id='a'><float_array id='a1' count='6'>1 2.5 -3\n4 5e-1 0.25</float_array></source>\n"
+           "      <source id='b'><float_array count='2' name='x>y'>7\t8 0.49667332698765304</float_array></source>\n"
+           "      <source id='c'><float_array name='c'>1 &amp; 2 &#51;</float_array></source>\n"
+           "      <source id='d'><float_array>1\r\n2\r3\n</float_array ></source>\n"
+           "      <source id='e'><float_array/></source><source id='f'><float_array></float_array></source>\n"
+           "      <source id='g2'><c:float_array xmlns:c='urn:x'>5 6</c:float_array>"
+           "<float_array>nan inf 1.#INF 3 x,y</float_array></source>\n"
+           "      <source id='h'><![CDATA[<float_array>1</float_array>]]><float_array>4 <!--x--> 5</float_array>"
+           "<float_array>]]</float_array></source>\n"
+           "      <vertices id='v'><input semantic='POSITION' source='#a'/></vertices>\n"
+           "      <polygons count='1'><input semantic='VERTEX' source='#v' offset='0'/>"
+           "<p>0 <float_array>1 2</float_array> 1</p></polygons>\n"
+           "    </mesh></geometry>\n  </library_geometries>\n"
+           "  <extra><float_array>3 4\n5</float_array><technique><float_array> 6 </float_array></technique></extra>\n"
+           "</COLLADA>\n";
+  }
+};
+
+TEST_F(ColladaTakenTextTest, ReadsWhatLibxml2sTreeHolds) {
+  Compare(xmlDocGetRootElement(mReference), mDocument.GetRoot());
+  EXPECT_GE(mParsedArrays, 8);
+  EXPECT_EQ(mParsedPrimitives, 1);
+}
+
+TEST(ColladaDocument, AnErrorAfterTakenTextsIsOnTheLineLibxml2Gives) {
+  const std::string lPath = ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_lines.dae";
+  for (const char* lBreak : {"\n", "\r\n"}) {
+    const std::string b = lBreak;
+    const std::string lText = "<?xml version='1.0'?>" + b + "<COLLADA><library_geometries><geometry><mesh>" + b +
+                              "<source><float_array>1" + b + "2" + b + b + "3 </float_array></source>" + b +
+                              "<source><float_array>4 5" + b + "</float_array></source>" + b + "<bad attr=1/>" + b +
+                              "</mesh></geometry></library_geometries></COLLADA>" + b;
+    std::ofstream(lPath, std::ios::binary | std::ios::trunc) << lText;
+    xmlResetLastError();
+    xmlDoc* lReference = xmlReadFile(lPath.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_EQ(lReference, nullptr);
+    const xmlError* lError = xmlGetLastError();
+    ASSERT_NE(lError, nullptr);
+    ColladaDocument lDocument;
+    EXPECT_FALSE(lDocument.Read(lPath.c_str()));
+    EXPECT_EQ(lDocument.GetErrorLine(), lError->line) << b.size();
+    EXPECT_EQ(lDocument.GetErrorText(), lError->message ? lError->message : "") << b.size();
+    EXPECT_EQ(lDocument.GetErrorLine(), 9);
+    if (lReference) xmlFreeDoc(lReference);
+  }
+  std::remove(lPath.c_str());
+}
+
 TEST(ColladaDocument, AFileThatIsNoXmlIsRefused) {
   const std::string lPath = ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_bad.dae";
   std::ofstream(lPath, std::ios::binary) << "<COLLADA><library_geometries><geometry><mesh><source>"

@@ -170,18 +170,22 @@ TEST(NumberTextPlain, PlainDoublesReadAsTheGeneralConversionBitForBit) {
     EXPECT_EQ(lUsed, static_cast<size_t>(lStop - lText.data())) << lText;
     EXPECT_EQ(BitsOf(lPlain), BitsOf(lNegative ? -lGeneral : lGeneral)) << lText;
     // The reading of a text with room after it: the same number or none.
-    std::string lRoomy = lText + std::string(kPlainDoubleRoom, '\0');
+#if ZEVUDE_DIGITS_OF_16
+    std::string lRoomy = lText + std::string(kDecimalRoom, '\0');
     double lInRoom = -7.0;
     size_t lInRoomUsed = 0;
-    if (ParsePlainDoubleInRoom(lRoomy.data(), lInRoom, lInRoomUsed)) {
+    if (ReadDecimalInRoom(lRoomy.data(), lInRoom, lInRoomUsed)) {
       EXPECT_EQ(lInRoomUsed, lUsed) << lText;
       EXPECT_EQ(BitsOf(lInRoom), BitsOf(lPlain)) << lText;
     } else {
-      // Refused only for a whole part of eight digits or more.
+      // Refused only for a plus, no digit before the point, a whole part of
+      // eight digits or more, or more than nineteen digits in all.
       size_t lWhole = 0;
       while (lSign + lWhole < lText.size() && lText[lSign + lWhole] >= '0' && lText[lSign + lWhole] <= '9') ++lWhole;
-      EXPECT_GE(lWhole, 8u) << lText;
+      const size_t lDigitCount = lUsed - lSign - (lText.find('.') < lUsed ? 1 : 0);
+      EXPECT_TRUE(lText[0] == '+' || lWhole == 0 || lWhole >= 8 || lDigitCount > 19) << lText;
     }
+#endif
     double lScanned = -7.0;
     const char* const lScanStop = ScanPlainDecimal(lText.data(), lText.data() + lText.size(), lScanned);
     if (lScanStop) {
@@ -206,6 +210,50 @@ TEST(NumberTextPlain, LongMantissasReadOnThePlainPath) {
     EXPECT_EQ(BitsOf(lValue), BitsOf(FromChars(lText))) << lText;
   }
 }
+
+#if ZEVUDE_DIGITS_OF_16
+TEST(NumberTextPlain, ListDecimalsReadInRoomAsTheGeneralConversion) {
+  // The forms of the numbers in lists: one digit before the point and up
+  // to eighteen after it (past 2^53 or not), longer whole parts, signs,
+  // zeros; each followed by a blank and other bytes.
+  const char* const kTexts[] = {"0",
+                                "-0",
+                                "-0.0",
+                                "7",
+                                "1.",
+                                "1234567",
+                                "1234567.5",
+                                "0.5",
+                                "-2.25",
+                                "1.00793921942664",
+                                "0.2495835416170704",
+                                "0.9999999999999999",
+                                "0.49667332698765304",
+                                "-0.06666666666666667",
+                                "9.999999999999999999",
+                                "1.000000000000000001",
+                                "0.000000000000000001",
+                                "123.45678901234567",
+                                "1234567.123456789012"};
+  for (const char* lNumber : kTexts) {
+    const std::string lText = std::string(lNumber) + " 1.5" + std::string(kDecimalRoom, 'x');
+    double lValue = -7.0;
+    size_t lUsed = 0;
+    ASSERT_TRUE(ReadDecimalInRoom(lText.data(), lValue, lUsed)) << lNumber;
+    EXPECT_EQ(lUsed, std::strlen(lNumber)) << lNumber;
+    EXPECT_EQ(BitsOf(lValue), BitsOf(lNumber[0] == '-' ? -FromChars(lNumber + 1) : FromChars(lNumber)))
+        << lNumber;
+  }
+  // Forms left to the other readers.
+  const char* const kRefused[] = {"+1", ".5", "-.5", "12345678.5", "1.2345678901234567891", "x", ""};
+  for (const char* lNumber : kRefused) {
+    const std::string lText = std::string(lNumber) + " " + std::string(kDecimalRoom, ' ');
+    double lValue = -7.0;
+    size_t lUsed = 0;
+    EXPECT_FALSE(ReadDecimalInRoom(lText.data(), lValue, lUsed)) << lNumber;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace zevude_2006_11_1

@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "collada/internal/kcolladaelement.h"
+#include "collada/internal/kcolladafileinput.h"
 
 namespace zevude_2006_11_1 {
 
@@ -83,47 +86,6 @@ bool IsBlankText(const xmlChar* pText, int pLength) {
   return true;
 }
 
-// The file for libxml2, which reads a few kilobytes at a time: read here a
-// megabyte at a time (see FileInputBufferSize).
-struct FileInput {
-  std::FILE* file = nullptr;
-  std::vector<char> buffer;
-  size_t next = 0;
-  size_t end = 0;
-
-  ~FileInput() { Close(this); }
-  static int Read(void* pContext, char* pOut, int pLength) {
-    auto* lInput = static_cast<FileInput*>(pContext);
-    if (!lInput->file || pLength <= 0) return lInput->file ? 0 : -1;
-    if (lInput->next == lInput->end) {
-      lInput->next = 0;
-      lInput->end = std::fread(lInput->buffer.data(), 1, lInput->buffer.size(), lInput->file);
-      if (lInput->end == 0) return std::ferror(lInput->file) ? -1 : 0;
-    }
-    const size_t lCount = std::min(static_cast<size_t>(pLength), lInput->end - lInput->next);
-    std::memcpy(pOut, lInput->buffer.data() + lInput->next, lCount);
-    lInput->next += lCount;
-    return static_cast<int>(lCount);
-  }
-  static int Close(void* pContext) {
-    auto* lInput = static_cast<FileInput*>(pContext);
-    if (lInput->file) std::fclose(lInput->file);
-    lInput->file = nullptr;
-    return 0;
-  }
-};
-
-// The size of FileInput's buffer for pFile, positioned at its start: a
-// megabyte, or the file's length and one byte when it is smaller, so that a
-// small file does not pay for clearing a megabyte.
-size_t FileInputBufferSize(std::FILE* pFile) {
-  constexpr size_t kMost = size_t{1} << 20;
-  if (std::fseek(pFile, 0, SEEK_END) != 0) return kMost;
-  const long lLength = std::ftell(pFile);
-  if (std::fseek(pFile, 0, SEEK_SET) != 0 || lLength < 0) return kMost;
-  return std::min(kMost, static_cast<size_t>(lLength) + 1);
-}
-
 }  // namespace
 
 void ColladaNumbers::Release() {
@@ -147,6 +109,13 @@ struct ColladaDocumentParser {
 
   ColladaDocument* document = nullptr;
   xmlSAXHandler original;
+  // The "float_array" texts the input took out of the stream (null when
+  // the file is read by libxml2 itself), the number of "float_array" start
+  // tags without a prefix met so far, and whether the text events until the
+  // next end tag are the line breaks that stand for a taken text.
+  std::deque<ColladaTakenText>* taken = nullptr;
+  uint64_t listOrdinal = 0;
+  bool suppress = false;
   // While a list is read: its depth of elements (the list's own is 1), the
   // element events arrive on (the list's element, or for a list without
   // one its parent), its kind and the numbers it goes to.
@@ -155,6 +124,9 @@ struct ColladaDocumentParser {
   Kind kind = eIgnored;
   ColladaNumbers* target = nullptr;
   std::string text;
+  // A "float_array" text taken out of the stream, which stands for text.
+  std::unique_ptr<char[]> takenText;
+  size_t takenLength = 0;
   std::vector<double> reals;
   std::vector<int32_t> counts;
   // The primitives and "vertex_weights" open, innermost last: their "p" and
@@ -209,7 +181,11 @@ struct ColladaDocumentParser {
       case eReals:
         // Parsed into room kept from list to list, then stored at its size.
         reals.clear();
-        ColladaAppendWideRealList(text.c_str(), text.size(), reals);
+        if (takenText) {
+          ColladaAppendWideRealList(takenText.get(), takenLength, reals);
+        } else {
+          ColladaAppendWideRealList(text.c_str(), text.size(), reals);
+        }
         target->reals.assign(reals.begin(), reals.end());
         break;
       case ePart: {
@@ -235,11 +211,44 @@ struct ColladaDocumentParser {
     anchor = nullptr;
     target = nullptr;
     text.clear();
+    takenText.reset();
   }
 
   static void StartElement(void* pContext, const xmlChar* pName, const xmlChar* pPrefix, const xmlChar* pUri,
                            int pNamespaceCount, const xmlChar** pNamespaces, int pAttributeCount,
                            int pDefaultedCount, const xmlChar** pAttributes) {
+    ColladaDocumentParser& lParser = Of(pContext);
+    lParser.suppress = false;
+    // A "float_array" whose text the input took: the text arrives here, as
+    // one text event right after the element's start.
+    std::unique_ptr<char[]> lTaken;
+    size_t lTakenLength = 0;
+    bool lWasTaken = false;
+    if (lParser.taken && !pPrefix && lParser.Classify(pName) == eFloatArray) {
+      const uint64_t lOrdinal = lParser.listOrdinal++;
+      if (!lParser.taken->empty() && lParser.taken->front().ordinal == lOrdinal) {
+        lTaken = std::move(lParser.taken->front().text);
+        lTakenLength = lParser.taken->front().length;
+        lParser.taken->pop_front();
+        lWasTaken = true;
+      }
+    }
+    Start(pContext, pName, pPrefix, pUri, pNamespaceCount, pNamespaces, pAttributeCount, pDefaultedCount,
+          pAttributes);
+    if (!lWasTaken) return;
+    if (lParser.InList(pContext) && lParser.kind == eReals && lParser.text.empty()) {
+      // The list's own text: read where it is.
+      lParser.takenText = std::move(lTaken);
+      lParser.takenLength = lTakenLength;
+    } else if (lTakenLength > 0) {
+      Characters(pContext, reinterpret_cast<const xmlChar*>(lTaken.get()), static_cast<int>(lTakenLength));
+    }
+    lParser.suppress = true;
+  }
+
+  static void Start(void* pContext, const xmlChar* pName, const xmlChar* pPrefix, const xmlChar* pUri,
+                    int pNamespaceCount, const xmlChar** pNamespaces, int pAttributeCount, int pDefaultedCount,
+                    const xmlChar** pAttributes) {
     ColladaDocumentParser& lParser = Of(pContext);
     auto* lContext = static_cast<xmlParserCtxtPtr>(pContext);
     if (lParser.InList(pContext)) {
@@ -314,6 +323,7 @@ struct ColladaDocumentParser {
 
   static void EndElement(void* pContext, const xmlChar* pName, const xmlChar* pPrefix, const xmlChar* pUri) {
     ColladaDocumentParser& lParser = Of(pContext);
+    lParser.suppress = false;
     if (lParser.InList(pContext)) {
       if (--lParser.depth > 0) return;
       const bool lOwnElement = lParser.kind == eReals;
@@ -340,6 +350,8 @@ struct ColladaDocumentParser {
 
   static void Characters(void* pContext, const xmlChar* pText, int pLength) {
     ColladaDocumentParser& lParser = Of(pContext);
+    // The line breaks that stand for a taken text, which came first.
+    if (lParser.suppress) return;
     if (lParser.InList(pContext)) {
       if (lParser.kind != eIgnored) lParser.text.append(reinterpret_cast<const char*>(pText), static_cast<size_t>(pLength));
       return;
@@ -427,19 +439,20 @@ bool ColladaDocument::Read(const char* pFileName) {
   lHandler->processingInstruction = ColladaDocumentParser::Instruction;
   lContext->_private = &lParser;
   // The options hold from the opening of the file on (a file that cannot be
-  // opened prints nothing either).
-  const int lOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  // opened prints nothing either). Short texts (most attribute values) are
+  // kept inside their nodes rather than in blocks of their own: the tree is
+  // only read, and freed, never changed.
+  const int lOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   xmlCtxtUseOptions(lContext, lOptions);
   // A file that opens and does not start as a compressed one (which
-  // libxml2 unpacks as it reads files itself) is read through FileInput.
-  FileInput lInput;
-  lInput.file = pFileName ? std::fopen(pFileName, "rb") : nullptr;
-  const int lFirst = lInput.file ? std::fgetc(lInput.file) : EOF;
-  if (lInput.file && lFirst != 0x1f && lFirst != 0xfd && std::fseek(lInput.file, 0, SEEK_SET) == 0) {
-    lInput.buffer.resize(FileInputBufferSize(lInput.file));
-    mDocument = xmlCtxtReadIO(lContext, FileInput::Read, FileInput::Close, &lInput, pFileName, nullptr, lOptions);
+  // libxml2 unpacks as it reads files itself) is read through
+  // ColladaFileInput.
+  ColladaFileInput lInput;
+  if (lInput.Open(pFileName)) {
+    lParser.taken = &lInput.Taken();
+    mDocument = xmlCtxtReadIO(lContext, ColladaFileInput::Read, ColladaFileInput::Close, &lInput, pFileName,
+                              nullptr, lOptions);
   } else {
-    FileInput::Close(&lInput);
     mDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, lOptions);
   }
   // The parse's own error record, not libxml2's record of the thread.

@@ -575,15 +575,28 @@ void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<do
       lOut = pArray.data() + lSize;
       lRoomEnd = lOut + lMore;
     }
-    // A plain decimal that fills its token, read where it lies (the value
-    // from_chars gives it): a word at a time where the text has room for
-    // it; any other token below.
+#if ZEVUDE_DIGITS_OF_16
+    // The run of plain decimals each followed by a blank, read where they
+    // lie (the value from_chars gives them) while the text has room for the
+    // reading and the array has room for them.
+    while (lOut != lRoomEnd && static_cast<size_t>(lTextEnd - lCursor) >= kDecimalRoom) {
+      double lDecimal;
+      size_t lDecimalUsed;
+      if (!ReadDecimalInRoom(lCursor, lDecimal, lDecimalUsed)) break;
+      const char lAfter = lCursor[lDecimalUsed];
+      if (lAfter != ' ' && lAfter != '\n') break;
+      *lOut++ = lDecimal;
+      lCursor += lDecimalUsed + 1;
+      while (IsBlank(*lCursor)) ++lCursor;
+    }
+    if (!*lCursor) break;
+    if (lOut == lRoomEnd) continue;
+#endif
+    // A plain decimal that fills its token (the value from_chars gives it);
+    // any other token below.
     double lValue = 0.0;
     size_t lUsed = 0;
-    if (static_cast<size_t>(lTextEnd - lCursor) >= kPlainDoubleRoom
-            ? ParsePlainDoubleInRoom(lCursor, lValue, lUsed) ||
-                  ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed)
-            : ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed)) {
+    if (ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed)) {
       const char lNext = lCursor[lUsed];
       if (lNext == ' ' || lNext == '\n') {
         *lOut++ = lValue;

@@ -1,9 +1,14 @@
 #ifndef ZEVUDE_CORE_KNUMBERTEXTPLAIN_H
 #define ZEVUDE_CORE_KNUMBERTEXTPLAIN_H
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace zevude_2006_11_1 {
 
@@ -30,11 +35,16 @@ inline bool ParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t
 inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue);
 
 // DecimalToDouble for any pDigits and pDecimals of 0 to 27 (5^27 is the
-// largest power of five below 2^63), found with integers alone: the quotient
-// by 5^pDecimals to 63 or 64 bits, rounded to 53 bits with what the
-// remainder says. False for other pDecimals and where the compiler has no
-// 128-bit integers (in knumbertextparse.cpp).
+// largest power of five below 2^63): the quotient by 5^pDecimals to 62 or 63
+// bits, its last bit set where the remainder is not zero, converted to a
+// double (which rounds it once, to nearest) and scaled by a power of two.
+// False for other pDecimals and where the compiler has no 128-bit integers
+// or the build's doubles are not plain IEEE doubles. Out of line (in
+// knumbertextparse.cpp), for readers that seldom need it;
+// DecimalToDoubleWideInline is the same steps for the hot path of one that
+// often does.
 bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue);
+inline bool DecimalToDoubleWideInline(uint64_t pDigits, int pDecimals, double& pValue);
 
 // Whether the eight bytes at pText, the first pSkip of them taken as '0',
 // are all digits; their value then in pValue, found a few digits at a time
@@ -127,6 +137,21 @@ constexpr uint64_t OddInverse(uint64_t pValue) {
   return lInverse;
 }
 
+// Sixteen bytes of 0xFF then sixteen of zero: the sixteen from 16 - n on
+// keep the first n bytes of a 16-byte vector.
+alignas(16) inline constexpr unsigned char kKeepFirstBytes[32] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
+// The inverses of 5^0 to 5^16 (OddInverse): a multiple of 10^k shifted
+// right by k and multiplied by the k-th is divided by 10^k exactly.
+inline constexpr uint64_t kFiveInverses[] = {
+    OddInverse(1ull),           OddInverse(5ull),          OddInverse(25ull),
+    OddInverse(125ull),         OddInverse(625ull),        OddInverse(3125ull),
+    OddInverse(15625ull),       OddInverse(78125ull),      OddInverse(390625ull),
+    OddInverse(1953125ull),     OddInverse(9765625ull),    OddInverse(48828125ull),
+    OddInverse(244140625ull),   OddInverse(1220703125ull), OddInverse(6103515625ull),
+    OddInverse(30517578125ull), OddInverse(152587890625ull)};
+
 // Whether the build can take sixteen digits at once (LeadingDigitsOf16).
 #if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__) && defined(__BYTE_ORDER__) && \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -150,18 +175,6 @@ inline int LeadingDigitsOf16(const char* pText, uint64_t& pValue) {
   typedef short Halves __attribute__((vector_size(16)));
   typedef unsigned short UnsignedHalves __attribute__((vector_size(16)));
   typedef int Words __attribute__((vector_size(16)));
-  // Sixteen bytes of 0xFF then sixteen of zero: the sixteen from 16 - n on
-  // keep the first n bytes.
-  alignas(16) static constexpr unsigned char kKeep[32] = {
-      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
-  static constexpr uint64_t kInverses[] = {
-      OddInverse(1ull),          OddInverse(5ull),           OddInverse(25ull),
-      OddInverse(125ull),        OddInverse(625ull),         OddInverse(3125ull),
-      OddInverse(15625ull),      OddInverse(78125ull),       OddInverse(390625ull),
-      OddInverse(1953125ull),    OddInverse(9765625ull),     OddInverse(48828125ull),
-      OddInverse(244140625ull),  OddInverse(1220703125ull),  OddInverse(6103515625ull),
-      OddInverse(30517578125ull), OddInverse(152587890625ull)};
   UnsignedBytes lDigits;
   std::memcpy(&lDigits, pText, sizeof lDigits);
   lDigits -= static_cast<unsigned char>('0');
@@ -170,7 +183,7 @@ inline int LeadingDigitsOf16(const char* pText, uint64_t& pValue) {
   const unsigned lMask = static_cast<unsigned>(__builtin_ia32_pmovmskb128(lIsDigit));
   const int lCount = __builtin_ctz(~lMask);  // 16 when all are digits
   UnsignedBytes lKeep;
-  std::memcpy(&lKeep, kKeep + 16 - lCount, sizeof lKeep);
+  std::memcpy(&lKeep, kKeepFirstBytes + 16 - lCount, sizeof lKeep);
   lDigits &= lKeep;
   // The first byte of each pair is the higher digit (and the low byte).
   const UnsignedHalves lHalves = reinterpret_cast<UnsignedHalves>(lDigits);
@@ -184,7 +197,7 @@ inline int LeadingDigitsOf16(const char* pText, uint64_t& pValue) {
   const uint64_t lAll = uint64_t(static_cast<uint32_t>(lEights[0])) * 100000000u + static_cast<uint32_t>(lEights[1]);
   // lAll is the value times 10^(16 - lCount), which is 2^k 5^k.
   const int lZeros = 16 - lCount;
-  pValue = (lAll >> lZeros) * kInverses[lZeros];
+  pValue = (lAll >> lZeros) * kFiveInverses[lZeros];
   return lCount;
 }
 #endif
@@ -211,6 +224,80 @@ inline int LeadingDigits(const char* pText, uint64_t& pValue) {
 inline constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline bool DecimalToDoubleWideInline(uint64_t pDigits, int pDecimals, double& pValue) {
+#if defined(__SIZEOF_INT128__) && defined(__GNUC__) && defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+  if (static_cast<unsigned>(pDecimals) > 27u) return false;
+  if (pDigits == 0 || pDecimals == 0) {
+    // The conversion of an integer rounds once, to nearest.
+    pValue = static_cast<double>(pDigits);
+    return true;
+  }
+  // 5^k, and s with 2^s <= 5^k < 2^(s+1), for k of 1 to 27.
+  static constexpr uint64_t kPowersOf5[] = {1ull,
+                                            5ull,
+                                            25ull,
+                                            125ull,
+                                            625ull,
+                                            3125ull,
+                                            15625ull,
+                                            78125ull,
+                                            390625ull,
+                                            1953125ull,
+                                            9765625ull,
+                                            48828125ull,
+                                            244140625ull,
+                                            1220703125ull,
+                                            6103515625ull,
+                                            30517578125ull,
+                                            152587890625ull,
+                                            762939453125ull,
+                                            3814697265625ull,
+                                            19073486328125ull,
+                                            95367431640625ull,
+                                            476837158203125ull,
+                                            2384185791015625ull,
+                                            11920928955078125ull,
+                                            59604644775390625ull,
+                                            298023223876953125ull,
+                                            1490116119384765625ull,
+                                            7450580596923828125ull};
+  static constexpr unsigned char kLog2Of5[] = {0,  2,  4,  6,  9,  11, 13, 16, 18, 20, 23, 25, 27, 30,
+                                               32, 34, 37, 39, 41, 44, 46, 48, 51, 53, 55, 58, 60, 62};
+  // pDigits / 10^k = N / (5^k 2^(k + L)) with N = pDigits 2^L its digits
+  // moved up to the top bit (2^63 <= N < 2^64). The quotient of N 2^(s-1)
+  // by 5^k lies between N/4 and N/2: 62 or 63 bits, of which the double
+  // keeps 53; with the last bit set for a remainder, the rounding of the
+  // conversion is that of the exact quotient (it drops at least nine bits:
+  // the last one tells a value above a tie from the tie).
+  const uint64_t lDivisor = kPowersOf5[pDecimals];
+  const int lLeading = __builtin_clzll(pDigits);
+  const uint64_t lNormal = pDigits << lLeading;
+  const int lShift = kLog2Of5[pDecimals] - 1;  // 1 to 61
+  const uint64_t lHigh = lNormal >> (64 - lShift);
+  const uint64_t lLow = lNormal << lShift;
+  uint64_t lQuotient, lRemainder;
+#if defined(__x86_64__)
+  // One division instruction: its quotient fits (lHigh < 2^lShift < 5^k).
+  __asm__("divq %4" : "=a"(lQuotient), "=d"(lRemainder) : "a"(lLow), "d"(lHigh), "rm"(lDivisor));
+#else
+  const unsigned __int128 lNumerator = (static_cast<unsigned __int128>(lHigh) << 64) | lLow;
+  lQuotient = static_cast<uint64_t>(lNumerator / lDivisor);
+  lRemainder = static_cast<uint64_t>(lNumerator - static_cast<unsigned __int128>(lQuotient) * lDivisor);
+#endif
+  const double lRounded = static_cast<double>(static_cast<int64_t>(lQuotient | (lRemainder != 0)));
+  // Times 2^-(s - 1 + L + k), exact: the value is a normal double (at
+  // least 10^-27, below 2^64).
+  const uint64_t lScaleBits = static_cast<uint64_t>(1023 - lShift - lLeading - pDecimals) << 52;
+  double lScale;
+  std::memcpy(&lScale, &lScaleBits, sizeof lScale);
+  pValue = lRounded * lScale;
+  return true;
+#else
+  (void)pDigits, (void)pDecimals, (void)pValue;
+  return false;
+#endif
+}
 
 inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue) {
   if (pDigits <= (uint64_t(1) << 53) && static_cast<unsigned>(pDecimals) <= 22u) {
@@ -369,67 +456,101 @@ inline bool ParsePlainDouble(const char* pText, size_t pLength, double& pValue, 
   return true;
 }
 
-// The bytes ParsePlainDoubleInRoom may read from its text on, whatever the
+// The bytes ReadDecimalInRoom may read from its text on, whatever the
 // number's length.
-constexpr size_t kPlainDoubleRoom = 32;
+constexpr size_t kDecimalRoom = 32;
 
-// ParsePlainDouble for a text with at least kPlainDoubleRoom readable bytes
-// from pText on (bytes past the number need not belong to it), for the long
-// lists of numbers a reader walks: every part of the number read a word of
-// eight bytes at a time, with no test of the text's end. Reads the same
-// forms to the same double and pUsed (a whole part of at most seven digits;
-// any other text returns false and is left to ParsePlainDouble or the
-// general reading). False too where an exponent or the "#" of a
-// spelled-out value follows.
+// At pText, with at least kDecimalRoom readable bytes from there on (bytes
+// past the number need not belong to it), the plain decimal of the long
+// lists of numbers readers walk: an optional minus, one to seven digits,
+// then optionally a point and up to eighteen decimals, nineteen digits in
+// all. Its value, as ParsePlainDouble gives it (from_chars' double), and the
+// bytes it takes through pUsed; false for any other form, which the caller
+// then reads with ParsePlainDouble or the general conversion. The byte after
+// the number is not looked at: the text is that number only where a
+// separator follows (not an exponent, nor the "#" of a spelled-out value
+// such as "1.#INF").
+//
+// The whole part is taken from one eight-byte word (most have one digit,
+// taken as it is); the decimals from one 16-byte load, their digits joined
+// by pairs, fours and eights (which gives them times a power of ten,
+// divided exactly by a shift and the inverse of a power of five), and up to
+// two more after those sixteen. The value is that integer over a power of
+// ten (DecimalToDouble's steps). Only where ZEVUDE_DIGITS_OF_16 is 1.
+#if ZEVUDE_DIGITS_OF_16
 #if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 __attribute__((always_inline))
 #endif
-inline bool ParsePlainDoubleInRoom(const char* pText, double& pValue, size_t& pUsed) {
-#if ZEVUDE_DIGITS_OF_16
-  const char* p = pText;
-  const bool lNegative = *p == '-';
-  p += lNegative || *p == '+';
+inline bool ReadDecimalInRoom(const char* pText, double& pValue, size_t& pUsed) {
+  const uint64_t lMinus = *pText == '-';
+  const char* p = pText + lMinus;
   // The whole part: most have one digit, taken as it is.
-  uint64_t lWord;
-  std::memcpy(&lWord, p, sizeof lWord);
   uint64_t lDigits = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-  int lWhole = 1;
+  uint32_t lWhole = 1;
   if (lDigits >= 10 || static_cast<unsigned>(p[1] - '0') < 10u) {
-    lWhole = LeadingDigitsOfWord(lWord, lDigits);
-    if (lWhole == 8) return false;
+    uint64_t lWord;
+    std::memcpy(&lWord, p, sizeof lWord);
+    lWhole = static_cast<uint32_t>(LeadingDigitsOfWord(lWord, lDigits));
+    if (lWhole == 0 || lWhole == 8) return false;
   }
   p += lWhole;
-  int lDecimals = 0;
+  uint32_t lDecimals = 0;
   if (*p == '.') {
-    // Sixteen decimals from one load, eight more where they are all digits;
-    // past 19 digits in all the number is refused.
-    uint64_t lSixteen = 0;
-    lDecimals = LeadingDigitsOf16(++p, lSixteen);
-    lDigits = lDigits * kIntPowersOf10[lDecimals] + lSixteen;
-    p += lDecimals;
-    if (lDecimals == 16 && static_cast<unsigned>(*p - '0') < 10u) {
-      if (lWhole > 2) return false;
-      uint64_t lEight = 0;
-      const int lMore = LeadingDigits(p, lEight);
-      lDigits = lDigits * kIntPowersOf10[lMore] + lEight;
-      p += lMore;
-      lDecimals += lMore;
+    // Up to sixteen decimals from one load.
+    const __m128i lValues =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), _mm_set1_epi8('0'));
+    // A digit is 0 to 9 now; every other byte above 9 (unsigned).
+    const __m128i lIsDigit = _mm_cmpeq_epi8(_mm_min_epu8(lValues, _mm_set1_epi8(9)), lValues);
+    lDecimals = static_cast<uint32_t>(__builtin_ctz(~static_cast<uint32_t>(_mm_movemask_epi8(lIsDigit))));
+    const __m128i lKept =
+        _mm_and_si128(lValues, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirstBytes + 16 - lDecimals)));
+    // Pairs (the first byte of each is the higher digit), fours, eights:
+    // the decimals times 10^(16 - lDecimals).
+    const __m128i lPairs =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(lKept, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                      _mm_srli_epi16(lKept, 8));
+    const __m128i lFours = _mm_madd_epi16(lPairs, _mm_set1_epi32(100 | (1 << 16)));
+    const __m128i lEights =
+        _mm_madd_epi16(_mm_packs_epi32(lFours, lFours), _mm_set1_epi32(10000 | (1 << 16)));
+    const uint64_t lBoth = static_cast<uint64_t>(_mm_cvtsi128_si64(lEights));
+    const uint32_t lZeros = 16 - lDecimals;
+    const uint64_t lAll = (lBoth & 0xFFFFFFFFu) * 100000000u + (lBoth >> 32);
+    lDigits = lDigits * kIntPowersOf10[lDecimals] + (lAll >> lZeros) * kFiveInverses[lZeros];
+    p += 1 + lDecimals;
+    if (lDecimals == 16) {
+      // One or two more decimals, digit by digit.
+      unsigned lDigit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      if (lDigit < 10u) {
+        lDigits = lDigits * 10 + lDigit;
+        ++p;
+        ++lDecimals;
+        lDigit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (lDigit < 10u) {
+          lDigits = lDigits * 10 + lDigit;
+          ++p;
+          ++lDecimals;
+          if (static_cast<unsigned>(*p - '0') < 10u) return false;
+        }
+      }
     }
   }
   // Past 19 digits the integer may have wrapped: refused.
-  const int lCount = lWhole + lDecimals;
+  if (lWhole + lDecimals > 19) return false;
   double lValue;
-  if (lCount == 0 || lCount > 19 || (*p | 0x20) == 'e' || *p == '#' || !DecimalToDouble(lDigits, lDecimals, lValue)) {
+  if (lDigits <= (uint64_t(1) << 53)) {
+    lValue = static_cast<double>(lDigits) / kExactPowersOf10[lDecimals];
+  } else if (!DecimalToDoubleWideInline(lDigits, static_cast<int>(lDecimals), lValue)) {
     return false;
   }
-  pValue = lNegative ? -lValue : lValue;
+  // The sign in the top bit, as negating would set it (zero included).
+  uint64_t lBits;
+  std::memcpy(&lBits, &lValue, sizeof lBits);
+  lBits |= lMinus << 63;
+  std::memcpy(&pValue, &lBits, sizeof lBits);
   pUsed = static_cast<size_t>(p - pText);
   return true;
-#else
-  (void)pText, (void)pValue, (void)pUsed;
-  return false;
-#endif
 }
+#endif
 
 // An optional minus and one to nine digits, not followed by a digit.
 inline bool ParsePlainInt(const char* pText, size_t pLength, int& pValue, size_t& pUsed) {
