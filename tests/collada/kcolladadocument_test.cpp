@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collada/internal/kcolladadocument.h"
@@ -303,25 +304,90 @@ TEST_F(ColladaTakenTextTest, ReadsWhatLibxml2sTreeHolds) {
   EXPECT_EQ(mParsedPrimitives, 1);
 }
 
-TEST(ColladaDocument, AnErrorAfterTakenTextsIsOnTheLineLibxml2Gives) {
-  const std::string lPath = ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_lines.dae";
+// Long "float_array" texts, each with one byte libxml2 checks or changes
+// (a carriage return, a reference, a "]", a tab, a character beyond ASCII,
+// a delete) at an offset from its first byte to past its 64th, among plain
+// numbers and newlines: each is read as libxml2's tree holds it, and the
+// lists around them, plain, are still parsed on the way.
+class ColladaLongTakenTextTest : public ColladaDocumentTest {
+ protected:
+  static std::string Numbers(size_t pLength) {
+    std::string lNumbers;
+    for (int i = 0; lNumbers.size() < pLength; ++i) {
+      lNumbers += std::to_string(i % 10) + ".2495835416170704" + (i % 4 == 3 ? "\n" : " ");
+    }
+    lNumbers.resize(pLength);
+    lNumbers.back() = ' ';
+    return lNumbers;
+  }
+  std::string Text() const override {
+    std::string lText = "<?xml version='1.0' encoding='UTF-8'?>\n<COLLADA version='1.4.1'><library_geometries>\n";
+    int lSource = 0;
+    const auto lAdd = [&](const std::string& pText) {
+      lText += "<geometry><mesh><source id='s" + std::to_string(lSource++) + "'><float_array>" + pText +
+               "</float_array></source></mesh></geometry>\n";
+    };
+    for (const char* lOdd : {"\r", "&#56;", "]", "\t", "\xC3\xA9", "\x7F", "\r\n"}) {
+      for (size_t lAt : {0u, 15u, 16u, 63u, 64u, 65u, 127u, 128u, 200u, 255u, 256u, 299u}) {
+        std::string lNumbers = Numbers(300);
+        lNumbers.insert(lAt, lOdd);
+        lAdd(lNumbers);
+        lAdd(Numbers(64 * 5 + 17));
+      }
+    }
+    lText += "</library_geometries></COLLADA>\n";
+    return lText;
+  }
+};
+
+TEST_F(ColladaLongTakenTextTest, ReadsWhatLibxml2sTreeHolds) {
+  Compare(xmlDocGetRootElement(mReference), mDocument.GetRoot());
+  EXPECT_EQ(mParsedArrays, 7 * 12 * 2);
+}
+
+// Documents with an error after taken texts (short ones with either line
+// break, and long ones whose newlines fall anywhere in the blocks the text
+// is walked in), and the line it is on.
+std::vector<std::pair<std::string, int>> ErrorAfterTakenTexts() {
+  std::vector<std::pair<std::string, int>> lCases;
   for (const char* lBreak : {"\n", "\r\n"}) {
     const std::string b = lBreak;
-    const std::string lText = "<?xml version='1.0'?>" + b + "<COLLADA><library_geometries><geometry><mesh>" + b +
-                              "<source><float_array>1" + b + "2" + b + b + "3 </float_array></source>" + b +
-                              "<source><float_array>4 5" + b + "</float_array></source>" + b + "<bad attr=1/>" + b +
-                              "</mesh></geometry></library_geometries></COLLADA>" + b;
-    std::ofstream(lPath, std::ios::binary | std::ios::trunc) << lText;
+    lCases.push_back({"<?xml version='1.0'?>" + b + "<COLLADA><library_geometries><geometry><mesh>" + b +
+                          "<source><float_array>1" + b + "2" + b + b + "3 </float_array></source>" + b +
+                          "<source><float_array>4 5" + b + "</float_array></source>" + b + "<bad attr=1/>" + b +
+                          "</mesh></geometry></library_geometries></COLLADA>" + b,
+                      9});
+  }
+  std::string lLong = "<?xml version='1.0'?>\n<COLLADA><library_geometries><geometry><mesh>\n";
+  for (int lList = 0; lList < 3; ++lList) {
+    // Newlines one to three numbers apart.
+    lLong += "<source><float_array>";
+    for (int i = 0; i < 700 + 300 * lList; ++i) lLong += "0.5" + std::to_string(i) + (i % (lList + 1) ? " " : "\n");
+    lLong += "</float_array></source>\n";
+  }
+  lLong += "<bad attr=1/>\n</mesh></geometry></library_geometries></COLLADA>\n";
+  lCases.push_back({lLong, 3 + 701 + 501 + 435});
+  return lCases;
+}
+
+TEST(ColladaDocument, AnErrorAfterTakenTextsIsOnTheLineLibxml2Gives) {
+  const std::string lPath = ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_lines.dae";
+  for (const auto& lCase : ErrorAfterTakenTexts()) {
+    SCOPED_TRACE(lCase.first.substr(0, 100));
+    std::ofstream(lPath, std::ios::binary | std::ios::trunc) << lCase.first;
     xmlResetLastError();
     xmlDoc* lReference = xmlReadFile(lPath.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     EXPECT_EQ(lReference, nullptr);
     const xmlError* lError = xmlGetLastError();
     ASSERT_NE(lError, nullptr);
+    // Kept before the read, which records its own error there too.
+    const int lLine = lError->line;
+    const std::string lMessage = lError->message ? lError->message : "";
     ColladaDocument lDocument;
     EXPECT_FALSE(lDocument.Read(lPath.c_str()));
-    EXPECT_EQ(lDocument.GetErrorLine(), lError->line) << b.size();
-    EXPECT_EQ(lDocument.GetErrorText(), lError->message ? lError->message : "") << b.size();
-    EXPECT_EQ(lDocument.GetErrorLine(), 9);
+    EXPECT_EQ(lDocument.GetErrorLine(), lLine);
+    EXPECT_EQ(lDocument.GetErrorText(), lMessage);
+    EXPECT_EQ(lDocument.GetErrorLine(), lCase.second);
     if (lReference) xmlFreeDoc(lReference);
   }
   std::remove(lPath.c_str());

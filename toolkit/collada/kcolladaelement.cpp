@@ -560,37 +560,39 @@ void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
 void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<double>& pArray) {
   if (!pText) return;
   const char* const lTextEnd = pText + pLength;
-  // The numbers are written through a pointer into room made ahead, a
-  // block at a time (at most one number per two bytes of text, at most
-  // kBlock numbers), and the array is cut to what was read at the end.
-  constexpr size_t kBlock = 256;
-  size_t lSize = pArray.size();
-  double* lOut = nullptr;
-  double* lRoomEnd = nullptr;
+  // The numbers gather in a block on the stack, appended to the array
+  // whenever it is more than half full and at the end: no room cleared
+  // ahead in the array, one growth check for many numbers.
+  constexpr size_t kBlock = 512;
+  double lBlock[kBlock];
+  double* lOut = lBlock;
   for (const char* lCursor = SkipBlanks(pText); *lCursor;) {
-    if (lOut == lRoomEnd) {
-      lSize = lOut ? static_cast<size_t>(lOut - pArray.data()) : lSize;
-      const size_t lMore = std::min(kBlock, static_cast<size_t>(lTextEnd - lCursor) / 2 + 1);
-      pArray.resize(lSize + lMore);
-      lOut = pArray.data() + lSize;
-      lRoomEnd = lOut + lMore;
+    if (static_cast<size_t>(lOut - lBlock) > kBlock / 2) {
+      pArray.insert(pArray.end(), lBlock, lOut);
+      lOut = lBlock;
     }
 #if ZEVUDE_DIGITS_OF_16
     // The run of plain decimals each followed by a blank, read where they
     // lie (the value from_chars gives them) while the text has room for the
-    // reading and the array has room for them.
-    while (lOut != lRoomEnd && static_cast<size_t>(lTextEnd - lCursor) >= kDecimalRoom) {
-      double lDecimal;
-      size_t lDecimalUsed;
-      if (!ReadDecimalInRoom(lCursor, lDecimal, lDecimalUsed)) break;
-      const char lAfter = lCursor[lDecimalUsed];
-      if (lAfter != ' ' && lAfter != '\n') break;
-      *lOut++ = lDecimal;
-      lCursor += lDecimalUsed + 1;
-      while (IsBlank(*lCursor)) ++lCursor;
+    // reading and the block has room for them: each takes at least two
+    // bytes (a digit and a blank), so a cursor before lRunEnd leaves both.
+    if (static_cast<size_t>(lTextEnd - lCursor) >= kDecimalRoom) {
+      const size_t lRun = std::min(static_cast<size_t>(lTextEnd - lCursor) - kDecimalRoom + 1,
+                                   2 * static_cast<size_t>(lBlock + kBlock - lOut));
+      const char* const lRunEnd = lCursor + lRun;
+      while (lCursor < lRunEnd) {
+        double lDecimal;
+        size_t lDecimalUsed;
+        if (!ReadDecimalInRoom(lCursor, lDecimal, lDecimalUsed)) break;
+        const char lAfter = lCursor[lDecimalUsed];
+        if (lAfter != ' ' && lAfter != '\n') break;
+        *lOut++ = lDecimal;
+        lCursor += lDecimalUsed + 1;
+        while (IsBlank(*lCursor)) ++lCursor;
+      }
+      // The run stopped at its end (not at another token): a next one.
+      if (lCursor >= lRunEnd) continue;
     }
-    if (!*lCursor) break;
-    if (lOut == lRoomEnd) continue;
 #endif
     // A plain decimal that fills its token (the value from_chars gives it);
     // any other token below.
@@ -620,7 +622,7 @@ void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<do
     }
     *lOut++ = ReadReal(lCursor);
   }
-  if (lOut) pArray.resize(static_cast<size_t>(lOut - pArray.data()));
+  pArray.insert(pArray.end(), lBlock, lOut);
 }
 
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
@@ -629,23 +631,42 @@ void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
 
 void ColladaAppendIntList(const char* pText, size_t pLength, std::vector<int32_t>& pArray) {
   if (!pText) return;
-  const char* const lTextEnd = pText + pLength;
-  // Written through a pointer into room made ahead, as the reals are (at
-  // most one number per two bytes of text).
+  // The zero at pText + pLength ends the text: a token is read digit by
+  // digit up to it.
+  (void)pLength;
+  // Gathered in a block on the stack and appended a block at a time, as
+  // the reals are.
   constexpr size_t kBlock = 256;
-  int32_t* lOut = nullptr;
-  int32_t* lRoomEnd = nullptr;
+  int32_t lBlock[kBlock];
+  int32_t* lOut = lBlock;
+  int32_t* const lBlockEnd = lBlock + kBlock;
   for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
-    if (lOut == lRoomEnd) {
-      const size_t lSize = lOut ? static_cast<size_t>(lOut - pArray.data()) : pArray.size();
-      const size_t lMore = std::min(kBlock, static_cast<size_t>(lTextEnd - lCursor) / 2 + 1);
-      pArray.resize(lSize + lMore);
-      lOut = pArray.data() + lSize;
-      lRoomEnd = lOut + lMore;
+    if (lOut == lBlockEnd) {
+      pArray.insert(pArray.end(), lBlock, lOut);
+      lOut = lBlock;
     }
+    // The run of tokens of at most nine digits each followed by a space or
+    // a newline, digit by digit (most have one to four), while the block
+    // has room for them; any other token, and other blanks, below.
+    for (unsigned lRunDigit; (lRunDigit = static_cast<unsigned char>(*lCursor) - static_cast<unsigned>('0')) < 10u;) {
+      const char* lDigit = lCursor;
+      int32_t lValue = static_cast<int32_t>(lRunDigit);
+      const char* const lMost = lCursor + 9;
+      while ((lRunDigit = static_cast<unsigned char>(*++lDigit) - static_cast<unsigned>('0')) < 10u &&
+             lDigit < lMost) {
+        lValue = lValue * 10 + static_cast<int32_t>(lRunDigit);
+      }
+      if (*lDigit != ' ' && *lDigit != '\n') break;
+      *lOut++ = lValue;
+      lCursor = lDigit + 1;
+      if (lOut == lBlockEnd) break;
+    }
+    lCursor = SkipBlanks(lCursor);
+    if (!*lCursor) break;
+    if (lOut == lBlockEnd) continue;
     // A token of at most nine digits ended by the blanks ColladaParseInt
-    // stops at (or the end), digit by digit: most have one to four;
-    // anything else through ColladaParseInt.
+    // stops at (or the end), digit by digit; anything else through
+    // ColladaParseInt.
     const char* lDigit = lCursor;
     unsigned lDigitValue = static_cast<unsigned char>(*lDigit) - static_cast<unsigned>('0');
     if (lDigitValue < 10u) {
@@ -664,7 +685,7 @@ void ColladaAppendIntList(const char* pText, size_t pLength, std::vector<int32_t
     }
     *lOut++ = ColladaParseInt(&lCursor);
   }
-  if (lOut) pArray.resize(static_cast<size_t>(lOut - pArray.data()));
+  pArray.insert(pArray.end(), lBlock, lOut);
 }
 
 int ColladaParseDoubleList(const char* pText, std::vector<double>& pArray) {

@@ -23,20 +23,20 @@ constexpr size_t kMarkupLookahead = kListStartLength + 1;
 
 bool IsXmlBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r'; }
 
-// The bytes from pText on (before pEnd) that libxml2 hands on as they are
-// as the text of an element: markup ('<' and '&'), the "]" of a closing
-// "]]>", control bytes other than blanks and all bytes beyond ASCII (which
-// it checks) end them. Copied to pOut (room for pEnd - pText bytes) as
-// they are found; their newlines counted into pNewlines. Their end.
+// The bytes from pText on (before pEnd, and no '<' before it) that libxml2
+// hands on as they are as the text of an element, with no carriage return
+// among them (which libxml2 hands on as a newline): an entity reference's
+// '&', the "]" of a closing "]]>", control bytes other than newlines and
+// tabs and all bytes beyond ASCII (which it checks) end them. Copied to
+// pOut (room for pEnd - pText bytes) as they are found; their newlines
+// counted into pNewlines. Their end.
 const char* PlainTextEnd(const char* pText, const char* pEnd, char* pOut, size_t& pNewlines) {
   const auto lPlain = [](char pChar) {
-    return (pChar >= 0x20 && pChar != 0x7F && pChar != '<' && pChar != '&' && pChar != ']') || pChar == '\n' ||
-           pChar == '\t' || pChar == '\r';
+    return (pChar >= 0x20 && pChar != 0x7F && pChar != '&' && pChar != ']') || pChar == '\n' || pChar == '\t';
   };
 #if defined(__SSE2__)
   const __m128i lSpace = _mm_set1_epi8(0x20);
   const __m128i lNewline = _mm_set1_epi8('\n');
-  const __m128i lMarkup = _mm_set1_epi8('<');
   const __m128i lAmpersand = _mm_set1_epi8('&');
   const __m128i lBracket = _mm_set1_epi8(']');
   // Newlines counted per byte lane (each at most 255 before the lanes are
@@ -50,19 +50,47 @@ const char* PlainTextEnd(const char* pText, const char* pEnd, char* pOut, size_t
     lLanes = _mm_setzero_si128();
     lBlocks = 0;
   };
+  // The bytes of a block that end the text: below a space as signed bytes
+  // (control bytes and bytes beyond ASCII) other than newlines (pNewlines,
+  // the block's newlines), '&' and ']'.
+  const auto lEnding = [&](__m128i pBytes, __m128i pNewlines) {
+    return _mm_or_si128(_mm_xor_si128(_mm_cmplt_epi8(pBytes, lSpace), pNewlines),
+                        _mm_or_si128(_mm_cmpeq_epi8(pBytes, lAmpersand), _mm_cmpeq_epi8(pBytes, lBracket)));
+  };
+  // Four blocks at a time while none of them holds a byte that ends the
+  // text (one test for the four), then one at a time.
+  while (pEnd - pText >= 64) {
+    const __m128i lBytes0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText));
+    const __m128i lBytes1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + 16));
+    const __m128i lBytes2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + 32));
+    const __m128i lBytes3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), lBytes0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + 16), lBytes1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + 32), lBytes2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + 48), lBytes3);
+    const __m128i lNewlines0 = _mm_cmpeq_epi8(lBytes0, lNewline);
+    const __m128i lNewlines1 = _mm_cmpeq_epi8(lBytes1, lNewline);
+    const __m128i lNewlines2 = _mm_cmpeq_epi8(lBytes2, lNewline);
+    const __m128i lNewlines3 = _mm_cmpeq_epi8(lBytes3, lNewline);
+    const __m128i lOther = _mm_or_si128(_mm_or_si128(lEnding(lBytes0, lNewlines0), lEnding(lBytes1, lNewlines1)),
+                                        _mm_or_si128(lEnding(lBytes2, lNewlines2), lEnding(lBytes3, lNewlines3)));
+    if (_mm_movemask_epi8(lOther)) break;
+    lLanes = _mm_sub_epi8(_mm_sub_epi8(lLanes, _mm_add_epi8(lNewlines0, lNewlines1)),
+                          _mm_add_epi8(lNewlines2, lNewlines3));
+    pText += 64;
+    pOut += 64;
+    if ((lBlocks += 4) >= 252) lAddLanes();
+  }
   while (pEnd - pText >= 16) {
     const __m128i lBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText));
     const __m128i lNewlines = _mm_cmpeq_epi8(lBytes, lNewline);
-    // Below a space as signed bytes: control bytes and bytes beyond ASCII.
-    const __m128i lOther = _mm_or_si128(
-        _mm_or_si128(_mm_andnot_si128(lNewlines, _mm_cmplt_epi8(lBytes, lSpace)), _mm_cmpeq_epi8(lBytes, lMarkup)),
-        _mm_or_si128(_mm_cmpeq_epi8(lBytes, lAmpersand), _mm_cmpeq_epi8(lBytes, lBracket)));
+    const __m128i lOther = lEnding(lBytes, lNewlines);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), lBytes);
     if (_mm_movemask_epi8(lOther)) break;
     lLanes = _mm_sub_epi8(lLanes, lNewlines);
     pText += 16;
     pOut += 16;
-    if (++lBlocks == 255) lAddLanes();
+    if (++lBlocks >= 255) lAddLanes();
   }
   lAddLanes();
 #endif
@@ -243,12 +271,11 @@ ColladaFileInput::ScanResult ColladaFileInput::ScanList(bool pFinal) {
   mCopyEnd = lAfterTag;
   size_t lNewlines = 0;
   std::unique_ptr<char[]> lText(new char[static_cast<size_t>(lTextEnd - lTagEnd)]);
+  // A text libxml2 would check or change (carriage returns among it,
+  // which it hands on as newlines) is read as it is.
   if (PlainTextEnd(lTagEnd + 1, lTextEnd, lText.get(), lNewlines) != lTextEnd) return eSpanSet;
   const char lAfterEnd = lTextEnd[kListEndLength];
-  // Carriage returns, which libxml2 hands on as newlines, leave the text
-  // as it is too.
-  if (std::memcmp(lTextEnd, kListEnd, kListEndLength) != 0 || (lAfterEnd != '>' && !IsXmlBlank(lAfterEnd)) ||
-      std::memchr(lTagEnd + 1, '\r', static_cast<size_t>(lTextEnd - (lTagEnd + 1)))) {
+  if (std::memcmp(lTextEnd, kListEnd, kListEndLength) != 0 || (lAfterEnd != '>' && !IsXmlBlank(lAfterEnd))) {
     // Other content: the text is read as it is.
     return eSpanSet;
   }
