@@ -583,15 +583,24 @@ void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<do
       while (lCursor < lRunEnd) {
         double lDecimal;
         size_t lDecimalUsed;
-        if (!ReadDecimalInRoom(lCursor, lDecimal, lDecimalUsed)) break;
+        if (!ReadDecimalInRoom(lCursor, lDecimal, lDecimalUsed)) {
+          // More blanks after the one each number takes: past them (a
+          // blank is no decimal), on with the run.
+          if (!IsBlank(*lCursor)) break;
+          lCursor = SkipBlanks(lCursor + 1);
+          continue;
+        }
         const char lAfter = lCursor[lDecimalUsed];
         if (lAfter != ' ' && lAfter != '\n') break;
         *lOut++ = lDecimal;
         lCursor += lDecimalUsed + 1;
-        while (IsBlank(*lCursor)) ++lCursor;
       }
-      // The run stopped at its end (not at another token): a next one.
-      if (lCursor >= lRunEnd) continue;
+      // The run stopped at its end (not at another token), maybe on a
+      // blank: a next one from the next token.
+      if (lCursor >= lRunEnd) {
+        lCursor = SkipBlanks(lCursor);
+        continue;
+      }
     }
 #endif
     // A plain decimal that fills its token (the value from_chars gives it);
