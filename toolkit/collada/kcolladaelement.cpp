@@ -655,8 +655,9 @@ void ColladaAppendIntList(const char* pText, size_t pLength, std::vector<int32_t
       lOut = lBlock;
     }
     // The run of tokens of at most nine digits each followed by a space or
-    // a newline, digit by digit (most have one to four), while the block
-    // has room for them; any other token, and other blanks, below.
+    // a newline (or the end, which ends the run), digit by digit (most have
+    // one to four), while the block has room for them; any other token, and
+    // other blanks, below.
     for (unsigned lRunDigit; (lRunDigit = static_cast<unsigned char>(*lCursor) - static_cast<unsigned>('0')) < 10u;) {
       const char* lDigit = lCursor;
       int32_t lValue = static_cast<int32_t>(lRunDigit);
@@ -665,7 +666,13 @@ void ColladaAppendIntList(const char* pText, size_t pLength, std::vector<int32_t
              lDigit < lMost) {
         lValue = lValue * 10 + static_cast<int32_t>(lRunDigit);
       }
-      if (*lDigit != ' ' && *lDigit != '\n') break;
+      if (*lDigit != ' ' && *lDigit != '\n') {
+        if (!*lDigit) {
+          *lOut++ = lValue;
+          lCursor = lDigit;
+        }
+        break;
+      }
       *lOut++ = lValue;
       lCursor = lDigit + 1;
       if (lOut == lBlockEnd) break;
