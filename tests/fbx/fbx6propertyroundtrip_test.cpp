@@ -238,6 +238,30 @@ TEST_F(Fbx6Passes, BinaryEntriesReadInPlaceHandTheRestOnAtAnEntryOfAnotherShape)
   }
 }
 
+// A long block of entries read where they lie (more than a reader reads
+// ahead before it goes on through the block's level), each name given many
+// times: every entry is read in order, the last value of a name stays.
+TEST_F(Fbx6Passes, ALongBinaryBlockReadsEveryEntryInOrder) {
+  for (int lCount : {47, 48, 49, 150}) {
+    SCOPED_TRACE(lCount);
+    std::vector<TField> lEntries;
+    for (int k = 0; k < lCount; ++k) {
+      lEntries.push_back(Field("Property", {S("Visibility"), S("Visibility"), S("A"), D(k)}));
+      lEntries.push_back(
+          Field("Property", {S("Lcl Rotation"), S("Lcl Rotation"), S("A"), D(k), D(1), D(2)}));
+    }
+    const TField lModel = Block("Model", {S("Model::box"), S("Null")},
+                                {Field("Version", {I(232)}), Block("Properties60", {}, lEntries)});
+    const TField lConnection = Field("Connect", {S("OO"), S("Model::box"), S("Model::Scene")});
+    WriteFbxFile(PathOf("long.fbx"), true, TriangleScene({}, {lModel}, {lConnection}));
+    ASSERT_TRUE(Read("long.fbx", *mPassRead));
+    KFbxNode* lNode = Find(*mPassRead, "box");
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_EQ(lNode->FindProperty("Visibility").GetDouble(), lCount - 1.0);
+    EXPECT_EQ(lNode->GetLclRotation(), fbxDouble3(lCount - 1.0, 1, 2));
+  }
+}
+
 TEST_F(Fbx6Passes, ALightKeepsEveryValueAndTheSecondPassWritesTheSameFile) {
   KFbxLight* lLight = KFbxLight::Create(mManager, "");
   KFbxNode* lNode = AddNode("lamp", lLight);
