@@ -38,6 +38,16 @@ class Fbx6Passes : public PassesTest<WriterFbx6Test> {
     mScene->GetRootNode()->AddChild(lNode);
     return lNode;
   }
+  // Writes a binary file whose model "box" holds the property entries
+  // pEntries, reads it into mPassRead and gives the node read (null when
+  // the read or the node fails).
+  KFbxNode* ReadBox(const std::vector<TField>& pEntries) {
+    const TField lModel = Block("Model", {S("Model::box"), S("Null")},
+                                {Field("Version", {I(232)}), Block("Properties60", {}, pEntries)});
+    const TField lConnection = Field("Connect", {S("OO"), S("Model::box"), S("Model::Scene")});
+    WriteFbxFile(PathOf("box.fbx"), true, TriangleScene({}, {lModel}, {lConnection}));
+    return Read("box.fbx", *mPassRead) ? Find(*mPassRead, "box") : nullptr;
+  }
 };
 
 // A light model of an FBX 6 file from elsewhere: the first pNodeEntries
@@ -212,12 +222,7 @@ TEST_F(Fbx6Passes, BinaryEntriesReadInPlaceHandTheRestOnAtAnEntryOfAnotherShape)
         Field("Property", {S("Lcl Rotation"), S("Lcl Rotation"), S("A"), D(5), D(6), D(7)}),
         lCase.mEntry,
         Field("Property", {S("Lcl Scaling"), S("Lcl Scaling"), S("A"), D(2), D(3), D(4)})};
-    const TField lModel = Block("Model", {S("Model::box"), S("Null")},
-                                {Field("Version", {I(232)}), Block("Properties60", {}, lEntries)});
-    const TField lConnection = Field("Connect", {S("OO"), S("Model::box"), S("Model::Scene")});
-    WriteFbxFile(PathOf("shapes.fbx"), true, TriangleScene({}, {lModel}, {lConnection}));
-    ASSERT_TRUE(Read("shapes.fbx", *mPassRead));
-    KFbxNode* lNode = Find(*mPassRead, "box");
+    KFbxNode* lNode = ReadBox(lEntries);
     ASSERT_NE(lNode, nullptr);
     EXPECT_EQ(lNode->GetLclRotation(), fbxDouble3(5, 6, 7));
     EXPECT_EQ(lNode->GetLclScaling(), fbxDouble3(2, 3, 4));
@@ -250,12 +255,7 @@ TEST_F(Fbx6Passes, ALongBinaryBlockReadsEveryEntryInOrder) {
       lEntries.push_back(
           Field("Property", {S("Lcl Rotation"), S("Lcl Rotation"), S("A"), D(k), D(1), D(2)}));
     }
-    const TField lModel = Block("Model", {S("Model::box"), S("Null")},
-                                {Field("Version", {I(232)}), Block("Properties60", {}, lEntries)});
-    const TField lConnection = Field("Connect", {S("OO"), S("Model::box"), S("Model::Scene")});
-    WriteFbxFile(PathOf("long.fbx"), true, TriangleScene({}, {lModel}, {lConnection}));
-    ASSERT_TRUE(Read("long.fbx", *mPassRead));
-    KFbxNode* lNode = Find(*mPassRead, "box");
+    KFbxNode* lNode = ReadBox(lEntries);
     ASSERT_NE(lNode, nullptr);
     EXPECT_EQ(lNode->FindProperty("Visibility").GetDouble(), lCount - 1.0);
     EXPECT_EQ(lNode->GetLclRotation(), fbxDouble3(lCount - 1.0, 1, 2));
