@@ -148,6 +148,45 @@ TEST_P(BinaryDamage, MessagesNameWhatFailedAndWhere) {
   EXPECT_TRUE(Import(lPath)) << mErrorText;
 }
 
+// A "Property" record damaged after sound ones of the same block (which the
+// FBX 6 reader may read where they lie): the import fails as for any
+// damaged block, the message naming the record.
+class PropertyBlockDamage : public Fbx5ReaderTest {};
+
+TEST_F(PropertyBlockDamage, ARecordAfterSoundOnesFailsTheRead) {
+  const std::string lPath = PathOf("damaged.fbx");
+  const TField lProperties = Block(
+      "Properties60", {},
+      {Field("Property", {S("Lcl Rotation"), S("Lcl Rotation"), S("A"), D(5), D(6), D(7)}),
+       Field("Property", {S("Lcl Scaling"), S("Lcl Scaling"), S("A"), D(2), D(3), D(4)}),
+       Field("Property", {S("Visibility"), S("Visibility"), S("A"), D(0.5)})});
+  WriteFbxFile(lPath, true, TriangleScene({lProperties}));
+  const FileBytes lWhole = ReadFileBytes(lPath);
+  const size_t lFirst = FindRecord(lWhole, {"Objects", "Model", "Properties60", "Property"});
+  ASSERT_NE(lFirst, kNone);
+  const size_t lSecond = U32At(lWhole, lFirst);
+  const size_t lThird = U32At(lWhole, lSecond);
+  const struct {
+    const char* mWhat;
+    size_t mAt;
+  } kCases[] = {
+      {"the second record's name", ValuesStart(lWhole, lSecond)},
+      {"the last record's value", ValuesEnd(lWhole, lThird) - 9},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mWhat);
+    FileBytes lBytes = lWhole;
+    lBytes[lCase.mAt] = 'Q';
+    WriteFileBytes(lPath, lBytes);
+    EXPECT_FALSE(Import(lPath));
+    EXPECT_EQ(mErrorText, "File is corrupted: the block of \"Properties60\", record \"Property\" "
+                          "at offset " + std::to_string(lCase.mAt) +
+                              ": a value of unknown type 'Q'");
+  }
+  WriteFileBytes(lPath, lWhole);
+  EXPECT_TRUE(Import(lPath)) << mErrorText;
+}
+
 // The FBX 6 reader, and the FBX 5 reader for a 5.8 file in the object
 // layout.
 INSTANTIATE_TEST_SUITE_P(BothReaders, BinaryDamage, ::testing::Values(6100, 5800),

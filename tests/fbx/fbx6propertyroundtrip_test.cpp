@@ -38,6 +38,16 @@ class Fbx6Passes : public PassesTest<WriterFbx6Test> {
     mScene->GetRootNode()->AddChild(lNode);
     return lNode;
   }
+  // Writes a binary file whose model "box" holds the property entries
+  // pEntries, reads it into mPassRead and gives the node read (null when
+  // the read or the node fails).
+  KFbxNode* ReadBox(const std::vector<TField>& pEntries) {
+    const TField lModel = Block("Model", {S("Model::box"), S("Null")},
+                                {Field("Version", {I(232)}), Block("Properties60", {}, pEntries)});
+    const TField lConnection = Field("Connect", {S("OO"), S("Model::box"), S("Model::Scene")});
+    WriteFbxFile(PathOf("box.fbx"), true, TriangleScene({}, {lModel}, {lConnection}));
+    return Read("box.fbx", *mPassRead) ? Find(*mPassRead, "box") : nullptr;
+  }
 };
 
 // A light model of an FBX 6 file from elsewhere: the first pNodeEntries
@@ -212,12 +222,7 @@ TEST_F(Fbx6Passes, BinaryEntriesReadInPlaceHandTheRestOnAtAnEntryOfAnotherShape)
         Field("Property", {S("Lcl Rotation"), S("Lcl Rotation"), S("A"), D(5), D(6), D(7)}),
         lCase.mEntry,
         Field("Property", {S("Lcl Scaling"), S("Lcl Scaling"), S("A"), D(2), D(3), D(4)})};
-    const TField lModel = Block("Model", {S("Model::box"), S("Null")},
-                                {Field("Version", {I(232)}), Block("Properties60", {}, lEntries)});
-    const TField lConnection = Field("Connect", {S("OO"), S("Model::box"), S("Model::Scene")});
-    WriteFbxFile(PathOf("shapes.fbx"), true, TriangleScene({}, {lModel}, {lConnection}));
-    ASSERT_TRUE(Read("shapes.fbx", *mPassRead));
-    KFbxNode* lNode = Find(*mPassRead, "box");
+    KFbxNode* lNode = ReadBox(lEntries);
     ASSERT_NE(lNode, nullptr);
     EXPECT_EQ(lNode->GetLclRotation(), fbxDouble3(5, 6, 7));
     EXPECT_EQ(lNode->GetLclScaling(), fbxDouble3(2, 3, 4));
@@ -235,6 +240,25 @@ TEST_F(Fbx6Passes, BinaryEntriesReadInPlaceHandTheRestOnAtAnEntryOfAnotherShape)
     }
     EXPECT_EQ(lValues[0], lCase.mValue);
     EXPECT_EQ(lProperty.GetFlag(eFbxPropertyAnimated), lCase.mAnimated);
+  }
+}
+
+// A long block of entries read where they lie (more than a reader reads
+// ahead before it goes on through the block's level), each name given many
+// times: every entry is read in order, the last value of a name stays.
+TEST_F(Fbx6Passes, ALongBinaryBlockReadsEveryEntryInOrder) {
+  for (int lCount : {47, 48, 49, 150}) {
+    SCOPED_TRACE(lCount);
+    std::vector<TField> lEntries;
+    for (int k = 0; k < lCount; ++k) {
+      lEntries.push_back(Field("Property", {S("Visibility"), S("Visibility"), S("A"), D(k)}));
+      lEntries.push_back(
+          Field("Property", {S("Lcl Rotation"), S("Lcl Rotation"), S("A"), D(k), D(1), D(2)}));
+    }
+    KFbxNode* lNode = ReadBox(lEntries);
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_EQ(lNode->FindProperty("Visibility").GetDouble(), lCount - 1.0);
+    EXPECT_EQ(lNode->GetLclRotation(), fbxDouble3(lCount - 1.0, 1, 2));
   }
 }
 

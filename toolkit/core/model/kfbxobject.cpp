@@ -883,6 +883,52 @@ bool KFbxObject::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
   return lProperty.Set(pValue, pType);
 }
 
+KFbxObject::StaticValueRun::StaticValueRun(KFbxObject& pObject) : mObject(pObject) {
+  if (const KPropertyLayout* lLayout = pObject.mKObject ? pObject.mKObject->GetPropertyLayout() : nullptr) {
+    mSlots = fbxvalues::StaticSlots(lLayout);
+    mStaticCount = pObject.StaticCount();
+  }
+}
+
+bool KFbxObject::StaticValueRun::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
+                                                    const void* pValue, EFbxType pType) {
+  // StorePlainStatic's checks, in the order it makes them, with the layout
+  // and slots of the run: while none is removed, the list index of a static
+  // property is its layout index.
+  const StaticState* const lState = mObject.mStatic;
+  if (pValue && mSlots && pIndex >= 0 && pIndex < mStaticCount &&
+      (!lState || (lState->mRemovedCount == 0 &&
+                   (pIndex >= lState->mCount || !lState->mBodies[pIndex])))) {
+    const fbxvalues::KFbxStaticSlot& lSlot = static_cast<const fbxvalues::KFbxStaticSlot*>(mSlots)[pIndex];
+    const int32_t lType = lSlot.mType.GetType();
+    KFbxObject_internal* const lCore = mObject.mKObject;
+    const uint32_t lPublicFlags = lSlot.mPublicFlags;
+    if (lSlot.mPlain && fbxvalues::TypesAgree(lType, pType) &&
+        ((pFlags ^ lPublicFlags) & pMask) == 0 && (pMask & lSlot.mUnsteadyFlags) == 0 &&
+        !lCore->PeekStaticProperty(pIndex)) {
+      // Asked last, as StorePlainStatic asks it: with listeners, the general
+      // way makes every plug.
+      if (!lCore->HasValueListeners()) {
+        fbxvalues::StorePlainValue(lCore, pIndex, lSlot, lType, pValue);
+        if (lPublicFlags & eFbxPropertyAnimatable) {
+          KFbxProperty lProperty(&mObject, pIndex);
+          mObject.ForwardPropertyToTakeNodes(lProperty);
+        }
+        return true;
+      }
+    }
+  }
+  return mObject.SetFlagsAndValueAt(pIndex, pMask, pFlags, pValue, pType);
+}
+
+KFbxTypeHandle KFbxObject::StaticValueRun::GetDataTypeAt(int pIndex) const {
+  const StaticState* const lState = mObject.mStatic;
+  if (mSlots && pIndex >= 0 && pIndex < mStaticCount && (!lState || lState->mRemovedCount == 0)) {
+    return static_cast<const fbxvalues::KFbxStaticSlot*>(mSlots)[pIndex].mType;
+  }
+  return mObject.GetPropertyDataTypeAt(pIndex);
+}
+
 bool KFbxObject::AreStaticNamesChanged() const {
   return mKObject && mKObject->AreStaticNamesChanged();
 }

@@ -282,6 +282,28 @@ class KFbxObject : public KFbxPlug {
   // once.
   bool SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
                           EFbxType pType);
+  // SetFlagsAndValueAt for a reader storing the values of one object's
+  // properties one after the other (a block of them in a file): the object's
+  // layout and slots are looked up once, when the run is made, and a store
+  // into a static property is one call. Lives on the stack while the block
+  // is read; the object must outlive it.
+  class StaticValueRun {
+   public:
+    explicit StaticValueRun(KFbxObject& pObject);
+    // pObject.SetFlagsAndValueAt(pIndex, pMask, pFlags, pValue, pType):
+    // the same effect and answer.
+    bool SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
+                            EFbxType pType);
+    // pObject.GetPropertyDataTypeAt(pIndex).
+    KFbxTypeHandle GetDataTypeAt(int pIndex) const;
+
+   private:
+    KFbxObject& mObject;
+    // The object's static slots (see fbxvalues::StaticSlots); null when the
+    // object has no layout, and every store goes the general way.
+    const void* mSlots = nullptr;
+    int mStaticCount = 0;
+  };
 
   // The first destination of class KFbxScene; null when none (or while that
   // class is not registered).

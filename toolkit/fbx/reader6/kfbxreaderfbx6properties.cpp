@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "core/base/kbyteorder.h"
 #include "core/base/knumberconvert.h"
@@ -106,12 +108,14 @@ struct EntryProperty {
   KFbxObject* mObject;
   int mIndex;
   KFbxProperty* mHeld = nullptr;
+  // The run of stores into mObject (null for a held property).
+  KFbxObject::StaticValueRun* mRun = nullptr;
   KFbxTypeHandle DataType() const {
-    return mHeld ? mHeld->GetPropertyDataType() : mObject->GetPropertyDataTypeAt(mIndex);
+    return mHeld ? mHeld->GetPropertyDataType() : mRun->GetDataTypeAt(mIndex);
   }
   bool SetFlagsAndValue(uint32_t pMask, uint32_t pFlags, const void* pValue, EFbxType pType) {
     if (mHeld) return mHeld->SetFlagsAndValue(pMask, pFlags, pValue, pType);
-    return mObject->SetFlagsAndValueAt(mIndex, pMask, pFlags, pValue, pType);
+    return mRun->SetFlagsAndValueAt(mIndex, pMask, pFlags, pValue, pType);
   }
   KFbxProperty Handle() const { return mHeld ? *mHeld : mObject->GetProperty(mIndex); }
 };
@@ -132,10 +136,14 @@ class EntryProperties {
   explicit EntryProperties(KFbxObject& pObject)
       : mObject(pObject),
         mCount(pObject.GetPropertyCount()),
+        mRun(pObject),
         mAttribute(nullptr),
         mAttributeCount(0) {
     if (KFbxNode* lNode = dynamic_cast<KFbxNode*>(&pObject)) mAttribute = lNode->GetNodeAttribute();
-    if (mAttribute) mAttributeCount = mAttribute->GetPropertyCount();
+    if (mAttribute) {
+      mAttributeCount = mAttribute->GetPropertyCount();
+      mAttributeRun.emplace(*mAttribute);
+    }
     Refresh();
   }
 
@@ -154,18 +162,18 @@ class EntryProperties {
     if (mLayout && mCursor < mStaticCount && mLayout->NameIs(mCursor, pName, pLength)) {
       const int lIndex = mCursor;
       if (++mCursor == mCount) mCursor = 0;
-      return EntryProperty{&mObject, lIndex, nullptr};
+      return EntryProperty{&mObject, lIndex, nullptr, &mRun};
     }
     int lIndex = mObject.FindPropertyIndex(pName, pLength, mCursor, mCount);
     if (lIndex >= 0) {
       if (++mCursor == mCount) mCursor = 0;
-      return EntryProperty{&mObject, lIndex, nullptr};
+      return EntryProperty{&mObject, lIndex, nullptr, &mRun};
     }
     if (mAttributeCount == 0) return EntryProperty{nullptr, -1, nullptr};
     lIndex = mAttribute->FindPropertyIndex(pName, pLength, mAttributeCursor, mAttributeCount);
     if (lIndex < 0) return EntryProperty{nullptr, -1, nullptr};
     mAttributeCursor = lIndex + 1 == mAttributeCount ? 0 : lIndex + 1;
-    return EntryProperty{mAttribute, lIndex, nullptr};
+    return EntryProperty{mAttribute, lIndex, nullptr, &*mAttributeRun};
   }
 
   // Find for a name walked in place, which may hold a zero byte (the general
@@ -175,7 +183,7 @@ class EntryProperties {
     if (mLayout && mCursor < mStaticCount && mLayout->NameIs(mCursor, pName, pLength)) {
       const int lIndex = mCursor;
       if (++mCursor == mCount) mCursor = 0;
-      return EntryProperty{&mObject, lIndex, nullptr};
+      return EntryProperty{&mObject, lIndex, nullptr, &mRun};
     }
     if (std::memchr(pName, 0, pLength)) return EntryProperty{nullptr, -1, nullptr};
     return Find(pName, pLength);
@@ -197,7 +205,9 @@ class EntryProperties {
   const int mCount;
   const KPropertyLayout* mLayout = nullptr;
   int mStaticCount = 0;
+  KFbxObject::StaticValueRun mRun;
   KFbxNodeAttribute* mAttribute;
+  std::optional<KFbxObject::StaticValueRun> mAttributeRun;
   int mAttributeCount;
   int mCursor = 0;
   int mAttributeCursor = 0;
@@ -316,18 +326,20 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
   }
 }
 
-// The values of an entry of a block walked in place (see
-// KFbxCheckPlainRecords) after its three texts, read as SelectedValues reads
-// them when they are what it reads where they lie (ints 'I', floats 'F' or
-// 'D', doubles 'D', enough of them); any other read reads nothing and sets
-// mMissed (the entry is then read the general way).
+// The values of an entry of a block walked in place after its three texts,
+// [mAt, mEnd) of its record, read as SelectedValues reads them when they are
+// what it reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D',
+// enough of them, inside the record); any other read reads nothing and sets
+// mMissed (the entry is then read the general way). The record is checked
+// only after its entry is read: every read keeps inside [mAt, mEnd).
 struct InPlaceValues {
   const unsigned char* mAt;
+  const unsigned char* mEnd;
   uint32_t mLeft;
   bool mSwap;
   bool mMissed = false;
   int FieldReadInt() {
-    if (mLeft == 0 || mAt[0] != 'I') {
+    if (mLeft == 0 || mEnd - mAt < 5 || mAt[0] != 'I') {
       mMissed = true;
       return 0;
     }
@@ -337,13 +349,13 @@ struct InPlaceValues {
     return lValue;
   }
   float FieldReadFloat() {
-    if (mLeft > 0 && mAt[0] == 'F') {
+    if (mLeft > 0 && mEnd - mAt >= 5 && mAt[0] == 'F') {
       const float lValue = LoadF32(mAt + 1, mSwap);
       mAt += 5;
       --mLeft;
       return lValue;
     }
-    if (mLeft > 0 && mAt[0] == 'D') {
+    if (mLeft > 0 && mEnd - mAt >= 9 && mAt[0] == 'D') {
       const float lValue = DoubleToFloat(LoadF64(mAt + 1, mSwap));
       mAt += 9;
       --mLeft;
@@ -356,7 +368,7 @@ struct InPlaceValues {
   void FieldReadDoubleArray(double* pValues, int pCount) {
     if (pCount <= 0) return;
     const uint32_t lCount = static_cast<uint32_t>(pCount);
-    if (mLeft < lCount) {
+    if (mLeft < lCount || static_cast<size_t>(mEnd - mAt) / 9 < lCount) {
       mMissed = true;
       return;
     }
@@ -372,49 +384,102 @@ struct InPlaceValues {
   }
 };
 
-// StoreEntry for an entry of a block walked in place, when the entry's
-// property is found and it is not user-defined, its value a plain one read
-// where it lies, a text with no zero byte, or none (a type other than the
-// plain ones, texts and times): what StoreEntry would store, stored; false,
-// nothing stored, for any other entry (to be read the general way).
-bool StoreInPlaceEntry(InPlaceValues& pValues, EntryProperty& pTarget, uint32_t pFlags) {
-  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
-  if ((pFlags & kFlagUserDefined) != 0) return false;
-  const KFbxTypeHandle lDataType = pTarget.DataType();
+// What StoreEntry would store for an entry of a block walked in place, read
+// ahead of the store: the entry's property is found and not user-defined,
+// its value a plain one read where it lies, a text with no zero byte, or
+// none (a type other than the plain ones, texts and times).
+struct InPlaceEntry {
+  enum Kind : uint8_t { ePlain, eText, eFlagsOnly };
+  EntryProperty mTarget;
+  uint32_t mFlags;
+  Kind mKind;
+  EFbxType mPlainType;
+  uint32_t mTextLength;
+  const char* mText;
+  fbxfields::PlainValue mValue;
+};
+
+// Reads an entry of a block walked in place into pEntry (its target and
+// flags set): false, for any other entry (to be read the general way).
+// pValues is left after the values read.
+bool ReadInPlaceEntry(InPlaceValues& pValues, InPlaceEntry& pEntry) {
+  if ((pEntry.mFlags & kFlagUserDefined) != 0) return false;
+  const KFbxTypeHandle lDataType = pEntry.mTarget.DataType();
   if (lDataType == DTAction || lDataType == DTEvent) return false;
   const int32_t lValueType = lDataType.GetType();
   // An enum reads its value as an int (StoreEntry's enum branch, when it has
   // a value; without one the general way reads 0).
-  fbxfields::PlainValue lPlain;
-  const EFbxType lPlainType = fbxfields::ReadPlainValue(pValues, lValueType, lPlain);
+  pEntry.mPlainType = fbxfields::ReadPlainValue(pValues, lValueType, pEntry.mValue);
   if (pValues.mMissed) return false;
-  if (lPlainType != eFbxUndefined) {
-    pTarget.SetFlagsAndValue(kFlagMask, pFlags, &lPlain, lPlainType);
+  if (pEntry.mPlainType != eFbxUndefined) {
+    pEntry.mKind = InPlaceEntry::ePlain;
     return true;
   }
   if (lValueType == eFbxTime) return false;
-  const unsigned char* const lAt = pValues.mAt;
   if (lValueType == eFbxString) {
-    if (pValues.mLeft == 0 || lAt[0] != 'S') return false;
+    const unsigned char* const lAt = pValues.mAt;
+    if (pValues.mLeft == 0 || pValues.mEnd - lAt < 5 || lAt[0] != 'S') return false;
     const uint32_t lLength = LoadU32(lAt + 1, pValues.mSwap);
-    if (std::memchr(lAt + 5, 0, lLength)) return false;
-    KFbxProperty lProperty = pTarget.Handle();
-    lProperty.ModifyFlags(kFlagMask, pFlags);
-    const KString lValue(reinterpret_cast<const char*>(lAt + 5), static_cast<int>(lLength));
-    lProperty.Set(&lValue, eFbxString);
+    if (lLength > static_cast<size_t>(pValues.mEnd - lAt) - 5 || std::memchr(lAt + 5, 0, lLength)) {
+      return false;
+    }
+    pEntry.mKind = InPlaceEntry::eText;
+    pEntry.mText = reinterpret_cast<const char*>(lAt + 5);
+    pEntry.mTextLength = lLength;
+    pValues.mAt += 5 + size_t{lLength};
+    --pValues.mLeft;
     return true;
   }
   // Nothing to read (ReadValue reads no value of such a type).
-  KFbxProperty lProperty = pTarget.Handle();
-  lProperty.ModifyFlags(kFlagMask, pFlags);
+  pEntry.mKind = InPlaceEntry::eFlagsOnly;
   return true;
 }
 
-// The text value at pAt (a value checked to lie in its record), when it is
-// one: its bytes and length, pAt moved past it; null otherwise.
-inline const char* TakeText(const unsigned char*& pAt, bool pSwap, size_t& pLength) {
-  if (pAt[0] != 'S') return nullptr;
+// Stores what ReadInPlaceEntry read, as StoreEntry stores it.
+void StoreInPlaceEntry(InPlaceEntry& pEntry) {
+  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
+  if (pEntry.mKind == InPlaceEntry::ePlain) {
+    pEntry.mTarget.SetFlagsAndValue(kFlagMask, pEntry.mFlags, &pEntry.mValue, pEntry.mPlainType);
+    return;
+  }
+  KFbxProperty lProperty = pEntry.mTarget.Handle();
+  lProperty.ModifyFlags(kFlagMask, pEntry.mFlags);
+  if (pEntry.mKind == InPlaceEntry::eText) {
+    const KString lValue(pEntry.mText, static_cast<int>(pEntry.mTextLength));
+    lProperty.Set(&lValue, eFbxString);
+  }
+}
+
+// Steps over the values [pAt, pEnd) of a record, counting them into pCount:
+// true when they fill it exactly (each a known letter, none passing pEnd).
+bool WalkRestOfRecord(const unsigned char* pAt, const unsigned char* pEnd, bool pSwap,
+                      uint32_t& pCount) {
+  uint32_t lCount = 0;
+  while (pAt < pEnd) {
+    const int lFixed = KFbxValueSize(pAt[0]);
+    if (lFixed > 0) {
+      if (pEnd - pAt < lFixed + 1) return false;
+      pAt += lFixed + 1;
+    } else if (lFixed == 0 && pEnd - pAt >= 5) {
+      const uint32_t lLength = LoadU32(pAt + 1, pSwap);
+      if (lLength > static_cast<size_t>(pEnd - pAt) - 5) return false;
+      pAt += 5 + size_t{lLength};
+    } else {
+      return false;
+    }
+    ++lCount;
+  }
+  pCount = lCount;
+  return true;
+}
+
+// The text value at pAt, when it is one lying before pEnd: its bytes and
+// length, pAt moved past it; null otherwise.
+inline const char* TakeText(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
+                            size_t& pLength) {
+  if (pEnd - pAt < 5 || pAt[0] != 'S') return nullptr;
   pLength = LoadU32(pAt + 1, pSwap);
+  if (pLength > static_cast<size_t>(pEnd - pAt) - 5) return nullptr;
   const char* const lText = reinterpret_cast<const char*>(pAt + 5);
   pAt += 5 + pLength;
   return lText;
@@ -472,62 +537,114 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
 
 bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   if (!mFbx->FieldReadBegin("Properties60")) return false;
-  // A binary block of sound "Property" records is walked where it lies, no
-  // level made of it, as long as its entries are plain values of properties
-  // the object has; from the first other entry on, the block is entered and
+  // A binary block of "Property" records is walked where it lies, no level
+  // made of it, as long as its entries are plain values of properties the
+  // object has; from the first other entry on, the block is entered and
   // read through its level (which reads the entries walked already the same
-  // way).
+  // way). The walk reads each entry ahead and checks its record as a level
+  // would; the entries are stored only once every record of the block is
+  // known sound, so a damaged block stores nothing, as its level would.
   uint32_t lStart = 0;
   uint32_t lEnd = 0;
   bool lSwap = false;
-  uint32_t lCount = 0;
   const unsigned char* const lData =
       mFbx->IsBinary() ? mFbx->FieldReadBlockBytes(lStart, lEnd, lSwap) : nullptr;
-  uint32_t lWalked = 0;
-  if (lData && KFbxCheckPlainRecords(lData, lStart, lEnd, lSwap, "Property", 8, 3, lCount)) {
+  if (lData) {
     EntryProperties lProperties(pObject);
-    const unsigned char* lRecord = lData + lStart;
-    for (; lWalked < lCount; ++lWalked) {
+    // The entries read ahead, made one by one in place: a block longer than
+    // that is read on through its level.
+    constexpr uint32_t kAhead = 96;
+    alignas(InPlaceEntry) unsigned char lRoom[kAhead * sizeof(InPlaceEntry)];
+    InPlaceEntry* const lAhead = reinterpret_cast<InPlaceEntry*>(lRoom);
+    uint32_t lWalked = 0;
+    bool lSound = false;
+    bool lStopped = false;
+    size_t lPosition = lStart;
+    constexpr size_t lHeader = kFbxRecordHeaderSize;
+    for (;;) {
+      if (lPosition > lEnd || lEnd - lPosition < lHeader) break;
+      const unsigned char* const lRecord = lData + lPosition;
       const uint32_t lEndOffset = LoadU32(lRecord, lSwap);
-      const uint32_t lValues = LoadU32(lRecord + 4, lSwap);
-      const unsigned char* lAt = lRecord + kFbxRecordHeaderSize + 8;
-      size_t lNameLength = 0;
-      const char* const lName = TakeText(lAt, lSwap, lNameLength);
-      if (!lName) break;
-      const EntryProperties::Place lPlace = lProperties.GetPlace();
-      EntryProperty lFound = lProperties.FindInPlace(lName, lNameLength);
-      size_t lLength = 0;
-      const char* lFlags = nullptr;
-      // The type name is not needed: the property is there.
-      if (lFound.mObject && TakeText(lAt, lSwap, lLength)) lFlags = TakeText(lAt, lSwap, lLength);
-      uint32_t lFlagBits = 0;
-      bool lStored = false;
-      if (lFlags && FlagsInPlace(lFlags, lLength, lFlagBits)) {
-        InPlaceValues lEntry{lAt, lValues - 3, lSwap};
-        lStored = StoreInPlaceEntry(lEntry, lFound, lFlagBits);
-      }
-      if (!lStored) {
-        lProperties.SetPlace(lPlace);
+      if (lEndOffset == 0) {
+        // The null record closes the block.
+        lSound = lEnd - lPosition == lHeader;
         break;
       }
-      lRecord = lData + lEndOffset;
-    }
-    if (lWalked < lCount) {
-      // The rest through the block's level: the search for the entry's
-      // property starts again where it started for this entry.
-      if (mFbx->FieldReadBlockBegin()) {
-        KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
-        const int lField = mFbx->FieldFindIndex("Property");
-        for (uint32_t k = lWalked; lField >= 0 && k < lCount; ++k) {
-          ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties);
-        }
-        mFbx->FieldReadBlockEnd();
+      const uint32_t lValueCount = LoadU32(lRecord + 4, lSwap);
+      const uint32_t lListLength = LoadU32(lRecord + 8, lSwap);
+      // The end offset past the record, a null record's room after it in
+      // the block, the values filling the record (no nested block), the
+      // name "Property", the three texts counted.
+      if (lEndOffset <= lPosition || lEndOffset > lEnd || lEnd - lEndOffset < lHeader ||
+          lRecord[12] != 8 || uint64_t(lPosition) + lHeader + 8 + lListLength != lEndOffset ||
+          lValueCount < 3 || std::memcmp(lRecord + lHeader, "Property", 8) != 0) {
+        break;
       }
-    } else {
-      mFbx->FieldSkippedBlockEnd(lStart, lEnd);
+      if (lWalked == kAhead) {
+        lStopped = true;
+        break;
+      }
+      const unsigned char* lAt = lRecord + lHeader + 8;
+      const unsigned char* const lRecordEnd = lData + lEndOffset;
+      InPlaceEntry& lEntry = *new (lAhead + lWalked) InPlaceEntry;
+      const EntryProperties::Place lPlace = lProperties.GetPlace();
+      uint32_t lRead = 0;
+      size_t lLength = 0;
+      if (const char* const lName = TakeText(lAt, lRecordEnd, lSwap, lLength)) {
+        lEntry.mTarget = lProperties.FindInPlace(lName, lLength);
+        // The type name is not needed: the property is there.
+        const char* lFlags = nullptr;
+        if (lEntry.mTarget.mObject && TakeText(lAt, lRecordEnd, lSwap, lLength)) {
+          lFlags = TakeText(lAt, lRecordEnd, lSwap, lLength);
+        }
+        if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags)) {
+          InPlaceValues lValues{lAt, lRecordEnd, lValueCount - 3, lSwap};
+          if (ReadInPlaceEntry(lValues, lEntry)) {
+            lRead = lValueCount - lValues.mLeft;
+            lAt = lValues.mAt;
+          }
+        }
+      }
+      if (lRead == 0) {
+        lProperties.SetPlace(lPlace);
+        lStopped = true;
+        break;
+      }
+      uint32_t lRest = 0;
+      if (!WalkRestOfRecord(lAt, lRecordEnd, lSwap, lRest) || lRest != lValueCount - lRead) break;
+      ++lWalked;
+      lPosition = lEndOffset;
     }
-    mFbx->FieldReadEnd();
-    return true;
+    // Stopped at an entry: the records from it on are checked as the walk
+    // checks them, before anything is stored.
+    uint32_t lCount = lWalked;
+    if (lStopped) {
+      uint32_t lLeft = 0;
+      lSound = KFbxCheckPlainRecords(lData, static_cast<uint32_t>(lPosition), lEnd, lSwap,
+                                     "Property", 8, 3, lLeft);
+      lCount += lLeft;
+    }
+    if (lSound) {
+      for (uint32_t k = 0; k < lWalked; ++k) StoreInPlaceEntry(lAhead[k]);
+      if (lWalked < lCount) {
+        // The rest through the block's level: the search for the entry's
+        // property starts again where it started for this entry.
+        if (mFbx->FieldReadBlockBegin()) {
+          KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
+          const int lField = mFbx->FieldFindIndex("Property");
+          for (uint32_t k = lWalked; lField >= 0 && k < lCount; ++k) {
+            ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties);
+          }
+          mFbx->FieldReadBlockEnd();
+        }
+      } else {
+        mFbx->FieldSkippedBlockEnd(lStart, lEnd);
+      }
+      mFbx->FieldReadEnd();
+      return true;
+    }
+    // A record the walk does not take: the whole block through its level
+    // (which says what is wrong), nothing of the walk kept.
   }
   if (!mFbx->FieldReadBlockBegin()) {
     mFbx->FieldReadEnd();
