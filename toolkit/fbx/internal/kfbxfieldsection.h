@@ -230,6 +230,10 @@ class KFbxFieldSection {
   // pName, without regard to case as FindField finds it; the byte after
   // them may be read (a NUL-terminated name).
   bool IsFieldNamed(int pField, const char* pName, size_t pLength) const;
+  // The length of the name of field pField (a valid index).
+  uint32_t GetFieldNameLength(int pField) const {
+    return mInstances[mOrder[mFields[static_cast<size_t>(pField)].mFirst]].mNameLength;
+  }
   KFbxField& GetField(int pIndex) { return mFields[static_cast<size_t>(pIndex)]; }
   const char* GetFieldName(int pIndex);
   KFbxFieldInstance& GetInstance(const KFbxField& pField, uint32_t pIndex) {
