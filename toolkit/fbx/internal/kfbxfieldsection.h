@@ -365,6 +365,17 @@ class KFbxFieldSection {
   void TokeniseRun(KFbxFieldInstance& pInstance);
   // Groups the instances by name.
   void Index();
+  // The index of a level whose names, in file order, are those of one of
+  // the last levels indexed here (the blocks of a file repeat a few shapes:
+  // the channels of a take, the blocks of a mesh): taken from that one.
+  // False, nothing done, when none has the same names.
+  bool IndexAsBefore();
+  // The first eight bytes of the name of pInstance as IndexAsBefore keeps
+  // them.
+  uint64_t NameHead(const KFbxFieldInstance& pInstance) const;
+  // Keeps the index just made for IndexAsBefore (a level of at most
+  // kShapeMost instances).
+  void KeepShape();
   // Orders the instances of one run of equal name keys by their full names
   // (file order among equal names) when the key cannot tell them apart.
   void SortRunByName(size_t pFirst, size_t pLast);
@@ -384,6 +395,23 @@ class KFbxFieldSection {
   };
   std::vector<KeyedInstance> mKeys;
   std::vector<KFbxField> mFields;
+  // Indexes kept for IndexAsBefore: each level's names (their lengths,
+  // their first eight bytes as a number, zeros past the name, and their
+  // bytes after the first eight, one after the other), its order table and
+  // fields (cursors at 0, no name texts). Their tables only grow; the
+  // oldest is replaced.
+  struct Shape {
+    std::vector<uint32_t> mLengths;
+    std::vector<uint64_t> mHeads;
+    std::vector<unsigned char> mTails;
+    std::vector<uint32_t> mOrder;
+    std::vector<KFbxField> mFields;
+  };
+  static constexpr size_t kShapes = 4;
+  static constexpr uint32_t kShapeMost = 64;
+  Shape mShapes[kShapes];
+  size_t mNextShape = 0;
+  size_t mLastShape = 0;
   uint32_t mEnd = 0;
   uint32_t mStart = 0;
   uint32_t mLimit = 0;
