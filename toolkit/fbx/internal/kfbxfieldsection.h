@@ -138,6 +138,11 @@ struct KFbxFieldInstance {
   // the level is not binary, fewer values are left or a letter differs.
   bool TakeDoublesInPlace(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
   bool TakeIntsInPlace(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount);
+  // The next 3 * pCount values of a binary instance whose values are all
+  // 'D' as pCount vectors into pVectors (four doubles each: x, y, z, then 0),
+  // as GetDoubles reads them, read where they lie. False, nothing read,
+  // when the instance is not such or fewer values are left.
+  bool TakeVectorsInPlace(const KFbxFieldSection& pLevel, double* pVectors, uint32_t pCount);
   // Inline: steps over the binary text at the cursor as GetText would, its
   // bytes not looked at; false, nothing done, when the value at the cursor
   // is not a text of a binary instance.
@@ -394,6 +399,10 @@ class KFbxFieldSection {
     uint32_t mIndex;
   };
   std::vector<KeyedInstance> mKeys;
+  // Sorts the first instance-count keys as Index does when they come in at
+  // most a few runs of one key: the runs put in key order; false, nothing
+  // done, for more runs.
+  bool SortByRuns();
   std::vector<KFbxField> mFields;
   // Indexes kept for IndexAsBefore: each level's names (their lengths,
   // their first eight bytes as a number, zeros past the name, and their

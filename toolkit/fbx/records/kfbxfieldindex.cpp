@@ -191,6 +191,42 @@ void KFbxFieldSection::KeepShape() {
   lShape.mFields.assign(mFields.begin(), mFields.end());
 }
 
+bool KFbxFieldSection::SortByRuns() {
+  const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  // The runs of one key in file order (a section's objects come a kind at
+  // a time), each its first entry and its end; few of them, or none of
+  // this.
+  constexpr size_t kRunsMost = 64;
+  uint32_t lFirsts[kRunsMost + 1];
+  size_t lRuns = 0;
+  for (uint32_t i = 0; i < lCount; ++i) {
+    if (i > 0 && mKeys[i].mKey == mKeys[i - 1].mKey) continue;
+    if (lRuns == kRunsMost) return false;
+    lFirsts[lRuns++] = i;
+  }
+  lFirsts[lRuns] = lCount;
+  // The runs in key order, equal keys in file order (an insertion that
+  // moves a run only past greater keys), then their entries one run after
+  // the other.
+  uint32_t lOrder[kRunsMost];
+  for (size_t r = 0; r < lRuns; ++r) {
+    const uint64_t lKey = mKeys[lFirsts[r]].mKey;
+    size_t j = r;
+    for (; j > 0 && mKeys[lFirsts[lOrder[j - 1]]].mKey > lKey; --j) lOrder[j] = lOrder[j - 1];
+    lOrder[j] = static_cast<uint32_t>(r);
+  }
+  // (A level of more than 32 instances, not sorted already: a large section,
+  // rarely met.)
+  std::vector<KeyedInstance> lSorted(lCount);
+  size_t lAt = 0;
+  for (size_t r = 0; r < lRuns; ++r) {
+    const uint32_t lRun = lOrder[r];
+    for (uint32_t i = lFirsts[lRun]; i < lFirsts[lRun + 1]; ++i) lSorted[lAt++] = mKeys[i];
+  }
+  std::copy(lSorted.begin(), lSorted.end(), mKeys.begin());
+  return true;
+}
+
 void KFbxFieldSection::Index() {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
   mFields.clear();
@@ -239,7 +275,7 @@ void KFbxFieldSection::Index() {
         for (; j > 0 && lKeys[j - 1].mKey > lMoved.mKey; --j) lKeys[j] = lKeys[j - 1];
         lKeys[j] = lMoved;
       }
-    } else {
+    } else if (!SortByRuns()) {
       std::sort(lKeys, lKeys + lCount, [](const KeyedInstance& pA, const KeyedInstance& pB) {
         return pA.mKey != pB.mKey ? pA.mKey < pB.mKey : pA.mIndex < pB.mIndex;
       });

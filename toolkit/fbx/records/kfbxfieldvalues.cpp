@@ -331,6 +331,26 @@ void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, ui
   }
 }
 
+bool KFbxFieldInstance::TakeVectorsInPlace(const KFbxFieldSection& pLevel, double* pVectors,
+                                           uint32_t pCount) {
+  if (!pLevel.mBinary || mUniform != 'D' ||
+      uint64_t(mValueCount - mValueCursor) < uint64_t(pCount) * 3) {
+    return false;
+  }
+  // Each value a letter and eight bytes, checked when the level was parsed.
+  const unsigned char* lAt = pLevel.mData + mRunCursor + 1;
+  const bool lSwap = pLevel.mSwap;
+  for (uint32_t i = 0; i < pCount; ++i, lAt += 27, pVectors += 4) {
+    pVectors[0] = LoadF64(lAt, lSwap);
+    pVectors[1] = LoadF64(lAt + 9, lSwap);
+    pVectors[2] = LoadF64(lAt + 18, lSwap);
+    pVectors[3] = 0.0;
+  }
+  mRunCursor += 27 * pCount;
+  mValueCursor += 3 * pCount;
+  return true;
+}
+
 void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
                                    uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
