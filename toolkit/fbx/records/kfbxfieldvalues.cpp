@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -303,6 +304,22 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
   } else {
     // Four values a step: the loop's own count and test once for four.
     uint32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (pSize == 4 && std::is_same<T, int>::value) {
+      // Ints: the first three of four from one load (each moved down to the
+      // first lane), the fourth alone, put side by side; a compiler's own
+      // widening of the plain loop takes several times the instructions.
+      for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
+        const __m128i lBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lAt));
+        const __m128i lFirst = _mm_unpacklo_epi32(lBytes, _mm_srli_si128(lBytes, lStep));
+        const __m128i lSecond = _mm_unpacklo_epi32(
+            _mm_srli_si128(lBytes, 2 * lStep),
+            _mm_cvtsi32_si128(static_cast<int>(LoadU32(lAt + 3 * lStep, false))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pValues + i),
+                         _mm_unpacklo_epi64(lFirst, lSecond));
+      }
+    }
+#endif
     for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
       pValues[i] = pRead(lAt, false);
       pValues[i + 1] = pRead(lAt + lStep, false);
@@ -340,7 +357,17 @@ bool KFbxFieldInstance::TakeVectorsInPlace(const KFbxFieldSection& pLevel, doubl
   // Each value a letter and eight bytes, checked when the level was parsed.
   const unsigned char* lAt = pLevel.mData + mRunCursor + 1;
   const bool lSwap = pLevel.mSwap;
-  for (uint32_t i = 0; i < pCount; ++i, lAt += 27, pVectors += 4) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  if (!lSwap) {
+    // x and y loaded side by side, z with the 0 the load puts beside it.
+    for (; i < pCount; ++i, lAt += 27, pVectors += 4) {
+      _mm_storeu_pd(pVectors, _mm_set_pd(LoadF64(lAt + 9, false), LoadF64(lAt, false)));
+      _mm_storeu_pd(pVectors + 2, _mm_set_sd(LoadF64(lAt + 18, false)));
+    }
+  }
+#endif
+  for (; i < pCount; ++i, lAt += 27, pVectors += 4) {
     pVectors[0] = LoadF64(lAt, lSwap);
     pVectors[1] = LoadF64(lAt + 9, lSwap);
     pVectors[2] = LoadF64(lAt + 18, lSwap);
