@@ -293,7 +293,10 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
 // TakeValues for binary values of one fixed-size letter of pSize payload
 // bytes, each read by pRead(payload, swap): a plain load a value, the byte
 // order chosen once for the whole run.
-template <uint32_t pSize, typename T, typename Read>
+// With pPlainLoad (pRead is the plain load of an int or a double in the
+// machine's byte order), ints and doubles are moved several a step where
+// SSE2 is at hand.
+template <uint32_t pSize, bool pPlainLoad = false, typename T, typename Read>
 void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
                  uint32_t pCount, Read pRead) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
@@ -305,7 +308,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
     // Four values a step: the loop's own count and test once for four.
     uint32_t i = 0;
 #if defined(__SSE2__)
-    if constexpr (pSize == 4 && std::is_same<T, int>::value) {
+    if constexpr (pPlainLoad && pSize == 4 && std::is_same<T, int>::value) {
       // Ints: the first three of four from one load (each moved down to the
       // first lane), the fourth alone, put side by side; a compiler's own
       // widening of the plain loop takes several times the instructions.
@@ -317,6 +320,14 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
             _mm_cvtsi32_si128(static_cast<int>(LoadU32(lAt + 3 * lStep, false))));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pValues + i),
                          _mm_unpacklo_epi64(lFirst, lSecond));
+      }
+    }
+    if constexpr (pPlainLoad && pSize == 8 && std::is_same<T, double>::value) {
+      // Doubles: two a store.
+      for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
+        _mm_storeu_pd(pValues + i, _mm_set_pd(LoadF64(lAt + lStep, false), LoadF64(lAt, false)));
+        _mm_storeu_pd(pValues + i + 2, _mm_set_pd(LoadF64(lAt + 3 * lStep, false),
+                                                  LoadF64(lAt + 2 * lStep, false)));
       }
     }
 #endif
@@ -340,9 +351,10 @@ void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, ui
   if (mRun && !pLevel.mBinary) {
     TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonInts, ParsePlainInt, IntOf);
   } else if (mUniform == 'I') {
-    TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
-      return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
-    });
+    TakeUniform<4, true>(*this, pLevel, pValues, pCount,
+                         [](const unsigned char* pData, bool pSwap) {
+                           return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
+                         });
   } else {
     TakeValues(*this, pLevel, pValues, pCount, IntOf);
   }
@@ -386,9 +398,10 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
     TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonDoubles, ParsePlainDouble,
                    DoubleOf);
   } else if (mUniform == 'D') {
-    TakeUniform<8>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
-      return LoadF64(pData, pSwap);
-    });
+    TakeUniform<8, true>(*this, pLevel, pValues, pCount,
+                         [](const unsigned char* pData, bool pSwap) {
+                           return LoadF64(pData, pSwap);
+                         });
   } else if (mUniform == 'F') {
     TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
       return static_cast<double>(LoadF32(pData, pSwap));
