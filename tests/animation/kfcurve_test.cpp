@@ -83,8 +83,13 @@ TEST(KFCurveKey, BecomingCubicResetsWeightsAndVelocities) {
   lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
   EXPECT_EQ(lKey.GetTangentWeightMode(), 0u);
   EXPECT_EQ(lKey.GetTangentVelocityMode(), 0u);
+  // Both weights the default weight as SetDataFloat stores it, no velocity.
+  KFCurveKey lStored;
+  lStored.SetDataFloat(2, KFCURVE_DEFAULT_WEIGHT);
+  for (int lSlot : {2, 3}) EXPECT_EQ(lKey.GetDataFloat(lSlot), lStored.GetDataFloat(2));
   EXPECT_FLOAT_EQ(lKey.GetDataFloat(2), 3333 / 9999.0f);
   EXPECT_EQ(lKey.GetDataFloat(4), 0.0f);
+  EXPECT_EQ(lKey.GetDataFloat(5), 0.0f);
 
   // Cubic to cubic keeps them.
   lKey.SetDataFloat(2, 0.5f);

@@ -253,6 +253,69 @@ TEST_P(FbxFieldOperations, ManyInstancesOfFewNamesKeepFileOrder) {
   }
 }
 
+TEST_P(FbxFieldOperations, BlocksOfRepeatedNamesReadAsTheirOwn) {
+  // Blocks whose names repeat those of a block read shortly before (a
+  // take's channels), among blocks of the same names in another letter
+  // case or order, with a name given twice, with long names alike in their
+  // first eight letters, and more kinds of blocks than a level keeps: each
+  // block's fields are its own, in name order, instances in file order.
+  const std::vector<std::vector<const char*>> kShapes = {
+      {"Default", "Color"},
+      {"Default", "KeyVer", "KeyCount", "Key", "Color"},
+      {"default", "COLOR"},
+      {"Color", "Default"},
+      {"Key", "Default", "Key"},
+      {"MappingInformationType", "ReferenceInformationType", "Mapping"},
+      {"MappingInformationTypf", "ReferenceInformationType", "Mapping"},
+  };
+  const int kOrder[] = {0, 1, 0, 0, 2, 3, 0, 4, 5, 6, 5, 1, 0, 2, 6, 4, 3, 3, 0};
+  MemoryWriter lWriter(Binary());
+  for (size_t b = 0; b < sizeof(kOrder) / sizeof(kOrder[0]); ++b) {
+    lWriter->FieldWriteBegin("Channel");
+    lWriter->FieldWriteInt(static_cast<int>(b));
+    lWriter->FieldWriteBlockBegin();
+    const std::vector<const char*>& lShape = kShapes[static_cast<size_t>(kOrder[b])];
+    for (size_t n = 0; n < lShape.size(); ++n) {
+      lWriter->FieldWriteBegin(lShape[n]);
+      lWriter->FieldWriteInt(static_cast<int>(b * 10 + n));
+      lWriter->FieldWriteEnd();
+    }
+    lWriter->FieldWriteBlockEnd();
+    lWriter->FieldWriteEnd();
+  }
+  MemoryReader lReader(lWriter.Finish());
+  ASSERT_TRUE(lReader.Opened());
+  KFbxFieldFile& f = lReader.File();
+  for (size_t b = 0; b < sizeof(kOrder) / sizeof(kOrder[0]); ++b) {
+    SCOPED_TRACE(b);
+    const std::vector<const char*>& lShape = kShapes[static_cast<size_t>(kOrder[b])];
+    ASSERT_TRUE(f.FieldReadBegin("Channel"));
+    EXPECT_EQ(f.FieldReadInt(), static_cast<int>(b));
+    ASSERT_TRUE(f.FieldReadBlockBegin());
+    // The names in order without regard to case, each once.
+    std::vector<std::string> lNames;
+    for (const char* lName : lShape) {
+      std::string lLower(lName);
+      for (char& c : lLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (std::find(lNames.begin(), lNames.end(), lLower) == lNames.end()) lNames.push_back(lLower);
+    }
+    std::sort(lNames.begin(), lNames.end());
+    ASSERT_EQ(f.FieldGetCount(), static_cast<int>(lNames.size()));
+    for (size_t n = 0; n < lNames.size(); ++n) {
+      EXPECT_EQ(strcasecmp(f.FieldGetName(static_cast<int>(n)), lNames[n].c_str()), 0) << n;
+    }
+    // Each instance's value, in file order among those of one name.
+    for (size_t n = 0; n < lShape.size(); ++n) {
+      ASSERT_TRUE(f.FieldReadBegin(lShape[n])) << lShape[n];
+      EXPECT_EQ(f.FieldReadInt(), static_cast<int>(b * 10 + n)) << lShape[n];
+      f.FieldReadEnd();
+    }
+    EXPECT_FALSE(f.FieldReadBegin("Mapping"));
+    f.FieldReadBlockEnd();
+    f.FieldReadEnd();
+  }
+}
+
 TEST_P(FbxFieldOperations, BlocksAreEnteredAndLeft) {
   MemoryReader lReader(ModelFile());
   KFbxFieldFile& f = lReader.File();

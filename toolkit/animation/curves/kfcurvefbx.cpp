@@ -438,13 +438,16 @@ class KFCurveFbxReader {
     const KFbxBinaryValue* lValue = Batched();
     return lValue ? lValue->mType : mFbx.FieldReadGetType();
   }
+  // A binary time: 'L' ticks, any other letter seconds.
+  static KTime TimeOf(const KFbxBinaryValue& pValue) {
+    if (pValue.mType == 'L') return KTime(pValue.mTicks);
+    KTime lTime;
+    lTime.SetSecondDouble(pValue.mDouble);
+    return lTime;
+  }
   KTime TakeTime() {
     const KFbxBinaryValue* lValue = TakeBatched();
-    if (!lValue) return mFbx.FieldReadTime();
-    if (lValue->mType == 'L') return KTime(lValue->mTicks);
-    KTime lTime;
-    lTime.SetSecondDouble(lValue->mDouble);
-    return lTime;
+    return lValue ? TimeOf(*lValue) : mFbx.FieldReadTime();
   }
   double TakeDouble() {
     const KFbxBinaryValue* lValue = TakeBatched();
@@ -483,6 +486,18 @@ class KFCurveFbxReader {
   void ClearPreviousLeftWeight(int pIndex);
   // The tangent part of a cubic key in the present form ('U').
   bool ReadCubicKey(int pIndex, KFCurveKey& pKey);
+  // ReadCubicKey's part after an 'A' or 'a' letter (an automatic tangent).
+  bool ReadAutoTangent(int pIndex, KFCurveKey& pKey);
+  // The key most files hold, a time, a value, 'U' and 'a' (then the clamp
+  // letter, as ReadAutoTangent reads it), when its four values are in the
+  // batch: taken as the general steps of ReadKeys would take them, their
+  // letters tested at once, the time through pTime. False, nothing taken,
+  // for any other key.
+  bool TakeAutoCubicKey(int pIndex, KFCurveKey& pKey, KTime& pTime, bool& pDone);
+  // One key of ReadKeys by the general steps: its time, its interpolation
+  // letter (0 when none was read), whether it is bad and whether the values
+  // ran out in it.
+  void ReadKey(int pIndex, KFCurveKey& pKey, KTime& pTime, char& pLetter, bool& pBad, bool& pCut);
   // The tangent part of a cubic key in the older form.
   bool ReadOlderCubicKey(int pIndex, KFCurveKey& pKey, char pLetter);
 
@@ -539,6 +554,47 @@ void KFCurveFbxReader::ClearPreviousLeftWeight(int pIndex) {
   }
 }
 
+bool KFCurveFbxReader::ReadAutoTangent(int pIndex, KFCurveKey& pKey) {
+  KFCurveKey* lPrevious = Previous(pIndex);
+  float lFirst = 0.0f;
+  pKey.SetTangentMode(KFCURVE_TANGENT_AUTO);
+    if (mVersion >= 4002) ClearPreviousLeftWeight(pIndex);
+    pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+    pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE,
+                      (mVersion < 4004 && lPrevious &&
+                       lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR)
+                          ? -100.0f
+                          : 0.0f);
+    if (mVersion < 4004 && lPrevious && IsCubic(*lPrevious) &&
+        (lPrevious->GetTangentMode() & KFCURVE_TANGENT_USER)) {
+      lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+    }
+    if (mVersion == 4000) {
+      if (!ReadDouble(lFirst)) return false;
+      pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lFirst);
+    }
+    if (mVersion >= 4005) ReadClamp(pKey);
+    return true;
+}
+
+bool KFCurveFbxReader::TakeAutoCubicKey(int pIndex, KFCurveKey& pKey, KTime& pTime, bool& pDone) {
+  if (mBatchCount - mBatchAt < 4) return false;
+  const KFbxBinaryValue* const lValues = mBatch + mBatchAt;
+  if (lValues[0].mType != mTimeType || (lValues[1].mType != 'D' && lValues[1].mType != 'F') ||
+      lValues[2].mType != 'C' || lValues[2].mChar != 'U' || lValues[3].mType != 'C' ||
+      (lValues[3].mChar != 'a' && lValues[3].mChar != 'A')) {
+    return false;
+  }
+  pTime = TimeOf(lValues[0]);
+  pKey.SetTime(pTime);
+  pKey.SetValue(static_cast<float>(lValues[1].mDouble));
+  mBatchAt += 4;
+  mRemain -= 4;
+  pKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+  pDone = ReadAutoTangent(pIndex, pKey);
+  return true;
+}
+
 bool KFCurveFbxReader::ReadCubicKey(int pIndex, KFCurveKey& pKey) {
   char lLetter = 'a';
   if (mBinary) {
@@ -551,24 +607,7 @@ bool KFCurveFbxReader::ReadCubicKey(int pIndex, KFCurveKey& pKey) {
   switch (lLetter) {
     case 'A':
     case 'a':
-      pKey.SetTangentMode(KFCURVE_TANGENT_AUTO);
-      if (mVersion >= 4002) ClearPreviousLeftWeight(pIndex);
-      pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
-      pKey.SetDataFloat(KFCURVEKEY_RIGHT_SLOPE,
-                        (mVersion < 4004 && lPrevious &&
-                         lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR)
-                            ? -100.0f
-                            : 0.0f);
-      if (mVersion < 4004 && lPrevious && IsCubic(*lPrevious) &&
-          (lPrevious->GetTangentMode() & KFCURVE_TANGENT_USER)) {
-        lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
-      }
-      if (mVersion == 4000) {
-        if (!ReadDouble(lFirst)) return false;
-        pKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lFirst);
-      }
-      if (mVersion >= 4005) ReadClamp(pKey);
-      return true;
+      return ReadAutoTangent(pIndex, pKey);
     case 'S':
     case 's':
     case 'B':
@@ -690,93 +729,18 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
     lKey = mFreshKey;
     bool lBad = false;
     bool lCut = false;
-
-    // Time: binary files skip stray values up to the next one of the time's
-    // type.
     KTime lTime = KTIME_INFINITE;
-    if (mBinary && NextType() != mTimeType) {
-      while (HasValue() && NextType() != mTimeType) TakeTime();
-    }
-    if (HasValue()) {
-      lTime = TakeTime();
-      if (lTime.Get() == std::numeric_limits<int64_t>::min()) lBad = true;
-    } else {
-      lBad = true;
-      lCut = true;
-    }
-    lKey.SetTime(lTime);
-
     char lLetter = 0;
-    if (!lCut) {
-      // Value.
-      if (!HasValue()) {
-        lCut = true;
-      } else {
-        const char lType = mBinary ? NextType() : 'S';
-        const double lValue = TakeDouble();
-        if (mBinary && lType != 'D' && lType != 'F') {
-          lBad = true;
-        } else {
-          lKey.SetValue(static_cast<float>(lValue));
-        }
-      }
-    }
-    if (!lCut) {
-      // Interpolation letter.
-      if (mBinary && !NextIs('C')) {
+    bool lTangent = false;
+    if (TakeAutoCubicKey(lIndex, lKey, lTime, lTangent)) {
+      lLetter = 'U';
+      if (lTime.Get() == std::numeric_limits<int64_t>::min()) lBad = true;
+      if (!lTangent) {
         lBad = true;
         lCut = !HasValue();
-      } else if (!ReadChar(lLetter)) {
-        lCut = true;
       }
-    }
-    if (lLetter == 0) {
-      // No interpolation letter (none read, or a value that is no letter).
-      lBad = true;
-    } else if (!lCut) {
-      KFCurveKey* lPrevious = Previous(lIndex);
-      const bool lPreviousAuto = lPrevious && IsCubic(*lPrevious) &&
-                                 (lPrevious->GetTangentMode() & KFCURVE_TANGENT_AUTO);
-      switch (lLetter) {
-        case 'A':
-        case 'C':
-        case 'Z':
-          lKey.SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
-          if (mVersion >= 4004) {
-            lKey.SetConstantMode(ReadOptionalLetter('s') == 'n' ? KFCURVE_CONSTANT_NEXT
-                                                                : KFCURVE_CONSTANT_STANDARD);
-          } else {
-            lKey.SetConstantMode(KFCURVE_CONSTANT_STANDARD);
-            if (lPreviousAuto) mCurve.KeySetLeftAuto(lIndex, 100.0f);
-          }
-          break;
-        case 'L':
-          lKey.SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
-          if (mVersion < 4004 && lPreviousAuto) mCurve.KeySetLeftAuto(lIndex, 100.0f);
-          break;
-        case 'U':
-          lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
-          if (!ReadCubicKey(lIndex, lKey)) {
-            lBad = true;
-            lCut = !HasValue();
-          }
-          break;
-        case 'B':
-        case 'H':
-        case 'I':
-        case 'O':
-        case 'R':
-        case 'T':
-          lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
-          if (!ReadOlderCubicKey(lIndex, lKey, lLetter)) {
-            lBad = true;
-            lCut = !HasValue();
-          }
-          break;
-        default:
-          lBad = true;
-          break;
-      }
+    } else {
+      ReadKey(lIndex, lKey, lTime, lLetter, lBad, lCut);
     }
     if (lCut) lBad = true;
     // Keys must follow the last key that is kept, so that the curve stays in
@@ -789,6 +753,95 @@ void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
       lLastGoodTime = lTime;
     }
     mPreviousLetter = lLetter;
+  }
+}
+
+void KFCurveFbxReader::ReadKey(int pIndex, KFCurveKey& pKey, KTime& pTime, char& pLetter,
+                               bool& pBad, bool& pCut) {
+  // Time: binary files skip stray values up to the next one of the time's
+  // type.
+  if (mBinary && NextType() != mTimeType) {
+    while (HasValue() && NextType() != mTimeType) TakeTime();
+  }
+  if (HasValue()) {
+    pTime = TakeTime();
+    if (pTime.Get() == std::numeric_limits<int64_t>::min()) pBad = true;
+  } else {
+    pBad = true;
+    pCut = true;
+  }
+  pKey.SetTime(pTime);
+
+  if (!pCut) {
+    // Value.
+    if (!HasValue()) {
+      pCut = true;
+    } else {
+      const char lType = mBinary ? NextType() : 'S';
+      const double lValue = TakeDouble();
+      if (mBinary && lType != 'D' && lType != 'F') {
+        pBad = true;
+      } else {
+        pKey.SetValue(static_cast<float>(lValue));
+      }
+    }
+  }
+  if (!pCut) {
+    // Interpolation letter.
+    if (mBinary && !NextIs('C')) {
+      pBad = true;
+      pCut = !HasValue();
+    } else if (!ReadChar(pLetter)) {
+      pCut = true;
+    }
+  }
+  if (pLetter == 0) {
+    // No interpolation letter (none read, or a value that is no letter).
+    pBad = true;
+  } else if (!pCut) {
+    KFCurveKey* lPrevious = Previous(pIndex);
+    const bool lPreviousAuto = lPrevious && IsCubic(*lPrevious) &&
+                               (lPrevious->GetTangentMode() & KFCURVE_TANGENT_AUTO);
+    switch (pLetter) {
+      case 'A':
+      case 'C':
+      case 'Z':
+        pKey.SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
+        if (mVersion >= 4004) {
+          pKey.SetConstantMode(ReadOptionalLetter('s') == 'n' ? KFCURVE_CONSTANT_NEXT
+                                                              : KFCURVE_CONSTANT_STANDARD);
+        } else {
+          pKey.SetConstantMode(KFCURVE_CONSTANT_STANDARD);
+          if (lPreviousAuto) mCurve.KeySetLeftAuto(pIndex, 100.0f);
+        }
+        break;
+      case 'L':
+        pKey.SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
+        if (mVersion < 4004 && lPreviousAuto) mCurve.KeySetLeftAuto(pIndex, 100.0f);
+        break;
+      case 'U':
+        pKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+        if (!ReadCubicKey(pIndex, pKey)) {
+          pBad = true;
+          pCut = !HasValue();
+        }
+        break;
+      case 'B':
+      case 'H':
+      case 'I':
+      case 'O':
+      case 'R':
+      case 'T':
+        pKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+        if (!ReadOlderCubicKey(pIndex, pKey, pLetter)) {
+          pBad = true;
+          pCut = !HasValue();
+        }
+        break;
+      default:
+        pBad = true;
+        break;
+    }
   }
 }
 

@@ -26,6 +26,20 @@ int16_t ToScaled(float pValue) {
   return static_cast<int16_t>(lScaled);
 }
 
+// ToScaled of a constant whose product is positive and within the 16-bit
+// range, worked out when compiled (std::round is not constexpr).
+constexpr int16_t ToScaledConstant(float pValue) {
+  const double lProduct = static_cast<double>(pValue) * 9999.0;
+  const double lNearest = static_cast<double>(static_cast<int64_t>(lProduct + 0.5));
+  const double lOff = lProduct > lNearest ? lProduct - lNearest : lNearest - lProduct;
+  return static_cast<int16_t>(lOff <= lProduct * 2.5e-7
+                                  ? lNearest
+                                  : static_cast<double>(static_cast<int64_t>(lProduct)));
+}
+
+// The default weight as a weight slot stores it.
+constexpr int16_t kScaledDefaultWeight = ToScaledConstant(KFCURVE_DEFAULT_WEIGHT);
+
 }  // namespace
 
 void KFCurveKey::Init() {
@@ -65,12 +79,11 @@ void KFCurveKey::SetTCB(KTime pTime, float pValue, float pData0, float pData1, f
 void KFCurveKey::SetInterpolation(uint32_t pInterpolation) {
   if (GetInterpolation() != KFCURVE_INTERPOLATION_CUBIC &&
       (pInterpolation & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC) {
+    // The default weights and no velocities (SetDataFloat of constants).
     SetTangentWeightMode(KFCURVE_WEIGHTED_NONE, KFCURVE_WEIGHTED_ALL);
-    SetDataFloat(2, KFCURVE_DEFAULT_WEIGHT);
-    SetDataFloat(3, KFCURVE_DEFAULT_WEIGHT);
+    const int16_t lSlots[4] = {kScaledDefaultWeight, kScaledDefaultWeight, 0, 0};
+    std::memcpy(mData + ScaledSlotOffset(2), lSlots, sizeof(lSlots));
     SetTangentVelocityMode(KFCURVE_VELOCITY_NONE, KFCURVE_VELOCITY_ALL);
-    SetDataFloat(4, 0.0f);
-    SetDataFloat(5, 0.0f);
   }
   mFlags = (mFlags & ~KFCURVE_INTERPOLATION_ALL) | (pInterpolation & KFCURVE_INTERPOLATION_ALL);
 }

@@ -104,11 +104,13 @@ bool KFbxFieldFile::FieldFindIndices(const KFbxFieldName* pNames, int pCount, in
   }
   for (int i = 0; i < pCount; ++i) pIndices[i] = -1;
   // Few fields (a channel's block): each field's name against the names
-  // not yet found.
+  // not yet found of its length.
   for (int f = 0; f < lFields; ++f) {
+    const uint32_t lLength = lLevel->GetFieldNameLength(f);
     for (int i = 0; i < pCount; ++i) {
       if (pIndices[i] < 0 && pNames[i].mLength >= 0 &&
-          lLevel->IsFieldNamed(f, pNames[i].mName, static_cast<size_t>(pNames[i].mLength))) {
+          static_cast<uint32_t>(pNames[i].mLength) == lLength &&
+          lLevel->IsFieldNamed(f, pNames[i].mName, lLength)) {
         pIndices[i] = f;
         break;
       }

@@ -138,6 +138,11 @@ struct KFbxFieldInstance {
   // the level is not binary, fewer values are left or a letter differs.
   bool TakeDoublesInPlace(const KFbxFieldSection& pLevel, double* pValues, uint32_t pCount);
   bool TakeIntsInPlace(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount);
+  // The next 3 * pCount values of a binary instance whose values are all
+  // 'D' as pCount vectors into pVectors (four doubles each: x, y, z, then 0),
+  // as GetDoubles reads them, read where they lie. False, nothing read,
+  // when the instance is not such or fewer values are left.
+  bool TakeVectorsInPlace(const KFbxFieldSection& pLevel, double* pVectors, uint32_t pCount);
   // Inline: steps over the binary text at the cursor as GetText would, its
   // bytes not looked at; false, nothing done, when the value at the cursor
   // is not a text of a binary instance.
@@ -230,6 +235,10 @@ class KFbxFieldSection {
   // pName, without regard to case as FindField finds it; the byte after
   // them may be read (a NUL-terminated name).
   bool IsFieldNamed(int pField, const char* pName, size_t pLength) const;
+  // The length of the name of field pField (a valid index).
+  uint32_t GetFieldNameLength(int pField) const {
+    return mInstances[mOrder[mFields[static_cast<size_t>(pField)].mFirst]].mNameLength;
+  }
   KFbxField& GetField(int pIndex) { return mFields[static_cast<size_t>(pIndex)]; }
   const char* GetFieldName(int pIndex);
   KFbxFieldInstance& GetInstance(const KFbxField& pField, uint32_t pIndex) {
@@ -361,6 +370,17 @@ class KFbxFieldSection {
   void TokeniseRun(KFbxFieldInstance& pInstance);
   // Groups the instances by name.
   void Index();
+  // The index of a level whose names, in file order, are those of one of
+  // the last levels indexed here (the blocks of a file repeat a few shapes:
+  // the channels of a take, the blocks of a mesh): taken from that one.
+  // False, nothing done, when none has the same names.
+  bool IndexAsBefore();
+  // The first eight bytes of the name of pInstance as IndexAsBefore keeps
+  // them.
+  uint64_t NameHead(const KFbxFieldInstance& pInstance) const;
+  // Keeps the index just made for IndexAsBefore (a level of at most
+  // kShapeMost instances).
+  void KeepShape();
   // Orders the instances of one run of equal name keys by their full names
   // (file order among equal names) when the key cannot tell them apart.
   void SortRunByName(size_t pFirst, size_t pLast);
@@ -379,7 +399,28 @@ class KFbxFieldSection {
     uint32_t mIndex;
   };
   std::vector<KeyedInstance> mKeys;
+  // Sorts the first instance-count keys as Index does when they come in at
+  // most a few runs of one key: the runs put in key order; false, nothing
+  // done, for more runs.
+  bool SortByRuns();
   std::vector<KFbxField> mFields;
+  // Indexes kept for IndexAsBefore: each level's names (their lengths,
+  // their first eight bytes as a number, zeros past the name, and their
+  // bytes after the first eight, one after the other), its order table and
+  // fields (cursors at 0, no name texts). Their tables only grow; the
+  // oldest is replaced.
+  struct Shape {
+    std::vector<uint32_t> mLengths;
+    std::vector<uint64_t> mHeads;
+    std::vector<unsigned char> mTails;
+    std::vector<uint32_t> mOrder;
+    std::vector<KFbxField> mFields;
+  };
+  static constexpr size_t kShapes = 4;
+  static constexpr uint32_t kShapeMost = 64;
+  Shape mShapes[kShapes];
+  size_t mNextShape = 0;
+  size_t mLastShape = 0;
   uint32_t mEnd = 0;
   uint32_t mStart = 0;
   uint32_t mLimit = 0;

@@ -52,7 +52,7 @@ int GetBlendModeFromName(const char* pName);
 void ReadDoubleTriples(KFbx& pFbx, KgeTVector* pVectors, int pCount);
 // "Vertices" of the current block (three doubles a point, a short last
 // point dropped) as pGeometry's control points. Nothing without the field.
-void ReadMeshVertices(KFbx& pFbx, KFbxGeometryBase& pGeometry);
+void ReadMeshVertices(IFbxObject& pFbx, KFbxGeometryBase& pGeometry);
 
 // Every "Channel" field of the current block into pNode (children it names
 // filled or made), until none is left.

@@ -309,11 +309,18 @@ void ReadDoubleTriples(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
   fbxfields::ReadVectors(pFbx, pVectors, pCount);
 }
 
-void ReadMeshVertices(KFbx& pFbx, KFbxGeometryBase& pGeometry) {
+void ReadMeshVertices(IFbxObject& pFbx, KFbxGeometryBase& pGeometry) {
   if (!pFbx.FieldReadBegin("Vertices")) return;
   const int lCount = pFbx.FieldReadGetCount() / 3;
   // Every point is written by the read: the storage is not cleared first.
-  fbxfields::ReadVectors(pFbx, pGeometry.InitControlPointsToOverwrite(lCount), lCount);
+  KgeTVector* const lPoints = pGeometry.InitControlPointsToOverwrite(lCount);
+  // Binary doubles go from the file's bytes into the points at once.
+  KFbxFieldSection* const lLevel = pFbx.FieldReadLevel();
+  KFbxFieldInstance* const lInstance = lLevel ? lLevel->Selected() : nullptr;
+  if (!lPoints || lCount <= 0 || !lInstance ||
+      !lInstance->TakeVectorsInPlace(*lLevel, &lPoints[0].x, static_cast<uint32_t>(lCount))) {
+    fbxfields::ReadVectors(pFbx, lPoints, lCount);
+  }
   pFbx.FieldReadEnd();
 }
 

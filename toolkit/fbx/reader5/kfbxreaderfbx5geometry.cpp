@@ -65,7 +65,7 @@ int CountPolygons(KFbx& pFbx) {
 bool KFbxReaderFbx::ReadMesh(KFbxMesh& pMesh) {
   KFbx& lFbx = *mFbx;
   const int lVersion = lFbx.FieldReadInt("GeometryVersion", 0);
-  ReadMeshVertices(lFbx, pMesh);
+  ReadMeshVertices(*mFbx, pMesh);
   if (!IsFbx5Layout()) {
     return ReadPolygonVertexIndex(pMesh, CurrentModelName()) && ReadGeometryTail(pMesh);
   }

@@ -126,6 +126,107 @@ void KFbxFieldSection::SortRunByName(size_t pFirst, size_t pLast) {
   }
 }
 
+inline uint64_t KFbxFieldSection::NameHead(const KFbxFieldInstance& pInstance) const {
+  const unsigned char* const lName = mData + pInstance.mNameOffset;
+  const uint32_t lLength = pInstance.mNameLength;
+  uint64_t lHead = 0;
+  if (mSize - pInstance.mNameOffset >= 8) {
+    // One load, the bytes past the name cleared.
+    std::memcpy(&lHead, lName, sizeof lHead);
+    if (lLength < 8) lHead &= ~(~uint64_t(0) << (8 * lLength));
+  } else {
+    std::memcpy(&lHead, lName, lLength < 8 ? lLength : 8);
+  }
+  return lHead;
+}
+
+bool KFbxFieldSection::IndexAsBefore() {
+  const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  // The shape matched last first: blocks of one shape often follow one
+  // another.
+  for (size_t k = 0; k < kShapes; ++k) {
+    const size_t lAt = (mLastShape + k) % kShapes;
+    const Shape& lShape = mShapes[lAt];
+    if (lShape.mLengths.size() != lCount) continue;
+    const uint32_t* const lLengths = lShape.mLengths.data();
+    const uint64_t* const lHeads = lShape.mHeads.data();
+    const unsigned char* lTails = lShape.mTails.data();
+    uint32_t i = 0;
+    for (; i < lCount; ++i) {
+      const KFbxFieldInstance& lInstance = mInstances[i];
+      const uint32_t lLength = lInstance.mNameLength;
+      if (lLength != lLengths[i] || NameHead(lInstance) != lHeads[i]) break;
+      if (lLength > 8) {
+        if (std::memcmp(mData + lInstance.mNameOffset + 8, lTails, lLength - 8) != 0) break;
+        lTails += lLength - 8;
+      }
+    }
+    if (i < lCount) continue;
+    mLastShape = lAt;
+    std::copy(lShape.mOrder.begin(), lShape.mOrder.end(), mOrder.begin());
+    mFields.assign(lShape.mFields.begin(), lShape.mFields.end());
+    return true;
+  }
+  return false;
+}
+
+void KFbxFieldSection::KeepShape() {
+  const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  if (lCount > kShapeMost) return;
+  Shape& lShape = mShapes[mNextShape];
+  mLastShape = mNextShape;
+  mNextShape = (mNextShape + 1) % kShapes;
+  lShape.mLengths.clear();
+  lShape.mHeads.clear();
+  lShape.mTails.clear();
+  for (const KFbxFieldInstance& lInstance : mInstances) {
+    lShape.mLengths.push_back(lInstance.mNameLength);
+    lShape.mHeads.push_back(NameHead(lInstance));
+    if (lInstance.mNameLength > 8) {
+      const unsigned char* const lName = mData + lInstance.mNameOffset;
+      lShape.mTails.insert(lShape.mTails.end(), lName + 8, lName + lInstance.mNameLength);
+    }
+  }
+  lShape.mOrder.assign(mOrder.begin(), mOrder.begin() + lCount);
+  lShape.mFields.assign(mFields.begin(), mFields.end());
+}
+
+bool KFbxFieldSection::SortByRuns() {
+  const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
+  // The runs of one key in file order (a section's objects come a kind at
+  // a time), each its first entry and its end; few of them, or none of
+  // this.
+  constexpr size_t kRunsMost = 64;
+  uint32_t lFirsts[kRunsMost + 1];
+  size_t lRuns = 0;
+  for (uint32_t i = 0; i < lCount; ++i) {
+    if (i > 0 && mKeys[i].mKey == mKeys[i - 1].mKey) continue;
+    if (lRuns == kRunsMost) return false;
+    lFirsts[lRuns++] = i;
+  }
+  lFirsts[lRuns] = lCount;
+  // The runs in key order, equal keys in file order (an insertion that
+  // moves a run only past greater keys), then their entries one run after
+  // the other.
+  uint32_t lOrder[kRunsMost];
+  for (size_t r = 0; r < lRuns; ++r) {
+    const uint64_t lKey = mKeys[lFirsts[r]].mKey;
+    size_t j = r;
+    for (; j > 0 && mKeys[lFirsts[lOrder[j - 1]]].mKey > lKey; --j) lOrder[j] = lOrder[j - 1];
+    lOrder[j] = static_cast<uint32_t>(r);
+  }
+  // (A level of more than 32 instances, not sorted already: a large section,
+  // rarely met.)
+  std::vector<KeyedInstance> lSorted(lCount);
+  size_t lAt = 0;
+  for (size_t r = 0; r < lRuns; ++r) {
+    const uint32_t lRun = lOrder[r];
+    for (uint32_t i = lFirsts[lRun]; i < lFirsts[lRun + 1]; ++i) lSorted[lAt++] = mKeys[i];
+  }
+  std::copy(lSorted.begin(), lSorted.end(), mKeys.begin());
+  return true;
+}
+
 void KFbxFieldSection::Index() {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
   mFields.clear();
@@ -133,6 +234,7 @@ void KFbxFieldSection::Index() {
   // The order table and the keys keep their size from level to level (only
   // their first lCount entries count): no fill of a cleared table a level.
   if (mOrder.size() < lCount) mOrder.resize(lCount);
+  if (lCount <= kShapeMost && IndexAsBefore()) return;
   // A level of one name written alike throughout (the entries of a property
   // block): one field, its instances in file order, nothing to sort.
   const KFbxFieldInstance& lFirst = mInstances[0];
@@ -173,7 +275,7 @@ void KFbxFieldSection::Index() {
         for (; j > 0 && lKeys[j - 1].mKey > lMoved.mKey; --j) lKeys[j] = lKeys[j - 1];
         lKeys[j] = lMoved;
       }
-    } else {
+    } else if (!SortByRuns()) {
       std::sort(lKeys, lKeys + lCount, [](const KeyedInstance& pA, const KeyedInstance& pB) {
         return pA.mKey != pB.mKey ? pA.mKey < pB.mKey : pA.mIndex < pB.mIndex;
       });
@@ -198,6 +300,7 @@ void KFbxFieldSection::Index() {
     }
     ++mFields.back().mCount;
   }
+  KeepShape();
 }
 
 int KFbxFieldSection::FindField(const char* pName) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -292,7 +293,10 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
 // TakeValues for binary values of one fixed-size letter of pSize payload
 // bytes, each read by pRead(payload, swap): a plain load a value, the byte
 // order chosen once for the whole run.
-template <uint32_t pSize, typename T, typename Read>
+// With pPlainLoad (pRead is the plain load of an int or a double in the
+// machine's byte order), ints and doubles are moved several a step where
+// SSE2 is at hand.
+template <uint32_t pSize, bool pPlainLoad = false, typename T, typename Read>
 void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
                  uint32_t pCount, Read pRead) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
@@ -303,6 +307,30 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
   } else {
     // Four values a step: the loop's own count and test once for four.
     uint32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (pPlainLoad && pSize == 4 && std::is_same<T, int>::value) {
+      // Ints: the first three of four from one load (each moved down to the
+      // first lane), the fourth alone, put side by side; a compiler's own
+      // widening of the plain loop takes several times the instructions.
+      for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
+        const __m128i lBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lAt));
+        const __m128i lFirst = _mm_unpacklo_epi32(lBytes, _mm_srli_si128(lBytes, lStep));
+        const __m128i lSecond = _mm_unpacklo_epi32(
+            _mm_srli_si128(lBytes, 2 * lStep),
+            _mm_cvtsi32_si128(static_cast<int>(LoadU32(lAt + 3 * lStep, false))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pValues + i),
+                         _mm_unpacklo_epi64(lFirst, lSecond));
+      }
+    }
+    if constexpr (pPlainLoad && pSize == 8 && std::is_same<T, double>::value) {
+      // Doubles: two a store.
+      for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
+        _mm_storeu_pd(pValues + i, _mm_set_pd(LoadF64(lAt + lStep, false), LoadF64(lAt, false)));
+        _mm_storeu_pd(pValues + i + 2, _mm_set_pd(LoadF64(lAt + 3 * lStep, false),
+                                                  LoadF64(lAt + 2 * lStep, false)));
+      }
+    }
+#endif
     for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
       pValues[i] = pRead(lAt, false);
       pValues[i + 1] = pRead(lAt + lStep, false);
@@ -323,12 +351,43 @@ void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, ui
   if (mRun && !pLevel.mBinary) {
     TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonInts, ParsePlainInt, IntOf);
   } else if (mUniform == 'I') {
-    TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
-      return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
-    });
+    TakeUniform<4, true>(*this, pLevel, pValues, pCount,
+                         [](const unsigned char* pData, bool pSwap) {
+                           return static_cast<int32_t>(KFbxReadU32(pData, pSwap));
+                         });
   } else {
     TakeValues(*this, pLevel, pValues, pCount, IntOf);
   }
+}
+
+bool KFbxFieldInstance::TakeVectorsInPlace(const KFbxFieldSection& pLevel, double* pVectors,
+                                           uint32_t pCount) {
+  if (!pLevel.mBinary || mUniform != 'D' ||
+      uint64_t(mValueCount - mValueCursor) < uint64_t(pCount) * 3) {
+    return false;
+  }
+  // Each value a letter and eight bytes, checked when the level was parsed.
+  const unsigned char* lAt = pLevel.mData + mRunCursor + 1;
+  const bool lSwap = pLevel.mSwap;
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  if (!lSwap) {
+    // x and y loaded side by side, z with the 0 the load puts beside it.
+    for (; i < pCount; ++i, lAt += 27, pVectors += 4) {
+      _mm_storeu_pd(pVectors, _mm_set_pd(LoadF64(lAt + 9, false), LoadF64(lAt, false)));
+      _mm_storeu_pd(pVectors + 2, _mm_set_sd(LoadF64(lAt + 18, false)));
+    }
+  }
+#endif
+  for (; i < pCount; ++i, lAt += 27, pVectors += 4) {
+    pVectors[0] = LoadF64(lAt, lSwap);
+    pVectors[1] = LoadF64(lAt + 9, lSwap);
+    pVectors[2] = LoadF64(lAt + 18, lSwap);
+    pVectors[3] = 0.0;
+  }
+  mRunCursor += 27 * pCount;
+  mValueCursor += 3 * pCount;
+  return true;
 }
 
 void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValues,
@@ -339,9 +398,10 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
     TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonDoubles, ParsePlainDouble,
                    DoubleOf);
   } else if (mUniform == 'D') {
-    TakeUniform<8>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
-      return LoadF64(pData, pSwap);
-    });
+    TakeUniform<8, true>(*this, pLevel, pValues, pCount,
+                         [](const unsigned char* pData, bool pSwap) {
+                           return LoadF64(pData, pSwap);
+                         });
   } else if (mUniform == 'F') {
     TakeUniform<4>(*this, pLevel, pValues, pCount, [](const unsigned char* pData, bool pSwap) {
       return static_cast<double>(LoadF32(pData, pSwap));
