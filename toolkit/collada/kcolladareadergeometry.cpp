@@ -64,6 +64,18 @@ struct PrimitiveInput {
   CornerIndices* indices = nullptr;
 };
 
+// Where one input's corner values of a primitive element go: straight into
+// its layer's per-corner normals or indices, sized for the element.
+struct CornerWriter {
+  const PrimitiveInput* input;
+  size_t offset;
+  // Its values are below this.
+  uint32_t count;
+  KgeTVector* normals;
+  char* present;
+  int* indices;
+};
+
 // Room in pArray for pMore items beyond its count.
 template <typename T>
 void ReserveMore(KTypedArray<T>& pArray, size_t pMore) {
@@ -414,66 +426,104 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     pMesh->ReservePolygons(static_cast<int>(std::min<size_t>(mCorners.polygons.size(), INT_MAX)),
                            static_cast<int>(std::min<size_t>(lMostCorners, INT_MAX)));
     lPolygonPrimitive.reserve(lPolygonPrimitive.size() + mCorners.polygons.size());
+    // Each input's element gets room for every corner of this primitive,
+    // written in place; corners before them that had no such input get a
+    // default the end fills in, and a second input of the same layer and
+    // kind replaces the corner's value. What the kept corners did not
+    // write is cut off after the loop.
+    const size_t lFirstCorner = lCorner;
+    const size_t lRoom = lFirstCorner + lMostCorners;
+    std::vector<CornerWriter> lWriters;
+    lWriters.reserve(lUsed.size());
     for (PrimitiveInput* lInput : lUsed) {
-      if (lInput->normals) {
-        lInput->normals->values.reserve(lCorner + lMostCorners);
-        lInput->normals->present.reserve(lCorner + lMostCorners);
+      CornerWriter lWriter{lInput, static_cast<size_t>(lInput->offset),
+                           static_cast<uint32_t>(std::max(lInput->valueCount, 0)), nullptr, nullptr, nullptr};
+      if (CornerNormals* lData = lInput->normals) {
+        lData->values.reserve(lRoom);
+        lData->present.reserve(lRoom);
+        lData->values.resize(lRoom);
+        lData->present.resize(lRoom, 0);
+        lWriter.normals = lData->values.data();
+        lWriter.present = lData->present.data();
       } else {
-        lInput->indices->values.reserve(lCorner + lMostCorners);
+        lInput->indices->values.reserve(lRoom);
+        lInput->indices->values.resize(lRoom, 0);
+        lWriter.indices = lInput->indices->values.data();
+      }
+      lWriters.push_back(lWriter);
+    }
+    const size_t lVertexAt = static_cast<size_t>(lVertexOffset);
+    const uint32_t lPoints = static_cast<uint32_t>(std::max(lPointCount, 0));
+    const size_t lStep = static_cast<size_t>(lStride);
+    // Where corner k of pPolygon has its numbers: in a run stride numbers
+    // apart, or at the listed offsets of a strip or fan triangle.
+    auto lNumbersOf = [&](const ColladaPolygonCorners& pPolygon) {
+      const size_t* lListed = pPolygon.listed ? mCorners.offsets.data() + pPolygon.first : nullptr;
+      return [lValues, lListed, lStep, &pPolygon](int k) {
+        return lValues + (lListed ? lListed[k] : pPolygon.first + static_cast<size_t>(k) * lStep);
+      };
+    };
+    // Whether every index of pPolygon lies within its source.
+    auto lIsValid = [&](const ColladaPolygonCorners& pPolygon) {
+      const auto lAt = lNumbersOf(pPolygon);
+      bool lValid = true;
+      for (int k = 0; k < pPolygon.size && lValid; ++k) {
+        const int32_t* lNumbers = lAt(k);
+        lValid = static_cast<uint32_t>(lNumbers[lVertexAt]) < lPoints;
+        for (const CornerWriter& lWriter : lWriters) {
+          lValid = lValid && static_cast<uint32_t>(lNumbers[lWriter.offset]) < lWriter.count;
+        }
+      }
+      return lValid;
+    };
+    size_t lKeptCorners = 0;
+    bool lDropped = false;
+    for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
+      if (lIsValid(lPolygon)) {
+        lKeptCorners += static_cast<size_t>(lPolygon.size);
+      } else {
+        lDropped = true;
       }
     }
-    bool lWarned = false;
-    for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
-      bool lValid = true;
-      for (int k = 0; k < lPolygon.size && lValid; ++k) {
-        const size_t lStart = mCorners.Offset(lPolygon, k, lStride);
-        const int lVertex = lValues[lStart + static_cast<size_t>(lVertexOffset)];
-        lValid = lVertex >= 0 && lVertex < lPointCount;
-        for (const PrimitiveInput* lInput : lUsed) {
-          const int lValue = lValues[lStart + static_cast<size_t>(lInput->offset)];
-          lValid = lValid && lValue >= 0 && lValue < lInput->valueCount;
-        }
-      }
-      if (!lValid) {
-        if (!lWarned) {
-          ReportWarning("polygon with an index out of its source dropped in <" + ColladaElementName(lPrimitive) +
-                        ">");
-          lWarned = true;
-        }
-        continue;
-      }
-      pMesh->BeginPolygon(lMaterial, -1, -1, false);
-      for (int k = 0; k < lPolygon.size; ++k) {
-        pMesh->AddPolygon(lValues[mCorners.Offset(lPolygon, k, lStride) + static_cast<size_t>(lVertexOffset)], -1);
-      }
-      lPolygonPrimitive.push_back(static_cast<int>(e));
-      for (int k = 0; k < lPolygon.size; ++k, ++lCorner) {
-        const size_t lStart = mCorners.Offset(lPolygon, k, lStride);
-        for (const PrimitiveInput* lInput : lUsed) {
-          const int lValue = lValues[lStart + static_cast<size_t>(lInput->offset)];
-          // Corners before this one that had no such input get their
-          // place first (a default the end fills in); a second input of
-          // the same layer and kind replaces the corner's value.
-          if (CornerNormals* lData = lInput->normals) {
-            const KgeTVector lNormal = lInput->reals.Vector3(static_cast<size_t>(lValue));
-            if (lData->values.size() > lCorner) {
-              lData->values[lCorner] = lNormal;
-              continue;
+    if (lDropped) {
+      ReportWarning("polygon with an index out of its source dropped in <" + ColladaElementName(lPrimitive) + ">");
+    }
+    // The kept polygons' control-point indices straight into the mesh, the
+    // last corner of each as its one's complement, and their inputs'
+    // values into their elements.
+    auto lFill = [&](int32_t* pVertices, int) {
+      size_t lKept = 0;
+      for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
+        if (lDropped && !lIsValid(lPolygon)) continue;
+        const auto lAt = lNumbersOf(lPolygon);
+        for (int k = 0; k < lPolygon.size; ++k, ++lCorner) {
+          const int32_t* lNumbers = lAt(k);
+          pVertices[lKept++] = lNumbers[lVertexAt];
+          for (const CornerWriter& lWriter : lWriters) {
+            const int lValue = lNumbers[lWriter.offset];
+            if (lWriter.normals) {
+              lWriter.normals[lCorner] = lWriter.input->reals.Vector3(static_cast<size_t>(lValue));
+              lWriter.present[lCorner] = 1;
+            } else {
+              lWriter.indices[lCorner] = lWriter.input->base + lValue;
             }
-            lData->values.resize(lCorner);
-            lData->present.resize(lCorner, 0);
-            lData->values.push_back(lNormal);
-            lData->present.push_back(1);
-          } else {
-            std::vector<int>& lIndices = lInput->indices->values;
-            if (lIndices.size() > lCorner) {
-              lIndices[lCorner] = lInput->base + lValue;
-              continue;
-            }
-            lIndices.resize(lCorner, 0);
-            lIndices.push_back(lInput->base + lValue);
           }
         }
+        pVertices[lKept - 1] = ~pVertices[lKept - 1];
+        lPolygonPrimitive.push_back(static_cast<int>(e));
+      }
+    };
+    if (lKeptCorners > INT_MAX) return mImportStatus = false;
+    const int lKeptCount = static_cast<int>(lKeptCorners);
+    if (lKeptCount > 0 && pMesh->AddPolygonsFromValues(lKeptCount, lFill, nullptr, 0) != lKeptCount) {
+      return mImportStatus = false;
+    }
+    for (PrimitiveInput* lInput : lUsed) {
+      if (CornerNormals* lData = lInput->normals) {
+        lData->values.resize(lCorner);
+        lData->present.resize(lCorner);
+      } else {
+        lInput->indices->values.resize(lCorner);
       }
     }
   }
