@@ -407,8 +407,13 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
           // A pair per stride numbers, from its first two.
           const size_t lCount = static_cast<size_t>(lPairs.count);
           const size_t lStep = static_cast<size_t>(lPairs.stride);
-          ReserveMore(lDirect, lCount);
-          for (size_t i = 0; i < lCount; ++i) lDirect.Add(KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1)));
+          const int lFirst = lDirect.GetCount();
+          if (lCount <= static_cast<size_t>(INT_MAX - lFirst) && lDirect.GrowUncleared(lFirst + static_cast<int>(lCount))) {
+            KgeVector2* lOut = lDirect.GetArray() + lFirst;
+            for (size_t i = 0; i < lCount; ++i) lOut[i] = KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1));
+          } else {
+            for (size_t i = 0; i < lCount; ++i) lDirect.Add(KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1)));
+          }
         }
         lInput.indices = &lUVIndices[lInput.set];
       } else {
@@ -433,8 +438,9 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     // write is cut off after the loop.
     const size_t lFirstCorner = lCorner;
     const size_t lRoom = lFirstCorner + lMostCorners;
-    std::vector<CornerWriter> lWriters;
-    lWriters.reserve(lUsed.size());
+    // The index inputs and the normal inputs apart: a second input writing
+    // the same corners is always of the same kind.
+    std::vector<CornerWriter> lIndexWriters, lNormalWriters;
     for (PrimitiveInput* lInput : lUsed) {
       CornerWriter lWriter{lInput, static_cast<size_t>(lInput->offset),
                            static_cast<uint32_t>(std::max(lInput->valueCount, 0)), nullptr, nullptr, nullptr};
@@ -445,46 +451,50 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
         lData->present.resize(lRoom, 0);
         lWriter.normals = lData->values.data();
         lWriter.present = lData->present.data();
+        lNormalWriters.push_back(lWriter);
       } else {
         lInput->indices->values.reserve(lRoom);
         lInput->indices->values.resize(lRoom, 0);
         lWriter.indices = lInput->indices->values.data();
+        lIndexWriters.push_back(lWriter);
       }
-      lWriters.push_back(lWriter);
     }
     const size_t lVertexAt = static_cast<size_t>(lVertexOffset);
     const uint32_t lPoints = static_cast<uint32_t>(std::max(lPointCount, 0));
     const size_t lStep = static_cast<size_t>(lStride);
+    const size_t* const lOffsets = mCorners.offsets.data();
     // Where corner k of pPolygon has its numbers: in a run stride numbers
-    // apart, or at the listed offsets of a strip or fan triangle.
-    auto lNumbersOf = [&](const ColladaPolygonCorners& pPolygon) {
-      const size_t* lListed = pPolygon.listed ? mCorners.offsets.data() + pPolygon.first : nullptr;
-      return [lValues, lListed, lStep, &pPolygon](int k) {
-        return lValues + (lListed ? lListed[k] : pPolygon.first + static_cast<size_t>(k) * lStep);
-      };
+    // apart from pRun on, or at the listed offsets of a strip or fan
+    // triangle.
+    auto lNumbersOf = [lValues, lOffsets](const ColladaPolygonCorners& pPolygon, const int32_t* pRun, int k) {
+      return pPolygon.listed ? lValues + lOffsets[pPolygon.first + static_cast<size_t>(k)] : pRun;
     };
-    // Whether every index of pPolygon lies within its source.
+    // Whether every index of pPolygon lies within its source (the corners
+    // of a polygon never lie past its list).
     auto lIsValid = [&](const ColladaPolygonCorners& pPolygon) {
-      const auto lAt = lNumbersOf(pPolygon);
-      bool lValid = true;
-      for (int k = 0; k < pPolygon.size && lValid; ++k) {
-        const int32_t* lNumbers = lAt(k);
-        lValid = static_cast<uint32_t>(lNumbers[lVertexAt]) < lPoints;
-        for (const CornerWriter& lWriter : lWriters) {
-          lValid = lValid && static_cast<uint32_t>(lNumbers[lWriter.offset]) < lWriter.count;
+      bool lOutside = false;
+      const int32_t* lRun = lValues + pPolygon.first;
+      for (int k = 0; k < pPolygon.size; ++k, lRun += lStep) {
+        const int32_t* lNumbers = lNumbersOf(pPolygon, lRun, k);
+        lOutside |= static_cast<uint32_t>(lNumbers[lVertexAt]) >= lPoints;
+        for (const CornerWriter& lWriter : lIndexWriters) {
+          lOutside |= static_cast<uint32_t>(lNumbers[lWriter.offset]) >= lWriter.count;
+        }
+        for (const CornerWriter& lWriter : lNormalWriters) {
+          lOutside |= static_cast<uint32_t>(lNumbers[lWriter.offset]) >= lWriter.count;
         }
       }
-      return lValid;
+      return !lOutside;
     };
     size_t lKeptCorners = 0;
-    bool lDropped = false;
+    size_t lKeptPolygons = 0;
     for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
       if (lIsValid(lPolygon)) {
         lKeptCorners += static_cast<size_t>(lPolygon.size);
-      } else {
-        lDropped = true;
+        ++lKeptPolygons;
       }
     }
+    const bool lDropped = lKeptPolygons < mCorners.polygons.size();
     if (lDropped) {
       ReportWarning("polygon with an index out of its source dropped in <" + ColladaElementName(lPrimitive) + ">");
     }
@@ -492,25 +502,22 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     // last corner of each as its one's complement, and their inputs'
     // values into their elements.
     auto lFill = [&](int32_t* pVertices, int) {
-      size_t lKept = 0;
+      int32_t* lVertex = pVertices;
       for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
         if (lDropped && !lIsValid(lPolygon)) continue;
-        const auto lAt = lNumbersOf(lPolygon);
-        for (int k = 0; k < lPolygon.size; ++k, ++lCorner) {
-          const int32_t* lNumbers = lAt(k);
-          pVertices[lKept++] = lNumbers[lVertexAt];
-          for (const CornerWriter& lWriter : lWriters) {
-            const int lValue = lNumbers[lWriter.offset];
-            if (lWriter.normals) {
-              lWriter.normals[lCorner] = lWriter.input->reals.Vector3(static_cast<size_t>(lValue));
-              lWriter.present[lCorner] = 1;
-            } else {
-              lWriter.indices[lCorner] = lWriter.input->base + lValue;
-            }
+        const int32_t* lRun = lValues + lPolygon.first;
+        for (int k = 0; k < lPolygon.size; ++k, ++lCorner, lRun += lStep) {
+          const int32_t* lNumbers = lNumbersOf(lPolygon, lRun, k);
+          *lVertex++ = lNumbers[lVertexAt];
+          for (const CornerWriter& lWriter : lIndexWriters) {
+            lWriter.indices[lCorner] = lWriter.input->base + lNumbers[lWriter.offset];
+          }
+          for (const CornerWriter& lWriter : lNormalWriters) {
+            lWriter.normals[lCorner] = lWriter.input->reals.Vector3(static_cast<size_t>(lNumbers[lWriter.offset]));
+            lWriter.present[lCorner] = 1;
           }
         }
-        pVertices[lKept - 1] = ~pVertices[lKept - 1];
-        lPolygonPrimitive.push_back(static_cast<int>(e));
+        lVertex[-1] = ~lVertex[-1];
       }
     };
     if (lKeptCorners > INT_MAX) return mImportStatus = false;
@@ -518,6 +525,7 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     if (lKeptCount > 0 && pMesh->AddPolygonsFromValues(lKeptCount, lFill, nullptr, 0) != lKeptCount) {
       return mImportStatus = false;
     }
+    lPolygonPrimitive.insert(lPolygonPrimitive.end(), lKeptPolygons, static_cast<int>(e));
     for (PrimitiveInput* lInput : lUsed) {
       if (CornerNormals* lData = lInput->normals) {
         lData->values.resize(lCorner);
