@@ -76,6 +76,25 @@ struct CornerWriter {
   int* indices;
 };
 
+// pUse(number) for the number at pOffset of every corner of the pCount
+// polygons from pPolygons on, in
+// order: corners pStride numbers apart from a polygon's first, or at the
+// listed offsets of a strip or fan triangle.
+template <typename Use>
+void ForEachCornerNumber(const ColladaPolygonCorners* pPolygons, size_t pCount, const int32_t* pNumbers,
+                         const size_t* pListed, int64_t pStride, size_t pOffset, Use pUse) {
+  const size_t lStep = static_cast<size_t>(pStride);
+  for (const ColladaPolygonCorners* lPolygon = pPolygons; lPolygon != pPolygons + pCount; ++lPolygon) {
+    if (lPolygon->listed) {
+      const size_t* lStarts = pListed + lPolygon->first;
+      for (int k = 0; k < lPolygon->size; ++k) pUse(pNumbers[lStarts[k] + pOffset]);
+    } else {
+      const int32_t* lNumber = pNumbers + lPolygon->first + pOffset;
+      for (int k = 0; k < lPolygon->size; ++k, lNumber += lStep) pUse(*lNumber);
+    }
+  }
+}
+
 // Room in pArray for pMore items beyond its count.
 template <typename T>
 void ReserveMore(KTypedArray<T>& pArray, size_t pMore) {
@@ -194,8 +213,7 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
     }
   }
   const int lCount = static_cast<int>(lPositions.count);
-  pMesh->InitControlPoints(lCount);
-  if (KgeTVector* lPoints = pMesh->GetControlPoints()) {
+  if (KgeTVector* lPoints = pMesh->InitControlPointsToOverwrite(lCount)) {
     for (int i = 0; i < lCount; ++i) lPoints[i] = lPositions.Vector3(static_cast<size_t>(i));
   }
   if (!lColors.empty()) {
@@ -431,109 +449,102 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     pMesh->ReservePolygons(static_cast<int>(std::min<size_t>(mCorners.polygons.size(), INT_MAX)),
                            static_cast<int>(std::min<size_t>(lMostCorners, INT_MAX)));
     lPolygonPrimitive.reserve(lPolygonPrimitive.size() + mCorners.polygons.size());
-    // Each input's element gets room for every corner of this primitive,
-    // written in place; corners before them that had no such input get a
-    // default the end fills in, and a second input of the same layer and
-    // kind replaces the corner's value. What the kept corners did not
-    // write is cut off after the loop.
-    const size_t lFirstCorner = lCorner;
-    const size_t lRoom = lFirstCorner + lMostCorners;
     // The index inputs and the normal inputs apart: a second input writing
     // the same corners is always of the same kind.
     std::vector<CornerWriter> lIndexWriters, lNormalWriters;
     for (PrimitiveInput* lInput : lUsed) {
       CornerWriter lWriter{lInput, static_cast<size_t>(lInput->offset),
                            static_cast<uint32_t>(std::max(lInput->valueCount, 0)), nullptr, nullptr, nullptr};
-      if (CornerNormals* lData = lInput->normals) {
-        lData->values.reserve(lRoom);
-        lData->present.reserve(lRoom);
-        lData->values.resize(lRoom);
-        lData->present.resize(lRoom, 0);
-        lWriter.normals = lData->values.data();
-        lWriter.present = lData->present.data();
-        lNormalWriters.push_back(lWriter);
-      } else {
-        lInput->indices->values.reserve(lRoom);
-        lInput->indices->values.resize(lRoom, 0);
-        lWriter.indices = lInput->indices->values.data();
-        lIndexWriters.push_back(lWriter);
-      }
+      (lInput->normals ? lNormalWriters : lIndexWriters).push_back(lWriter);
     }
-    const size_t lVertexAt = static_cast<size_t>(lVertexOffset);
     const uint32_t lPoints = static_cast<uint32_t>(std::max(lPointCount, 0));
-    const size_t lStep = static_cast<size_t>(lStride);
-    const size_t* const lOffsets = mCorners.offsets.data();
-    // Where corner k of pPolygon has its numbers: in a run stride numbers
-    // apart from pRun on, or at the listed offsets of a strip or fan
-    // triangle.
-    auto lNumbersOf = [lValues, lOffsets](const ColladaPolygonCorners& pPolygon, const int32_t* pRun, int k) {
-      return pPolygon.listed ? lValues + lOffsets[pPolygon.first + static_cast<size_t>(k)] : pRun;
+    // The polygons are read a column (one input's numbers) at a time.
+    // Every number a polygon uses lying within its source, all are kept;
+    // else only the polygons whose do.
+    const ColladaPolygonCorners* lKept = mCorners.polygons.data();
+    size_t lKeptPolygons = mCorners.polygons.size();
+    auto lEachNumber = [&](const ColladaPolygonCorners* pPolygons, size_t pCount, size_t pOffset, auto pUse) {
+      ForEachCornerNumber(pPolygons, pCount, lValues, mCorners.offsets.data(), lStride, pOffset, pUse);
     };
-    // Whether every index of pPolygon lies within its source (the corners
-    // of a polygon never lie past its list).
-    auto lIsValid = [&](const ColladaPolygonCorners& pPolygon) {
+    // Whether a number of the pCount polygons from pPolygons on lies
+    // outside its source.
+    auto lAnyOutside = [&](const ColladaPolygonCorners* pPolygons, size_t pCount) {
       bool lOutside = false;
-      const int32_t* lRun = lValues + pPolygon.first;
-      for (int k = 0; k < pPolygon.size; ++k, lRun += lStep) {
-        const int32_t* lNumbers = lNumbersOf(pPolygon, lRun, k);
-        lOutside |= static_cast<uint32_t>(lNumbers[lVertexAt]) >= lPoints;
-        for (const CornerWriter& lWriter : lIndexWriters) {
-          lOutside |= static_cast<uint32_t>(lNumbers[lWriter.offset]) >= lWriter.count;
-        }
-        for (const CornerWriter& lWriter : lNormalWriters) {
-          lOutside |= static_cast<uint32_t>(lNumbers[lWriter.offset]) >= lWriter.count;
-        }
-      }
-      return !lOutside;
+      auto lCheck = [&](size_t pOffset, uint32_t pLimit) {
+        lEachNumber(pPolygons, pCount, pOffset,
+                    [&](int32_t pNumber) { lOutside |= static_cast<uint32_t>(pNumber) >= pLimit; });
+      };
+      lCheck(static_cast<size_t>(lVertexOffset), lPoints);
+      for (const CornerWriter& lWriter : lIndexWriters) lCheck(lWriter.offset, lWriter.count);
+      for (const CornerWriter& lWriter : lNormalWriters) lCheck(lWriter.offset, lWriter.count);
+      return lOutside;
     };
-    size_t lKeptCorners = 0;
-    size_t lKeptPolygons = 0;
-    for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
-      if (lIsValid(lPolygon)) {
-        lKeptCorners += static_cast<size_t>(lPolygon.size);
-        ++lKeptPolygons;
-      }
-    }
-    const bool lDropped = lKeptPolygons < mCorners.polygons.size();
-    if (lDropped) {
+    std::vector<ColladaPolygonCorners> lValid;
+    if (lAnyOutside(lKept, lKeptPolygons)) {
       ReportWarning("polygon with an index out of its source dropped in <" + ColladaElementName(lPrimitive) + ">");
+      for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
+        if (!lAnyOutside(&lPolygon, 1)) lValid.push_back(lPolygon);
+      }
+      lKept = lValid.data();
+      lKeptPolygons = lValid.size();
     }
+    size_t lKeptCorners = 0;
+    for (size_t p = 0; p < lKeptPolygons; ++p) lKeptCorners += static_cast<size_t>(lKept[p].size);
     // The kept polygons' control-point indices straight into the mesh, the
     // last corner of each as its one's complement, and their inputs'
     // values into their elements.
     auto lFill = [&](int32_t* pVertices, int) {
       int32_t* lVertex = pVertices;
-      for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
-        if (lDropped && !lIsValid(lPolygon)) continue;
-        const int32_t* lRun = lValues + lPolygon.first;
-        for (int k = 0; k < lPolygon.size; ++k, ++lCorner, lRun += lStep) {
-          const int32_t* lNumbers = lNumbersOf(lPolygon, lRun, k);
-          *lVertex++ = lNumbers[lVertexAt];
-          for (const CornerWriter& lWriter : lIndexWriters) {
-            lWriter.indices[lCorner] = lWriter.input->base + lNumbers[lWriter.offset];
-          }
-          for (const CornerWriter& lWriter : lNormalWriters) {
-            lWriter.normals[lCorner] = lWriter.input->reals.Vector3(static_cast<size_t>(lNumbers[lWriter.offset]));
-            lWriter.present[lCorner] = 1;
-          }
-        }
+      lEachNumber(lKept, lKeptPolygons, static_cast<size_t>(lVertexOffset),
+                  [&](int32_t pNumber) { *lVertex++ = pNumber; });
+      lVertex = pVertices;
+      for (size_t p = 0; p < lKeptPolygons; ++p) {
+        lVertex += lKept[p].size;
         lVertex[-1] = ~lVertex[-1];
       }
     };
     if (lKeptCorners > INT_MAX) return mImportStatus = false;
+    // Each input's element gets room for every corner up to this
+    // primitive's last, written in place: corners before them that had no
+    // such input get a default the end fills in, and a second input of the
+    // same layer and kind replaces the corner's value.
+    const size_t lRoom = lCorner + lMostCorners;
+    const size_t lEnd = lCorner + lKeptCorners;
+    for (CornerWriter& lWriter : lNormalWriters) {
+      CornerNormals* lData = lWriter.input->normals;
+      lData->values.reserve(lRoom);
+      lData->present.reserve(lRoom);
+      lData->values.resize(lEnd);
+      lData->present.resize(lEnd, 0);
+      lWriter.normals = lData->values.data();
+      lWriter.present = lData->present.data();
+    }
+    for (CornerWriter& lWriter : lIndexWriters) {
+      std::vector<int>& lIndices = lWriter.input->indices->values;
+      lIndices.reserve(lRoom);
+      lIndices.resize(lEnd, 0);
+      lWriter.indices = lIndices.data();
+    }
     const int lKeptCount = static_cast<int>(lKeptCorners);
     if (lKeptCount > 0 && pMesh->AddPolygonsFromValues(lKeptCount, lFill, nullptr, 0) != lKeptCount) {
       return mImportStatus = false;
     }
-    lPolygonPrimitive.insert(lPolygonPrimitive.end(), lKeptPolygons, static_cast<int>(e));
-    for (PrimitiveInput* lInput : lUsed) {
-      if (CornerNormals* lData = lInput->normals) {
-        lData->values.resize(lCorner);
-        lData->present.resize(lCorner);
-      } else {
-        lInput->indices->values.resize(lCorner);
-      }
+    for (const CornerWriter& lWriter : lIndexWriters) {
+      int* lOut = lWriter.indices + lCorner;
+      const int lBase = lWriter.input->base;
+      lEachNumber(lKept, lKeptPolygons, lWriter.offset, [&](int32_t pNumber) { *lOut++ = lBase + pNumber; });
     }
+    for (const CornerWriter& lWriter : lNormalWriters) {
+      KgeTVector* lOut = lWriter.normals + lCorner;
+      char* lPresent = lWriter.present + lCorner;
+      const ColladaReals& lReals = lWriter.input->reals;
+      lEachNumber(lKept, lKeptPolygons, lWriter.offset, [&](int32_t pNumber) {
+        *lOut++ = lReals.Vector3(static_cast<size_t>(pNumber));
+        *lPresent++ = 1;
+      });
+    }
+    lCorner += lKeptCorners;
+    lPolygonPrimitive.insert(lPolygonPrimitive.end(), lKeptPolygons, static_cast<int>(e));
   }
   if (lLeftOut & eColladaCornersDropped) {
     ReportWarning("<polylist> of mesh " + lMeshId +
