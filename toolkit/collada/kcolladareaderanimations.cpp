@@ -387,7 +387,11 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
         const size_t lEntry = j + i * lCurveCount;
         if (lEntry >= lSampler.values.size()) break;
         const KTime lTime = ColladaTimeOfSeconds(lSampler.times[i]);
-        int lKey = lCurve->KeyAddAtCurrentValue(lTime);
+        // A cubic auto key at the time, its value and the rest set right
+        // after (the curve's present value there is never needed).
+        KFCurveKey lNew;
+        lNew.Set(lTime, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+        int lKey = lCurve->KeyAdd(lTime, lNew);
         if (lKey < 0) continue;
         lCurve->KeySet(lKey, lTime, ToFloat(lSampler.values[lEntry]), lInterpolation, lTangentMode, 0.0f,
                        0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
