@@ -84,14 +84,23 @@ template <typename Use>
 void ForEachCornerNumber(const ColladaPolygonCorners* pPolygons, size_t pCount, const int32_t* pNumbers,
                          const size_t* pListed, int64_t pStride, size_t pOffset, Use pUse) {
   const size_t lStep = static_cast<size_t>(pStride);
-  for (const ColladaPolygonCorners* lPolygon = pPolygons; lPolygon != pPolygons + pCount; ++lPolygon) {
+  const ColladaPolygonCorners* const lEnd = pPolygons + pCount;
+  for (const ColladaPolygonCorners* lPolygon = pPolygons; lPolygon != lEnd;) {
     if (lPolygon->listed) {
       const size_t* lStarts = pListed + lPolygon->first;
       for (int k = 0; k < lPolygon->size; ++k) pUse(pNumbers[lStarts[k] + pOffset]);
-    } else {
-      const int32_t* lNumber = pNumbers + lPolygon->first + pOffset;
-      for (int k = 0; k < lPolygon->size; ++k, lNumber += lStep) pUse(*lNumber);
+      ++lPolygon;
+      continue;
     }
+    // Polygons whose corners follow one another are one run.
+    const size_t lFirst = lPolygon->first;
+    size_t lCorners = 0;
+    do {
+      lCorners += static_cast<size_t>(lPolygon->size);
+      ++lPolygon;
+    } while (lPolygon != lEnd && !lPolygon->listed && lPolygon->first == lFirst + lCorners * lStep);
+    const int32_t* lNumber = pNumbers + lFirst + pOffset;
+    for (size_t k = 0; k < lCorners; ++k, lNumber += lStep) pUse(*lNumber);
   }
 }
 
@@ -214,7 +223,16 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
   }
   const int lCount = static_cast<int>(lPositions.count);
   if (KgeTVector* lPoints = pMesh->InitControlPointsToOverwrite(lCount)) {
-    for (int i = 0; i < lCount; ++i) lPoints[i] = lPositions.Vector3(static_cast<size_t>(i));
+    const size_t lStep = static_cast<size_t>(lPositions.stride);
+    if ((static_cast<size_t>(lCount) - 1) * lStep + 2 < lPositions.numbers) {
+      // Every point's three numbers are there: read in place.
+      const double* lNumbers = lPositions.values;
+      for (int i = 0; i < lCount; ++i, lNumbers += lStep) {
+        lPoints[i] = KgeTVector(lNumbers[0], lNumbers[1], lNumbers[2], 0.0);
+      }
+    } else {
+      for (int i = 0; i < lCount; ++i) lPoints[i] = lPositions.Vector3(static_cast<size_t>(i));
+    }
   }
   if (!lColors.empty()) {
     KFbxLayer* lLayer = pMesh->GetLayer(0);
@@ -428,7 +446,13 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
           const int lFirst = lDirect.GetCount();
           if (lCount <= static_cast<size_t>(INT_MAX - lFirst) && lDirect.GrowUncleared(lFirst + static_cast<int>(lCount))) {
             KgeVector2* lOut = lDirect.GetArray() + lFirst;
-            for (size_t i = 0; i < lCount; ++i) lOut[i] = KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1));
+            if (lCount > 0 && (lCount - 1) * lStep + 1 < lPairs.numbers) {
+              // Every pair's two numbers are there: read in place.
+              const double* lNumbers = lPairs.values;
+              for (size_t i = 0; i < lCount; ++i, lNumbers += lStep) lOut[i] = KgeVector2(lNumbers[0], lNumbers[1]);
+            } else {
+              for (size_t i = 0; i < lCount; ++i) lOut[i] = KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1));
+            }
           } else {
             for (size_t i = 0; i < lCount; ++i) lDirect.Add(KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1)));
           }
