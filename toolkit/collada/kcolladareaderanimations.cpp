@@ -377,12 +377,17 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
     const bool lHasTangents = !lSampler.inTangents.empty() || !lSampler.outTangents.empty();
     const uint32_t lInterpolation = lHasNames ? KFCURVE_INTERPOLATION_CUBIC : KFCURVE_INTERPOLATION_LINEAR;
     const uint32_t lTangentMode = lHasNames && lHasTangents ? KFCURVE_TANGENT_USER : KFCURVE_TANGENT_AUTO;
+    // Per curve: its keys and their times (room kept from curve to curve).
+    std::vector<int> lKeys;
+    std::vector<double> lSeconds;
+    lKeys.reserve(lTimeCount);
+    lSeconds.reserve(lTimeCount);
     for (size_t j = 0; j < lCurveCount; ++j) {
       KFCurve* lCurve = lCurves[j];
       lCurve->KeyModifyBegin();
       // Keys whose value is missing are not made.
-      std::vector<int> lKeys;
-      std::vector<double> lSeconds;
+      lKeys.clear();
+      lSeconds.clear();
       for (size_t i = 0; i < lTimeCount; ++i) {
         const size_t lEntry = j + i * lCurveCount;
         if (lEntry >= lSampler.values.size()) break;
