@@ -613,6 +613,36 @@ TEST_F(ColladaTest, OutOfRangeIndicesDropTheirPolygonAndShortCornersAreDropped) 
   EXPECT_EQ(Indices(lMesh->GetLayer(0)->GetUVs()), (std::vector<int>{0, 1, 2, 1, 2, 0}));
 }
 
+TEST_F(ColladaTest, DroppedFanTriangleKeepsLaterCornersUVsAndNormalsInLine) {
+  // The fan's first triangle reads UV 9 (of 3) and goes; the triangles
+  // (read before the fans) and the kept fan triangles keep their own UVs and
+  // normals, the corners of the primitive without normals get their face
+  // normal.
+  const std::string lNormals =
+      "<source id='nrm'><float_array>0 0 1 0 0 -1</float_array>"
+      "<technique_common><accessor count='2' stride='3'/></technique_common></source>";
+  ASSERT_TRUE(ReadText(MeshDocument(
+      "<trifans><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='TEXCOORD' source='#uv' offset='1'/><input semantic='NORMAL' source='#nrm' offset='2'/>"
+      "<p>0 0 0 1 9 0 1 1 1 3 2 0 2 0 1</p></trifans>"
+      "<triangles><input semantic='VERTEX' source='#v' offset='0'/>"
+      "<input semantic='TEXCOORD' source='#uv' offset='1'/><p>0 2 1 0 2 1</p></triangles>",
+      lNormals)));
+  KFbxMesh* lMesh = FirstMesh(mScene);
+  ASSERT_NE(lMesh, nullptr);
+  EXPECT_EQ(PolygonsOf(lMesh), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 1, 3}, {0, 3, 2}}));
+  EXPECT_EQ(CountReports("Warning: polygon with an index out of its source dropped in <trifans>"), 1);
+  EXPECT_EQ(Indices(lMesh->GetLayer(0)->GetUVs()), (std::vector<int>{2, 0, 1, 0, 1, 2, 0, 2, 0}));
+  const KFbxLayerElementNormal* lElement = lMesh->GetLayer(0)->GetNormals();
+  ASSERT_NE(lElement, nullptr);
+  ASSERT_EQ(lElement->GetDirectArray().GetCount(), 9);
+  const double kZ[] = {1, 1, 1, 1, -1, 1, 1, 1, -1};
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    ExpectVector(lElement->GetDirectArray().GetAt(i), 0, 0, kZ[i]);
+  }
+}
+
 TEST_F(ColladaTest, VertexInputsColoursAndWarnings) {
   const std::string lColour =
       "<source id='col'><float_array>1 0 0 0 1 0 0 0 1 1 1 1</float_array>"

@@ -224,7 +224,8 @@ struct ColladaDocumentParser {
     std::unique_ptr<char[]> lTaken;
     size_t lTakenLength = 0;
     bool lWasTaken = false;
-    if (lParser.taken && !pPrefix && lParser.Classify(pName) == eFloatArray) {
+    const NameClass lKind = lParser.Classify(pName);
+    if (lParser.taken && !pPrefix && lKind == eFloatArray) {
       const uint64_t lOrdinal = lParser.listOrdinal++;
       if (!lParser.taken->empty() && lParser.taken->front().ordinal == lOrdinal) {
         lTaken = std::move(lParser.taken->front().text);
@@ -233,7 +234,7 @@ struct ColladaDocumentParser {
         lWasTaken = true;
       }
     }
-    Start(pContext, pName, pPrefix, pUri, pNamespaceCount, pNamespaces, pAttributeCount, pDefaultedCount,
+    Start(pContext, lKind, pName, pPrefix, pUri, pNamespaceCount, pNamespaces, pAttributeCount, pDefaultedCount,
           pAttributes);
     if (!lWasTaken) return;
     if (lParser.InList(pContext) && lParser.kind == eReals && lParser.text.empty()) {
@@ -246,9 +247,10 @@ struct ColladaDocumentParser {
     lParser.suppress = true;
   }
 
-  static void Start(void* pContext, const xmlChar* pName, const xmlChar* pPrefix, const xmlChar* pUri,
-                    int pNamespaceCount, const xmlChar** pNamespaces, int pAttributeCount, int pDefaultedCount,
-                    const xmlChar** pAttributes) {
+  // The element events with the class of the element's name, pKind.
+  static void Start(void* pContext, NameClass pKind, const xmlChar* pName, const xmlChar* pPrefix,
+                    const xmlChar* pUri, int pNamespaceCount, const xmlChar** pNamespaces, int pAttributeCount,
+                    int pDefaultedCount, const xmlChar** pAttributes) {
     ColladaDocumentParser& lParser = Of(pContext);
     auto* lContext = static_cast<xmlParserCtxtPtr>(pContext);
     if (lParser.InList(pContext)) {
@@ -257,8 +259,11 @@ struct ColladaDocumentParser {
       return;
     }
     xmlNode* lParent = lContext->node;
-    const NameClass lKind = lParser.Classify(pName);
-    if (lParser.depth == 0 && Structural(lParent) && lParser.Classify(lParent->name) == eAccessor) {
+    const NameClass lKind = pKind;
+    // The class of a structural parent's name (every use below has one).
+    const NameClass lParentKind =
+        lParser.depth == 0 && Structural(lParent) ? lParser.Classify(lParent->name) : eOtherName;
+    if (lParentKind == eAccessor) {
       // An accessor's params: nothing reads them.
       lParser.Begin(eIgnored, lParent, nullptr);
       return;
@@ -269,7 +274,7 @@ struct ColladaDocumentParser {
         lParser.depth == 0 && lParent && lParent->_private != &kColladaStructural ? lParent->_private : nullptr);
     if (lNumbers && lKind >= eListP && lKind <= eListV && !lParser.open.empty() &&
         lParser.open.back().numbers == lNumbers) {
-      const bool lWeights = lParser.Classify(lParent->name) == eVertexWeights;
+      const bool lWeights = lParentKind == eVertexWeights;
       if (lKind == eListP && !lWeights) {
         lParser.Begin(ePart, lParent, lNumbers);
         return;
@@ -303,7 +308,7 @@ struct ColladaDocumentParser {
         }
         break;
       case eFloatArray:
-        if (lParent && lParser.Classify(lParent->name) == eSource) {
+        if (lParent && lParentKind == eSource) {
           if (ColladaNumbers* lReals = lParser.document->NewNumbers()) {
             lElement->_private = lReals;
             lParser.Begin(eReals, lElement, lReals);
@@ -311,7 +316,7 @@ struct ColladaDocumentParser {
         }
         break;
       case eHoles:
-        if (lNumbers && lParser.Classify(lParent->name) == ePrimitive && !lParser.open.empty() &&
+        if (lNumbers && lParentKind == ePrimitive && !lParser.open.empty() &&
             lParser.open.back().numbers == lNumbers) {
           lParser.parts.push_back({0, 0, lElement});
         }

@@ -377,17 +377,26 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
     const bool lHasTangents = !lSampler.inTangents.empty() || !lSampler.outTangents.empty();
     const uint32_t lInterpolation = lHasNames ? KFCURVE_INTERPOLATION_CUBIC : KFCURVE_INTERPOLATION_LINEAR;
     const uint32_t lTangentMode = lHasNames && lHasTangents ? KFCURVE_TANGENT_USER : KFCURVE_TANGENT_AUTO;
+    // Per curve: its keys and their times (room kept from curve to curve).
+    std::vector<int> lKeys;
+    std::vector<double> lSeconds;
+    lKeys.reserve(lTimeCount);
+    lSeconds.reserve(lTimeCount);
     for (size_t j = 0; j < lCurveCount; ++j) {
       KFCurve* lCurve = lCurves[j];
       lCurve->KeyModifyBegin();
       // Keys whose value is missing are not made.
-      std::vector<int> lKeys;
-      std::vector<double> lSeconds;
+      lKeys.clear();
+      lSeconds.clear();
       for (size_t i = 0; i < lTimeCount; ++i) {
         const size_t lEntry = j + i * lCurveCount;
         if (lEntry >= lSampler.values.size()) break;
         const KTime lTime = ColladaTimeOfSeconds(lSampler.times[i]);
-        int lKey = lCurve->KeyAddAtCurrentValue(lTime);
+        // A cubic auto key at the time, its value and the rest set right
+        // after (the curve's present value there is never needed).
+        KFCurveKey lNew;
+        lNew.Set(lTime, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);
+        int lKey = lCurve->KeyAdd(lTime, lNew);
         if (lKey < 0) continue;
         lCurve->KeySet(lKey, lTime, ToFloat(lSampler.values[lEntry]), lInterpolation, lTangentMode, 0.0f,
                        0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);

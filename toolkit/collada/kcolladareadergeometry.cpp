@@ -64,6 +64,46 @@ struct PrimitiveInput {
   CornerIndices* indices = nullptr;
 };
 
+// Where one input's corner values of a primitive element go: straight into
+// its layer's per-corner normals or indices, sized for the element.
+struct CornerWriter {
+  const PrimitiveInput* input;
+  size_t offset;
+  // Its values are below this.
+  uint32_t count;
+  KgeTVector* normals;
+  char* present;
+  int* indices;
+};
+
+// pUse(number) for the number at pOffset of every corner of the pCount
+// polygons from pPolygons on, in
+// order: corners pStride numbers apart from a polygon's first, or at the
+// listed offsets of a strip or fan triangle.
+template <typename Use>
+void ForEachCornerNumber(const ColladaPolygonCorners* pPolygons, size_t pCount, const int32_t* pNumbers,
+                         const size_t* pListed, int64_t pStride, size_t pOffset, Use pUse) {
+  const size_t lStep = static_cast<size_t>(pStride);
+  const ColladaPolygonCorners* const lEnd = pPolygons + pCount;
+  for (const ColladaPolygonCorners* lPolygon = pPolygons; lPolygon != lEnd;) {
+    if (lPolygon->listed) {
+      const size_t* lStarts = pListed + lPolygon->first;
+      for (int k = 0; k < lPolygon->size; ++k) pUse(pNumbers[lStarts[k] + pOffset]);
+      ++lPolygon;
+      continue;
+    }
+    // Polygons whose corners follow one another are one run.
+    const size_t lFirst = lPolygon->first;
+    size_t lCorners = 0;
+    do {
+      lCorners += static_cast<size_t>(lPolygon->size);
+      ++lPolygon;
+    } while (lPolygon != lEnd && !lPolygon->listed && lPolygon->first == lFirst + lCorners * lStep);
+    const int32_t* lNumber = pNumbers + lFirst + pOffset;
+    for (size_t k = 0; k < lCorners; ++k, lNumber += lStep) pUse(*lNumber);
+  }
+}
+
 // Room in pArray for pMore items beyond its count.
 template <typename T>
 void ReserveMore(KTypedArray<T>& pArray, size_t pMore) {
@@ -182,9 +222,17 @@ bool KFbxReaderColladaImpl::ImportVertices(xmlNode* pMeshElement, KFbxMesh* pMes
     }
   }
   const int lCount = static_cast<int>(lPositions.count);
-  pMesh->InitControlPoints(lCount);
-  if (KgeTVector* lPoints = pMesh->GetControlPoints()) {
-    for (int i = 0; i < lCount; ++i) lPoints[i] = lPositions.Vector3(static_cast<size_t>(i));
+  if (KgeTVector* lPoints = pMesh->InitControlPointsToOverwrite(lCount)) {
+    const size_t lStep = static_cast<size_t>(lPositions.stride);
+    if ((static_cast<size_t>(lCount) - 1) * lStep + 2 < lPositions.numbers) {
+      // Every point's three numbers are there: read in place.
+      const double* lNumbers = lPositions.values;
+      for (int i = 0; i < lCount; ++i, lNumbers += lStep) {
+        lPoints[i] = KgeTVector(lNumbers[0], lNumbers[1], lNumbers[2], 0.0);
+      }
+    } else {
+      for (int i = 0; i < lCount; ++i) lPoints[i] = lPositions.Vector3(static_cast<size_t>(i));
+    }
   }
   if (!lColors.empty()) {
     KFbxLayer* lLayer = pMesh->GetLayer(0);
@@ -395,8 +443,19 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
           // A pair per stride numbers, from its first two.
           const size_t lCount = static_cast<size_t>(lPairs.count);
           const size_t lStep = static_cast<size_t>(lPairs.stride);
-          ReserveMore(lDirect, lCount);
-          for (size_t i = 0; i < lCount; ++i) lDirect.Add(KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1)));
+          const int lFirst = lDirect.GetCount();
+          if (lCount <= static_cast<size_t>(INT_MAX - lFirst) && lDirect.GrowUncleared(lFirst + static_cast<int>(lCount))) {
+            KgeVector2* lOut = lDirect.GetArray() + lFirst;
+            if (lCount > 0 && (lCount - 1) * lStep + 1 < lPairs.numbers) {
+              // Every pair's two numbers are there: read in place.
+              const double* lNumbers = lPairs.values;
+              for (size_t i = 0; i < lCount; ++i, lNumbers += lStep) lOut[i] = KgeVector2(lNumbers[0], lNumbers[1]);
+            } else {
+              for (size_t i = 0; i < lCount; ++i) lOut[i] = KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1));
+            }
+          } else {
+            for (size_t i = 0; i < lCount; ++i) lDirect.Add(KgeVector2(lPairs.At(i * lStep), lPairs.At(i * lStep + 1)));
+          }
         }
         lInput.indices = &lUVIndices[lInput.set];
       } else {
@@ -414,68 +473,102 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     pMesh->ReservePolygons(static_cast<int>(std::min<size_t>(mCorners.polygons.size(), INT_MAX)),
                            static_cast<int>(std::min<size_t>(lMostCorners, INT_MAX)));
     lPolygonPrimitive.reserve(lPolygonPrimitive.size() + mCorners.polygons.size());
+    // The index inputs and the normal inputs apart: a second input writing
+    // the same corners is always of the same kind.
+    std::vector<CornerWriter> lIndexWriters, lNormalWriters;
     for (PrimitiveInput* lInput : lUsed) {
-      if (lInput->normals) {
-        lInput->normals->values.reserve(lCorner + lMostCorners);
-        lInput->normals->present.reserve(lCorner + lMostCorners);
-      } else {
-        lInput->indices->values.reserve(lCorner + lMostCorners);
-      }
+      CornerWriter lWriter{lInput, static_cast<size_t>(lInput->offset),
+                           static_cast<uint32_t>(std::max(lInput->valueCount, 0)), nullptr, nullptr, nullptr};
+      (lInput->normals ? lNormalWriters : lIndexWriters).push_back(lWriter);
     }
-    bool lWarned = false;
-    for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
-      bool lValid = true;
-      for (int k = 0; k < lPolygon.size && lValid; ++k) {
-        const size_t lStart = mCorners.Offset(lPolygon, k, lStride);
-        const int lVertex = lValues[lStart + static_cast<size_t>(lVertexOffset)];
-        lValid = lVertex >= 0 && lVertex < lPointCount;
-        for (const PrimitiveInput* lInput : lUsed) {
-          const int lValue = lValues[lStart + static_cast<size_t>(lInput->offset)];
-          lValid = lValid && lValue >= 0 && lValue < lInput->valueCount;
-        }
+    const uint32_t lPoints = static_cast<uint32_t>(std::max(lPointCount, 0));
+    // The polygons are read a column (one input's numbers) at a time.
+    // Every number a polygon uses lying within its source, all are kept;
+    // else only the polygons whose do.
+    const ColladaPolygonCorners* lKept = mCorners.polygons.data();
+    size_t lKeptPolygons = mCorners.polygons.size();
+    auto lEachNumber = [&](const ColladaPolygonCorners* pPolygons, size_t pCount, size_t pOffset, auto pUse) {
+      ForEachCornerNumber(pPolygons, pCount, lValues, mCorners.offsets.data(), lStride, pOffset, pUse);
+    };
+    // Whether a number of the pCount polygons from pPolygons on lies
+    // outside its source.
+    auto lAnyOutside = [&](const ColladaPolygonCorners* pPolygons, size_t pCount) {
+      bool lOutside = false;
+      auto lCheck = [&](size_t pOffset, uint32_t pLimit) {
+        lEachNumber(pPolygons, pCount, pOffset,
+                    [&](int32_t pNumber) { lOutside |= static_cast<uint32_t>(pNumber) >= pLimit; });
+      };
+      lCheck(static_cast<size_t>(lVertexOffset), lPoints);
+      for (const CornerWriter& lWriter : lIndexWriters) lCheck(lWriter.offset, lWriter.count);
+      for (const CornerWriter& lWriter : lNormalWriters) lCheck(lWriter.offset, lWriter.count);
+      return lOutside;
+    };
+    std::vector<ColladaPolygonCorners> lValid;
+    if (lAnyOutside(lKept, lKeptPolygons)) {
+      ReportWarning("polygon with an index out of its source dropped in <" + ColladaElementName(lPrimitive) + ">");
+      for (const ColladaPolygonCorners& lPolygon : mCorners.polygons) {
+        if (!lAnyOutside(&lPolygon, 1)) lValid.push_back(lPolygon);
       }
-      if (!lValid) {
-        if (!lWarned) {
-          ReportWarning("polygon with an index out of its source dropped in <" + ColladaElementName(lPrimitive) +
-                        ">");
-          lWarned = true;
-        }
-        continue;
-      }
-      pMesh->BeginPolygon(lMaterial, -1, -1, false);
-      for (int k = 0; k < lPolygon.size; ++k) {
-        pMesh->AddPolygon(lValues[mCorners.Offset(lPolygon, k, lStride) + static_cast<size_t>(lVertexOffset)], -1);
-      }
-      lPolygonPrimitive.push_back(static_cast<int>(e));
-      for (int k = 0; k < lPolygon.size; ++k, ++lCorner) {
-        const size_t lStart = mCorners.Offset(lPolygon, k, lStride);
-        for (const PrimitiveInput* lInput : lUsed) {
-          const int lValue = lValues[lStart + static_cast<size_t>(lInput->offset)];
-          // Corners before this one that had no such input get their
-          // place first (a default the end fills in); a second input of
-          // the same layer and kind replaces the corner's value.
-          if (CornerNormals* lData = lInput->normals) {
-            const KgeTVector lNormal = lInput->reals.Vector3(static_cast<size_t>(lValue));
-            if (lData->values.size() > lCorner) {
-              lData->values[lCorner] = lNormal;
-              continue;
-            }
-            lData->values.resize(lCorner);
-            lData->present.resize(lCorner, 0);
-            lData->values.push_back(lNormal);
-            lData->present.push_back(1);
-          } else {
-            std::vector<int>& lIndices = lInput->indices->values;
-            if (lIndices.size() > lCorner) {
-              lIndices[lCorner] = lInput->base + lValue;
-              continue;
-            }
-            lIndices.resize(lCorner, 0);
-            lIndices.push_back(lInput->base + lValue);
-          }
-        }
-      }
+      lKept = lValid.data();
+      lKeptPolygons = lValid.size();
     }
+    size_t lKeptCorners = 0;
+    for (size_t p = 0; p < lKeptPolygons; ++p) lKeptCorners += static_cast<size_t>(lKept[p].size);
+    // The kept polygons' control-point indices straight into the mesh, the
+    // last corner of each as its one's complement, and their inputs'
+    // values into their elements.
+    auto lFill = [&](int32_t* pVertices, int) {
+      int32_t* lVertex = pVertices;
+      lEachNumber(lKept, lKeptPolygons, static_cast<size_t>(lVertexOffset),
+                  [&](int32_t pNumber) { *lVertex++ = pNumber; });
+      lVertex = pVertices;
+      for (size_t p = 0; p < lKeptPolygons; ++p) {
+        lVertex += lKept[p].size;
+        lVertex[-1] = ~lVertex[-1];
+      }
+    };
+    if (lKeptCorners > INT_MAX) return mImportStatus = false;
+    // Each input's element gets room for every corner up to this
+    // primitive's last, written in place: corners before them that had no
+    // such input get a default the end fills in, and a second input of the
+    // same layer and kind replaces the corner's value.
+    const size_t lRoom = lCorner + lMostCorners;
+    const size_t lEnd = lCorner + lKeptCorners;
+    for (CornerWriter& lWriter : lNormalWriters) {
+      CornerNormals* lData = lWriter.input->normals;
+      lData->values.reserve(lRoom);
+      lData->present.reserve(lRoom);
+      lData->values.resize(lEnd);
+      lData->present.resize(lEnd, 0);
+      lWriter.normals = lData->values.data();
+      lWriter.present = lData->present.data();
+    }
+    for (CornerWriter& lWriter : lIndexWriters) {
+      std::vector<int>& lIndices = lWriter.input->indices->values;
+      lIndices.reserve(lRoom);
+      lIndices.resize(lEnd, 0);
+      lWriter.indices = lIndices.data();
+    }
+    const int lKeptCount = static_cast<int>(lKeptCorners);
+    if (lKeptCount > 0 && pMesh->AddPolygonsFromValues(lKeptCount, lFill, nullptr, 0) != lKeptCount) {
+      return mImportStatus = false;
+    }
+    for (const CornerWriter& lWriter : lIndexWriters) {
+      int* lOut = lWriter.indices + lCorner;
+      const int lBase = lWriter.input->base;
+      lEachNumber(lKept, lKeptPolygons, lWriter.offset, [&](int32_t pNumber) { *lOut++ = lBase + pNumber; });
+    }
+    for (const CornerWriter& lWriter : lNormalWriters) {
+      KgeTVector* lOut = lWriter.normals + lCorner;
+      char* lPresent = lWriter.present + lCorner;
+      const ColladaReals& lReals = lWriter.input->reals;
+      lEachNumber(lKept, lKeptPolygons, lWriter.offset, [&](int32_t pNumber) {
+        *lOut++ = lReals.Vector3(static_cast<size_t>(pNumber));
+        *lPresent++ = 1;
+      });
+    }
+    lCorner += lKeptCorners;
+    lPolygonPrimitive.insert(lPolygonPrimitive.end(), lKeptPolygons, static_cast<int>(e));
   }
   if (lLeftOut & eColladaCornersDropped) {
     ReportWarning("<polylist> of mesh " + lMeshId +
