@@ -902,13 +902,10 @@ bool KFbxObject::StaticValueRun::SetFlagsAndValueAt(int pIndex, uint32_t pMask, 
     const fbxvalues::KFbxStaticSlot& lSlot = static_cast<const fbxvalues::KFbxStaticSlot*>(mSlots)[pIndex];
     const int32_t lType = lSlot.mType.GetType();
     KFbxObject_internal* const lCore = mObject.mKObject;
-    const uint32_t lPublicFlags = lSlot.mPublicFlags;
-    if (lSlot.mPlain && fbxvalues::TypesAgree(lType, pType) &&
-        ((pFlags ^ lPublicFlags) & pMask) == 0 && (pMask & lSlot.mUnsteadyFlags) == 0 &&
-        !lCore->PeekStaticProperty(pIndex)) {
-      // Asked last, as StorePlainStatic asks it: with listeners, the general
-      // way makes every plug.
-      if (!lCore->HasValueListeners()) {
+    if (lSlot.mPlain && fbxvalues::TypesAgree(lType, pType) && !lCore->PeekStaticProperty(pIndex) &&
+        !lCore->HasValueListeners()) {
+      const uint32_t lPublicFlags = lCore->GetPropertyLayout()->Get(pIndex).mPublicFlags;
+      if (((pFlags ^ lPublicFlags) & pMask) == 0 && (pMask & lSlot.mUnsteadyFlags) == 0) {
         fbxvalues::StorePlainValue(lCore, pIndex, lSlot, lType, pValue);
         if (lPublicFlags & eFbxPropertyAnimatable) {
           KFbxProperty lProperty(&mObject, pIndex);

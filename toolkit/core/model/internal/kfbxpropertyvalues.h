@@ -66,8 +66,6 @@ struct KFbxStaticSlot {
   // flags: a ModifyFlags of those bits changes something even when it
   // leaves the public flags as they are.
   uint32_t mUnsteadyFlags = 0;
-  // The layout's public flags of the property.
-  uint32_t mPublicFlags = 0;
 };
 // The slots of a layout's static properties, by layout index: made by
 // MakeStaticSlots on the first call for the layout, freed by
