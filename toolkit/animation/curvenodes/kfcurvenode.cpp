@@ -199,6 +199,10 @@ int KFCurveNode::Add(KFCurveNode* pChild) {
   }
   // A node has one parent: it leaves the one it had.
   if (pChild->mParent) pChild->mParent->DetachChild(pChild);
+  return Append(pChild);
+}
+
+int KFCurveNode::Append(KFCurveNode* pChild) {
   InvalidateTransformCaches(mTransformClock);
   const int lIndex = mChildren.Add(pChild);
   if (lIndex >= 0) {
@@ -300,11 +304,12 @@ KFCurveNode* KFCurveNode::GetParent() const { return mParent; }
 
 KFCurveNode* KFCurveNode::FindOrCreate(const char* pName, bool pWithCurve) {
   if (!pName) return nullptr;
-  KFCurveNode* lChild = Get(FindChildIndexByName(pName));
+  KFCurveNode* lChild = mChildren.GetCount() > 0 ? Get(FindChildIndexByName(pName)) : nullptr;
   if (!lChild) {
     lChild = new (std::nothrow) KFCurveNode(pName, pName, nullptr, 0, 0);
     if (!lChild) return nullptr;
-    if (Add(lChild) < 0) {
+    // A node just made is in no tree: it joins the children as it is.
+    if (Append(lChild) < 0) {
       delete lChild;
       return nullptr;
     }

@@ -355,6 +355,9 @@ class KFCurveNode {
   // warp: then it stays, its own layer owner, for the last of them.
   static void ReleaseChild(KFCurveNode* pChild);
   bool IsAncestorOrSelf(const KFCurveNode* pNode) const;
+  // Adds pChild, a node in no tree, after the children: its index, or -1
+  // when memory runs out.
+  int Append(KFCurveNode* pChild);
   // SetTransformCacheClock below pDepth levels of nesting (a tree deeper than
   // any sound one is left as it is).
   void ShareClock(KTransformCacheClock* pClock, int pDepth);
