@@ -258,3 +258,60 @@ TEST(KSortedStringMap, FindsEveryKeyAndTheNewestOfEqualOnes) {
     EXPECT_EQ(lMap.Find("Model::n7"), 8u);
   }
 }
+
+namespace {
+// "value:key" of every pair, in the map's order.
+std::string Listing(KSortedStringMap& pMap) {
+  std::string lListing;
+  for (int i = 0; i < pMap.GetCount(); ++i) {
+    const char* lText = nullptr;
+    const uintptr_t lValue = pMap.GetAt(i, &lText);
+    lListing += std::to_string(lValue) + ":" + lText + " ";
+  }
+  return lListing;
+}
+
+// Refuses the scratch for four appended pairs.
+void* FailingMalloc(size_t pSize) {
+  return pSize == 2 * sizeof(uintptr_t) * 4 ? nullptr : std::malloc(pSize);
+}
+}  // namespace
+
+// Runs of Append between look-ups, Add and removals mixed in, end in the
+// order the same calls made with Add give: equal keys newest first, in both
+// comparison modes, also when the placing cannot get its scratch memory.
+TEST(KSortedStringMap, AppendedRunsOrderAsAdd) {
+  const char* const kKeys[] = {"b", "a", "B", "c", "a", "b", "A", "a", "d", "c"};
+  for (bool lCaseSensitive : {false, true}) {
+    for (bool lFailScratch : {false, true}) {
+      KSortedStringMap lAdded(3);
+      KSortedStringMap lAppended(3);
+      lAdded.SetCaseSensitive(lCaseSensitive);
+      lAppended.SetCaseSensitive(lCaseSensitive);
+      uintptr_t lValue = 1;
+      // Appended runs: 4 keys, a look-up, 4 keys placed by an Add, 2 keys.
+      for (int i = 0; i < 4; ++i, ++lValue) {
+        lAdded.Add(kKeys[i], lValue);
+        lAppended.Append(kKeys[i], lValue);
+      }
+      if (lFailScratch) KSetAllocationHooks(&FailingMalloc, nullptr, nullptr, nullptr);
+      EXPECT_EQ(lAppended.Find("a"), lAdded.Find("a"));
+      KSetAllocationHooks(nullptr, nullptr, nullptr, nullptr);
+      for (int i = 4; i < 8; ++i, ++lValue) {
+        lAdded.Add(kKeys[i], lValue);
+        lAppended.Append(kKeys[i], lValue);
+      }
+      lAdded.Add("a", 99);
+      lAppended.Add("a", 99);
+      for (int i = 8; i < 10; ++i, ++lValue) {
+        lAdded.Add(kKeys[i], lValue);
+        lAppended.Append(kKeys[i], lValue);
+      }
+      lAdded.Append("e", 50);
+      lAppended.Append("e", 50);
+      EXPECT_EQ(lAdded.RemoveIfValue([](uintptr_t pValue) { return pValue == 3; }), 1);
+      EXPECT_EQ(lAppended.RemoveIfValue([](uintptr_t pValue) { return pValue == 3; }), 1);
+      EXPECT_EQ(Listing(lAppended), Listing(lAdded)) << lCaseSensitive << lFailScratch;
+    }
+  }
+}

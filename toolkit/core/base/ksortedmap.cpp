@@ -36,7 +36,7 @@ int LowerBoundOfText(const KSortedMapBase::Pair* pPairs, int pCount, const char*
 // --- shared storage -------------------------------------------------------------
 
 KSortedMapBase::KSortedMapBase(int pStep)
-    : mPairs(nullptr), mCount(0), mBlocks(0), mStep(pStep < 1 ? 1 : pStep), mUnsorted(false) {}
+    : mPairs(nullptr), mCount(0), mBlocks(0), mStep(pStep < 1 ? 1 : pStep), mUnsorted(false), mAppendedFrom(-1) {}
 
 KSortedMapBase::~KSortedMapBase() { ReleasePairs(); }
 
@@ -48,8 +48,49 @@ bool KSortedMapBase::Sort() {
       });
     }
     mUnsorted = false;
+    mAppendedFrom = -1;
+  } else {
+    PlaceAppended();
   }
   return true;
+}
+
+void KSortedMapBase::PlaceAppended() {
+  if (mAppendedFrom < 0) return;
+  const int lFrom = mAppendedFrom;
+  mAppendedFrom = -1;
+  const int lAppended = mCount - lFrom;
+  if (lAppended <= 0) return;
+  Pair* lTail = static_cast<Pair*>(KMalloc(sizeof(Pair) * static_cast<size_t>(lAppended)));
+  if (!lTail) {
+    // One at a time, in place, as InsertPair would have.
+    for (int i = lFrom; i < mCount; ++i) {
+      const Pair lPair = mPairs[i];
+      mCount = i;
+      const int lAt = i > 0 ? LowerBound(lPair.mKey) : 0;
+      std::memmove(mPairs + lAt + 1, mPairs + lAt, static_cast<size_t>(i - lAt) * sizeof(Pair));
+      mPairs[lAt] = lPair;
+      mCount = lFrom + lAppended;
+    }
+    return;
+  }
+  // Each insertion goes in front of the equal keys before it: the later of
+  // two equal appended keys comes first, and an appended key comes before
+  // the equal keys already placed.
+  std::reverse_copy(mPairs + lFrom, mPairs + mCount, lTail);
+  std::stable_sort(lTail, lTail + lAppended, [this](const Pair& pLeft, const Pair& pRight) {
+    return CompareKeys(pLeft.mKey, pRight.mKey) < 0;
+  });
+  int lPlaced = lFrom - 1;
+  int lNext = lAppended - 1;
+  for (int lOut = mCount - 1; lNext >= 0; --lOut) {
+    if (lPlaced >= 0 && CompareKeys(mPairs[lPlaced].mKey, lTail[lNext].mKey) >= 0) {
+      mPairs[lOut] = mPairs[lPlaced--];
+    } else {
+      mPairs[lOut] = lTail[lNext--];
+    }
+  }
+  KFree(lTail);
 }
 
 int KSortedMapBase::LowerBound(uintptr_t pKey) const {
@@ -93,6 +134,13 @@ bool KSortedMapBase::InsertPairAt(int pIndex, uintptr_t pKey, uintptr_t pValue) 
   return true;
 }
 
+bool KSortedMapBase::AppendPair(uintptr_t pKey, uintptr_t pValue) {
+  const int lAt = mCount;
+  if (!InsertPairAt(lAt, pKey, pValue)) return false;
+  if (mAppendedFrom < 0) mAppendedFrom = lAt;
+  return true;
+}
+
 int KSortedMapBase::FindIndex(uintptr_t pKey) {
   if (mCount == 0) return -1;
   Sort();
@@ -116,6 +164,7 @@ void KSortedMapBase::RemovePair(int pIndex) {
 }
 
 int KSortedMapBase::RemovePairsIf(const std::function<bool(const Pair&)>& pRemove) {
+  PlaceAppended();
   int lKept = 0;
   for (int i = 0; i < mCount; ++i) {
     if (pRemove(mPairs[i])) continue;
@@ -133,6 +182,7 @@ void KSortedMapBase::ReleasePairs() {
   mCount = 0;
   mBlocks = 0;
   mUnsorted = false;
+  mAppendedFrom = -1;
 }
 
 // --- pointer map ------------------------------------------------------------------
@@ -192,9 +242,23 @@ int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {
   if (!lCopy) return 0;
   std::memcpy(lCopy, pKey, lSize);
   // The place is found as InsertPair would find it (the pairs as they are,
-  // not sorted first).
+  // not sorted first; appended ones placed).
+  PlaceAppended();
   const int lAt = GetCount() > 0 ? LowerBoundText(lCopy) : 0;
   if (!InsertPairAt(lAt, reinterpret_cast<uintptr_t>(lCopy), pValue)) {
+    KFree(lCopy);
+    return 0;
+  }
+  return 1;
+}
+
+int KSortedStringMap::Append(const char* pKey, uintptr_t pValue) {
+  if (!pKey) return 0;
+  const size_t lSize = std::strlen(pKey) + 1;
+  char* lCopy = static_cast<char*>(KMalloc(lSize));
+  if (!lCopy) return 0;
+  std::memcpy(lCopy, pKey, lSize);
+  if (!AppendPair(reinterpret_cast<uintptr_t>(lCopy), pValue)) {
     KFree(lCopy);
     return 0;
   }

@@ -24,8 +24,8 @@ class KSortedMapBase {
   KSortedMapBase& operator=(const KSortedMapBase&) = delete;
 
   int GetCount() const { return mCount; }
-  // Sorts the pairs when the map is marked unsorted, then clears the mark.
-  // Returns true.
+  // Sorts the pairs when the map is marked unsorted, then clears the mark;
+  // otherwise places the appended pairs (see AppendPair). Returns true.
   bool Sort();
   // The pairs, for an owner that edits them in place (null without storage).
   // After changing keys, call SetUnsorted so the next look-up sorts first.
@@ -48,6 +48,13 @@ class KSortedMapBase {
   // its key); later pairs move up. False when the storage cannot grow (the
   // map is unchanged).
   bool InsertPairAt(int pIndex, uintptr_t pKey, uintptr_t pValue);
+  // Adds the pair at the end; the next look-up (Sort) places every pair so
+  // appended where InsertPair would have put it, one after the other. False
+  // when the storage cannot grow (the map is unchanged).
+  bool AppendPair(uintptr_t pKey, uintptr_t pValue);
+  // Places the pairs AppendPair added since the last Sort as InsertPair
+  // would have, one after the other; nothing when there are none.
+  void PlaceAppended();
   // Sorts if needed; the index of a pair with key pKey, or -1.
   int FindIndex(uintptr_t pKey);
   // Sorts if needed; the pair at pIndex, or null when out of range.
@@ -69,6 +76,8 @@ class KSortedMapBase {
   int mBlocks;
   int mStep;
   bool mUnsorted;
+  // The first pair AppendPair added since the last Sort, or -1.
+  int mAppendedFrom;
 };
 
 // Maps pointer-sized keys, ordered as unsigned numbers, to pointer-sized
@@ -113,6 +122,9 @@ class KSortedStringMap : public KSortedMapBase {
   // Inserts a copy of pKey with pValue at its sorted place. Returns 1; 0
   // when pKey is null or an allocation fails (the map is unchanged).
   int Add(const char* pKey, uintptr_t pValue);
+  // As Add, the copy appended: a run of additions sorts once, at the next
+  // look-up, into the order the same run of Add calls gives.
+  int Append(const char* pKey, uintptr_t pValue);
   // The value of a pair with key pKey (its index in *pIndex), or 0 (and -1
   // in *pIndex) when there is none or pKey is null. pIndex may be null.
   uintptr_t Find(const char* pKey, int* pIndex = nullptr);

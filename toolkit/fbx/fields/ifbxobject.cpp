@@ -128,7 +128,9 @@ void IFbxObject::SetItemArray(KItemArray* pArray) {
 
 void IFbxObject::RegisterName(const char* pName, KFbxObject* pObject) {
   EndNameLookups();
-  mNameMap->Add(pName, reinterpret_cast<uintptr_t>(pObject));
+  // Sorted in at the next look-up: a file's objects sort once, not one
+  // insertion each.
+  mNameMap->Append(pName, reinterpret_cast<uintptr_t>(pObject));
 }
 
 void IFbxObject::AddObject(const char* pName, KFbxObject* pObject) {
@@ -174,6 +176,7 @@ bool IFbxObject::RemoveObject(const char* pName) {
 std::unique_ptr<KSortedStringMap> IFbxObject::ExchangeNameMap(
     std::unique_ptr<KSortedStringMap> pMap) {
   EndNameLookups();
+  mNameMap->Sort();
   if (!pMap) {
     pMap.reset(new (std::nothrow) KSortedStringMap(kNameMapStep));
     if (!pMap) return nullptr;
