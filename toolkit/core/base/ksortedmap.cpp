@@ -12,6 +12,15 @@ namespace zevude_2006_11_1 {
 namespace {
 const char* KeyText(uintptr_t pKey) { return reinterpret_cast<const char*>(pKey); }
 
+// A copy of pKey (with its terminating zero) in the map's allocator, or
+// null when the allocation fails.
+char* CopyKey(const char* pKey) {
+  const size_t lSize = std::strlen(pKey) + 1;
+  char* lCopy = static_cast<char*>(KMalloc(lSize));
+  if (lCopy) std::memcpy(lCopy, pKey, lSize);
+  return lCopy;
+}
+
 int Sign(int pValue) { return pValue < 0 ? -1 : (pValue > 0 ? 1 : 0); }
 
 // The binary search of KSortedMapBase::LowerBound over text keys, with the
@@ -108,6 +117,7 @@ int KSortedMapBase::LowerBound(uintptr_t pKey) const {
 }
 
 bool KSortedMapBase::InsertPair(uintptr_t pKey, uintptr_t pValue) {
+  PlaceAppended();
   return InsertPairAt(mCount > 0 ? LowerBound(pKey) : 0, pKey, pValue);
 }
 
@@ -237,10 +247,8 @@ int KSortedStringMap::LowerBoundText(const char* pKey) {
 
 int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {
   if (!pKey) return 0;
-  size_t lSize = std::strlen(pKey) + 1;
-  char* lCopy = static_cast<char*>(KMalloc(lSize));
+  char* lCopy = CopyKey(pKey);
   if (!lCopy) return 0;
-  std::memcpy(lCopy, pKey, lSize);
   // The place is found as InsertPair would find it (the pairs as they are,
   // not sorted first; appended ones placed).
   PlaceAppended();
@@ -254,10 +262,8 @@ int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {
 
 int KSortedStringMap::Append(const char* pKey, uintptr_t pValue) {
   if (!pKey) return 0;
-  const size_t lSize = std::strlen(pKey) + 1;
-  char* lCopy = static_cast<char*>(KMalloc(lSize));
+  char* lCopy = CopyKey(pKey);
   if (!lCopy) return 0;
-  std::memcpy(lCopy, pKey, lSize);
   if (!AppendPair(reinterpret_cast<uintptr_t>(lCopy), pValue)) {
     KFree(lCopy);
     return 0;
