@@ -139,7 +139,10 @@ TEST(ColladaParse, WideRealListsReadEachTokenAsTheOneValueParser) {
   const char* const kBlanks[] = {" ", "\n", "\t", "  ", "\r\n", " \t "};
   for (int lList = 0; lList < 3000; ++lList) {
     std::string lText = lRandom() % 2 ? " " : "";
-    const int lCount = static_cast<int>(lRandom() % 60);
+    // Some lists long enough to fill the reader's block of values once or
+    // more, ending on either side of its edge.
+    const int lCount = lList % 50 == 0 ? 250 + static_cast<int>(lRandom() % 800)
+                                       : static_cast<int>(lRandom() % 60);
     for (int k = 0; k < lCount; ++k) {
       lText += RandomRealToken(lRandom);
       if (k + 1 < lCount || lRandom() % 2) lText += kBlanks[lRandom() % 6];
@@ -167,7 +170,8 @@ TEST(ColladaParse, IntListsReadEachTokenAsTheOneValueParser) {
   const char* const kBlanks[] = {" ", "\n", "\t", "  ", "\r\n", "\r"};
   for (int lList = 0; lList < 3000; ++lList) {
     std::string lText = lRandom() % 2 ? " " : "";
-    const int lCount = static_cast<int>(lRandom() % 40);
+    const int lCount = lList % 50 == 0 ? 250 + static_cast<int>(lRandom() % 800)
+                                       : static_cast<int>(lRandom() % 40);
     for (int k = 0; k < lCount; ++k) {
       if (lRandom() % 6 == 0) {
         lText += kOthers[lRandom() % (sizeof kOthers / sizeof *kOthers)];

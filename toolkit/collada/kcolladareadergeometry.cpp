@@ -532,12 +532,9 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     // primitive's last, written in place: corners before them that had no
     // such input get a default the end fills in, and a second input of the
     // same layer and kind replaces the corner's value.
-    const size_t lRoom = lCorner + lMostCorners;
     const size_t lEnd = lCorner + lKeptCorners;
     for (CornerWriter& lWriter : lNormalWriters) {
       CornerNormals* lData = lWriter.input->normals;
-      lData->values.reserve(lRoom);
-      lData->present.reserve(lRoom);
       lData->values.resize(lEnd);
       lData->present.resize(lEnd, 0);
       lWriter.normals = lData->values.data();
@@ -545,7 +542,6 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     }
     for (CornerWriter& lWriter : lIndexWriters) {
       std::vector<int>& lIndices = lWriter.input->indices->values;
-      lIndices.reserve(lRoom);
       lIndices.resize(lEnd, 0);
       lWriter.indices = lIndices.data();
     }
