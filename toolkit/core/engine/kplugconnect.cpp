@@ -156,6 +156,32 @@ int KPlugConnector::SubListPosition(const KPlug& pOwner, const KPlug& pList, int
   return lListCount;
 }
 
+int KPlugConnector::SourcePosition(const KPlug& pDst, const KPlug* pSrcBefore) {
+  const int lPos = pSrcBefore ? pDst.FindSrcIndex(pSrcBefore) : -1;
+  return lPos < 0 ? pDst.mSrcCount : lPos;
+}
+
+int KPlugConnector::DestinationPosition(const KPlug& pSrc, const KPlug* pDstBefore) {
+  const int lPos = pDstBefore ? pSrc.FindDstIndex(pDstBefore) : -1;
+  return lPos < 0 ? pSrc.mDstCount : lPos;
+}
+
+bool KPlugConnector::ReserveEnds(KPlug& pSrc, KPlug& pDst, bool pOneWay) {
+  if (Reserve(pDst) && (pOneWay || Reserve(pSrc)) &&
+      (!pOneWay || pSrc.mOneWayDsts.Add(&pDst) >= 0)) {
+    return true;
+  }
+  if (pOneWay) ForgetOneWay(pSrc, &pDst);
+  return false;
+}
+
+void KPlugConnector::InsertEnds(KPlug& pSrc, int pDstPos, KPlug& pDst, int pSrcPos, int pFlags) {
+  PlaceSource(pDst, pSrcPos, KPlugConnection{&pSrc, static_cast<uint8_t>(pFlags)});
+  if (!(pFlags & kConnectionOneWay)) {
+    PlaceDestination(pSrc, pDstPos, KPlugConnection{&pDst, static_cast<uint8_t>(pFlags)});
+  }
+}
+
 bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore,
                             int pFlags) {
   const bool lOneWay = (pFlags & kConnectionOneWay) != 0;
@@ -175,6 +201,19 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
       (!pSrc->SendConnectionEvent(nullptr, eDestinationAdding, pSrc, -1, pDst, pFlags, nullptr) ||
        !lAlive())) {
     return false;
+  }
+
+  // Most plugs have no sub-list: the connection is then its two entries and
+  // their announcements alone.
+  if (pDst->GetSubListCount() == 0 && (lOneWay || pSrc->GetSubListCount() == 0)) {
+    const int lSrcPos = SourcePosition(*pDst, pSrcBefore);
+    const int lDstPos = DestinationPosition(*pSrc, pDstBefore);
+    if (!ReserveEnds(*pSrc, *pDst, lOneWay)) return false;
+    InsertEnds(*pSrc, lDstPos, *pDst, lSrcPos, pFlags);
+    pDst->SendConnectionEvent(nullptr, eSourceAdded, pDst, lSrcPos, pSrc, pFlags, nullptr);
+    if (!lAlive() || lOneWay) return true;
+    pSrc->SendConnectionEvent(nullptr, eDestinationAdded, pSrc, lDstPos, pDst, pFlags, nullptr);
+    return true;
   }
 
   PlugList lDstLists, lSrcLists, lCandidates;
@@ -214,10 +253,8 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
   }
 
   // Positions, worked out after every announcement.
-  int lSrcPos = pSrcBefore ? pDst->FindSrcIndex(pSrcBefore) : -1;
-  if (lSrcPos < 0) lSrcPos = pDst->mSrcCount;
-  int lDstPos = pDstBefore ? pSrc->FindDstIndex(pDstBefore) : -1;
-  if (lDstPos < 0) lDstPos = pSrc->mDstCount;
+  const int lSrcPos = SourcePosition(*pDst, pSrcBefore);
+  const int lDstPos = DestinationPosition(*pSrc, pDstBefore);
   PositionList lDstListPos, lSrcListPos;
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
     lDstListPos.Add(SubListPosition(*pDst, *lDstLists.GetAt(i), lSrcPos, true));
@@ -231,8 +268,8 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
   }
 
   // Room first, so that the insertion cannot stop half-way.
-  bool lRoom = Reserve(*pDst) && (lOneWay || Reserve(*pSrc)) &&
-               (!lOneWay || pSrc->mOneWayDsts.Add(pDst) >= 0);
+  if (!ReserveEnds(*pSrc, *pDst, lOneWay)) return false;
+  bool lRoom = true;
   for (int i = 0; lRoom && i < lDstLists.GetCount(); ++i) lRoom = Reserve(*lDstLists.GetAt(i));
   for (int i = 0; lRoom && i < lSrcLists.GetCount(); ++i) lRoom = Reserve(*lSrcLists.GetAt(i));
   if (!lRoom) {
@@ -242,8 +279,7 @@ bool KPlugConnector::Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* 
 
   const KPlugConnection lToSrc{pSrc, static_cast<uint8_t>(pFlags)};
   const KPlugConnection lToDst{pDst, static_cast<uint8_t>(pFlags)};
-  InsertSource(*pDst, lSrcPos, lToSrc);
-  if (!lOneWay) InsertDestination(*pSrc, lDstPos, lToDst);
+  InsertEnds(*pSrc, lDstPos, *pDst, lSrcPos, pFlags);
   for (int i = 0; i < lDstLists.GetCount(); ++i) {
     InsertSource(*lDstLists.GetAt(i), lDstListPos.GetAt(i), lToSrc);
   }
@@ -531,10 +567,9 @@ bool KPlugConnector::Replace(KPlug* pPlug, bool pReplaceSource, KPlug* pOld, KPl
   return lResult;
 }
 
-bool KPlugConnector::Reserve(KPlug& pPlug) {
+bool KPlugConnector::Grow(KPlug& pPlug) {
   const int lCount = pPlug.mSrcCount + pPlug.mDstCount;
   const int lNeeded = lCount + 1;
-  if (lNeeded <= pPlug.mCapacity - pPlug.mFrontRoom) return true;
   KPlugConnection* lStorage = pPlug.mConnections - pPlug.mFrontRoom;
   // Room left at the front by removals is taken back by moving the entries
   // down, when it is large enough that a list used as a queue is not moved
@@ -580,6 +615,11 @@ void KPlugConnector::DropSourceIndex(KPlug& pPlug) {
 
 bool KPlugConnector::InsertSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry) {
   if (!Reserve(pPlug)) return false;
+  PlaceSource(pPlug, pIndex, pEntry);
+  return true;
+}
+
+void KPlugConnector::PlaceSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry) {
   if (pIndex < 0 || pIndex > pPlug.mSrcCount) pIndex = pPlug.mSrcCount;
   KPlugConnection* lAt = pPlug.mConnections + pIndex;
   const int lMoved = pPlug.mSrcCount + pPlug.mDstCount - pIndex;
@@ -596,18 +636,21 @@ bool KPlugConnector::InsertSource(KPlug& pPlug, int pIndex, const KPlugConnectio
       if (!pPlug.mSourceIndex->Add(pPlug.mConnections[i].mPlug, i)) DropSourceIndex(pPlug);
     }
   }
-  return true;
 }
 
 bool KPlugConnector::InsertDestination(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry) {
   if (!Reserve(pPlug)) return false;
+  PlaceDestination(pPlug, pIndex, pEntry);
+  return true;
+}
+
+void KPlugConnector::PlaceDestination(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry) {
   if (pIndex < 0 || pIndex > pPlug.mDstCount) pIndex = pPlug.mDstCount;
   KPlugConnection* lAt = pPlug.mConnections + pPlug.mSrcCount + pIndex;
   const int lMoved = pPlug.mDstCount - pIndex;
   if (lMoved > 0) std::memmove(lAt + 1, lAt, sizeof(KPlugConnection) * static_cast<size_t>(lMoved));
   *lAt = pEntry;
   ++pPlug.mDstCount;
-  return true;
 }
 
 void KPlugConnector::RemoveEntry(KPlug& pPlug, int pPosition) {

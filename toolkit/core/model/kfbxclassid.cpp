@@ -62,11 +62,7 @@ KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent,
   if (mNumber < kNumberedRecords) mLineage[mNumber / 64] |= uint64_t{1} << (mNumber % 64);
 }
 
-bool KFbxClassIdInfo::IsOrDerivesFrom(const KFbxClassIdInfo* pOther) const {
-  if (!pOther) return false;
-  if (pOther->mNumber < kNumberedRecords) {
-    return (mLineage[pOther->mNumber / 64] >> (pOther->mNumber % 64)) & 1;
-  }
+bool KFbxClassIdInfo::WalksToAncestor(const KFbxClassIdInfo* pOther) const {
   for (const KFbxClassIdInfo* lInfo = this; lInfo; lInfo = lInfo->mParent) {
     if (lInfo == pOther) return true;
   }
@@ -86,10 +82,6 @@ const char* KFbxClassId::GetName() const { return mInfo ? mInfo->mName.Buffer() 
 KFbxPlug* KFbxClassId::CreateObject(KZevUdeManager* pManager, const char* pName) const {
   const kFbxPlugCreateFunction lCreate = mInfo ? mInfo->mCreate.load() : nullptr;
   return lCreate ? lCreate(pManager, pName) : nullptr;
-}
-
-bool KFbxClassId::Is(const KFbxClassId& pOther) const {
-  return mInfo && mInfo->IsOrDerivesFrom(pOther.mInfo);
 }
 
 bool KFbxClassId::SetObjectTypeName(const char* pName) {

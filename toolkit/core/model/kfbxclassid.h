@@ -59,8 +59,15 @@ class KFbxClassIdInfo {
   KFbxClassIdInfo(const KFbxClassIdInfo&) = delete;
   KFbxClassIdInfo& operator=(const KFbxClassIdInfo&) = delete;
 
-  // True when pOther is this record or one of its ancestors.
-  bool IsOrDerivesFrom(const KFbxClassIdInfo* pOther) const;
+  // True when pOther is this record or one of its ancestors. Inline: every
+  // class query and class filter asks it for each plug it meets.
+  bool IsOrDerivesFrom(const KFbxClassIdInfo* pOther) const {
+    if (!pOther) return false;
+    if (pOther->mNumber < kNumberedRecords) {
+      return (mLineage[pOther->mNumber / 64] >> (pOther->mNumber % 64)) & 1;
+    }
+    return WalksToAncestor(pOther);
+  }
 
   KString mName;
   KFbxClassIdInfo* mParent;
@@ -76,6 +83,8 @@ class KFbxClassIdInfo {
   // connection a filtered sub-list sees) is one bit test; later records
   // walk their parents.
   static constexpr uint32_t kNumberedRecords = 256;
+  // IsOrDerivesFrom for a record without number: a walk of the parents.
+  bool WalksToAncestor(const KFbxClassIdInfo* pOther) const;
   uint32_t mNumber;
   uint64_t mLineage[kNumberedRecords / 64];
 };
@@ -102,7 +111,9 @@ class KFbxClassId {
   KFbxPlug* CreateObject(KZevUdeManager* pManager, const char* pName) const;
   // True when this class is pOther's class or derives from it; false for a
   // null id.
-  bool Is(const KFbxClassId& pOther) const;
+  bool Is(const KFbxClassId& pOther) const {
+    return mInfo && mInfo->IsOrDerivesFrom(pOther.mInfo);
+  }
   // Store the file type names; false for a null id, else true.
   bool SetObjectTypeName(const char* pName);
   bool SetObjectSubTypeName(const char* pName);

@@ -34,25 +34,42 @@ KFbxClassIdInfo* QueryClass(const KFbxClassId& pClassId) {
 // connections and are asked about several classes).
 constexpr int kWalkedSide = 8;
 
-// The number of connections on one side of pPlug (pSources: its sources,
+// The number of connections on one side of pPlug (kSources: its sources,
 // else its destinations) that pFilter accepts when pIndex is -1; otherwise
-// the pIndex-th of them (from 0), null when there are not that many. The
-// answer a sub-list with that filter would give.
+// the public plug of the pIndex-th of them (from 0), null when there are not
+// that many. The answer a sub-list with that filter would give.
 struct SideWalk {
   int mCount;
-  KPlug* mPlug;
+  KFbxPlug* mPlug;
 };
 
-SideWalk WalkSide(KPlug& pPlug, const KClassIdInfoFilter& pFilter, bool pSources, int pIndex) {
+// The walk asking the filter itself, for a class test other than this file's.
+SideWalk WalkSideThroughFilter(KPlug& pPlug, const KClassIdInfoFilter& pFilter, bool pSources,
+                               int pIndex) {
   const int lSide = pSources ? pPlug.GetSrcCount() : pPlug.GetDstCount();
-  // The filter's own test, called here without going through the filter
-  // for each plug, when it is the one installed.
-  const bool lDirect = GetFbxClassTest() == &FbxClassTest;
-  const KFbxClassId lClass(pFilter.GetClassIdInfo());
   int lCount = 0;
   for (int i = 0; i < lSide; ++i) {
     KPlug* lOther = pSources ? pPlug.GetSrcAt(i) : pPlug.GetDstAt(i);
-    if (lDirect ? !(lOther && FbxClassTest(lOther, lClass)) : !pFilter.Accepts(lOther)) continue;
+    if (!pFilter.Accepts(lOther)) continue;
+    if (lCount == pIndex) return {lCount, KPlugToFbxPlug(lOther)};
+    ++lCount;
+  }
+  return {lCount, nullptr};
+}
+
+template <bool kSources>
+SideWalk WalkSide(KPlug& pPlug, const KClassIdInfoFilter& pFilter, int pIndex) {
+  // The filter's own test, made here without going through the filter for
+  // each plug, when it is the one installed.
+  if (GetFbxClassTest() != &FbxClassTest) {
+    return WalkSideThroughFilter(pPlug, pFilter, kSources, pIndex);
+  }
+  const int lSide = kSources ? pPlug.GetSrcCount() : pPlug.GetDstCount();
+  const KFbxClassId lClass(pFilter.GetClassIdInfo());
+  int lCount = 0;
+  for (int i = 0; i < lSide; ++i) {
+    KFbxPlug* lOther = KPlugToFbxPlug(kSources ? pPlug.GetSrcAt(i) : pPlug.GetDstAt(i));
+    if (!lOther || !lOther->IsRuntime(lClass)) continue;
     if (lCount == pIndex) return {lCount, lOther};
     ++lCount;
   }
@@ -91,8 +108,6 @@ KFbxPlug_internal::~KFbxPlug_internal() {
 const KPlugTypeInfo* KFbxPlug_internal::GetPlugTypeInfo() const { return &ClassTypeInfo(); }
 
 KFbxPlug* KFbxPlug_internal::GetBackedFbxPlug() const { return mFbxPlug; }
-
-KFbxPlug* KPlugToFbxPlug(KPlug* pPlug) { return pPlug ? pPlug->GetBackedFbxPlug() : nullptr; }
 
 void InstallFbxClassTest() { SetFbxClassTest(&FbxClassTest); }
 
@@ -240,7 +255,7 @@ int KFbxPlug::GetSrcObjectCountByFilter(KFbxClassIdInfo* pInfo) const {
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug) return 0;
   if (WalksSide(*lPlug, *pInfo, lPlug->GetSrcCount())) {
-    return WalkSide(*lPlug, pInfo->mFilter, true, -1).mCount;
+    return WalkSide<true>(*lPlug, pInfo->mFilter, -1).mCount;
   }
   return lPlug->GetSrcCount(&pInfo->mFilter);
 }
@@ -249,7 +264,7 @@ KFbxPlug* KFbxPlug::GetSrcObjectByFilter(KFbxClassIdInfo* pInfo, int pIndex) con
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug || pIndex < 0) return nullptr;
   if (WalksSide(*lPlug, *pInfo, lPlug->GetSrcCount())) {
-    return KPlugToFbxPlug(WalkSide(*lPlug, pInfo->mFilter, true, pIndex).mPlug);
+    return WalkSide<true>(*lPlug, pInfo->mFilter, pIndex).mPlug;
   }
   return KPlugToFbxPlug(lPlug->GetSrcAt(pIndex, &pInfo->mFilter));
 }
@@ -258,7 +273,7 @@ KFbxPlug* KFbxPlug::GetDstObjectByFilter(KFbxClassIdInfo* pInfo, int pIndex) con
   KPlug* lPlug = GetKPlug(0);
   if (!pInfo || !lPlug || pIndex < 0) return nullptr;
   if (WalksSide(*lPlug, *pInfo, lPlug->GetDstCount())) {
-    return KPlugToFbxPlug(WalkSide(*lPlug, pInfo->mFilter, false, pIndex).mPlug);
+    return WalkSide<false>(*lPlug, pInfo->mFilter, pIndex).mPlug;
   }
   return KPlugToFbxPlug(lPlug->GetDstAt(pIndex, &pInfo->mFilter));
 }

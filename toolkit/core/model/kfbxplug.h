@@ -182,7 +182,9 @@ class KFbxPlug_internal : public KPlug {
 // The public plug behind a core plug: the KFbxObject a "KFbxObject_internal"
 // backs, the KFbxPlug a "KFbxPlug_internal" (every property body) backs;
 // null for any other plug and for null.
-KFbxPlug* KPlugToFbxPlug(KPlug* pPlug);
+inline KFbxPlug* KPlugToFbxPlug(KPlug* pPlug) {
+  return pPlug ? pPlug->GetBackedFbxPlug() : nullptr;
+}
 
 // Installs the class test the class filters ask (KClassIdInfoFilter): a core
 // plug passes when its public plug's runtime class is the filter's class or

@@ -40,10 +40,27 @@ class KPlugConnector {
   static bool Resolve(KPlug*& pSrc, KPlug*& pDst, int& pFlags);
   // Inserts the connection between the resolved plugs, with its events.
   static bool Insert(KPlug* pSrc, KPlug* pDstBefore, KPlug* pDst, KPlug* pSrcBefore, int pFlags);
+  // Where a new source goes in pDst's sources: before pSrcBefore, at the
+  // end when it is null or not a source. The same for a destination.
+  static int SourcePosition(const KPlug& pDst, const KPlug* pSrcBefore);
+  static int DestinationPosition(const KPlug& pSrc, const KPlug* pDstBefore);
+  // Room for one more entry at both ends of a connection (at pDst alone
+  // and a one-way record at pSrc for a one-way connection); false when
+  // memory runs out, the one-way record of the pair then forgotten.
+  static bool ReserveEnds(KPlug& pSrc, KPlug& pDst, bool pOneWay);
+  // Inserts the two entries of a connection, room reserved.
+  static void InsertEnds(KPlug& pSrc, int pDstPos, KPlug& pDst, int pSrcPos, int pFlags);
   // Sends the begin (pBegin) or end notifications of a replacement; false
   // when a handler destroyed one of the two sides (the rest is not sent).
   static bool NotifyReplace(KPlug* pDstSide, KPlug* pSrcSide, KPlug* pNew, bool pBegin);
-  static bool Reserve(KPlug& pPlug);
+  // Room for one more entry: at once when the storage has it, else Grow.
+  static bool Reserve(KPlug& pPlug) {
+    return pPlug.mSrcCount + pPlug.mDstCount < pPlug.mCapacity - pPlug.mFrontRoom || Grow(pPlug);
+  }
+  static bool Grow(KPlug& pPlug);
+  // InsertSource / InsertDestination with the room reserved.
+  static void PlaceSource(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
+  static void PlaceDestination(KPlug& pPlug, int pIndex, const KPlugConnection& pEntry);
   static void RemoveSource(KPlug& pPlug, int pIndex);
   static void RemoveDestination(KPlug& pPlug, int pIndex);
   // Removes the entry at pPosition of the whole array (sources, then
