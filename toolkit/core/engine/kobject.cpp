@@ -21,10 +21,6 @@ IKObjectEventTarget* AsEventTarget(KPlug* pPlug) {
 
 }  // namespace
 
-KObject* KPlugToKObject(KPlug* pPlug) {
-  return pPlug ? static_cast<KObject*>(pPlug->QueryInterface(eKObjectId)) : nullptr;
-}
-
 KObject::KObject()
     : mWorld(nullptr),
       mWorldId(-2),

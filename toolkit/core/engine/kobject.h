@@ -600,7 +600,9 @@ class KObject : public KPlug {
 
 // The object behind a plug: pPlug queried for the KObject interface; null
 // for null or a plug that is not an object.
-KObject* KPlugToKObject(KPlug* pPlug);
+inline KObject* KPlugToKObject(KPlug* pPlug) {
+  return pPlug ? static_cast<KObject*>(pPlug->QueryInterface(eKObjectId)) : nullptr;
+}
 
 }  // namespace zevude_2006_11_1
 

@@ -326,8 +326,10 @@ int KFbxObject::BindPropertiesToTakeNode(KFbxTakeNode* pTakeNode) {
 
 bool KFbxObject::BindPropertyToTakeNode(KFbxProperty&, KFbxTakeNode*) { return false; }
 
-void KFbxObject::ConnectToScene(KFbxObject* pScene) {
-  KFbxObject* lCurrent = GetScene();
+void KFbxObject::ConnectToScene(KFbxObject* pScene) { ConnectToSceneFrom(pScene, GetScene()); }
+
+void KFbxObject::ConnectToSceneFrom(KFbxObject* pScene, KFbxObject* pCurrent) {
+  KFbxObject* lCurrent = pCurrent;
   if (!pScene) {
     if (lCurrent) DisconnectDstObject(lCurrent);
     return;

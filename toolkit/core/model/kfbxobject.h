@@ -327,6 +327,9 @@ class KFbxObject : public KFbxPlug {
   // The object owns pBody from then on. False (pBody not taken) when the
   // object has a body already or pBody is null.
   bool AdoptKObject(KFbxObject_internal* pBody);
+  // ConnectToScene's own work for an object whose scene (GetScene) is
+  // pCurrent: overrides that found it already hand it on.
+  void ConnectToSceneFrom(KFbxObject* pScene, KFbxObject* pCurrent);
   // For classes whose static properties are of the public layer's making
   // (they have no body class of their own): gives the core body pLayout
   // (see KObject::SetPropertyLayout; a derived class's layout extends its

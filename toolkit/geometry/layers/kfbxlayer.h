@@ -66,6 +66,11 @@ class KFbxLayer {
   void SetUVs(KFbxLayerElementUV* pElement, int pType = KFbxLayerElement::eDIFFUSE_TEXTURES);
   // The texture element of channel 3 or 10 to 23; null for any other type.
   KFbxLayerElementTexture* GetTextures(int pType) const;
+  // GetTextures(GetChannelType(pChannel)): the texture element at channel
+  // position pChannel (0 to kChannelCount - 1); null for another position.
+  KFbxLayerElementTexture* GetChannelTextures(int pChannel) const {
+    return pChannel >= 0 && pChannel < kChannelCount ? mTextures[pChannel] : nullptr;
+  }
   // Stores pElement in the texture slot of channel 3 or 10 to 23 and, when it
   // is not null, sets its channel data type to the channel's ("Diffuse",
   // "Emissive" ... "ReflectionFactor"); any other type stores nothing.

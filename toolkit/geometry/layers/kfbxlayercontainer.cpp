@@ -245,13 +245,19 @@ int KFbxLayerContainer::AddTexture(KFbxTexture* pTexture, int pLayerIndex, int p
 // --- scene and copies -----------------------------------------------------------------------
 
 void KFbxLayerContainer::ConnectToScene(KFbxObject* pScene) {
-  KFbxObject* lCurrent = GetScene();
-  if (pScene == lCurrent) return;
+  ConnectContainerToScene(pScene, GetScene());
+}
+
+void KFbxLayerContainer::ConnectContainerToScene(KFbxObject* pScene, KFbxObject* pCurrent) {
+  if (pScene == pCurrent) return;
   if (!pScene) {
     KFbxNodeAttribute::ConnectToScene(nullptr);
     return;
   }
-  if (lCurrent) return;
+  if (pCurrent) return;
+  // Whether a material or texture was asked to join: its sources joining
+  // with it may have brought this container in already.
+  bool lOthersJoined = false;
   for (int i = 0; i < mLayers.GetCount(); ++i) {
     const KFbxLayer* lLayer = mLayers.GetAt(i);
     const KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
@@ -259,21 +265,26 @@ void KFbxLayerContainer::ConnectToScene(KFbxObject* pScene) {
       for (int j = 0; j < lMaterials->GetDirectArray().GetCount(); ++j) {
         if (KFbxSurfaceMaterial* lMaterial = lMaterials->GetDirectArray().GetAt(j)) {
           lMaterial->ConnectToScene(pScene);
+          lOthersJoined = true;
         }
       }
     }
     for (int lChannel = 0; lChannel < KFbxLayer::kChannelCount; ++lChannel) {
-      const KFbxLayerElementTexture* lTextures =
-          lLayer->GetTextures(KFbxLayer::GetChannelType(lChannel));
+      const KFbxLayerElementTexture* lTextures = lLayer->GetChannelTextures(lChannel);
       if (!SharesDirectEntries(lTextures)) continue;
       for (int j = 0; j < lTextures->GetDirectArray().GetCount(); ++j) {
         if (KFbxTexture* lTexture = lTextures->GetDirectArray().GetAt(j)) {
           lTexture->ConnectToScene(pScene);
+          lOthersJoined = true;
         }
       }
     }
   }
-  KFbxNodeAttribute::ConnectToScene(pScene);
+  if (lOthersJoined) {
+    KFbxNodeAttribute::ConnectToScene(pScene);
+  } else {
+    ConnectToSceneFrom(pScene, nullptr);
+  }
 }
 
 bool KFbxLayerContainer::CopyLayers(const KFbxLayerContainer& pOther) {

@@ -101,6 +101,8 @@ class KFbxLayerContainer : public KFbxNodeAttribute {
   // layer refers to.
   ~KFbxLayerContainer() override;
 
+  // ConnectToScene for a container whose scene (GetScene) is pCurrent.
+  void ConnectContainerToScene(KFbxObject* pScene, KFbxObject* pCurrent);
   // Layer pIndex, creating empty layers up to it; null for a negative index
   // or when memory runs out.
   KFbxLayer* GetOrCreateLayer(int pIndex);

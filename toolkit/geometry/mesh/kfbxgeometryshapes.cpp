@@ -237,10 +237,13 @@ void KFbxGeometry::ConnectToScene(KFbxObject* pScene) {
   KFbxObject* lCurrent = GetScene();
   if (pScene == lCurrent) return;
   if (pScene && lCurrent) return;
-  if (pScene) {
+  if (pScene && !mShapes.empty()) {
     for (KFbxShape* lShape : mShapes) lShape->ConnectToScene(pScene);
+    // The shapes' sources joining with them may have brought the geometry.
+    KFbxGeometryBase::ConnectToScene(pScene);
+    return;
   }
-  KFbxGeometryBase::ConnectToScene(pScene);
+  ConnectContainerToScene(pScene, lCurrent);
 }
 
 void KFbxGeometry::Destruct(bool pRecursive, bool pDependents) {
