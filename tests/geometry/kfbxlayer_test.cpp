@@ -117,6 +117,21 @@ TEST_F(KFbxLayerTest, TextureSlotsCarryTheirChannelDataType) {
   EXPECT_EQ(lLayer.GetDiffuseTextures(), lShared);
 }
 
+TEST_F(KFbxLayerTest, TextureSlotsReadByChannelPosition) {
+  KFbxLayer lLayer;
+  for (int lChannel = 0; lChannel < KFbxLayer::kChannelCount; ++lChannel) {
+    lLayer.SetTextures(KFbxLayer::GetChannelType(lChannel),
+                       mManager->CreateLayerElementTexture(""));
+  }
+  for (int lChannel = 0; lChannel < KFbxLayer::kChannelCount; ++lChannel) {
+    ASSERT_NE(lLayer.GetChannelTextures(lChannel), nullptr);
+    EXPECT_EQ(lLayer.GetChannelTextures(lChannel),
+              lLayer.GetTextures(KFbxLayer::GetChannelType(lChannel)));
+  }
+  EXPECT_EQ(lLayer.GetChannelTextures(-1), nullptr);
+  EXPECT_EQ(lLayer.GetChannelTextures(KFbxLayer::kChannelCount), nullptr);
+}
+
 TEST_F(KFbxLayerTest, ElementLookupByType) {
   KFbxLayer lLayer;
   KFbxLayerElementNormal* lNormals = lLayer.SetNormals(mManager->CreateLayerElementNormal(""));
