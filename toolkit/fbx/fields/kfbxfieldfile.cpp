@@ -382,7 +382,7 @@ const unsigned char* KFbxFieldFile::GetReadBuffer() const { return mReadBuffer; 
 
 size_t KFbxFieldFile::GetReadBufferSize() const { return mReadSize; }
 
-KFbxFieldSection* KFbxFieldFile::LevelAt(int pDepth) {
+KFbxFieldSection* KFbxFieldFile::AddLevels(int pDepth) {
   while (static_cast<int>(mLevels.size()) <= pDepth) {
     mLevels.emplace_back(new KFbxFieldSection);
   }
@@ -431,7 +431,11 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
     // Listing a large section's blocks touched pages all through it.
     if (lParsed && mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
   }
-  if (lParsed) return true;
+  return lParsed || DamagedLevel(pLevel, pName, pNameLength);
+}
+
+bool KFbxFieldFile::DamagedLevel(const KFbxFieldSection& pLevel, const unsigned char* pName,
+                                 uint32_t pNameLength) {
   // "File is corrupted: the block of "Model", record "Vertices" at offset
   // 1234: a value passing the end of the value list (1250)".
   const KFbxFieldSection::Failure& lFailure = pLevel.GetFailure();

@@ -670,7 +670,12 @@ class KFbxFieldFile : public KFbx {
   KFbxFieldSection* CurrentLevel() {
     return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
   }
-  KFbxFieldSection* LevelAt(int pDepth);
+  // The level at depth pDepth (0 or more), made when first asked.
+  KFbxFieldSection* LevelAt(int pDepth) {
+    return pDepth < static_cast<int>(mLevels.size()) ? mLevels[static_cast<size_t>(pDepth)].get()
+                                                    : AddLevels(pDepth);
+  }
+  KFbxFieldSection* AddLevels(int pDepth);
   // Parses pLevel from pStart to pEnd, a block of the level pParent (null
   // for a top level). A level that does not parse records error 0 "File is
   // corrupted" with a detail naming where (the block of the field whose
@@ -684,6 +689,9 @@ class KFbxFieldFile : public KFbx {
   // never touched for them, nor need handing back.
   bool BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection* pParent, uint32_t pStart,
                   uint32_t pEnd, const unsigned char* pName, uint32_t pNameLength);
+  // BuildLevel's error for pLevel, which did not parse; false.
+  bool DamagedLevel(const KFbxFieldSection& pLevel, const unsigned char* pName,
+                    uint32_t pNameLength);
   // Lists the records of the binary block [pStart, pEnd) into pLevel from
   // the file read apart from the view, a few KB at each record: their
   // headers, names and values go into the level's listing, each block in

@@ -52,7 +52,7 @@ void KFbxFieldSection::Setup(const unsigned char* pData, uint32_t pSize, bool pB
   mSwap = pSwap;
   mAsciiIndex = pIndex;
   mSource = pSource;
-  Clear();
+  // (The level's tables are cleared when it is parsed.)
 }
 
 void KFbxFieldSection::SetupWindow(const unsigned char* pWindow, uint32_t pStart, uint32_t pEnd,
