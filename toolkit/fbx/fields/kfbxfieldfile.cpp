@@ -334,20 +334,7 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   ReleaseWindow();
 }
 
-void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
-  if (!mReadView.IsMapped() || pEnd <= pStart) return;
-  // A block ends after the blocks inside it: those spans, the last ones
-  // kept, are within this one and go. Siblings come in file order, so the
-  // spans kept stay in order (the sort below is then skipped).
-  while (!mDiscards.empty() && mDiscards.back().first >= pStart &&
-         mDiscards.back().second <= pEnd) {
-    mDiscards.pop_back();
-  }
-  mDiscards.push_back(std::make_pair(pStart, pEnd));
-  mDiscardBytes += pEnd - pStart;
-  // A lean read hands pages back sooner: they would be resident beside a
-  // large page of the scene (see SetReadBytes).
-  if (mDiscardBytes < (mLeanRead ? kLeanDiscardBatch : kDiscardBatch) && !pNow) return;
+void KFbxFieldFile::DiscardGathered() {
   // Many small blocks a call: their spans in file order, joined where they
   // touch or nearly do (between two sibling blocks lies the small header of
   // the next one).

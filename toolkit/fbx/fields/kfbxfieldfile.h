@@ -738,8 +738,26 @@ class KFbxFieldFile : public KFbx {
   // for a lean read; a call per block
   // would cost more than it saves); with pNow (a large section of the
   // file's top level, kDiscardSection bytes or more, ends) the blocks
-  // gathered go back at once.
-  void DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow);
+  // gathered go back at once. Inline: each block read ends here.
+  void DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
+    if (!mReadView.IsMapped() || pEnd <= pStart) return;
+    // A block ends after the blocks inside it: those spans, the last ones
+    // kept, are within this one and go. Siblings come in file order, so the
+    // spans kept stay in order (DiscardGathered's sort is then skipped).
+    while (!mDiscards.empty() && mDiscards.back().first >= pStart &&
+           mDiscards.back().second <= pEnd) {
+      mDiscards.pop_back();
+    }
+    mDiscards.push_back(std::make_pair(pStart, pEnd));
+    mDiscardBytes += pEnd - pStart;
+    // A lean read hands pages back sooner: they would be resident beside a
+    // large page of the scene (see SetReadBytes).
+    if (mDiscardBytes >= (mLeanRead ? kLeanDiscardBatch : kDiscardBatch) || pNow) {
+      DiscardGathered();
+    }
+  }
+  // Hands back the blocks DiscardBlock gathered.
+  void DiscardGathered();
   static constexpr uint32_t kDiscardBatch = 1u << 20;
   static constexpr uint32_t kLeanDiscardBatch = 256u << 10;
   // The most of an ASCII file a page fault brings in during a lean read.

@@ -102,20 +102,9 @@ bool KFbxFieldFile::FieldFindIndices(const KFbxFieldName* pNames, int pCount, in
     for (int i = 0; i < pCount; ++i) pIndices[i] = lLevel->FindField(pNames[i].mName);
     return true;
   }
-  for (int i = 0; i < pCount; ++i) pIndices[i] = -1;
   // Few fields (a channel's block): each field's name against the names
   // not yet found of its length.
-  for (int f = 0; f < lFields; ++f) {
-    const uint32_t lLength = lLevel->GetFieldNameLength(f);
-    for (int i = 0; i < pCount; ++i) {
-      if (pIndices[i] < 0 && pNames[i].mLength >= 0 &&
-          static_cast<uint32_t>(pNames[i].mLength) == lLength &&
-          lLevel->IsFieldNamed(f, pNames[i].mName, lLength)) {
-        pIndices[i] = f;
-        break;
-      }
-    }
-  }
+  lLevel->FindFieldsNamed(pNames, pCount, pIndices);
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/base/kbyteorder.h"
 #include "core/base/ktime.h"
+#include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
 
@@ -67,7 +68,10 @@ class KFbxTextArena {
   // Room for pLength bytes and a NUL (not filled); null when memory runs out.
   char* Allocate(size_t pLength);
   // Forgets every text (the chunks stay).
-  void Clear();
+  void Clear() {
+    mChunk = 0;
+    mUsed = 0;
+  }
 
  private:
   std::vector<std::unique_ptr<char[]>> mChunks;
@@ -233,14 +237,11 @@ class KFbxFieldSection {
   // Index of the field named pName (without regard to case), -1 when absent.
   int FindField(const char* pName) const;
   int GetFieldCount() const { return static_cast<int>(mFields.size()); }
-  // Whether field pField (a valid index) is named by the pLength bytes at
-  // pName, without regard to case as FindField finds it; the byte after
-  // them may be read (a NUL-terminated name).
-  bool IsFieldNamed(int pField, const char* pName, size_t pLength) const;
-  // The length of the name of field pField (a valid index).
-  uint32_t GetFieldNameLength(int pField) const {
-    return mInstances[mOrderOf[mFields[static_cast<size_t>(pField)].mFirst]].mNameLength;
-  }
+  // For each of the pCount names (each pNames[i].mLength bytes at
+  // pNames[i].mName, NUL-terminated), the field it names (without regard
+  // to case, as FindField finds it) into pIndices, -1 for none; each field
+  // goes to the first name not yet found that names it.
+  void FindFieldsNamed(const KFbxFieldName* pNames, int pCount, int* pIndices) const;
   KFbxField& GetField(int pIndex) { return mFields[static_cast<size_t>(pIndex)]; }
   const char* GetFieldName(int pIndex);
   KFbxFieldInstance& GetInstance(const KFbxField& pField, uint32_t pIndex) {
@@ -345,10 +346,27 @@ class KFbxFieldSection {
   // of the line, a quote, a comma, an at sign or a brace; where, through
   // pColon.
   bool FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon);
-  void Clear();
+  // Inline: each level parsed begins so.
+  void Clear() {
+    mInstances.clear();
+    mValues.clear();
+    mFields.clear();
+    mText.Clear();
+    Deselect();
+    mSelectedInstance = 0;
+    mEnd = 0;
+    mStart = 0;
+    mLimit = 0;
+  }
   // Clears the section and takes [pStart, pEnd) as the span to parse, cut at
   // the data's end; the end used.
-  uint32_t BeginParse(uint32_t pStart, uint32_t pEnd);
+  uint32_t BeginParse(uint32_t pStart, uint32_t pEnd) {
+    Clear();
+    if (pEnd > mSize) pEnd = mSize;
+    mStart = pStart;
+    mLimit = pEnd;
+    return pEnd;
+  }
   // Appends a new instance named by the bytes at pNameOffset.
   KFbxFieldInstance& AddFieldInstance(uint32_t pNameOffset, uint32_t pNameLength);
   // Checks the value list [pStart, pEnd) of an instance that reads its

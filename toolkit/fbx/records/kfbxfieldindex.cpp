@@ -316,11 +316,26 @@ int KFbxFieldSection::FindField(const char* pName) const {
   return -1;
 }
 
-bool KFbxFieldSection::IsFieldNamed(int pField, const char* pName, size_t pLength) const {
-  const KFbxFieldInstance& lFirst = mInstances[mOrderOf[mFields[static_cast<size_t>(pField)].mFirst]];
-  if (lFirst.mNameLength != pLength) return false;
-  return CompareNoCase(mData + lFirst.mNameOffset, pLength, mSize - lFirst.mNameOffset,
-                       reinterpret_cast<const unsigned char*>(pName), pLength, pLength + 1) == 0;
+void KFbxFieldSection::FindFieldsNamed(const KFbxFieldName* pNames, int pCount,
+                                       int* pIndices) const {
+  for (int i = 0; i < pCount; ++i) pIndices[i] = -1;
+  const int lFields = GetFieldCount();
+  for (int f = 0; f < lFields; ++f) {
+    const KFbxField& lField = mFields[static_cast<size_t>(f)];
+    const KFbxFieldInstance& lFirst = mInstances[mOrderOf[lField.mFirst]];
+    const int lLength = static_cast<int>(lFirst.mNameLength);
+    for (int i = 0; i < pCount; ++i) {
+      // The names of another length first left out.
+      if (pNames[i].mLength != lLength || pIndices[i] >= 0) continue;
+      const unsigned char* const lName = reinterpret_cast<const unsigned char*>(pNames[i].mName);
+      const size_t lBytes = static_cast<size_t>(lLength);
+      if (NameKey(lName, lBytes, lBytes + 1) == lField.mKey &&
+          (lBytes <= 8 || SameNoCase(mData + lFirst.mNameOffset, lName, lBytes))) {
+        pIndices[i] = f;
+        break;
+      }
+    }
+  }
 }
 
 const char* KFbxFieldSection::GetFieldName(int pIndex) {
