@@ -321,7 +321,7 @@ void KFbxFieldFile::ReportProgress(uint32_t pOffset) const {
 }
 
 void KFbxFieldFile::ReleaseReadBuffer() {
-  mLevelCount = 0;
+  SetLevelCount(0);
   mReadView.Close();
   mReadBuffer = nullptr;
   mReadSize = 0;
@@ -476,7 +476,7 @@ bool KFbxFieldFile::CheckAsciiBlocksClosed(KFbxFieldSection& pTop) {
 }
 
 bool KFbxFieldFile::OpenReadTree(long pStart) {
-  mLevelCount = 0;
+  SetLevelCount(0);
   if (!mReadBuffer || pStart < 0 || static_cast<size_t>(pStart) > mReadSize) {
     KString lText = CorruptDetail(nullptr, 0);
     lText += " starts past the end of the file";
@@ -489,7 +489,7 @@ bool KFbxFieldFile::OpenReadTree(long pStart) {
       !CheckAsciiBlocksClosed(*lRoot)) {
     return false;
   }
-  mLevelCount = 1;
+  SetLevelCount(1);
   // A lean binary read reads its sections apart from the view: the pages
   // touched to find the top level (the header, the footer) go back.
   if (mLeanRead && mBinary) mReadView.Discard(0, mReadSize);
@@ -500,12 +500,12 @@ bool KFbxFieldFile::OpenReadTree(long pStart) {
 
 void KFbxFieldFile::RewindReadTree() {
   if (mLevelCount == 0) return;
-  mLevelCount = 1;
+  SetLevelCount(1);
   mLevels[0]->Rewind();
 }
 
 void KFbxFieldFile::ReleaseReadTree() {
-  mLevelCount = 0;
+  SetLevelCount(0);
   mStoredPassword = "";
   mPasswordPresent = false;
   mCurrentSection = -1;

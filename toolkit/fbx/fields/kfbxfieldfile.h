@@ -667,8 +667,13 @@ class KFbxFieldFile : public KFbx {
   int TimeVersion() const;
 
   // Reading helpers.
-  KFbxFieldSection* CurrentLevel() {
-    return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
+  // The innermost level of the read tree, null when none (every field read
+  // asks for it).
+  KFbxFieldSection* CurrentLevel() { return mCurrentLevel; }
+  // The read tree's depth set to pCount (its levels made by LevelAt).
+  void SetLevelCount(int pCount) {
+    mLevelCount = pCount;
+    mCurrentLevel = pCount > 0 ? mLevels[static_cast<size_t>(pCount - 1)].get() : nullptr;
   }
   // The level at depth pDepth (0 or more), made when first asked.
   KFbxFieldSection* LevelAt(int pDepth) {
@@ -814,7 +819,9 @@ class KFbxFieldFile : public KFbx {
   size_t mReadSize;
   std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
   std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
+  // The depth of the read tree and its innermost level (SetLevelCount).
   int mLevelCount;
+  KFbxFieldSection* mCurrentLevel = nullptr;
   // Blocks read and not yet handed back (DiscardBlock), and their bytes.
   std::vector<std::pair<uint32_t, uint32_t>> mDiscards;
   uint32_t mDiscardBytes = 0;

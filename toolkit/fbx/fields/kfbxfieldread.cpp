@@ -174,7 +174,7 @@ bool KFbxFieldFile::FieldReadBlockBegin() {
     mDamagedBlockDetail = mError.GetLastErrorString();
     return false;
   }
-  ++mLevelCount;
+  SetLevelCount(mLevelCount + 1);
   return true;
 }
 
@@ -199,7 +199,7 @@ void KFbxFieldFile::FieldReadBlockEnd() {
   // The end of a section or of one of its blocks (an object) tells how far
   // the read is.
   if (mLevelCount <= 3) ReportProgress(lEnd);
-  --mLevelCount;
+  SetLevelCount(mLevelCount - 1);
 }
 
 const unsigned char* KFbxFieldFile::FieldReadBlockBytes(uint32_t& pStart, uint32_t& pEnd,
