@@ -411,6 +411,11 @@ class KFbxFieldSection {
   // Orders the instances of one run of equal name keys by their full names
   // (file order among equal names) when the key cannot tell them apart.
   void SortRunByName(size_t pFirst, size_t pLast);
+  // FindField's comparison of the name of pField with the pLength bytes at
+  // pName (NUL-terminated) when their keys are equal (as CompareNoCase
+  // orders them): apart from FindField's loop, most names being told apart
+  // by their keys.
+  int CompareFieldName(const KFbxField& pField, const unsigned char* pName, size_t pLength) const;
   int CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const;
 
   const KFbxAsciiBlockIndex* mAsciiIndex = nullptr;

@@ -280,31 +280,36 @@ void KFbxFieldSection::Index(size_t pTried) {
   KeepShape();
 }
 
+int KFbxFieldSection::CompareFieldName(const KFbxField& pField, const unsigned char* pName,
+                                       size_t pLength) const {
+  const KFbxFieldInstance& lFirst = mInstances[mOrderOf[pField.mFirst]];
+  // Most names found are the name asked for, often written alike.
+  if (lFirst.mNameLength == pLength && pLength > 8 &&
+      SameNoCase(mData + lFirst.mNameOffset, pName, pLength)) {
+    return 0;
+  }
+  return CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, mSize - lFirst.mNameOffset,
+                       pName, pLength, pLength + 1);
+}
+
 int KFbxFieldSection::FindField(const char* pName) const {
   if (!pName) return -1;
   const unsigned char* lName = reinterpret_cast<const unsigned char*>(pName);
   const size_t lLength = std::strlen(pName);
   // The name's terminating zero may be read too.
   const uint64_t lKey = NameKey(lName, lLength, lLength + 1);
+  const KFbxField* const lFields = mFields.data();
   size_t lLow = 0;
   size_t lHigh = mFields.size();
   while (lLow < lHigh) {
     const size_t lMiddle = (lLow + lHigh) / 2;
-    const KFbxField& lField = mFields[lMiddle];
+    const KFbxField& lField = lFields[lMiddle];
     int lCompare = 0;
     if (lField.mKey != lKey) {
       lCompare = lField.mKey < lKey ? -1 : 1;
-    } else {
-      const KFbxFieldInstance& lFirst = mInstances[mOrderOf[lField.mFirst]];
-      // Most names found are the name asked for, often written alike.
-      if (lFirst.mNameLength == lLength && lLength > 8 &&
-          SameNoCase(mData + lFirst.mNameOffset, lName, lLength)) {
-        return static_cast<int>(lMiddle);
-      }
-      if (lFirst.mNameLength != lLength || lLength > 8) {
-        lCompare = CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength,
-                                 mSize - lFirst.mNameOffset, lName, lLength, lLength + 1);
-      }
+    } else if (lLength > 8 || mInstances[mOrderOf[lField.mFirst]].mNameLength != lLength) {
+      // (Equal keys and lengths of at most eight bytes are equal names.)
+      lCompare = CompareFieldName(lField, lName, lLength);
     }
     if (lCompare == 0) return static_cast<int>(lMiddle);
     if (lCompare < 0) {
