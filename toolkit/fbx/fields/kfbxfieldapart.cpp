@@ -17,9 +17,10 @@ namespace zevude_2006_11_1 {
 bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_t pEnd, bool pBlock) {
   FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
   if (!lStream || pEnd > mReadSize || pStart >= pEnd) return false;
-  // Setup below keeps the listing (it clears the level's tables only). A
-  // record of a sound file takes no more room listed than in the file:
-  // room reserved once is not moved (the pages not written stay unused).
+  // Setup and Parse below keep the listing (they clear the level's tables
+  // only). A record of a sound file takes no more room listed than in the
+  // file: room reserved once is not moved (the pages not written stay
+  // unused).
   std::vector<unsigned char>& lListing = pLevel.mListing;
   lListing.clear();
   lListing.reserve(size_t{pEnd - pStart} + kFbxRecordHeaderSize);

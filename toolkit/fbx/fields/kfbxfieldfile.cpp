@@ -321,7 +321,7 @@ void KFbxFieldFile::ReportProgress(uint32_t pOffset) const {
 }
 
 void KFbxFieldFile::ReleaseReadBuffer() {
-  mLevelCount = 0;
+  SetLevelCount(0);
   mReadView.Close();
   mReadBuffer = nullptr;
   mReadSize = 0;
@@ -334,20 +334,7 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   ReleaseWindow();
 }
 
-void KFbxFieldFile::DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
-  if (!mReadView.IsMapped() || pEnd <= pStart) return;
-  // A block ends after the blocks inside it: those spans, the last ones
-  // kept, are within this one and go. Siblings come in file order, so the
-  // spans kept stay in order (the sort below is then skipped).
-  while (!mDiscards.empty() && mDiscards.back().first >= pStart &&
-         mDiscards.back().second <= pEnd) {
-    mDiscards.pop_back();
-  }
-  mDiscards.push_back(std::make_pair(pStart, pEnd));
-  mDiscardBytes += pEnd - pStart;
-  // A lean read hands pages back sooner: they would be resident beside a
-  // large page of the scene (see SetReadBytes).
-  if (mDiscardBytes < (mLeanRead ? kLeanDiscardBatch : kDiscardBatch) && !pNow) return;
+void KFbxFieldFile::DiscardGathered() {
   // Many small blocks a call: their spans in file order, joined where they
   // touch or nearly do (between two sibling blocks lies the small header of
   // the next one).
@@ -382,7 +369,7 @@ const unsigned char* KFbxFieldFile::GetReadBuffer() const { return mReadBuffer; 
 
 size_t KFbxFieldFile::GetReadBufferSize() const { return mReadSize; }
 
-KFbxFieldSection* KFbxFieldFile::LevelAt(int pDepth) {
+KFbxFieldSection* KFbxFieldFile::AddLevels(int pDepth) {
   while (static_cast<int>(mLevels.size()) <= pDepth) {
     mLevels.emplace_back(new KFbxFieldSection);
   }
@@ -431,7 +418,11 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
     // Listing a large section's blocks touched pages all through it.
     if (lParsed && mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
   }
-  if (lParsed) return true;
+  return lParsed || DamagedLevel(pLevel, pName, pNameLength);
+}
+
+bool KFbxFieldFile::DamagedLevel(const KFbxFieldSection& pLevel, const unsigned char* pName,
+                                 uint32_t pNameLength) {
   // "File is corrupted: the block of "Model", record "Vertices" at offset
   // 1234: a value passing the end of the value list (1250)".
   const KFbxFieldSection::Failure& lFailure = pLevel.GetFailure();
@@ -485,7 +476,7 @@ bool KFbxFieldFile::CheckAsciiBlocksClosed(KFbxFieldSection& pTop) {
 }
 
 bool KFbxFieldFile::OpenReadTree(long pStart) {
-  mLevelCount = 0;
+  SetLevelCount(0);
   if (!mReadBuffer || pStart < 0 || static_cast<size_t>(pStart) > mReadSize) {
     KString lText = CorruptDetail(nullptr, 0);
     lText += " starts past the end of the file";
@@ -498,7 +489,7 @@ bool KFbxFieldFile::OpenReadTree(long pStart) {
       !CheckAsciiBlocksClosed(*lRoot)) {
     return false;
   }
-  mLevelCount = 1;
+  SetLevelCount(1);
   // A lean binary read reads its sections apart from the view: the pages
   // touched to find the top level (the header, the footer) go back.
   if (mLeanRead && mBinary) mReadView.Discard(0, mReadSize);
@@ -509,12 +500,12 @@ bool KFbxFieldFile::OpenReadTree(long pStart) {
 
 void KFbxFieldFile::RewindReadTree() {
   if (mLevelCount == 0) return;
-  mLevelCount = 1;
+  SetLevelCount(1);
   mLevels[0]->Rewind();
 }
 
 void KFbxFieldFile::ReleaseReadTree() {
-  mLevelCount = 0;
+  SetLevelCount(0);
   mStoredPassword = "";
   mPasswordPresent = false;
   mCurrentSection = -1;

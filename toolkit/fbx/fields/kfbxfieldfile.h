@@ -667,10 +667,20 @@ class KFbxFieldFile : public KFbx {
   int TimeVersion() const;
 
   // Reading helpers.
-  KFbxFieldSection* CurrentLevel() {
-    return mLevelCount > 0 ? mLevels[static_cast<size_t>(mLevelCount - 1)].get() : nullptr;
+  // The innermost level of the read tree, null when none (every field read
+  // asks for it).
+  KFbxFieldSection* CurrentLevel() { return mCurrentLevel; }
+  // The read tree's depth set to pCount (its levels made by LevelAt).
+  void SetLevelCount(int pCount) {
+    mLevelCount = pCount;
+    mCurrentLevel = pCount > 0 ? mLevels[static_cast<size_t>(pCount - 1)].get() : nullptr;
   }
-  KFbxFieldSection* LevelAt(int pDepth);
+  // The level at depth pDepth (0 or more), made when first asked.
+  KFbxFieldSection* LevelAt(int pDepth) {
+    return pDepth < static_cast<int>(mLevels.size()) ? mLevels[static_cast<size_t>(pDepth)].get()
+                                                    : AddLevels(pDepth);
+  }
+  KFbxFieldSection* AddLevels(int pDepth);
   // Parses pLevel from pStart to pEnd, a block of the level pParent (null
   // for a top level). A level that does not parse records error 0 "File is
   // corrupted" with a detail naming where (the block of the field whose
@@ -684,6 +694,9 @@ class KFbxFieldFile : public KFbx {
   // never touched for them, nor need handing back.
   bool BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection* pParent, uint32_t pStart,
                   uint32_t pEnd, const unsigned char* pName, uint32_t pNameLength);
+  // BuildLevel's error for pLevel, which did not parse; false.
+  bool DamagedLevel(const KFbxFieldSection& pLevel, const unsigned char* pName,
+                    uint32_t pNameLength);
   // Lists the records of the binary block [pStart, pEnd) into pLevel from
   // the file read apart from the view, a few KB at each record: their
   // headers, names and values go into the level's listing, each block in
@@ -730,8 +743,26 @@ class KFbxFieldFile : public KFbx {
   // for a lean read; a call per block
   // would cost more than it saves); with pNow (a large section of the
   // file's top level, kDiscardSection bytes or more, ends) the blocks
-  // gathered go back at once.
-  void DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow);
+  // gathered go back at once. Inline: each block read ends here.
+  void DiscardBlock(uint32_t pStart, uint32_t pEnd, bool pNow) {
+    if (!mReadView.IsMapped() || pEnd <= pStart) return;
+    // A block ends after the blocks inside it: those spans, the last ones
+    // kept, are within this one and go. Siblings come in file order, so the
+    // spans kept stay in order (DiscardGathered's sort is then skipped).
+    while (!mDiscards.empty() && mDiscards.back().first >= pStart &&
+           mDiscards.back().second <= pEnd) {
+      mDiscards.pop_back();
+    }
+    mDiscards.push_back(std::make_pair(pStart, pEnd));
+    mDiscardBytes += pEnd - pStart;
+    // A lean read hands pages back sooner: they would be resident beside a
+    // large page of the scene (see SetReadBytes).
+    if (mDiscardBytes >= (mLeanRead ? kLeanDiscardBatch : kDiscardBatch) || pNow) {
+      DiscardGathered();
+    }
+  }
+  // Hands back the blocks DiscardBlock gathered.
+  void DiscardGathered();
   static constexpr uint32_t kDiscardBatch = 1u << 20;
   static constexpr uint32_t kLeanDiscardBatch = 256u << 10;
   // The most of an ASCII file a page fault brings in during a lean read.
@@ -788,7 +819,9 @@ class KFbxFieldFile : public KFbx {
   size_t mReadSize;
   std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
   std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
+  // The depth of the read tree and its innermost level (SetLevelCount).
   int mLevelCount;
+  KFbxFieldSection* mCurrentLevel = nullptr;
   // Blocks read and not yet handed back (DiscardBlock), and their bytes.
   std::vector<std::pair<uint32_t, uint32_t>> mDiscards;
   uint32_t mDiscardBytes = 0;

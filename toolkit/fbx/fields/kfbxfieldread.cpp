@@ -102,20 +102,9 @@ bool KFbxFieldFile::FieldFindIndices(const KFbxFieldName* pNames, int pCount, in
     for (int i = 0; i < pCount; ++i) pIndices[i] = lLevel->FindField(pNames[i].mName);
     return true;
   }
-  for (int i = 0; i < pCount; ++i) pIndices[i] = -1;
   // Few fields (a channel's block): each field's name against the names
   // not yet found of its length.
-  for (int f = 0; f < lFields; ++f) {
-    const uint32_t lLength = lLevel->GetFieldNameLength(f);
-    for (int i = 0; i < pCount; ++i) {
-      if (pIndices[i] < 0 && pNames[i].mLength >= 0 &&
-          static_cast<uint32_t>(pNames[i].mLength) == lLength &&
-          lLevel->IsFieldNamed(f, pNames[i].mName, lLength)) {
-        pIndices[i] = f;
-        break;
-      }
-    }
-  }
+  lLevel->FindFieldsNamed(pNames, pCount, pIndices);
   return true;
 }
 
@@ -185,7 +174,7 @@ bool KFbxFieldFile::FieldReadBlockBegin() {
     mDamagedBlockDetail = mError.GetLastErrorString();
     return false;
   }
-  ++mLevelCount;
+  SetLevelCount(mLevelCount + 1);
   return true;
 }
 
@@ -210,7 +199,7 @@ void KFbxFieldFile::FieldReadBlockEnd() {
   // The end of a section or of one of its blocks (an object) tells how far
   // the read is.
   if (mLevelCount <= 3) ReportProgress(lEnd);
-  --mLevelCount;
+  SetLevelCount(mLevelCount - 1);
 }
 
 const unsigned char* KFbxFieldFile::FieldReadBlockBytes(uint32_t& pStart, uint32_t& pEnd,

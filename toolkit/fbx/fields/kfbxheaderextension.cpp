@@ -118,10 +118,10 @@ bool KFbxFieldFile::ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHe
   static const char kBlockName[] = "FBXHeaderExtension";
   if (!BuildLevel(*LevelAt(0), nullptr, lBlockStart, lBlockEnd,
                   reinterpret_cast<const unsigned char*>(kBlockName), sizeof(kBlockName) - 1)) {
-    mLevelCount = 0;
+    SetLevelCount(0);
     return false;
   }
-  mLevelCount = 1;
+  SetLevelCount(1);
   bool lResult = true;
   const int lHeaderVersion = FieldReadInt("FBXHeaderVersion", 0);
   mVersion = FieldReadInt("FBXVersion", mVersion);
@@ -171,7 +171,7 @@ bool KFbxFieldFile::ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHe
       FieldReadEnd();
     }
   }
-  mLevelCount = 0;
+  SetLevelCount(0);
   if (mBinary) pPosition = static_cast<long>(lAfter);
   return lResult;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "core/base/kbyteorder.h"
 #include "core/base/ktime.h"
+#include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
 
@@ -66,7 +68,10 @@ class KFbxTextArena {
   // Room for pLength bytes and a NUL (not filled); null when memory runs out.
   char* Allocate(size_t pLength);
   // Forgets every text (the chunks stay).
-  void Clear();
+  void Clear() {
+    mChunk = 0;
+    mUsed = 0;
+  }
 
  private:
   std::vector<std::unique_ptr<char[]>> mChunks;
@@ -194,7 +199,8 @@ class KFbxFieldSection {
   // to its end only (offsets the file's).
   enum class Source : uint8_t { eFile, eListing, eWindow };
   // Works on the loaded file pData of pSize bytes, whose numbers are
-  // byte-reversed when pSwap is set; pSource says what pData is.
+  // byte-reversed when pSwap is set; pSource says what pData is. The level
+  // is to be parsed next (which clears what it held).
   void Setup(const unsigned char* pData, uint32_t pSize, bool pBinary, bool pSwap,
              const KFbxAsciiBlockIndex* pIndex, Source pSource = Source::eFile);
   // Binary: works on the block [pStart, pEnd) of the file, whose bytes are
@@ -231,18 +237,15 @@ class KFbxFieldSection {
   // Index of the field named pName (without regard to case), -1 when absent.
   int FindField(const char* pName) const;
   int GetFieldCount() const { return static_cast<int>(mFields.size()); }
-  // Whether field pField (a valid index) is named by the pLength bytes at
-  // pName, without regard to case as FindField finds it; the byte after
-  // them may be read (a NUL-terminated name).
-  bool IsFieldNamed(int pField, const char* pName, size_t pLength) const;
-  // The length of the name of field pField (a valid index).
-  uint32_t GetFieldNameLength(int pField) const {
-    return mInstances[mOrder[mFields[static_cast<size_t>(pField)].mFirst]].mNameLength;
-  }
+  // For each of the pCount names (each pNames[i].mLength bytes at
+  // pNames[i].mName, NUL-terminated), the field it names (without regard
+  // to case, as FindField finds it) into pIndices, -1 for none; each field
+  // goes to the first name not yet found that names it.
+  void FindFieldsNamed(const KFbxFieldName* pNames, int pCount, int* pIndices) const;
   KFbxField& GetField(int pIndex) { return mFields[static_cast<size_t>(pIndex)]; }
   const char* GetFieldName(int pIndex);
   KFbxFieldInstance& GetInstance(const KFbxField& pField, uint32_t pIndex) {
-    return mInstances[mOrder[pField.mFirst + pIndex]];
+    return mInstances[mOrderOf[pField.mFirst + pIndex]];
   }
 
   // Selection: the field and the instance (index within the field), and
@@ -323,6 +326,10 @@ class KFbxFieldSection {
   KFbxTextArena mText;
 
  private:
+  // The shapes kept for IndexAsBefore, and the most instances of a level
+  // kept as one.
+  static constexpr size_t kShapes = 4;
+  static constexpr uint32_t kShapeMost = 64;
   // A token of ASCII text: its bytes, whether it was quoted, and the
   // character that ended it (':' names a field, ',' or ' ' ends a value,
   // '@' a block position).
@@ -339,10 +346,27 @@ class KFbxFieldSection {
   // of the line, a quote, a comma, an at sign or a brace; where, through
   // pColon.
   bool FindNameColon(uint32_t pPosition, uint32_t pEnd, uint32_t& pColon);
-  void Clear();
+  // Inline: each level parsed begins so.
+  void Clear() {
+    mInstances.clear();
+    mValues.clear();
+    mFields.clear();
+    mText.Clear();
+    Deselect();
+    mSelectedInstance = 0;
+    mEnd = 0;
+    mStart = 0;
+    mLimit = 0;
+  }
   // Clears the section and takes [pStart, pEnd) as the span to parse, cut at
   // the data's end; the end used.
-  uint32_t BeginParse(uint32_t pStart, uint32_t pEnd);
+  uint32_t BeginParse(uint32_t pStart, uint32_t pEnd) {
+    Clear();
+    if (pEnd > mSize) pEnd = mSize;
+    mStart = pStart;
+    mLimit = pEnd;
+    return pEnd;
+  }
   // Appends a new instance named by the bytes at pNameOffset.
   KFbxFieldInstance& AddFieldInstance(uint32_t pNameOffset, uint32_t pNameLength);
   // Checks the value list [pStart, pEnd) of an instance that reads its
@@ -368,29 +392,40 @@ class KFbxFieldSection {
   // The values of a run instance put in the value table (when a value that
   // is not part of the run follows them).
   void TokeniseRun(KFbxFieldInstance& pInstance);
-  // Groups the instances by name.
-  void Index();
+  // Groups the instances by name. Shape pTried (kShapes for none) is known
+  // not to fit the level (ParseBinary compared it already).
+  void Index(size_t pTried = kShapes);
   // The index of a level whose names, in file order, are those of one of
   // the last levels indexed here (the blocks of a file repeat a few shapes:
   // the channels of a take, the blocks of a mesh): taken from that one.
-  // False, nothing done, when none has the same names.
-  bool IndexAsBefore();
-  // The first eight bytes of the name of pInstance as IndexAsBefore keeps
-  // them.
-  uint64_t NameHead(const KFbxFieldInstance& pInstance) const;
+  // False, nothing done, when none has the same names. Shape pTried is not
+  // tried.
+  bool IndexAsBefore(size_t pTried);
+  // The index of shape pShape taken for the level (whose names are the
+  // shape's): its fields copied, its order table read where it is (a
+  // shape changes only when a level is indexed here again).
+  void UseShape(size_t pShape);
   // Keeps the index just made for IndexAsBefore (a level of at most
   // kShapeMost instances).
   void KeepShape();
   // Orders the instances of one run of equal name keys by their full names
   // (file order among equal names) when the key cannot tell them apart.
   void SortRunByName(size_t pFirst, size_t pLast);
+  // FindField's comparison of the name of pField with the pLength bytes at
+  // pName (NUL-terminated) when their keys are equal (as CompareNoCase
+  // orders them): apart from FindField's loop, most names being told apart
+  // by their keys.
+  int CompareFieldName(const KFbxField& pField, const unsigned char* pName, size_t pLength) const;
   int CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const;
 
   const KFbxAsciiBlockIndex* mAsciiIndex = nullptr;
   KFbxFieldInstance* mSelected = nullptr;
   std::vector<KFbxFieldInstance> mInstances;
-  // The instances by name (each field's a range of it); its size only
-  // grows, its first instance-count entries are the level's.
+  // The instances by name (each field's a range of it): mOrder, or the
+  // order table of the shape the index was taken from (see UseShape).
+  const uint32_t* mOrderOf = nullptr;
+  // The order table made by Index; its size only grows, its first
+  // instance-count entries are the level's.
   std::vector<uint32_t> mOrder;
   // The name key and file position of each instance, while indexing (its
   // size only grows, as mOrder's).
@@ -404,20 +439,40 @@ class KFbxFieldSection {
   // done, for more runs.
   bool SortByRuns();
   std::vector<KFbxField> mFields;
-  // Indexes kept for IndexAsBefore: each level's names (their lengths,
-  // their first eight bytes as a number, zeros past the name, and their
-  // bytes after the first eight, one after the other), its order table and
-  // fields (cursors at 0, no name texts). Their tables only grow; the
-  // oldest is replaced.
+  // Indexes kept for IndexAsBefore: each level's names (see ShapeName; the
+  // bytes of its names longer than eight bytes one after the other), its
+  // order table and fields (cursors at 0, no name texts). Their tables only
+  // grow; the oldest is replaced.
+  struct ShapeName {
+    // The name's first eight bytes as they lie in memory, zeros past the
+    // name, and the mask of those that are the name's.
+    uint64_t mHead;
+    uint64_t mHeadMask;
+    uint32_t mLength;
+    // Where a name longer than eight bytes lies in mTails.
+    uint32_t mTail;
+  };
   struct Shape {
-    std::vector<uint32_t> mLengths;
-    std::vector<uint64_t> mHeads;
+    std::vector<ShapeName> mNames;
     std::vector<unsigned char> mTails;
     std::vector<uint32_t> mOrder;
     std::vector<KFbxField> mFields;
+    // The shape used after this one the last time (ParseBinary's guess of
+    // the next level's shape).
+    size_t mNext = 0;
   };
-  static constexpr size_t kShapes = 4;
-  static constexpr uint32_t kShapeMost = 64;
+  // Whether the pLength bytes at pName, of which pReadable bytes may be
+  // read, are the name pExpected of shape pShape.
+  static bool IsShapeName(const Shape& pShape, const ShapeName& pExpected,
+                          const unsigned char* pName, uint32_t pLength, size_t pReadable);
+  // The same for a name of pExpected's length whose first eight bytes are
+  // known to be alike: its bytes after them.
+  static bool IsShapeTail(const Shape& pShape, const ShapeName& pExpected,
+                          const unsigned char* pName);
+  // Whether the names of the instances are those of pShape, in order: a
+  // binary level just parsed, eight bytes readable at each name (a null
+  // record follows the last one).
+  bool IsParsedShape(const Shape& pShape) const;
   Shape mShapes[kShapes];
   size_t mNextShape = 0;
   size_t mLastShape = 0;
@@ -436,6 +491,59 @@ inline KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffse
                                          static_cast<uint32_t>(mValues.size()), 0, 0, 0, 0, 0, 0,
                                          false, 0});
   return mInstances.back();
+}
+
+// Whether the pLength bytes (more than eight) at pA and pB, whose first
+// eight are alike, are alike after them as pSame (taking eight bytes of
+// each as numbers) tells: eight a step, the last step overlapping the one
+// before.
+template <typename Same>
+inline bool KFbxSameAfterHead(const unsigned char* pA, const unsigned char* pB, size_t pLength,
+                              Same pSame) {
+  for (size_t i = 8;; i += 8) {
+    if (i + 8 > pLength) i = pLength - 8;
+    uint64_t lA;
+    uint64_t lB;
+    std::memcpy(&lA, pA + i, sizeof lA);
+    std::memcpy(&lB, pB + i, sizeof lB);
+    if (!pSame(lA, lB)) return false;
+    if (i + 8 >= pLength) return true;
+  }
+}
+
+// Inline: most levels take their index from a shape.
+inline void KFbxFieldSection::UseShape(size_t pShape) {
+  const Shape& lShape = mShapes[pShape];
+  mShapes[mLastShape].mNext = pShape;
+  mLastShape = pShape;
+  mOrderOf = lShape.mOrder.data();
+  // A few fields: one by one, no call.
+  mFields.clear();
+  for (const KFbxField& lField : lShape.mFields) mFields.push_back(lField);
+}
+
+// Inline: the names of most levels are compared with a shape's.
+inline bool KFbxFieldSection::IsShapeTail(const Shape& pShape, const ShapeName& pExpected,
+                                          const unsigned char* pName) {
+  const uint32_t lLength = pExpected.mLength;
+  if (lLength <= 8) return true;
+  return KFbxSameAfterHead(pName, pShape.mTails.data() + pExpected.mTail, lLength,
+                           [](uint64_t pA, uint64_t pB) { return pA == pB; });
+}
+
+inline bool KFbxFieldSection::IsShapeName(const Shape& pShape, const ShapeName& pExpected,
+                                          const unsigned char* pName, uint32_t pLength,
+                                          size_t pReadable) {
+  if (pLength != pExpected.mLength) return false;
+  uint64_t lHead = 0;
+  if (pReadable >= 8) {
+    // One load, the bytes past the name cleared.
+    std::memcpy(&lHead, pName, sizeof lHead);
+    lHead &= pExpected.mHeadMask;
+  } else {
+    std::memcpy(&lHead, pName, pLength < 8 ? pLength : 8);
+  }
+  return lHead == pExpected.mHead && IsShapeTail(pShape, pExpected, pName);
 }
 
 // Whether the records of the binary block [pStart, pEnd) of pData (numbers

@@ -31,37 +31,38 @@ bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pRea
 namespace {
 
 // Whether the pCount values of pStep bytes from pList all have the letter
-// pLetter. Where SSE2 is at hand, sixteen bytes are looked at a step: over
-// lcm(pStep, 16) bytes the letters stand at the same places of each period,
-// so a fixed mask a load keeps the letters' differences and drops the
-// payloads; the values after the last whole period, eight letters a step,
-// their differences gathered in one byte.
+// pLetter. Where SSE2 is at hand, sixteen values are looked at a step: a
+// load of sixteen bytes holds the letters of 16 / pStep values (8, 4 or 2)
+// at the same places, so the loads' differences from the letter are
+// gathered in one register and the payloads masked out once at the end;
+// the values after the last whole step, eight letters a step, their
+// differences gathered in one byte.
 template <uint32_t pStep>
 bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pLetter) {
   uint32_t i = 0;
 #if defined(__SSE2__)
-  constexpr uint32_t kPeriod = pStep == 2 ? 16 : pStep * 16;  // lcm(pStep, 16): 2, 5, 9
-  constexpr uint32_t kLoads = kPeriod / 16;
-  constexpr uint32_t kValues = kPeriod / pStep;
-  struct Masks {
-    unsigned char mBytes[kPeriod];
-    constexpr Masks() : mBytes() {
-      for (uint32_t k = 0; k < kPeriod; ++k) mBytes[k] = k % pStep == 0 ? 0xff : 0;
+  constexpr uint32_t kPerLoad = 15 / pStep + 1;     // values a load: 8, 4, 2
+  constexpr uint32_t kLoads = 16 / kPerLoad;        // loads a step: 2, 4, 8
+  constexpr uint32_t kStride = kPerLoad * pStep;    // bytes between loads: 16, 20, 18
+  struct Mask {
+    unsigned char mBytes[16];
+    constexpr Mask() : mBytes() {
+      for (uint32_t k = 0; k < kPerLoad; ++k) mBytes[k * pStep] = 0xff;
     }
   };
-  static constexpr Masks kMasks{};
-  if (pCount >= kValues) {
+  static constexpr Mask kMask{};
+  if (pCount >= 16) {
     const __m128i lLetters = _mm_set1_epi8(static_cast<char>(pLetter));
     __m128i lDifferent = _mm_setzero_si128();
-    for (; pCount - i >= kValues; i += kValues, pList += kPeriod) {
+    for (; pCount - i >= 16; i += 16, pList += 16 * pStep) {
       for (uint32_t k = 0; k < kLoads; ++k) {
-        const __m128i lBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pList + 16 * k));
-        const __m128i lMask =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks.mBytes + 16 * k));
-        lDifferent = _mm_or_si128(lDifferent,
-                                  _mm_and_si128(_mm_xor_si128(lBytes, lLetters), lMask));
+        const __m128i lBytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pList + kStride * k));
+        lDifferent = _mm_or_si128(lDifferent, _mm_xor_si128(lBytes, lLetters));
       }
     }
+    lDifferent = _mm_and_si128(lDifferent,
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMask.mBytes)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(lDifferent, _mm_setzero_si128())) != 0xffff) {
       return false;
     }
@@ -73,6 +74,18 @@ bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pL
   }
   for (; i < pCount; ++i, pList += pStep) lDifferent |= *pList ^ pLetter;
   return lDifferent == 0;
+}
+
+// AllLettersAre for values of pFixed payload bytes (8, 4 or 1). Apart from
+// ParseBinary's loop, whose registers its vectors would take.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool AllLettersOfSizeAre(const unsigned char* pList, uint32_t pCount, unsigned char pLetter,
+                         int pFixed) {
+  return pFixed == 8   ? AllLettersAre<9>(pList, pCount, pLetter)
+         : pFixed == 4 ? AllLettersAre<5>(pList, pCount, pLetter)
+                       : AllLettersAre<2>(pList, pCount, pLetter);
 }
 
 // Steps over the values of the list [pAt, pEnd) of pData, counting them
@@ -118,11 +131,8 @@ inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint
     const int lFixed = KFbxValueSize(d[pStart]);
     if (lFixed > 0 && uint64_t(pEnd - pStart) == uint64_t(pCount) * uint64_t(lFixed + 1)) {
       const unsigned char lLetter = d[pStart];
-      const unsigned char* const lList = d + pStart;
-      const bool lSame = lFixed == 8   ? AllLettersAre<9>(lList, pCount, lLetter)
-                         : lFixed == 4 ? AllLettersAre<5>(lList, pCount, lLetter)
-                                       : AllLettersAre<2>(lList, pCount, lLetter);
-      if (lSame) {
+      // (A list of one value is its first letter.)
+      if (pCount == 1 || AllLettersOfSizeAre(d + pStart, pCount, lLetter, lFixed)) {
         pInstance.mValueCount = pCount;
         pInstance.mUniform = static_cast<char>(lLetter);
         return true;
@@ -177,19 +187,40 @@ bool KFbxFieldSection::CheckValueWalk(KFbxFieldInstance& pInstance, uint32_t pSt
   return true;
 }
 
+// Inline in ParseBinary, its one caller.
+inline bool KFbxFieldSection::IsParsedShape(const Shape& pShape) const {
+  const size_t lCount = mInstances.size();
+  if (pShape.mNames.size() != lCount || lCount == 0) return false;
+  const KFbxFieldInstance* const lInstances = mInstances.data();
+  const ShapeName* const lNames = pShape.mNames.data();
+  for (size_t i = 0; i < lCount; ++i) {
+    const ShapeName& lExpected = lNames[i];
+    const uint32_t lLength = lInstances[i].mNameLength;
+    const unsigned char* const lName = mData + lInstances[i].mNameOffset;
+    uint64_t lHead;
+    std::memcpy(&lHead, lName, sizeof lHead);
+    if (lLength != lExpected.mLength || (lHead & lExpected.mHeadMask) != lExpected.mHead) {
+      return false;
+    }
+    if (!IsShapeTail(pShape, lExpected, lName)) return false;
+  }
+  return true;
+}
+
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) {
   pEnd = BeginParse(pStart, pEnd);
+  const unsigned char* const d = mData;
+  const bool lSwap = mSwap;
   uint32_t lPosition = pStart;
-  uint32_t lPrevious = 0;
   for (;;) {
     if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) {
       // No room for another record header: the list is cut short.
       return Fail(UINT32_MAX, lPosition, "the list of records ends without its null record");
     }
-    const unsigned char* lHeader = mData + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lHeader, mSwap);
-    const uint32_t lValueCount = KFbxReadU32(lHeader + 4, mSwap);
-    const uint32_t lListLength = KFbxReadU32(lHeader + 8, mSwap);
+    const unsigned char* lHeader = d + lPosition;
+    const uint32_t lEndOffset = KFbxReadU32(lHeader, lSwap);
+    const uint32_t lValueCount = KFbxReadU32(lHeader + 4, lSwap);
+    const uint32_t lListLength = KFbxReadU32(lHeader + 8, lSwap);
     const uint32_t lNameLength = lHeader[12];
     if (lEndOffset == 0) {
       if (pBlock && pEnd - lPosition != kFbxRecordHeaderSize) {
@@ -198,7 +229,9 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
       mEnd = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
       break;
     }
-    if (lEndOffset <= lPrevious || lEndOffset <= lPosition) {
+    // (Each record starts at the end offset of the one before, so an end
+    // offset past the record's start is past the one before too.)
+    if (lEndOffset <= lPosition) {
       return Fail(lPosition, lPosition, "an end offset that does not follow the record",
                   lEndOffset);
     }
@@ -212,24 +245,34 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
                   lEndOffset);
     }
     // The instance reads its values where they lie: a run from the list's
-    // start, no values counted yet, no block.
+    // start, no values counted yet, no block (made in place, its other
+    // members zero).
     const uint32_t lStart = static_cast<uint32_t>(lValuesStart);
-    mInstances.push_back(KFbxFieldInstance{lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize),
-                                           lNameLength, lStart, 0, 0, 0, 0,
-                                           static_cast<uint32_t>(lValuesEnd), lStart, true, 0});
-    KFbxFieldInstance& lInstance = mInstances.back();
-    if (!SetBinaryValues(lInstance, static_cast<uint32_t>(lValuesStart),
-                         static_cast<uint32_t>(lValuesEnd), lValueCount)) {
+    KFbxFieldInstance& lInstance = mInstances.emplace_back();
+    lInstance.mNameOffset = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
+    lInstance.mNameLength = lNameLength;
+    lInstance.mFirstValue = lStart;
+    lInstance.mRunEnd = static_cast<uint32_t>(lValuesEnd);
+    lInstance.mRunCursor = lStart;
+    lInstance.mRun = true;
+    if (!SetBinaryValues(lInstance, lStart, static_cast<uint32_t>(lValuesEnd), lValueCount)) {
       return false;
     }
     if (lValuesEnd < lEndOffset) {
       lInstance.mBlockStart = static_cast<uint32_t>(lValuesEnd);
       lInstance.mBlockEnd = lEndOffset;
     }
-    lPrevious = lEndOffset;
     lPosition = lEndOffset;
   }
-  Index();
+  // The blocks of a file repeat a few shapes, one after the other or in
+  // turn: the shape that followed the shape used last the time before is
+  // tried first.
+  const size_t lPredicted = mShapes[mLastShape].mNext;
+  if (IsParsedShape(mShapes[lPredicted])) {
+    UseShape(lPredicted);
+  } else {
+    Index(lPredicted);
+  }
   return true;
 }
 

@@ -45,15 +45,9 @@ uint64_t NameKey(const unsigned char* pName, size_t pLength, size_t pReadable) {
 // eight are alike without regard to case (their keys are equal), are all
 // alike so: eight a step, the last step overlapping the one before.
 bool SameNoCase(const unsigned char* pA, const unsigned char* pB, size_t pLength) {
-  for (size_t i = 8;; i += 8) {
-    if (i + 8 > pLength) i = pLength - 8;
-    uint64_t lA;
-    uint64_t lB;
-    std::memcpy(&lA, pA + i, sizeof lA);
-    std::memcpy(&lB, pB + i, sizeof lB);
-    if (lA != lB && LowerCase(lA) != LowerCase(lB)) return false;
-    if (i + 8 >= pLength) return true;
-  }
+  return KFbxSameAfterHead(pA, pB, pLength, [](uint64_t pWordA, uint64_t pWordB) {
+    return pWordA == pWordB || LowerCase(pWordA) == LowerCase(pWordB);
+  });
 }
 
 // Whether the pLength bytes at pA and pB of pData (pSize bytes) are alike:
@@ -126,45 +120,25 @@ void KFbxFieldSection::SortRunByName(size_t pFirst, size_t pLast) {
   }
 }
 
-inline uint64_t KFbxFieldSection::NameHead(const KFbxFieldInstance& pInstance) const {
-  const unsigned char* const lName = mData + pInstance.mNameOffset;
-  const uint32_t lLength = pInstance.mNameLength;
-  uint64_t lHead = 0;
-  if (mSize - pInstance.mNameOffset >= 8) {
-    // One load, the bytes past the name cleared.
-    std::memcpy(&lHead, lName, sizeof lHead);
-    if (lLength < 8) lHead &= ~(~uint64_t(0) << (8 * lLength));
-  } else {
-    std::memcpy(&lHead, lName, lLength < 8 ? lLength : 8);
-  }
-  return lHead;
-}
-
-bool KFbxFieldSection::IndexAsBefore() {
+bool KFbxFieldSection::IndexAsBefore(size_t pTried) {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
   // The shape matched last first: blocks of one shape often follow one
   // another.
   for (size_t k = 0; k < kShapes; ++k) {
     const size_t lAt = (mLastShape + k) % kShapes;
     const Shape& lShape = mShapes[lAt];
-    if (lShape.mLengths.size() != lCount) continue;
-    const uint32_t* const lLengths = lShape.mLengths.data();
-    const uint64_t* const lHeads = lShape.mHeads.data();
-    const unsigned char* lTails = lShape.mTails.data();
+    if (lAt == pTried || lShape.mNames.size() != lCount) continue;
+    const ShapeName* const lNames = lShape.mNames.data();
     uint32_t i = 0;
     for (; i < lCount; ++i) {
       const KFbxFieldInstance& lInstance = mInstances[i];
-      const uint32_t lLength = lInstance.mNameLength;
-      if (lLength != lLengths[i] || NameHead(lInstance) != lHeads[i]) break;
-      if (lLength > 8) {
-        if (std::memcmp(mData + lInstance.mNameOffset + 8, lTails, lLength - 8) != 0) break;
-        lTails += lLength - 8;
+      if (!IsShapeName(lShape, lNames[i], mData + lInstance.mNameOffset, lInstance.mNameLength,
+                       mSize - lInstance.mNameOffset)) {
+        break;
       }
     }
     if (i < lCount) continue;
-    mLastShape = lAt;
-    std::copy(lShape.mOrder.begin(), lShape.mOrder.end(), mOrder.begin());
-    mFields.assign(lShape.mFields.begin(), lShape.mFields.end());
+    UseShape(lAt);
     return true;
   }
   return false;
@@ -174,18 +148,20 @@ void KFbxFieldSection::KeepShape() {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
   if (lCount > kShapeMost) return;
   Shape& lShape = mShapes[mNextShape];
+  mShapes[mLastShape].mNext = mNextShape;
+  lShape.mNext = mNextShape;
   mLastShape = mNextShape;
   mNextShape = (mNextShape + 1) % kShapes;
-  lShape.mLengths.clear();
-  lShape.mHeads.clear();
+  lShape.mNames.clear();
   lShape.mTails.clear();
   for (const KFbxFieldInstance& lInstance : mInstances) {
-    lShape.mLengths.push_back(lInstance.mNameLength);
-    lShape.mHeads.push_back(NameHead(lInstance));
-    if (lInstance.mNameLength > 8) {
-      const unsigned char* const lName = mData + lInstance.mNameOffset;
-      lShape.mTails.insert(lShape.mTails.end(), lName + 8, lName + lInstance.mNameLength);
-    }
+    const unsigned char* const lName = mData + lInstance.mNameOffset;
+    const uint32_t lLength = lInstance.mNameLength;
+    ShapeName lKept{0, lLength >= 8 ? ~uint64_t(0) : ~(~uint64_t(0) << (8 * lLength)), lLength,
+                    static_cast<uint32_t>(lShape.mTails.size())};
+    std::memcpy(&lKept.mHead, lName, lLength < 8 ? lLength : 8);
+    if (lLength > 8) lShape.mTails.insert(lShape.mTails.end(), lName, lName + lLength);
+    lShape.mNames.push_back(lKept);
   }
   lShape.mOrder.assign(mOrder.begin(), mOrder.begin() + lCount);
   lShape.mFields.assign(mFields.begin(), mFields.end());
@@ -227,14 +203,15 @@ bool KFbxFieldSection::SortByRuns() {
   return true;
 }
 
-void KFbxFieldSection::Index() {
+void KFbxFieldSection::Index(size_t pTried) {
   const uint32_t lCount = static_cast<uint32_t>(mInstances.size());
   mFields.clear();
   if (lCount == 0) return;
   // The order table and the keys keep their size from level to level (only
   // their first lCount entries count): no fill of a cleared table a level.
   if (mOrder.size() < lCount) mOrder.resize(lCount);
-  if (lCount <= kShapeMost && IndexAsBefore()) return;
+  if (lCount <= kShapeMost && IndexAsBefore(pTried)) return;
+  mOrderOf = mOrder.data();
   // A level of one name written alike throughout (the entries of a property
   // block): one field, its instances in file order, nothing to sort.
   const KFbxFieldInstance& lFirst = mInstances[0];
@@ -303,31 +280,36 @@ void KFbxFieldSection::Index() {
   KeepShape();
 }
 
+int KFbxFieldSection::CompareFieldName(const KFbxField& pField, const unsigned char* pName,
+                                       size_t pLength) const {
+  const KFbxFieldInstance& lFirst = mInstances[mOrderOf[pField.mFirst]];
+  // Most names found are the name asked for, often written alike.
+  if (lFirst.mNameLength == pLength && pLength > 8 &&
+      SameNoCase(mData + lFirst.mNameOffset, pName, pLength)) {
+    return 0;
+  }
+  return CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, mSize - lFirst.mNameOffset,
+                       pName, pLength, pLength + 1);
+}
+
 int KFbxFieldSection::FindField(const char* pName) const {
   if (!pName) return -1;
   const unsigned char* lName = reinterpret_cast<const unsigned char*>(pName);
   const size_t lLength = std::strlen(pName);
   // The name's terminating zero may be read too.
   const uint64_t lKey = NameKey(lName, lLength, lLength + 1);
+  const KFbxField* const lFields = mFields.data();
   size_t lLow = 0;
   size_t lHigh = mFields.size();
   while (lLow < lHigh) {
     const size_t lMiddle = (lLow + lHigh) / 2;
-    const KFbxField& lField = mFields[lMiddle];
+    const KFbxField& lField = lFields[lMiddle];
     int lCompare = 0;
     if (lField.mKey != lKey) {
       lCompare = lField.mKey < lKey ? -1 : 1;
-    } else {
-      const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
-      // Most names found are the name asked for, often written alike.
-      if (lFirst.mNameLength == lLength && lLength > 8 &&
-          SameNoCase(mData + lFirst.mNameOffset, lName, lLength)) {
-        return static_cast<int>(lMiddle);
-      }
-      if (lFirst.mNameLength != lLength || lLength > 8) {
-        lCompare = CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength,
-                                 mSize - lFirst.mNameOffset, lName, lLength, lLength + 1);
-      }
+    } else if (lLength > 8 || mInstances[mOrderOf[lField.mFirst]].mNameLength != lLength) {
+      // (Equal keys and lengths of at most eight bytes are equal names.)
+      lCompare = CompareFieldName(lField, lName, lLength);
     }
     if (lCompare == 0) return static_cast<int>(lMiddle);
     if (lCompare < 0) {
@@ -339,18 +321,33 @@ int KFbxFieldSection::FindField(const char* pName) const {
   return -1;
 }
 
-bool KFbxFieldSection::IsFieldNamed(int pField, const char* pName, size_t pLength) const {
-  const KFbxFieldInstance& lFirst = mInstances[mOrder[mFields[static_cast<size_t>(pField)].mFirst]];
-  if (lFirst.mNameLength != pLength) return false;
-  return CompareNoCase(mData + lFirst.mNameOffset, pLength, mSize - lFirst.mNameOffset,
-                       reinterpret_cast<const unsigned char*>(pName), pLength, pLength + 1) == 0;
+void KFbxFieldSection::FindFieldsNamed(const KFbxFieldName* pNames, int pCount,
+                                       int* pIndices) const {
+  for (int i = 0; i < pCount; ++i) pIndices[i] = -1;
+  const int lFields = GetFieldCount();
+  for (int f = 0; f < lFields; ++f) {
+    const KFbxField& lField = mFields[static_cast<size_t>(f)];
+    const KFbxFieldInstance& lFirst = mInstances[mOrderOf[lField.mFirst]];
+    const int lLength = static_cast<int>(lFirst.mNameLength);
+    for (int i = 0; i < pCount; ++i) {
+      // The names of another length first left out.
+      if (pNames[i].mLength != lLength || pIndices[i] >= 0) continue;
+      const unsigned char* const lName = reinterpret_cast<const unsigned char*>(pNames[i].mName);
+      const size_t lBytes = static_cast<size_t>(lLength);
+      if (NameKey(lName, lBytes, lBytes + 1) == lField.mKey &&
+          (lBytes <= 8 || SameNoCase(mData + lFirst.mNameOffset, lName, lBytes))) {
+        pIndices[i] = f;
+        break;
+      }
+    }
+  }
 }
 
 const char* KFbxFieldSection::GetFieldName(int pIndex) {
   if (pIndex < 0 || pIndex >= GetFieldCount()) return "";
   KFbxField& lField = mFields[static_cast<size_t>(pIndex)];
   if (!lField.mNameText) {
-    const KFbxFieldInstance& lFirst = mInstances[mOrder[lField.mFirst]];
+    const KFbxFieldInstance& lFirst = mInstances[mOrderOf[lField.mFirst]];
     lField.mNameText = mText.Copy(mData + lFirst.mNameOffset, lFirst.mNameLength);
     if (!lField.mNameText) return "";
   }

@@ -37,10 +37,6 @@ char* KFbxTextArena::Copy(const unsigned char* pText, size_t pLength) {
   return lText;
 }
 
-void KFbxTextArena::Clear() {
-  mChunk = 0;
-  mUsed = 0;
-}
 
 // KFbxFieldSection ---------------------------------------------------------------------
 
@@ -52,7 +48,7 @@ void KFbxFieldSection::Setup(const unsigned char* pData, uint32_t pSize, bool pB
   mSwap = pSwap;
   mAsciiIndex = pIndex;
   mSource = pSource;
-  Clear();
+  // (The level's tables are cleared when it is parsed.)
 }
 
 void KFbxFieldSection::SetupWindow(const unsigned char* pWindow, uint32_t pStart, uint32_t pEnd,
@@ -62,26 +58,6 @@ void KFbxFieldSection::SetupWindow(const unsigned char* pWindow, uint32_t pStart
   // inside the block, before its start.
   Setup(reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(pWindow) - pStart),
         pEnd, true, pSwap, nullptr, Source::eWindow);
-}
-
-void KFbxFieldSection::Clear() {
-  mInstances.clear();
-  mValues.clear();
-  mFields.clear();
-  mText.Clear();
-  Deselect();
-  mSelectedInstance = 0;
-  mEnd = 0;
-  mStart = 0;
-  mLimit = 0;
-}
-
-uint32_t KFbxFieldSection::BeginParse(uint32_t pStart, uint32_t pEnd) {
-  Clear();
-  if (pEnd > mSize) pEnd = mSize;
-  mStart = pStart;
-  mLimit = pEnd;
-  return pEnd;
 }
 
 bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd, bool pBlock) {
