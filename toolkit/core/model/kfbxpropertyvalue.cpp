@@ -77,6 +77,7 @@ void* MakeStaticSlots(const KPropertyLayout& pLayout) {
                       ? KZevUdeManager::FindDataTypeHandle(lDescriptor.mPublicType)
                       : DataTypeOfCore(lDescriptor.mDataType, lDescriptor.mTypeCode);
     const int32_t lType = lSlot.mType.GetType();
+    lSlot.mValueType = static_cast<int8_t>(lType);
     lSlot.mPlain = lType != eFbxTime && PlainValueSize(lType) > 0 && !lDescriptor.mHooks;
     lSlot.mWrite = KStaticPlainWrite::Of(lDescriptor, DoubleCount(lType));
     // Each bit on its own: the mirrors of the bits are independent.
