@@ -453,6 +453,14 @@ const char* NameAt(const KFbxObject& pObject, int pIndex) {
   return pObject.GetProperty(pIndex).GetName();
 }
 
+// KPropertyLayout::NameIs by one call of memcmp: a look-up by name here most
+// often meets a name of another length or first bytes, and keeps its frame
+// small.
+bool LayoutNameIs(const KPropertyLayout& pLayout, int pIndex, const char* pName, size_t pLength) {
+  const KPropertyDescriptor& lDescriptor = pLayout.Get(pIndex);
+  return lDescriptor.mNameLength == pLength && std::memcmp(lDescriptor.mName, pName, pLength) == 0;
+}
+
 }  // namespace
 
 KFbxProperty KFbxObject::FindProperty(const char* pName, bool pCaseSensitive) const {
@@ -497,7 +505,7 @@ int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
   // from pStart on).
   bool lStartSeen = false;
   if (lByLayout && lRemoved == 0 && pStart < lStaticCount && pStart < pCount) {
-    if (lLayout->NameIs(pStart, pName, pLength)) return pStart;
+    if (LayoutNameIs(*lLayout, pStart, pName, pLength)) return pStart;
     lStartSeen = true;
   }
   const int lStatics = lStaticCount - lRemoved;
@@ -511,7 +519,7 @@ int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
     // The property at pStart first, unless looked at above.
     if (!lStartSeen && pStart < lStatics) {
       const int lSlot = StaticIndexAt(pStart);
-      if (lSlot >= 0 && lLayout->NameIs(lSlot, pName, pLength)) return pStart;
+      if (lSlot >= 0 && LayoutNameIs(*lLayout, lSlot, pName, pLength)) return pStart;
     }
     for (int lSlot = lLayout->Find(pName, pLength); lSlot >= 0 && lFound < 0;
          lSlot = lLayout->Get(lSlot).mNextSameName) {
