@@ -135,7 +135,7 @@ bool KFbxProperty::WriteStatic(int32_t pType, const void* pValue) {
   KFbxObject_internal* lCore = mObject->GetKObject();
   KProperty* lPlug = lCore->GetObservedStaticProperty(mIndex);
   const KFbxStaticSlot& lSlot = StaticSlots(lCore->GetPropertyLayout())[mIndex];
-  if (!lPlug && lSlot.mPlain && lSlot.mType.GetType() == pType) {
+  if (!lPlug && lSlot.mPlain && lSlot.mValueType == pType) {
     // Nobody listens and no hook runs: the value goes straight into the
     // block, then to the take nodes, as the write through the value access
     // below would store and hand it.
