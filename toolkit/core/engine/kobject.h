@@ -511,7 +511,9 @@ class KObject : public KPlug {
   // True when something can hear the events of the object's properties: an
   // event target, a local callback on the object, or an owner it forwards
   // its events to.
-  bool HasValueListeners() const;
+  bool HasValueListeners() const {
+    return HasCallbacks() || ForwardsEvents() || GetEventTargetPlug() != nullptr;
+  }
 
  protected:
   // The plug of the event target, null when absent or stale.
@@ -581,6 +583,8 @@ class KObject : public KPlug {
   void RemoveListEntry(int pIndex);
   // The slot's address in the block or the layout's defaults.
   uint8_t* MutableStaticSlot(int pIndex);
+  // MutableStaticSlot kept out of line, for a write that makes the block.
+  uint8_t* FirstStaticSlot(int pIndex);
   // A plug forgets itself (its destructor), leaving the list first when it
   // is still listed.
   void ForgetListedStatic(int pIndex, KProperty* pPlug);

@@ -371,6 +371,13 @@ uint8_t* KObject::MutableStaticSlot(int pIndex) {
   return mBlock + mLayout->Get(pIndex).mOffset;
 }
 
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+uint8_t* KObject::FirstStaticSlot(int pIndex) {
+  return MutableStaticSlot(pIndex);
+}
+
 void* KObject::GetStaticSlotForWrite(int pIndex) {
   if (pIndex < 0 || pIndex >= GetStaticPropertyCount()) return nullptr;
   return MutableStaticSlot(pIndex);
@@ -393,8 +400,16 @@ bool KObject::StorePlainStatic(int pIndex, const KStaticPlainWrite& pWrite, doub
       pIndex >= GetStaticPropertyCount()) {
     return false;
   }
-  uint8_t* lSlot = MutableStaticSlot(pIndex);
-  if (!lSlot) return false;
+  // The block is there but for the first write: its making stays out of
+  // the way of the others.
+  uint8_t* lSlot = nullptr;
+  if (mBlock) {
+    InvalidateTransformCaches(mTransformClock);
+    lSlot = mBlock + mLayout->Get(pIndex).mOffset;
+  } else {
+    lSlot = FirstStaticSlot(pIndex);
+    if (!lSlot) return false;
+  }
   switch (pWrite.mOperation) {
     case KStaticPlainWrite::eInt: {
       const int32_t lValue = kconvert::TruncateToInt(pNumber);
@@ -441,10 +456,6 @@ bool KObject::WriteStaticValue(int pIndex, const void* pValue) {
 }
 
 void KObject::OnStaticValueWritten(int) {}
-
-bool KObject::HasValueListeners() const {
-  return HasCallbacks() || ForwardsEvents() || GetEventTargetPlug() != nullptr;
-}
 
 // --- list look-ups without plugs ------------------------------------------------------------
 

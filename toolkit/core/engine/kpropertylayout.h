@@ -101,6 +101,39 @@ inline bool PropertyNameIs(const char* pName, const char* pText, size_t pLength)
   return std::strncmp(pName, pText, pLength) == 0 && pName[pLength] == '\0';
 }
 
+// Whether the pLength bytes at pA and at pB are the same, as memcmp tells,
+// compared in place: eight bytes at a time and the last eight again over
+// the ones before (four for a shorter text, one by one below four), the
+// short texts of names costing no call.
+inline bool SameNameBytes(const char* pA, const char* pB, size_t pLength) {
+  if (pLength >= 8) {
+    uint64_t lA = 0;
+    uint64_t lB = 0;
+    for (size_t i = 0; i + 8 < pLength; i += 8) {
+      std::memcpy(&lA, pA + i, 8);
+      std::memcpy(&lB, pB + i, 8);
+      if (lA != lB) return false;
+    }
+    std::memcpy(&lA, pA + pLength - 8, 8);
+    std::memcpy(&lB, pB + pLength - 8, 8);
+    return lA == lB;
+  }
+  if (pLength >= 4) {
+    uint32_t lA = 0;
+    uint32_t lB = 0;
+    std::memcpy(&lA, pA, 4);
+    std::memcpy(&lB, pB, 4);
+    if (lA != lB) return false;
+    std::memcpy(&lA, pA + pLength - 4, 4);
+    std::memcpy(&lB, pB + pLength - 4, 4);
+    return lA == lB;
+  }
+  for (size_t i = 0; i < pLength; ++i) {
+    if (pA[i] != pB[i]) return false;
+  }
+  return true;
+}
+
 // The static properties of a class, built once per class: their descriptors
 // in list order, a hash of their names, the size and the construction
 // values of the value block an object of the class keeps them in, and the
@@ -122,8 +155,7 @@ class KPropertyLayout {
   // at pText (byte for byte): its length first, then one comparison.
   bool NameIs(int pIndex, const char* pText, size_t pLength) const {
     const KPropertyDescriptor& lDescriptor = Get(pIndex);
-    return lDescriptor.mNameLength == pLength &&
-           std::memcmp(lDescriptor.mName, pText, pLength) == 0;
+    return lDescriptor.mNameLength == pLength && SameNameBytes(lDescriptor.mName, pText, pLength);
   }
   // The first descriptor named pName (byte for byte); -1 when none or for
   // null. The next ones of that name follow mNextSameName.

@@ -455,6 +455,14 @@ const char* NameAt(const KFbxObject& pObject, int pIndex) {
   return pObject.GetProperty(pIndex).GetName();
 }
 
+// KPropertyLayout::NameIs by one call of memcmp: a look-up by name here most
+// often meets a name of another length or first bytes, and keeps its frame
+// small.
+bool LayoutNameIs(const KPropertyLayout& pLayout, int pIndex, const char* pName, size_t pLength) {
+  const KPropertyDescriptor& lDescriptor = pLayout.Get(pIndex);
+  return lDescriptor.mNameLength == pLength && std::memcmp(lDescriptor.mName, pName, pLength) == 0;
+}
+
 }  // namespace
 
 KFbxProperty KFbxObject::FindProperty(const char* pName, bool pCaseSensitive) const {
@@ -499,7 +507,7 @@ int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
   // from pStart on).
   bool lStartSeen = false;
   if (lByLayout && lRemoved == 0 && pStart < lStaticCount && pStart < pCount) {
-    if (lLayout->NameIs(pStart, pName, pLength)) return pStart;
+    if (LayoutNameIs(*lLayout, pStart, pName, pLength)) return pStart;
     lStartSeen = true;
   }
   const int lStatics = lStaticCount - lRemoved;
@@ -513,7 +521,7 @@ int KFbxObject::FindPropertyIndex(const char* pName, size_t pLength, int pStart,
     // The property at pStart first, unless looked at above.
     if (!lStartSeen && pStart < lStatics) {
       const int lSlot = StaticIndexAt(pStart);
-      if (lSlot >= 0 && lLayout->NameIs(lSlot, pName, pLength)) return pStart;
+      if (lSlot >= 0 && LayoutNameIs(*lLayout, lSlot, pName, pLength)) return pStart;
     }
     for (int lSlot = lLayout->Find(pName, pLength); lSlot >= 0 && lFound < 0;
          lSlot = lLayout->Get(lSlot).mNextSameName) {
@@ -888,36 +896,50 @@ bool KFbxObject::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
 KFbxObject::StaticValueRun::StaticValueRun(KFbxObject& pObject) : mObject(pObject) {
   if (const KPropertyLayout* lLayout = pObject.mKObject ? pObject.mKObject->GetPropertyLayout() : nullptr) {
     mSlots = fbxvalues::StaticSlots(lLayout);
-    mStaticCount = pObject.StaticCount();
+    mStaticCount = mSlots ? pObject.StaticCount() : 0;
   }
 }
 
 bool KFbxObject::StaticValueRun::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
                                                     const void* pValue, EFbxType pType) {
-  // StorePlainStatic's checks, in the order it makes them, with the layout
-  // and slots of the run: while none is removed, the list index of a static
-  // property is its layout index.
+  // StorePlainStatic's checks, none of which changes anything, with the
+  // slots of the run (what a slot holds is its layout's and never changes):
+  // while none is removed, the list index of a static property is its
+  // layout index. mStaticCount is 0 without slots.
   const StaticState* const lState = mObject.mStatic;
-  if (pValue && mSlots && pIndex >= 0 && pIndex < mStaticCount &&
+  if (pValue && static_cast<uint32_t>(pIndex) < static_cast<uint32_t>(mStaticCount) &&
       (!lState || (lState->mRemovedCount == 0 &&
                    (pIndex >= lState->mCount || !lState->mBodies[pIndex])))) {
     const fbxvalues::KFbxStaticSlot& lSlot = static_cast<const fbxvalues::KFbxStaticSlot*>(mSlots)[pIndex];
-    const int32_t lType = lSlot.mType.GetType();
     KFbxObject_internal* const lCore = mObject.mKObject;
-    if (lSlot.mPlain && fbxvalues::TypesAgree(lType, pType) && !lCore->PeekStaticProperty(pIndex) &&
+    if (lSlot.mPlain && fbxvalues::TypesAgree(lSlot.mValueType, pType) &&
+        (pMask & lSlot.mUnsteadyFlags) == 0 && !lCore->PeekStaticProperty(pIndex) &&
         !lCore->HasValueListeners()) {
       const uint32_t lPublicFlags = lCore->GetPropertyLayout()->Get(pIndex).mPublicFlags;
-      if (((pFlags ^ lPublicFlags) & pMask) == 0 && (pMask & lSlot.mUnsteadyFlags) == 0) {
-        fbxvalues::StorePlainValue(lCore, pIndex, lSlot, lType, pValue);
-        if (lPublicFlags & eFbxPropertyAnimatable) {
-          KFbxProperty lProperty(&mObject, pIndex);
-          mObject.ForwardPropertyToTakeNodes(lProperty);
-        }
+      if (((pFlags ^ lPublicFlags) & pMask) == 0) {
+        fbxvalues::StorePlainValue(lCore, pIndex, lSlot, lSlot.mValueType, pValue);
+        if (lPublicFlags & eFbxPropertyAnimatable) ForwardStatic(pIndex);
         return true;
       }
     }
   }
+  return SetFlagsAndValueAnyWay(pIndex, pMask, pFlags, pValue, pType);
+}
+
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool KFbxObject::StaticValueRun::SetFlagsAndValueAnyWay(int pIndex, uint32_t pMask, uint32_t pFlags,
+                                                        const void* pValue, EFbxType pType) {
   return mObject.SetFlagsAndValueAt(pIndex, pMask, pFlags, pValue, pType);
+}
+
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void KFbxObject::StaticValueRun::ForwardStatic(int pIndex) {
+  KFbxProperty lProperty(&mObject, pIndex);
+  mObject.ForwardPropertyToTakeNodes(lProperty);
 }
 
 KFbxTypeHandle KFbxObject::StaticValueRun::GetDataTypeAt(int pIndex) const {
@@ -926,6 +948,15 @@ KFbxTypeHandle KFbxObject::StaticValueRun::GetDataTypeAt(int pIndex) const {
     return static_cast<const fbxvalues::KFbxStaticSlot*>(mSlots)[pIndex].mType;
   }
   return mObject.GetPropertyDataTypeAt(pIndex);
+}
+
+int32_t KFbxObject::StaticValueRun::GetValueTypeAt(int pIndex) const {
+  const StaticState* const lState = mObject.mStatic;
+  if (static_cast<uint32_t>(pIndex) < static_cast<uint32_t>(mStaticCount) &&
+      (!lState || lState->mRemovedCount == 0)) {
+    return static_cast<const fbxvalues::KFbxStaticSlot*>(mSlots)[pIndex].mValueType;
+  }
+  return mObject.GetPropertyDataTypeAt(pIndex).GetType();
 }
 
 bool KFbxObject::AreStaticNamesChanged() const {

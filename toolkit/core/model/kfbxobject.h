@@ -296,8 +296,17 @@ class KFbxObject : public KFbxPlug {
                             EFbxType pType);
     // pObject.GetPropertyDataTypeAt(pIndex).
     KFbxTypeHandle GetDataTypeAt(int pIndex) const;
+    // GetDataTypeAt(pIndex).GetType().
+    int32_t GetValueTypeAt(int pIndex) const;
 
    private:
+    // The rare ways of a store, out of line so that the store into the
+    // block keeps to a few registers: the object's own SetFlagsAndValueAt,
+    // and the handing of static property pIndex to the take nodes.
+    bool SetFlagsAndValueAnyWay(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
+                                EFbxType pType);
+    void ForwardStatic(int pIndex);
+
     KFbxObject& mObject;
     // The object's static slots (see fbxvalues::StaticSlots); null when the
     // object has no layout, and every store goes the general way.

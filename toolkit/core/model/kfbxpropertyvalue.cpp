@@ -77,6 +77,7 @@ void* MakeStaticSlots(const KPropertyLayout& pLayout) {
                       ? KZevUdeManager::FindDataTypeHandle(lDescriptor.mPublicType)
                       : DataTypeOfCore(lDescriptor.mDataType, lDescriptor.mTypeCode);
     const int32_t lType = lSlot.mType.GetType();
+    lSlot.mValueType = static_cast<int8_t>(lType);
     lSlot.mPlain = lType != eFbxTime && PlainValueSize(lType) > 0 && !lDescriptor.mHooks;
     lSlot.mWrite = KStaticPlainWrite::Of(lDescriptor, DoubleCount(lType));
     // Each bit on its own: the mirrors of the bits are independent.
@@ -134,7 +135,7 @@ bool KFbxProperty::WriteStatic(int32_t pType, const void* pValue) {
   KFbxObject_internal* lCore = mObject->GetKObject();
   KProperty* lPlug = lCore->GetObservedStaticProperty(mIndex);
   const KFbxStaticSlot& lSlot = StaticSlots(lCore->GetPropertyLayout())[mIndex];
-  if (!lPlug && lSlot.mPlain && lSlot.mType.GetType() == pType) {
+  if (!lPlug && lSlot.mPlain && lSlot.mValueType == pType) {
     // Nobody listens and no hook runs: the value goes straight into the
     // block, then to the take nodes, as the write through the value access
     // below would store and hand it.

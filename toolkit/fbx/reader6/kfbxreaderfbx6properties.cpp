@@ -113,6 +113,10 @@ struct EntryProperty {
   KFbxTypeHandle DataType() const {
     return mHeld ? mHeld->GetPropertyDataType() : mRun->GetDataTypeAt(mIndex);
   }
+  // DataType().GetType().
+  int32_t ValueType() const {
+    return mHeld ? mHeld->GetPropertyDataType().GetType() : mRun->GetValueTypeAt(mIndex);
+  }
   bool SetFlagsAndValue(uint32_t pMask, uint32_t pFlags, const void* pValue, EFbxType pType) {
     if (mHeld) return mHeld->SetFlagsAndValue(pMask, pFlags, pValue, pType);
     return mRun->SetFlagsAndValueAt(mIndex, pMask, pFlags, pValue, pType);
@@ -331,12 +335,14 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
 // what it reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D',
 // enough of them, inside the record); any other read reads nothing and sets
 // mMissed (the entry is then read the general way). The record is checked
-// only after its entry is read: every read keeps inside [mAt, mEnd).
+// only after its entry is read: every read keeps inside [mAt, mEnd). The
+// file's byte order is kSwap's (see WalkBlock).
+template <bool kSwap>
 struct InPlaceValues {
+  static constexpr bool mSwap = kSwap;
   const unsigned char* mAt;
   const unsigned char* mEnd;
   uint32_t mLeft;
-  bool mSwap;
   bool mMissed = false;
   int FieldReadInt() {
     if (mLeft == 0 || mEnd - mAt < 5 || mAt[0] != 'I') {
@@ -402,11 +408,12 @@ struct InPlaceEntry {
 // Reads an entry of a block walked in place into pEntry (its target and
 // flags set): false, for any other entry (to be read the general way).
 // pValues is left after the values read.
-bool ReadInPlaceEntry(InPlaceValues& pValues, InPlaceEntry& pEntry) {
+template <bool kSwap>
+bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
   if ((pEntry.mFlags & kFlagUserDefined) != 0) return false;
-  const KFbxTypeHandle lDataType = pEntry.mTarget.DataType();
-  if (lDataType == DTAction || lDataType == DTEvent) return false;
-  const int32_t lValueType = lDataType.GetType();
+  // An action or an event has no value type: its flags alone are stored,
+  // as StoreEntry stores them.
+  const int32_t lValueType = pEntry.mTarget.ValueType();
   // An enum reads its value as an int (StoreEntry's enum branch, when it has
   // a value; without one the general way reads 0).
   pEntry.mPlainType = fbxfields::ReadPlainValue(pValues, lValueType, pEntry.mValue);
@@ -485,6 +492,84 @@ inline const char* TakeText(const unsigned char*& pAt, const unsigned char* pEnd
   return lText;
 }
 
+// What the walk of a block's records found: the entries read ahead, whether
+// it stopped at an entry to be read the general way (at mPosition, the
+// offset of its record), else whether the block closed soundly.
+struct BlockWalk {
+  uint32_t mWalked = 0;
+  bool mSound = false;
+  bool mStopped = false;
+  size_t mPosition = 0;
+};
+
+// Walks the "Property" records of a block, [pStart, pEnd) of pData, in a
+// file of byte order kSwap (the same walk for both orders, each with its
+// loads fixed), reading their entries ahead into pAhead, pRoom at most.
+template <bool kSwap>
+void WalkBlock(const unsigned char* pData, uint32_t pStart, uint32_t pEnd,
+               EntryProperties& pProperties, InPlaceEntry* pAhead, uint32_t pRoom,
+               BlockWalk& pWalk) {
+  uint32_t lWalked = 0;
+  size_t lPosition = pStart;
+  constexpr size_t lHeader = kFbxRecordHeaderSize;
+  for (;;) {
+    if (lPosition > pEnd || pEnd - lPosition < lHeader) break;
+    const unsigned char* const lRecord = pData + lPosition;
+    const uint32_t lEndOffset = LoadU32(lRecord, kSwap);
+    if (lEndOffset == 0) {
+      // The null record closes the block.
+      pWalk.mSound = pEnd - lPosition == lHeader;
+      break;
+    }
+    const uint32_t lValueCount = LoadU32(lRecord + 4, kSwap);
+    const uint32_t lListLength = LoadU32(lRecord + 8, kSwap);
+    // The end offset past the record, a null record's room after it in
+    // the block, the values filling the record (no nested block), the
+    // name "Property", the three texts counted.
+    if (lEndOffset <= lPosition || lEndOffset > pEnd || pEnd - lEndOffset < lHeader ||
+        lRecord[12] != 8 || uint64_t(lPosition) + lHeader + 8 + lListLength != lEndOffset ||
+        lValueCount < 3 || std::memcmp(lRecord + lHeader, "Property", 8) != 0) {
+      break;
+    }
+    if (lWalked == pRoom) {
+      pWalk.mStopped = true;
+      break;
+    }
+    const unsigned char* lAt = lRecord + lHeader + 8;
+    const unsigned char* const lRecordEnd = pData + lEndOffset;
+    InPlaceEntry& lEntry = *new (pAhead + lWalked) InPlaceEntry;
+    const EntryProperties::Place lPlace = pProperties.GetPlace();
+    uint32_t lRead = 0;
+    size_t lLength = 0;
+    if (const char* const lName = TakeText(lAt, lRecordEnd, kSwap, lLength)) {
+      lEntry.mTarget = pProperties.FindInPlace(lName, lLength);
+      // The type name is not needed: the property is there.
+      const char* lFlags = nullptr;
+      if (lEntry.mTarget.mObject && TakeText(lAt, lRecordEnd, kSwap, lLength)) {
+        lFlags = TakeText(lAt, lRecordEnd, kSwap, lLength);
+      }
+      if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags)) {
+        InPlaceValues<kSwap> lValues{lAt, lRecordEnd, lValueCount - 3};
+        if (ReadInPlaceEntry(lValues, lEntry)) {
+          lRead = lValueCount - lValues.mLeft;
+          lAt = lValues.mAt;
+        }
+      }
+    }
+    if (lRead == 0) {
+      pProperties.SetPlace(lPlace);
+      pWalk.mStopped = true;
+      break;
+    }
+    uint32_t lRest = 0;
+    if (!WalkRestOfRecord(lAt, lRecordEnd, kSwap, lRest) || lRest != lValueCount - lRead) break;
+    ++lWalked;
+    lPosition = lEndOffset;
+  }
+  pWalk.mWalked = lWalked;
+  pWalk.mPosition = lPosition;
+}
+
 // One entry of pObject's block, instance pEntry of the "Property" field
 // pField of the block's level pLevel, read through the level (pFbx reads
 // the same selected instance); a property the object lacks is made, of its
@@ -556,69 +641,19 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     constexpr uint32_t kAhead = 96;
     alignas(InPlaceEntry) unsigned char lRoom[kAhead * sizeof(InPlaceEntry)];
     InPlaceEntry* const lAhead = reinterpret_cast<InPlaceEntry*>(lRoom);
-    uint32_t lWalked = 0;
-    bool lSound = false;
-    bool lStopped = false;
-    size_t lPosition = lStart;
-    constexpr size_t lHeader = kFbxRecordHeaderSize;
-    for (;;) {
-      if (lPosition > lEnd || lEnd - lPosition < lHeader) break;
-      const unsigned char* const lRecord = lData + lPosition;
-      const uint32_t lEndOffset = LoadU32(lRecord, lSwap);
-      if (lEndOffset == 0) {
-        // The null record closes the block.
-        lSound = lEnd - lPosition == lHeader;
-        break;
-      }
-      const uint32_t lValueCount = LoadU32(lRecord + 4, lSwap);
-      const uint32_t lListLength = LoadU32(lRecord + 8, lSwap);
-      // The end offset past the record, a null record's room after it in
-      // the block, the values filling the record (no nested block), the
-      // name "Property", the three texts counted.
-      if (lEndOffset <= lPosition || lEndOffset > lEnd || lEnd - lEndOffset < lHeader ||
-          lRecord[12] != 8 || uint64_t(lPosition) + lHeader + 8 + lListLength != lEndOffset ||
-          lValueCount < 3 || std::memcmp(lRecord + lHeader, "Property", 8) != 0) {
-        break;
-      }
-      if (lWalked == kAhead) {
-        lStopped = true;
-        break;
-      }
-      const unsigned char* lAt = lRecord + lHeader + 8;
-      const unsigned char* const lRecordEnd = lData + lEndOffset;
-      InPlaceEntry& lEntry = *new (lAhead + lWalked) InPlaceEntry;
-      const EntryProperties::Place lPlace = lProperties.GetPlace();
-      uint32_t lRead = 0;
-      size_t lLength = 0;
-      if (const char* const lName = TakeText(lAt, lRecordEnd, lSwap, lLength)) {
-        lEntry.mTarget = lProperties.FindInPlace(lName, lLength);
-        // The type name is not needed: the property is there.
-        const char* lFlags = nullptr;
-        if (lEntry.mTarget.mObject && TakeText(lAt, lRecordEnd, lSwap, lLength)) {
-          lFlags = TakeText(lAt, lRecordEnd, lSwap, lLength);
-        }
-        if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags)) {
-          InPlaceValues lValues{lAt, lRecordEnd, lValueCount - 3, lSwap};
-          if (ReadInPlaceEntry(lValues, lEntry)) {
-            lRead = lValueCount - lValues.mLeft;
-            lAt = lValues.mAt;
-          }
-        }
-      }
-      if (lRead == 0) {
-        lProperties.SetPlace(lPlace);
-        lStopped = true;
-        break;
-      }
-      uint32_t lRest = 0;
-      if (!WalkRestOfRecord(lAt, lRecordEnd, lSwap, lRest) || lRest != lValueCount - lRead) break;
-      ++lWalked;
-      lPosition = lEndOffset;
+    BlockWalk lWalk;
+    if (lSwap) {
+      WalkBlock<true>(lData, lStart, lEnd, lProperties, lAhead, kAhead, lWalk);
+    } else {
+      WalkBlock<false>(lData, lStart, lEnd, lProperties, lAhead, kAhead, lWalk);
     }
+    const uint32_t lWalked = lWalk.mWalked;
+    bool lSound = lWalk.mSound;
+    const size_t lPosition = lWalk.mPosition;
     // Stopped at an entry: the records from it on are checked as the walk
     // checks them, before anything is stored.
     uint32_t lCount = lWalked;
-    if (lStopped) {
+    if (lWalk.mStopped) {
       uint32_t lLeft = 0;
       lSound = KFbxCheckPlainRecords(lData, static_cast<uint32_t>(lPosition), lEnd, lSwap,
                                      "Property", 8, 3, lLeft);

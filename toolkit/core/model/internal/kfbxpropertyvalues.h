@@ -62,6 +62,8 @@ struct KFbxStaticSlot {
   bool mPlain = false;
   // How a plain value of the data type's value type lands in the block.
   KStaticPlainWrite mWrite;
+  // mType's value type (an EFbxType), in the room the members above leave.
+  int8_t mValueType = eFbxUndefined;
   // The public flag bits whose core mirrors do not show the layout's public
   // flags: a ModifyFlags of those bits changes something even when it
   // leaves the public flags as they are.
