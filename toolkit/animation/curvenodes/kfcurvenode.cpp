@@ -59,7 +59,12 @@ KFCurveNode::KFCurveNode(const char* pName, const char* pUserName, KDataType* pD
   mNameInfo = new (std::nothrow) KFCurveNodeNameInfo();
   if (mNameInfo) {
     mNameInfo->mName = pName ? pName : "";
-    mNameInfo->mUserName = pUserName ? pUserName : "";
+    // Most nodes are named alike both ways: the name is not measured again.
+    if (pUserName && pUserName == pName && mNameInfo->mName.IsOK()) {
+      mNameInfo->mUserName = mNameInfo->mName;
+    } else {
+      mNameInfo->mUserName = pUserName ? pUserName : "";
+    }
     mNameInfo->mDataType = pDataType;
     mNameInfo->mReferenceCount = 1;
   }
