@@ -59,12 +59,7 @@ KFCurveNode::KFCurveNode(const char* pName, const char* pUserName, KDataType* pD
   mNameInfo = new (std::nothrow) KFCurveNodeNameInfo();
   if (mNameInfo) {
     mNameInfo->mName = pName ? pName : "";
-    // Most nodes are named alike both ways: the name is not measured again.
-    if (pUserName && pUserName == pName && mNameInfo->mName.IsOK()) {
-      mNameInfo->mUserName = mNameInfo->mName;
-    } else {
-      mNameInfo->mUserName = pUserName ? pUserName : "";
-    }
+    mNameInfo->mUserName = pUserName ? pUserName : "";
     mNameInfo->mDataType = pDataType;
     mNameInfo->mReferenceCount = 1;
   }

@@ -358,12 +358,12 @@ class KFCurveNode {
   bool ReadPlainBlock(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
   // What ReadBlock reads from a block read in place whose fields are those
   // from pFields[pFirst] up to pFields[pEnd] (their channels' fields after
-  // each), pVersion the file's version.
+  // each).
   void ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int pFirst, int pEnd,
-                       bool pOnlyDefaults, bool pCreate, int pVersion);
-  // What FbxRetrieve repairs of the layer types older files hold, in a
-  // file of version pVersion, once the block is read.
-  void RepairLayerType(int pVersion);
+                       bool pOnlyDefaults, bool pCreate);
+  // What FbxRetrieve repairs of the layer types older files (of pFbx's
+  // version) hold, once the block is read.
+  void RepairLayerType(KFbx& pFbx);
   // The curve of the block read by pRead (a function of the curve to fill):
   // into this node's curve, else into a new one kept when the node has no
   // children; false when no curve could be made.

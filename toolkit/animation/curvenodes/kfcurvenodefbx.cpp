@@ -366,7 +366,7 @@ KFCurveNode* FbxRetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyD
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void KFCurveNode::RepairLayerType(int pVersion) {
+inline void KFCurveNode::RepairLayerType(KFbx& pFbx) {
   // Layer types of what older files hold.
   const KDataType* lType = GetDataType();
   const char* lName = GetName();
@@ -385,7 +385,7 @@ inline void KFCurveNode::RepairLayerType(int pVersion) {
       HasPart(lName, "Scaling")) {
     SetLayerType(eKFCurveNodeLayerScaling, nullptr);
   }
-  if (pVersion == 4000 && mLayerType != 0) {
+  if (mLayerType != 0 && pFbx.GetVersionNumber(0) == 4000) {
     const bool lR = std::strchr(lName, 'R') && std::strcmp(lName, "R") != 0 &&
                     lType && lType == LclRotationType();
     const bool lT = std::strchr(lName, 'T') && std::strcmp(lName, "T") != 0 &&
@@ -415,7 +415,7 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
     mLayerId = 0;
     SetLayerType(eKFCurveNodeLayerPlain, nullptr);
   }
-  RepairLayerType(pFbx->GetVersionNumber(0));
+  RepairLayerType(*pFbx);
   return lBlock;
 }
 
@@ -452,12 +452,12 @@ bool KFCurveNode::ReadPlainBlock(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, b
   const int lCount = pFbx.FieldReadPlainBlock(lFields, kPlainFieldMost, kPlainDepthMost);
   if (lCount < 0 || !IsPlainChannelBlock(lFields, 0, lCount, pColor)) return false;
   pFbx.FieldSkipBlock();
-  ReadPlainFields(pFbx, lFields, 0, lCount, pOnlyDefaults, pCreate, pFbx.GetVersionNumber(0));
+  ReadPlainFields(pFbx, lFields, 0, lCount, pOnlyDefaults, pCreate);
   return true;
 }
 
 void KFCurveNode::ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int pFirst, int pEnd,
-                                  bool pOnlyDefaults, bool pCreate, int pVersion) {
+                                  bool pOnlyDefaults, bool pCreate) {
   // The first of each name, as the block's level would select it.
   const KFbxPlainField* lFound[eChannelFieldCount] = {};
   for (int i = pFirst; i < pEnd; i = pFields[i].mNext) {
@@ -483,8 +483,8 @@ void KFCurveNode::ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int
     if (!lNode) break;
     {
       DepthGuard lDepth;
-      lNode->ReadPlainFields(pFbx, pFields, i + 1, lField.mNext, pOnlyDefaults, pCreate, pVersion);
-      lNode->RepairLayerType(pVersion);
+      lNode->ReadPlainFields(pFbx, pFields, i + 1, lField.mNext, pOnlyDefaults, pCreate);
+      lNode->RepairLayerType(pFbx);
     }
     ShareBaseName(this, lNode, lName.Buffer());
   }
