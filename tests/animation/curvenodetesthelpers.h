@@ -2,6 +2,7 @@
 #define ZEVUDE_TESTS_ANIMATION_CURVENODETESTHELPERS_H
 
 #include <initializer_list>
+#include <memory>
 
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
@@ -12,6 +13,12 @@ namespace zevude_2006_11_1 {
 namespace testing_curves {
 
 inline KDataType* Type(const char* pName) { return FindDataTypeByName(pName); }
+
+// Owns a node (DeleteCurveObject).
+struct NodeDeleter {
+  void operator()(KFCurveNode* pNode) const { DeleteCurveObject(pNode); }
+};
+using NodePtr = std::unique_ptr<KFCurveNode, NodeDeleter>;
 
 // A node named pName of data type pType (may be null) with a curve holding
 // pDefault.

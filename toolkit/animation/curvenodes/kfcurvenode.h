@@ -10,6 +10,7 @@ namespace zevude_2006_11_1 {
 
 class KDataType;
 class KFbx;
+struct KFbxPlainField;
 class KFCurve;
 class KFCurveNode;
 class KTransformCacheClock;
@@ -350,6 +351,24 @@ class KFCurveNode {
   static void ReleaseLayer(KFCurveNode* pLayer);
   // Reads the fields of the block FbxRetrieve entered.
   void ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
+  // What ReadBlock would read from the block of the selected field, read
+  // in place (KFbx::FieldReadPlainBlock) when its fields, and those of its
+  // channels' blocks, are all such as ReadPlainFields reads as ReadBlock
+  // would; false, nothing read, for any other block.
+  bool ReadPlainBlock(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
+  // What ReadBlock reads from a block read in place whose fields are those
+  // from pFields[pFirst] up to pFields[pEnd] (their channels' fields after
+  // each).
+  void ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int pFirst, int pEnd,
+                       bool pOnlyDefaults, bool pCreate);
+  // What FbxRetrieve repairs of the layer types older files (of pFbx's
+  // version) hold, once the block is read.
+  void RepairLayerType(KFbx& pFbx);
+  // The curve of the block read by pRead (a function of the curve to fill):
+  // into this node's curve, else into a new one kept when the node has no
+  // children; false when no curve could be made.
+  template <typename Read>
+  bool ReadCurve(Read pRead);
   static void ReleaseTimeWarp(KFCurveNode* pWarp);
   // Deletes a node its tree let go of, unless nodes use it as their time
   // warp: then it stays, its own layer owner, for the last of them.

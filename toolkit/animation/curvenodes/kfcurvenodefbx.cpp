@@ -74,7 +74,10 @@ void WriteIntField(KFbx* pFbx, const char* pName, int pValue) {
 // The child of pParent a channel named pName fills: "T", "R", "S" by data
 // type, then by name (ignoring case), then by the name before a " (...)"
 // note with at most two blanks before the "(". Null when none.
-KFCurveNode* ChildOfChannel(KFCurveNode* pParent, const KString& pName) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline KFCurveNode* ChildOfChannel(KFCurveNode* pParent, const KString& pName) {
   const char* lName = pName.Buffer();
   if (lName[0] != '\0' && lName[1] == '\0') {
     KDataType* lType = lName[0] == 'T'   ? LclTranslationType()
@@ -96,6 +99,19 @@ KFCurveNode* ChildOfChannel(KFCurveNode* pParent, const KString& pName) {
 // ("X", "T") never does.
 bool HasPart(const char* pName, const char* pPart) {
   return pName[0] != '\0' && pName[1] != '\0' && std::strstr(pName, pPart);
+}
+
+// Whether the pLength bytes at pA and pB are alike without regard to the
+// case of ASCII letters, as the names of a block's fields are compared.
+bool SameNameNoCase(const char* pA, const char* pB, uint32_t pLength) {
+  for (uint32_t i = 0; i < pLength; ++i) {
+    unsigned char lA = static_cast<unsigned char>(pA[i]);
+    unsigned char lB = static_cast<unsigned char>(pB[i]);
+    if (lA >= 'A' && lA <= 'Z') lA = static_cast<unsigned char>(lA + 0x20);
+    if (lB >= 'A' && lB <= 'Z') lB = static_cast<unsigned char>(lB + 0x20);
+    if (lA != lB) return false;
+  }
+  return true;
 }
 
 bool IsAxisName(const char* pName) {
@@ -166,6 +182,51 @@ bool KFCurveNode::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pShortName, bool
 
 namespace {
 
+// How many fields (with those of nested blocks) and how many blocks deep a
+// channel's block read in place may hold; a larger one is entered. A
+// channel of a node's transform, the largest most files hold, has about 40.
+constexpr int kPlainFieldMost = 64;
+constexpr int kPlainDepthMost = 8;
+
+// The node a channel named pName fills under pParent (null: a new root): the
+// child ChildOfChannel finds, else a new node added after the children.
+// Null, pSkip set, for a channel naming no child of a parent that has a
+// curve or when pCreate is false; null, pSkip clear, when memory runs out.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline KFCurveNode* ChannelNode(KFCurveNode* pParent, const KString& pName, bool pCreate, bool& pSkip) {
+  pSkip = false;
+  KFCurveNode* lNode = pParent ? ChildOfChannel(pParent, pName) : nullptr;
+  if (lNode) return lNode;
+  if (pParent && (pParent->GetKFCurve() || !pCreate)) {
+    pSkip = true;
+    return nullptr;
+  }
+  lNode = new (std::nothrow) KFCurveNode(pName.Buffer(), pName.Buffer(), nullptr, 0, 0);
+  if (lNode && pParent && pParent->Add(lNode) < 0) {
+    delete lNode;
+    return nullptr;
+  }
+  return lNode;
+}
+
+// After pNode, a channel named pName of pParent, is read: a layer's channel
+// shares the name record of the base's channel.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void ShareBaseName(KFCurveNode* pParent, KFCurveNode* pNode, const char* pName) {
+  if (!pParent || pNode->GetLayerID() < 1) return;
+  KFCurveNode* lOwner = pParent->GetLayerOwner();
+  if (!lOwner) return;
+  KFCurveNode* lBase = lOwner->Get(lOwner->FindChildIndexByName(pName));
+  if (lBase && lBase != pNode) {
+    pNode->SetLayerOwner(lBase);
+    pNode->SetNameInfo(lBase->GetNameInfo());
+  }
+}
+
 // FbxRetrieveCurveNodeChannel, the "Channel" fields found through pFields
 // when given (the parent's block), else by name.
 KFCurveNode* RetrieveChannel(KFbx* pFbx, KFCurveNode* pParent, bool pOnlyDefaults, bool pCreate,
@@ -174,38 +235,21 @@ KFCurveNode* RetrieveChannel(KFbx* pFbx, KFCurveNode* pParent, bool pOnlyDefault
   for (;;) {
     if (!(pFields ? pFields->Begin(eChannel) : pFbx->FieldReadBegin("Channel"))) return nullptr;
     const KString lName(pFbx->FieldReadString());
-    KFCurveNode* lNode = pParent ? ChildOfChannel(pParent, lName) : nullptr;
-    if (!lNode && pParent && (pParent->GetKFCurve() || !pCreate)) {
+    bool lSkip = false;
+    KFCurveNode* lNode = ChannelNode(pParent, lName, pCreate, lSkip);
+    if (lSkip) {
       // A channel naming no child is skipped with its whole subtree.
       pFbx->FieldReadEnd();
       pColor = false;
       continue;
     }
     if (!lNode) {
-      lNode = new (std::nothrow) KFCurveNode(lName.Buffer(), lName.Buffer(), nullptr, 0, 0);
-      if (!lNode) {
-        pFbx->FieldReadEnd();
-        return nullptr;
-      }
-      if (pParent && pParent->Add(lNode) < 0) {
-        delete lNode;
-        pFbx->FieldReadEnd();
-        return nullptr;
-      }
+      pFbx->FieldReadEnd();
+      return nullptr;
     }
     lNode->FbxRetrieve(pFbx, pOnlyDefaults, pCreate, pColor);
     pFbx->FieldReadEnd();
-    // A layer's channel shares the name record of the base's channel.
-    if (pParent && lNode->GetLayerID() >= 1) {
-      if (KFCurveNode* lOwner = pParent->GetLayerOwner()) {
-        if (KFCurveNode* lBase = lOwner->Get(lOwner->FindChildIndexByName(lName.Buffer()))) {
-          if (lBase != lNode) {
-            lNode->SetLayerOwner(lBase);
-            lNode->SetNameInfo(lBase->GetNameInfo());
-          }
-        }
-      }
-    }
+    ShareBaseName(pParent, lNode, lName.Buffer());
     return lNode;
   }
 }
@@ -230,6 +274,80 @@ KFCurveNode* RetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyDefa
   return lLayer;
 }
 
+// The field of kChannelFields a block read in place may hold that pField
+// is named exactly (see IsPlainChannelBlock); -1 for any other name.
+int PlainFieldOf(const KFbxPlainField& pField) {
+  const char* const lName = pField.mName;
+  switch (pField.mNameLength) {
+    case 3:
+      return std::memcmp(lName, "Key", 3) == 0 ? eCurveFirst + eKey : -1;
+    case 5:
+      return std::memcmp(lName, "Color", 5) == 0 ? eCurveFirst + eColor : -1;
+    case 6:
+      return std::memcmp(lName, "KeyVer", 6) == 0 ? eCurveFirst + eKeyVer : -1;
+    case 7:
+      if (std::memcmp(lName, "Default", 7) == 0) return eDefault;
+      if (std::memcmp(lName, "Channel", 7) == 0) return eChannel;
+      return std::memcmp(lName, "LayerID", 7) == 0 ? eLayerID : -1;
+    case 8:
+      return std::memcmp(lName, "KeyCount", 8) == 0 ? eCurveFirst + eKeyCount : -1;
+    case 9:
+      return std::memcmp(lName, "LayerType", 9) == 0 ? eLayerType : -1;
+    default:
+      return -1;
+  }
+}
+
+// Whether pField's name is one of kChannelFields without regard to case.
+bool IsChannelFieldName(const KFbxPlainField& pField) {
+  for (const KFbxFieldName& lName : kChannelFields) {
+    if (static_cast<uint32_t>(lName.mLength) == pField.mNameLength &&
+        SameNameNoCase(pField.mName, lName.mName, pField.mNameLength)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the fields from pFields[pFirst] up to pFields[pEnd] (a channel's
+// block read in place), and those of its channels' blocks, are all read in
+// place as ReadBlock would read them: named as ReadBlock names them (any
+// other field of its names is read through the block's level), without a
+// block but for channels, the ints 'I', the keys no text, every channel
+// with a block and a name of text without a zero byte, and no colour read
+// (pColor).
+bool IsPlainChannelBlock(const KFbxPlainField* pFields, int pFirst, int pEnd, bool pColor) {
+  for (int i = pFirst; i < pEnd; i = pFields[i].mNext) {
+    const KFbxPlainField& lField = pFields[i];
+    const int lWhich = PlainFieldOf(lField);
+    if (lWhich < 0) {
+      // A field ReadBlock never looks at is left, with its block.
+      if (IsChannelFieldName(lField)) return false;
+      continue;
+    }
+    if (lWhich == eCurveFirst + eColor) {
+      if (pColor) return false;
+      continue;
+    }
+    if (lWhich == eChannel) {
+      if (!lField.mBlock || lField.mType != 'S' ||
+          std::memchr(lField.mText, 0, lField.mTextLength) ||
+          !IsPlainChannelBlock(pFields, i + 1, lField.mNext, pColor)) {
+        return false;
+      }
+      continue;
+    }
+    if (lField.mBlock) return false;
+    if (lWhich == eCurveFirst + eKey) {
+      if (lField.mType == 'S') return false;
+    } else if (lWhich != eDefault && lField.mType != 'I' && lField.mValueCount > 0) {
+      // An int other than 'I' converts as the level's reads convert it.
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 KFCurveNode* FbxRetrieveCurveNodeChannel(KFbx* pFbx, KFCurveNode* pParent, bool pOnlyDefaults,
@@ -245,19 +363,10 @@ KFCurveNode* FbxRetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyD
   return RetrieveLayerChannel(pFbx, pNode, pOnlyDefaults, nullptr);
 }
 
-bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
-  if (!pFbx) return false;
-  DepthGuard lDepth;
-  // A channel without block (or nested too deep) reads as an empty block.
-  const bool lBlock = !lDepth.TooDeep() && pFbx->FieldReadBlockBegin();
-  if (!lBlock) {
-    mLayerId = 0;
-    SetLayerType(eKFCurveNodeLayerPlain, nullptr);
-  } else {
-    ReadBlock(pFbx, pOnlyDefaults, pCreate, pColor);
-    pFbx->FieldReadBlockEnd();
-  }
-
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void KFCurveNode::RepairLayerType(KFbx& pFbx) {
   // Layer types of what older files hold.
   const KDataType* lType = GetDataType();
   const char* lName = GetName();
@@ -276,7 +385,7 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
       HasPart(lName, "Scaling")) {
     SetLayerType(eKFCurveNodeLayerScaling, nullptr);
   }
-  if (pFbx->GetVersionNumber(0) == 4000 && mLayerType != 0) {
+  if (mLayerType != 0 && pFbx.GetVersionNumber(0) == 4000) {
     const bool lR = std::strchr(lName, 'R') && std::strcmp(lName, "R") != 0 &&
                     lType && lType == LclRotationType();
     const bool lT = std::strchr(lName, 'T') && std::strcmp(lName, "T") != 0 &&
@@ -285,7 +394,100 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
                     lType && lType == LclScalingType();
     if (lR || lT || lS) SetLayerType(eKFCurveNodeLayerPlain, nullptr);
   }
+}
+
+bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
+  if (!pFbx) return false;
+  DepthGuard lDepth;
+  // A channel without block (or nested too deep) reads as an empty block. A
+  // block of plain fields (most channels' blocks) is read where it lies;
+  // the others are entered.
+  bool lBlock = false;
+  if (!lDepth.TooDeep()) {
+    lBlock = pFbx->FieldReadsInPlace() && ReadPlainBlock(*pFbx, pOnlyDefaults, pCreate, pColor);
+    if (!lBlock && pFbx->FieldReadBlockBegin()) {
+      ReadBlock(pFbx, pOnlyDefaults, pCreate, pColor);
+      pFbx->FieldReadBlockEnd();
+      lBlock = true;
+    }
+  }
+  if (!lBlock) {
+    mLayerId = 0;
+    SetLayerType(eKFCurveNodeLayerPlain, nullptr);
+  }
+  RepairLayerType(*pFbx);
   return lBlock;
+}
+
+template <typename Read>
+bool KFCurveNode::ReadCurve(Read pRead) {
+  if (mCurve) {
+    mCurve->KeyClear();
+    pRead(*mCurve);
+    return true;
+  }
+  KFCurve* lCurve = KFCurveCreate();
+  if (!lCurve) return false;
+  pRead(*lCurve);
+  // A curve read for a node that already has children is dropped.
+  if (mChildren.GetCount() == 0) {
+    InvalidateTransformCaches(mTransformClock);
+    mCurve = WithClock(lCurve);
+  } else {
+    delete lCurve;
+  }
+  return true;
+}
+
+// Not inline: its fields stay off the frames of the blocks entered, which
+// nest as deep as the file's channels. (The helpers both ways of reading
+// share are inline in each.)
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool KFCurveNode::ReadPlainBlock(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
+  // Every channel read in place must be read, not left as nested too deep.
+  if (tRetrieveDepth > kMaxRetrieveDepth - kPlainDepthMost) return false;
+  KFbxPlainField lFields[kPlainFieldMost];
+  const int lCount = pFbx.FieldReadPlainBlock(lFields, kPlainFieldMost, kPlainDepthMost);
+  if (lCount < 0 || !IsPlainChannelBlock(lFields, 0, lCount, pColor)) return false;
+  pFbx.FieldSkipBlock();
+  ReadPlainFields(pFbx, lFields, 0, lCount, pOnlyDefaults, pCreate);
+  return true;
+}
+
+void KFCurveNode::ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int pFirst, int pEnd,
+                                  bool pOnlyDefaults, bool pCreate) {
+  // The first of each name, as the block's level would select it.
+  const KFbxPlainField* lFound[eChannelFieldCount] = {};
+  for (int i = pFirst; i < pEnd; i = pFields[i].mNext) {
+    const int lWhich = PlainFieldOf(pFields[i]);
+    if (lWhich >= 0 && !lFound[lWhich]) lFound[lWhich] = &pFields[i];
+  }
+  // What ReadBlock reads, in its order (the fields it would find absent).
+  if (lFound[eDefault]) {
+    const KFbxPlainCurve lCurve{lFound[eDefault], lFound[eCurveFirst + eKeyVer],
+                                lFound[eCurveFirst + eKeyCount], lFound[eCurveFirst + eKey]};
+    ReadCurve([&](KFCurve& pCurve) { RetrievePlainCurve(pCurve, pFbx, pOnlyDefaults, lCurve); });
+  }
+  mLayerId = lFound[eLayerID] ? lFound[eLayerID]->mInt : 0;
+  SetLayerType(lFound[eLayerType] ? lFound[eLayerType]->mInt : 0, nullptr);
+  if (!lFound[eChannel]) return;
+  for (int i = static_cast<int>(lFound[eChannel] - pFields); i < pEnd; i = pFields[i].mNext) {
+    const KFbxPlainField& lField = pFields[i];
+    if (PlainFieldOf(lField) != eChannel) continue;
+    const KString lName(lField.mText, static_cast<int>(lField.mTextLength));
+    bool lSkip = false;
+    KFCurveNode* lNode = ChannelNode(this, lName, pCreate, lSkip);
+    if (lSkip) continue;
+    if (!lNode) break;
+    {
+      DepthGuard lDepth;
+      lNode->ReadPlainFields(pFbx, pFields, i + 1, lField.mNext, pOnlyDefaults, pCreate);
+      lNode->RepairLayerType(pFbx);
+    }
+    ShareBaseName(this, lNode, lName.Buffer());
+  }
 }
 
 void KFCurveNode::ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
@@ -296,21 +498,10 @@ void KFCurveNode::ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool p
   // The curve: its fields follow "Default", whose value it holds.
   if (lFields.Begin(eDefault)) {
     const KFbxFoundNames lCurveFields = lFields.From(eCurveFirst);
-    if (mCurve) {
-      mCurve->KeyClear();
-      RetrieveCurve(*mCurve, *pFbx, pOnlyDefaults, pColor, lCurveFields);
-    } else if (KFCurve* lCurve = KFCurveCreate()) {
-      RetrieveCurve(*lCurve, *pFbx, pOnlyDefaults, pColor, lCurveFields);
-      // A curve read for a node that already has children is dropped.
-      if (mChildren.GetCount() == 0) {
-        InvalidateTransformCaches(mTransformClock);
-        mCurve = WithClock(lCurve);
-      } else {
-        delete lCurve;
-      }
-    } else {
-      pFbx->FieldReadEnd();
-    }
+    const bool lRead = ReadCurve([&](KFCurve& pCurve) {
+      RetrieveCurve(pCurve, *pFbx, pOnlyDefaults, pColor, lCurveFields);
+    });
+    if (!lRead) pFbx->FieldReadEnd();
   }
 
   mLayerId = lFields.ReadInt(eLayerID, 0);

@@ -44,7 +44,10 @@ bool IsUser(const KFCurveKey& pKey) {
 }
 
 // Room for pCount indices in pBadKeys; false when memory runs out.
-bool ReserveBadKeys(std::vector<int>& pBadKeys, int pCount) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool ReserveBadKeys(std::vector<int>& pBadKeys, int pCount) {
   try {
     pBadKeys.reserve(static_cast<size_t>(pCount));
     return true;
@@ -373,11 +376,14 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
 
 // Reading ------------------------------------------------------------------------
 
-// Reads the values of the selected "Key" field into a curve, key by key.
+// Reads the values of the selected "Key" field (or of pPlain, a "Key"
+// field of a block read in place) into a curve, key by key.
 class KFCurveFbxReader {
  public:
-  KFCurveFbxReader(KFCurve& pCurve, KFbx& pFbx, int pVersion)
-      : mCurve(pCurve), mFbx(pFbx), mVersion(pVersion) {
+  KFCurveFbxReader(KFCurve& pCurve, KFbx& pFbx, int pVersion,
+                   const KFbxPlainField* pPlain = nullptr)
+      : mCurve(pCurve), mFbx(pFbx), mVersion(pVersion), mPlain(pPlain),
+        mPlainAt(pPlain ? pPlain->mValues : 0) {
     mFreshKey.SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
     mFreshKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
   }
@@ -396,12 +402,29 @@ class KFCurveFbxReader {
   // when given.
   static bool Retrieve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults, bool pColor,
                        const KFbxFoundNames* pFields);
+  // The frame of every reading of a curve: callbacks off and the keys
+  // cleared, then pRead (its result returned), then no event and the
+  // callbacks as the caller had them.
+  template <typename Read>
+  static bool Reading(KFCurve& pCurve, Read pRead);
   // What FbxRetrieve reads past "Default": the keys, extrapolations and
   // color; false when memory runs out.
   static bool RetrieveKeyFields(KFCurve& pCurve, KFbx& pFbx, bool pColor,
                                 const KFbxFoundNames& pFields);
+  // RetrievePlainCurve (kfcurvefbx_internal).
+  static bool RetrievePlain(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                            const KFbxPlainCurve& pFields);
 
  private:
+  // Reads the keys of a "Key" field of pValueCount values through pReader
+  // into pCurve, at most pCount (what "KeyCount" says), the indices of bad
+  // keys into pBadKeys; false when memory runs out.
+  static bool ReadKeyList(KFCurve& pCurve, KFCurveFbxReader& pReader, int pCount,
+                          int pValueCount, std::vector<int>& pBadKeys);
+  // The end of the key fields' reading: pBadKeys dropped, tangents of older
+  // versions converted; false (no key kept) when memory ran out.
+  static bool EndKeyFields(KFCurve& pCurve, int pVersion, const std::vector<int>& pBadKeys,
+                           bool pOutOfMemory);
   // The values left are counted here rather than asked of the file for each
   // one: every value read takes exactly one.
   bool HasValue() const { return mRemain > 0; }
@@ -417,7 +440,9 @@ class KFCurveFbxReader {
   const KFbxBinaryValue* Refill() {
     if (!mBatched) return nullptr;
     mBatchAt = 0;
-    mBatchCount = mFbx.FieldReadBinaryValues(mBatch, mRemain < kBatch ? mRemain : kBatch);
+    const int lCount = mRemain < kBatch ? mRemain : kBatch;
+    mBatchCount = mPlain ? mFbx.FieldReadPlainValues(*mPlain, mPlainAt, mBatch, lCount)
+                         : mFbx.FieldReadBinaryValues(mBatch, lCount);
     if (mBatchCount <= 0) {
       mBatchCount = 0;
       mBatched = false;
@@ -506,6 +531,9 @@ class KFCurveFbxReader {
   KFCurve& mCurve;
   KFbx& mFbx;
   const int mVersion;
+  // The field read in place and where its values are read next.
+  const KFbxPlainField* const mPlain;
+  uint32_t mPlainAt;
   bool mBinary = false;
   char mTimeType = 'S';
   char mPreviousLetter = 0;
@@ -715,8 +743,13 @@ bool KFCurveFbxReader::ReadOlderCubicKey(int pIndex, KFCurveKey& pKey, char pLet
 }
 
 void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
-  mRemain = mFbx.FieldReadGetRemain();
-  mTimeType = mFbx.FieldReadGetType();
+  if (mPlain) {
+    mRemain = static_cast<int>(mPlain->mValueCount);
+    mTimeType = mRemain > 0 ? mPlain->mType : 'S';
+  } else {
+    mRemain = mFbx.FieldReadGetRemain();
+    mTimeType = mFbx.FieldReadGetType();
+  }
   // ASCII files report every value as text; binary key times never are.
   mBinary = mTimeType != 'S';
   mBatched = mBinary;
@@ -869,6 +902,81 @@ void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKey
   for (const auto& lSide : lSides) pCurve.KeySetLeftTangentInfo(lSide.first, lSide.second, false);
 }
 
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool KFCurveFbxReader::ReadKeyList(KFCurve& pCurve, KFCurveFbxReader& pReader, int pCount,
+                                   int pValueCount, std::vector<int>& pBadKeys) {
+  // The count never asks for more keys than the field can hold.
+  const int lMostKeys = pValueCount / kMinValuesPerKey;
+  if (pCount > lMostKeys) pCount = lMostKeys;
+  if (pCount <= 0) return true;
+  // Room for every key to be bad, taken first: reading then allocates
+  // nothing that could fail half-way.
+  if (!ReserveBadKeys(pBadKeys, pCount)) return false;
+  if (pCurve.EnsureKeyCapacity(pCount)) {
+    pCurve.KeyModifyBegin();
+    pReader.ReadKeys(pCount, pBadKeys);
+    pCurve.KeyModifyEnd();
+  }
+  return true;
+}
+
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool KFCurveFbxReader::EndKeyFields(KFCurve& pCurve, int pVersion,
+                                    const std::vector<int>& pBadKeys, bool pOutOfMemory) {
+  try {
+    DropKeys(pCurve, pBadKeys);
+  } catch (const std::bad_alloc&) {
+    // No room for the one pass (it allocates before any key moves): the
+    // keys go one at a time, from the last, which gives the same curve.
+    for (auto lBad = pBadKeys.rbegin(); lBad != pBadKeys.rend(); ++lBad) pCurve.KeyRemove(*lBad);
+  }
+  if (pVersion < 4000 && pCurve.mKeyCount > 0) pCurve.ConvertOldTangents();
+  if (pOutOfMemory) {
+    pCurve.KeyClear();
+    return false;
+  }
+  return true;
+}
+
+template <typename Read>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool KFCurveFbxReader::Reading(KFCurve& pCurve, Read pRead) {
+  // Callbacks come back as the caller had them: on, unless the caller holds
+  // a modification bracket (or turned them off) around the reading.
+  const bool lCallbacksWereOn = pCurve.mCallbackEnabled;
+  pCurve.CallbackEnable(false);
+  pCurve.KeyModifyBegin();
+  pCurve.KeyClear();
+  const bool lResult = pRead();
+  // Reading notifies nobody.
+  pCurve.ClearEvent();
+  pCurve.KeyModifyEnd();
+  pCurve.CallbackEnable(lCallbacksWereOn);
+  return lResult;
+}
+
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool KFCurveFbxReader::Retrieve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                                       bool pColor, const KFbxFoundNames* pFields) {
+  return Reading(pCurve, [&]() {
+    pCurve.SetValue(static_cast<float>(pFbx.FieldReadDouble()));
+    pFbx.FieldReadEnd();
+    if (pOnlyDefaults) return true;
+    // The names are found here unless the channel's block found them.
+    if (pFields) return RetrieveKeyFields(pCurve, pFbx, pColor, *pFields);
+    const KFbxBlockNames<eCurveFieldCount> lFields(pFbx, kCurveFields);
+    return RetrieveKeyFields(pCurve, pFbx, pColor, lFields.From(0));
+  });
+}
+
 bool KFCurve::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pColor) {
   return pFbx && KFCurveFbxReader::Retrieve(*this, *pFbx, pOnlyDefaults, pColor, nullptr);
 }
@@ -878,55 +986,15 @@ bool kfcurvefbx_internal::RetrieveCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyD
   return KFCurveFbxReader::Retrieve(pCurve, pFbx, pOnlyDefaults, pColor, &pFields);
 }
 
-bool KFCurveFbxReader::Retrieve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults, bool pColor,
-                                const KFbxFoundNames* pFields) {
-  // Callbacks come back as the caller had them: on, unless the caller holds
-  // a modification bracket (or turned them off) around the reading.
-  const bool lCallbacksWereOn = pCurve.mCallbackEnabled;
-  bool lResult = true;
-  pCurve.CallbackEnable(false);
-  pCurve.KeyModifyBegin();
-  pCurve.KeyClear();
-  pCurve.SetValue(static_cast<float>(pFbx.FieldReadDouble()));
-  pFbx.FieldReadEnd();
-
-  if (!pOnlyDefaults) {
-    // The names are found here unless the channel's block found them.
-    if (pFields) {
-      lResult = RetrieveKeyFields(pCurve, pFbx, pColor, *pFields);
-    } else {
-      const KFbxBlockNames<eCurveFieldCount> lFields(pFbx, kCurveFields);
-      lResult = RetrieveKeyFields(pCurve, pFbx, pColor, lFields.From(0));
-    }
-  }
-
-  // Reading notifies nobody.
-  pCurve.ClearEvent();
-  pCurve.KeyModifyEnd();
-  pCurve.CallbackEnable(lCallbacksWereOn);
-  return lResult;
-}
-
 bool KFCurveFbxReader::RetrieveKeyFields(KFCurve& pCurve, KFbx& pFbx, bool pColor,
                                          const KFbxFoundNames& pFields) {
-  bool lResult = true;
   const int lVersion = pFields.ReadInt(eKeyVer, 0);
-  int lCount = pFields.ReadInt(eKeyCount, 0);
+  const int lCount = pFields.ReadInt(eKeyCount, 0);
   bool lOutOfMemory = false;
   std::vector<int> lBadKeys;
   if (lCount > 0 && pFields.Begin(eKey)) {
-    // The count never asks for more keys than the field can hold.
-    const int lMostKeys = pFbx.FieldReadGetRemain() / kMinValuesPerKey;
-    if (lCount > lMostKeys) lCount = lMostKeys;
-    // Room for every key to be bad, taken first: reading then allocates
-    // nothing that could fail half-way.
-    if (lCount > 0 && !ReserveBadKeys(lBadKeys, lCount)) lOutOfMemory = true;
-    if (lCount > 0 && !lOutOfMemory && pCurve.EnsureKeyCapacity(lCount)) {
-      pCurve.KeyModifyBegin();
-      KFCurveFbxReader lReader(pCurve, pFbx, lVersion);
-      lReader.ReadKeys(lCount, lBadKeys);
-      pCurve.KeyModifyEnd();
-    }
+    KFCurveFbxReader lReader(pCurve, pFbx, lVersion);
+    lOutOfMemory = !ReadKeyList(pCurve, lReader, lCount, pFbx.FieldReadGetRemain(), lBadKeys);
     pFbx.FieldReadEnd();
   }
 
@@ -956,19 +1024,30 @@ bool KFCurveFbxReader::RetrieveKeyFields(KFCurve& pCurve, KFbx& pFbx, bool pColo
     pFbx.FieldReadEnd();
   }
 
-  try {
-    DropKeys(pCurve, lBadKeys);
-  } catch (const std::bad_alloc&) {
-    // No room for the one pass (it allocates before any key moves): the
-    // keys go one at a time, from the last, which gives the same curve.
-    for (auto lBad = lBadKeys.rbegin(); lBad != lBadKeys.rend(); ++lBad) pCurve.KeyRemove(*lBad);
-  }
-  if (lVersion < 4000 && pCurve.mKeyCount > 0) pCurve.ConvertOldTangents();
-  if (lOutOfMemory) {
-    pCurve.KeyClear();
-    lResult = false;
-  }
-  return lResult;
+  return EndKeyFields(pCurve, lVersion, lBadKeys, lOutOfMemory);
+}
+
+bool KFCurveFbxReader::RetrievePlain(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                                     const KFbxPlainCurve& pFields) {
+  return Reading(pCurve, [&]() {
+    pCurve.SetValue(static_cast<float>(pFields.mDefault->mDouble));
+    if (pOnlyDefaults) return true;
+    const int lVersion = pFields.mKeyVer ? pFields.mKeyVer->mInt : 0;
+    const int lCount = pFields.mKeyCount ? pFields.mKeyCount->mInt : 0;
+    bool lOutOfMemory = false;
+    std::vector<int> lBadKeys;
+    if (lCount > 0 && pFields.mKey) {
+      KFCurveFbxReader lReader(pCurve, pFbx, lVersion, pFields.mKey);
+      lOutOfMemory = !ReadKeyList(pCurve, lReader, lCount,
+                                  static_cast<int>(pFields.mKey->mValueCount), lBadKeys);
+    }
+    return EndKeyFields(pCurve, lVersion, lBadKeys, lOutOfMemory);
+  });
+}
+
+bool kfcurvefbx_internal::RetrievePlainCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                                             const KFbxPlainCurve& pFields) {
+  return KFCurveFbxReader::RetrievePlain(pCurve, pFbx, pOnlyDefaults, pFields);
 }
 
 void KFCurve::ConvertOldTangents() {

@@ -30,6 +30,21 @@ constexpr KFbxFieldName kCurveFields[eCurveFieldCount] = {
 bool RetrieveCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults, bool pColor,
                    const KFbxFoundNames& pFields);
 
+// The fields of a channel's block read in place (KFbx::FieldReadPlainBlock)
+// a curve reads: "Default" (not null), and the first "KeyVer", "KeyCount"
+// and "Key" when the block has them. The ints hold 'I' values (or none) and
+// the keys no text, the block no other field RetrieveCurve reads.
+struct KFbxPlainCurve {
+  const KFbxPlainField* mDefault;
+  const KFbxPlainField* mKeyVer;
+  const KFbxPlainField* mKeyCount;
+  const KFbxPlainField* mKey;
+};
+
+// What RetrieveCurve reads from such a block, read through pFbx.
+bool RetrievePlainCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                        const KFbxPlainCurve& pFields);
+
 }  // namespace kfcurvefbx_internal
 
 }  // namespace zevude_2006_11_1

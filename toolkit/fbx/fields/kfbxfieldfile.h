@@ -164,6 +164,14 @@ class KFbxFieldFile : public KFbx {
   // FieldReadBlockEnd would do of the mapped file's pages and of the read's
   // progress had the block been entered.
   void FieldSkippedBlockEnd(uint32_t pStart, uint32_t pEnd);
+  // Through FieldReadBlockBytes: its block's records checked as a level of
+  // it would parse them.
+  int FieldReadPlainBlock(KFbxPlainField* pFields, int pCount, int pDepth) override;
+  // Binary files only.
+  bool FieldReadsInPlace() override { return mBinary; }
+  int FieldReadPlainValues(const KFbxPlainField& pField, uint32_t& pAt, KFbxBinaryValue* pValues,
+                           int pCount) override;
+  void FieldSkipBlock() override;
 
   int FieldReadGetCount() override;
   int FieldReadGetRemain() override;

@@ -234,6 +234,52 @@ void KFbxFieldFile::FieldSkippedBlockEnd(uint32_t pStart, uint32_t pEnd) {
   if (lDepth <= 3) ReportProgress(pEnd);
 }
 
+int KFbxFieldFile::FieldReadPlainBlock(KFbxPlainField* pFields, int pCount, int pDepth) {
+  uint32_t lStart = 0;
+  uint32_t lEnd = 0;
+  bool lSwap = false;
+  // ASCII files read every block through its level.
+  if (!mBinary || !pFields) return -1;
+  const unsigned char* const lData = FieldReadBlockBytes(lStart, lEnd, lSwap);
+  return lData ? KFbxReadPlainRecords(lData, lStart, lEnd, lSwap, pFields, pCount, pDepth) : -1;
+}
+
+int KFbxFieldFile::FieldReadPlainValues(const KFbxPlainField& pField, uint32_t& pAt,
+                                        KFbxBinaryValue* pValues, int pCount) {
+  const KFbxFieldSection* lLevel = CurrentLevel();
+  if (!lLevel || !lLevel->mBinary || !pValues || pField.mValuesEnd > lLevel->mSize) return 0;
+  const unsigned char* const d = lLevel->mData;
+  const bool lSwap = lLevel->mSwap;
+  const uint32_t lEnd = pField.mValuesEnd;
+  uint32_t lAt = pAt;
+  int lRead = 0;
+  // Each value lies inside the field's list (the walk that listed the field
+  // checked them all; a place given otherwise reads nothing past it).
+  for (; lRead < pCount && lAt < lEnd; ++lRead) {
+    const unsigned char lLetter = d[lAt];
+    const int lSize = KFbxValueSize(lLetter);
+    if (lSize > 0 && lEnd - lAt > static_cast<uint32_t>(lSize)) {
+      DecodeBinaryValue(d + lAt + 1, static_cast<char>(lLetter), lSwap, pValues[lRead]);
+      lAt += 1 + static_cast<uint32_t>(lSize);
+    } else if (lSize == 0 && lEnd - lAt >= 5 && KFbxReadU32(d + lAt + 1, lSwap) <= lEnd - lAt - 5) {
+      // A text or raw value: no number, no letter.
+      pValues[lRead] = KFbxBinaryValue{0, 0.0, static_cast<char>(lLetter), 0};
+      lAt += 5 + KFbxReadU32(d + lAt + 1, lSwap);
+    } else {
+      break;
+    }
+  }
+  pAt = lAt;
+  return lRead;
+}
+
+void KFbxFieldFile::FieldSkipBlock() {
+  uint32_t lStart = 0;
+  uint32_t lEnd = 0;
+  bool lSwap = false;
+  if (FieldReadBlockBytes(lStart, lEnd, lSwap)) FieldSkippedBlockEnd(lStart, lEnd);
+}
+
 // Values -----------------------------------------------------------------------------------------
 
 int KFbxFieldFile::FieldReadGetCount() {

@@ -18,6 +18,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbxFieldSection;
+struct KFbxPlainField;
 
 // The blocks of an ASCII file: for every "{" that opens a block (outside
 // quoted texts and comment lines), the position after it and the position
@@ -558,6 +559,15 @@ inline bool KFbxFieldSection::IsShapeName(const Shape& pShape, const ShapeName& 
 bool KFbxCheckPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
                            const char* pName, uint32_t pNameLength, uint32_t pValues,
                            uint32_t& pCount);
+
+// The records of the binary block [pStart, pEnd) of pData (numbers
+// byte-reversed when pSwap is set) as KFbx::FieldReadPlainBlock gives them,
+// those of nested blocks up to pDepth deep: at most pCount into pFields,
+// their number (mValues offsets into pData); -1 when there are more or
+// deeper ones, or when the records of a block are not all sound as
+// ParseBinary checks a block's records.
+int KFbxReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                         KFbxPlainField* pFields, int pCount, int pDepth);
 
 // Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set
 // (LoadU32 under the name the record code has always used).

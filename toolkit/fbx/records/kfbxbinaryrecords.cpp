@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/model/kfbxfieldinterface.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -323,6 +324,85 @@ bool KFbxCheckPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t
     ++lCount;
     lPosition = lEndOffset;
   }
+}
+
+namespace {
+
+// KFbxReadPlainRecords from pFields[pAt] on: the new count, -1 on failure.
+int ReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                     KFbxPlainField* pFields, int pAt, int pCount, int pDepth) {
+  const size_t lHeader = kFbxRecordHeaderSize;
+  int lCount = pAt;
+  size_t lPosition = pStart;
+  for (;;) {
+    if (lPosition > pEnd || pEnd - lPosition < lHeader) return -1;
+    const unsigned char* const lRecord = pData + lPosition;
+    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
+    if (lEndOffset == 0) {
+      // The null record closes the block.
+      return pEnd - lPosition == lHeader ? lCount : -1;
+    }
+    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
+    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
+    const uint32_t lNameLength = lRecord[12];
+    const uint64_t lList = uint64_t(lPosition) + lHeader + lNameLength;
+    const uint64_t lListEnd = lList + lListLength;
+    // The end offset past the record and inside the block, the name and
+    // the values inside the record.
+    if (lEndOffset <= lPosition || lEndOffset > pEnd || lListEnd > lEndOffset ||
+        lCount == pCount) {
+      return -1;
+    }
+    uint32_t lValues = 0;
+    if (WalkValues(pData, static_cast<size_t>(lList), static_cast<size_t>(lListEnd), pSwap,
+                   lValues) != lListEnd ||
+        lValues != lValueCount) {
+      return -1;
+    }
+    const int lIndex = lCount++;
+    KFbxPlainField& lField = pFields[lIndex];
+    lField.mName = reinterpret_cast<const char*>(lRecord + lHeader);
+    lField.mNameLength = lNameLength;
+    lField.mValueCount = lValueCount;
+    lField.mType = 0;
+    lField.mBlock = lListEnd < lEndOffset;
+    lField.mInt = 0;
+    lField.mDouble = 0.0;
+    lField.mText = nullptr;
+    lField.mTextLength = 0;
+    lField.mValues = static_cast<uint32_t>(lList);
+    lField.mValuesEnd = static_cast<uint32_t>(lListEnd);
+    if (lValueCount > 0) {
+      const unsigned char* const lValue = pData + lList;
+      lField.mType = static_cast<char>(lValue[0]);
+      switch (lValue[0]) {
+        case 'I': lField.mInt = static_cast<int32_t>(KFbxReadU32(lValue + 1, pSwap)); break;
+        case 'D': lField.mDouble = LoadF64(lValue + 1, pSwap); break;
+        case 'F': lField.mDouble = LoadF32(lValue + 1, pSwap); break;
+        case 'S':
+          lField.mText = reinterpret_cast<const char*>(lValue + 5);
+          lField.mTextLength = KFbxReadU32(lValue + 1, pSwap);
+          break;
+        default: break;
+      }
+    }
+    if (lField.mBlock) {
+      // A nested block, checked as a level of it would be.
+      if (pDepth <= 0) return -1;
+      lCount = ReadPlainRecords(pData, static_cast<uint32_t>(lListEnd), lEndOffset, pSwap, pFields,
+                                lCount, pCount, pDepth - 1);
+      if (lCount < 0) return -1;
+    }
+    pFields[lIndex].mNext = lCount;
+    lPosition = lEndOffset;
+  }
+}
+
+}  // namespace
+
+int KFbxReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                         KFbxPlainField* pFields, int pCount, int pDepth) {
+  return ReadPlainRecords(pData, pStart, pEnd, pSwap, pFields, 0, pCount, pDepth);
 }
 
 bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
