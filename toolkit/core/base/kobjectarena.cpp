@@ -21,8 +21,9 @@ constexpr int kSmallClasses = 16;
 
 constexpr int ClassOf(size_t pSize) {
   if (pSize <= 256) return pSize == 0 ? 0 : static_cast<int>((pSize + 15) / 16) - 1;
-  int lPower = 8;
-  while ((size_t{1} << (lPower + 1)) < pSize) ++lPower;
+  // The power of two below the size: the largest lPower with 2^lPower < pSize
+  // (8 or more, as pSize > 256).
+  const int lPower = 63 - __builtin_clzll(static_cast<unsigned long long>(pSize - 1));
   const size_t lStep = size_t{1} << (lPower - 3);
   const int lIndex = static_cast<int>((pSize - 1 - (size_t{1} << lPower)) / lStep);
   return kSmallClasses + (lPower - 8) * 8 + lIndex;

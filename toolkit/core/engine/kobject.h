@@ -457,6 +457,9 @@ class KObject : public KPlug {
   // range, when memory runs out, or for a removed property the object made,
   // which is gone).
   KProperty* GetStaticProperty(int pIndex);
+  // Whether a plug of any static property may have been made (false: every
+  // PeekStaticProperty answer is null).
+  bool HasStaticPlugs() const { return mStaticPlugs != nullptr; }
   // The plug when it was made; null otherwise.
   KProperty* PeekStaticProperty(int pIndex) const {
     return mStaticPlugs && pIndex >= 0 && pIndex < mStaticCount ? mStaticPlugs[pIndex] : nullptr;

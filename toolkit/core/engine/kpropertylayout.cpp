@@ -339,6 +339,7 @@ const KPropertyLayout* KPropertyLayoutBuilder::Build() {
     if ((lDescriptor.mPublicFlags & 1u) && lDescriptor.mAnnounced) {
       lLayout->mPublicAnimatable.push_back(i);
     }
+    if (lDescriptor.mDataFlags & kPropertyAnimatable) lLayout->mAnimatable.push_back(i);
     if (lDescriptor.mMadeAtOnce) lLayout->mMadeAtOnce.push_back(i);
   }
   mLayout = nullptr;

@@ -183,6 +183,9 @@ class KPropertyLayout {
   // publishes them (animatable, public flag 1, and announced), in list
   // order.
   const std::vector<int32_t>& GetPublicAnimatable() const { return mPublicAnimatable; }
+  // The indexes of the properties whose data flags (mDataFlags) hold
+  // kPropertyAnimatable, in list order.
+  const std::vector<int32_t>& GetAnimatable() const { return mAnimatable; }
   // The indexes of the properties whose plugs are made with the object
   // (mMadeAtOnce), in list order.
   const std::vector<int32_t>& GetMadeAtOnce() const { return mMadeAtOnce; }
@@ -211,6 +214,7 @@ class KPropertyLayout {
   std::vector<int32_t> mNonTrivial;    // indexes whose values own memory
   std::vector<int32_t> mDisposeOrder;
   std::vector<int32_t> mPublicAnimatable;
+  std::vector<int32_t> mAnimatable;
   std::vector<int32_t> mMadeAtOnce;
   // The enumeration name lists and the names the descriptors point at.
   std::list<std::vector<const char*>> mEnumLists;

@@ -333,8 +333,9 @@ KFbxObject* KZevUdeManager::CreateClass(const KFbxClassId& pClassId, const char*
   KFbxObject* lObject = static_cast<KFbxObject*>(lPlug);
   lObject->SetRuntimeClassId(pClassId);
   // An object the manager cannot list (memory ran out) would be nobody's:
-  // it is not handed out.
-  if (!RegisterObject(lObject)) {
+  // it is not handed out. Its body is a core object by its type: what
+  // RegisterObject checks of any plug is known here.
+  if (!ListObject(lObject->GetKObjectForConnect())) {
     lObject->Destroy();
     return nullptr;
   }
@@ -345,9 +346,13 @@ bool KZevUdeManager::RegisterObject(KFbxPlug* pObject) {
   if (!pObject || !mObjects || !pObject->Is(KFbxObject::ClassId)) return false;
   KPlug* lPlug = pObject->GetKPlugForConnect(0);
   if (!lPlug || !lPlug->IsPlugTypeOf(kPlugTypeKObject)) return false;
+  return ListObject(lPlug);
+}
+
+bool KZevUdeManager::ListObject(KPlug* pBody) {
   // A deferred maker's objects take the place its objects were deferred at
   // (the end of the list when there is none).
-  return KPlugConnect(lPlug, nullptr, mObjects, mDeferredPlace, 0);
+  return pBody && mObjects && KPlugConnect(pBody, nullptr, mObjects, mDeferredPlace, 0);
 }
 
 bool KZevUdeManager::UnregisterObject(KFbxPlug* pObject) {

@@ -276,6 +276,10 @@ class KZevUdeManager {
   KObjectArena* GetObjectArena() const { return mArena; }
 
  private:
+  // Adds pBody, the core object of one of the manager's objects, to the
+  // manager's list (at the deferred place, if any); false for null and when
+  // the connection cannot be made.
+  bool ListObject(KPlug* pBody);
   // Appends pElement to pPool, the pool of number pPoolNumber (1 to 9, the
   // fields below in order); null (pElement deleted) when it cannot.
   template <typename T>

@@ -44,6 +44,13 @@ KFbxLimitBlock* KFbxLimits::GetLimitBlock() const {
   return Block();
 }
 
+void KFbxLimits::Deactivate() {
+  InvalidateTransformCaches(mClock);
+  if (KFbxLimitBlock* lBlock = Block()) {
+    lBlock->SetFlags(KFbxLimitBlock::eActiveFlag | KFbxLimitBlock::eBoundFlags, false);
+  }
+}
+
 void KFbxLimits::SetActive(bool pActive) {
   InvalidateTransformCaches(mClock);
   if (KFbxLimitBlock* lBlock = Block()) lBlock->SetActive(pActive);

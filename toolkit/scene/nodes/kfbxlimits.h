@@ -42,6 +42,9 @@ class KFbxLimits {
   // null: none, for limits of data no node evaluates).
   void SetTransformCacheClock(KTransformCacheClock* pClock) { mClock = pClock; }
 
+  // Switches the kind off: clears the active flag and the six bound flags
+  // (SetActive(false) and both SetLimit...Active(false, false, false)).
+  void Deactivate();
   // Flag 1 of the kind's block: whether the kind's limits are switched on.
   void SetActive(bool pActive);
   bool GetActive() const;

@@ -401,8 +401,9 @@ KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute) {
   // type name.)
   KFbxNodeAttribute* lNew = GetNodeAttribute();
   const int lType = lNew ? lNew->GetAttributeType() : KFbxNodeAttribute::eUNIDENTIFIED;
-  const KString lTypeName = lNew ? lNew->GetTypeName() : KString();
   const bool lMarker = lType == KFbxNodeAttribute::eMARKER;
+  // Only a marker's type name tells anything here.
+  const KString lTypeName = lMarker ? lNew->GetTypeName() : KString();
   mMultiLayer = lMarker && (lTypeName == "IKEffector" || lTypeName == "FKEffector");
   mMultiTake = (lType == KFbxNodeAttribute::eLIGHT || lType == KFbxNodeAttribute::eCAMERA ||
                 (lMarker && lTypeName == "OpticalMarker"))

@@ -27,14 +27,25 @@ bool KFbxNode::DefersDefaultTakeChannels() {
   int lFirst = 0;
   // With every static property listed (a node being made), list index and
   // layout index agree: each slot's flags are read from its plug when made,
-  // else from the layout, without the per-index look-ups.
+  // else from the layout, without the per-index look-ups. Of the slots
+  // without a plug only the layout's animatable ones count; the made plugs
+  // (few) carry their own flags.
   const KPropertyLayout* lLayout = mNodeInternal->GetPropertyLayout();
   const int lStatics = mNodeInternal->GetStaticPropertyCount();
   if (lLayout && mNodeInternal->GetStaticListCount() == lStatics) {
-    for (int lSlot = 0; lSlot < lStatics; ++lSlot) {
-      const KProperty* lPlug = mNodeInternal->PeekStaticProperty(lSlot);
-      const uint32_t lFlags = lPlug ? lPlug->GetData().mFlags : lLayout->Get(lSlot).mDataFlags;
-      if ((lFlags & kPropertyAnimatable) && !IsTransformChannelIndex(lSlot)) return false;
+    for (const int32_t lSlot : lLayout->GetAnimatable()) {
+      if (!IsTransformChannelIndex(lSlot) && !mNodeInternal->PeekStaticProperty(lSlot)) {
+        return false;
+      }
+    }
+    if (mNodeInternal->HasStaticPlugs()) {
+      for (int lSlot = 0; lSlot < lStatics; ++lSlot) {
+        const KProperty* lPlug = mNodeInternal->PeekStaticProperty(lSlot);
+        if (lPlug && (lPlug->GetData().mFlags & kPropertyAnimatable) &&
+            !IsTransformChannelIndex(lSlot)) {
+          return false;
+        }
+      }
     }
     lFirst = lStatics;
   }

@@ -12,19 +12,16 @@ KFbxNodeLimitSet::KFbxNodeLimitSet(KFbxNode* pNode)
       mRotationLimits(pNode ? &pNode->mTransformData : nullptr, eFbxLimitRotation),
       mScalingLimits(pNode ? &pNode->mTransformData : nullptr, eFbxLimitScaling),
       mNode(pNode) {
+  KZevUdeManager* const lManager = pNode ? pNode->GetZevUdeManager() : nullptr;
   for (int lKind = eFbxLimitTranslation; lKind <= eFbxLimitScaling; ++lKind) {
     KFbxLimits* lLimits = GetLimits(lKind);
     // The views write the node's data as the node's own setters do; only
     // handing it out makes it shared.
     if (pNode) {
       lLimits->SetSharedMark(&pNode->mTransformDataShared);
-      if (KZevUdeManager* lManager = pNode->GetZevUdeManager()) {
-        lLimits->SetTransformCacheClock(&lManager->GetTransformCacheClock());
-      }
+      if (lManager) lLimits->SetTransformCacheClock(&lManager->GetTransformCacheClock());
     }
-    lLimits->SetActive(false);
-    lLimits->SetLimitMinActive(false, false, false);
-    lLimits->SetLimitMaxActive(false, false, false);
+    lLimits->Deactivate();
   }
 }
 

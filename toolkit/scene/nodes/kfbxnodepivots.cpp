@@ -1,3 +1,4 @@
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -17,10 +18,21 @@ const KFbxNodePivotSet& DefaultPivotSet() {
   return sDefaults;
 }
 
+// pA and pB differ by more than 1e-6 (a NaN difference counts as equal, as
+// in KgeTVector::CompareXYZ). Written out here: every node read asks it some
+// forty times.
+inline bool Apart(double pA, double pB) { return std::fabs(pA - pB) > 1e-6; }
+
 // x, y, z of pValue differ from pReference by more than 1e-6 somewhere.
 bool Differs(const KgeTVector& pValue, double pReference) {
-  return KgeTVector::CompareXYZ(pValue, KgeTVector(pReference, pReference, pReference, 0.0),
-                                1e-6) != 0;
+  return Apart(pValue.x, pReference) || Apart(pValue.y, pReference) ||
+         Apart(pValue.z, pReference);
+}
+
+// x, y, z of pA and pB differ by more than 1e-6 somewhere (what
+// KgeTVector::CompareXYZ with that tolerance tells apart).
+bool DiffersXYZ(const KgeTVector& pA, const KgeTVector& pB) {
+  return Apart(pA.x, pB.x) || Apart(pA.y, pB.y) || Apart(pA.z, pB.z);
 }
 
 // Writes a stored value without events (the exchange with the pivot sets
@@ -323,7 +335,8 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties() {
        {lBody.RotationOffset(), lBody.RotationPivot(), lBody.ScalingOffset(),
         lBody.ScalingPivot(), lBody.PreRotation(), lBody.PostRotation(),
         lBody.GeometricTranslation(), lBody.GeometricRotation()}) {
-    if (Differs(lVector.GetStoredValue(), 0.0)) lChanged = true;
+    if (lChanged) break;
+    lChanged = Differs(lVector.GetStoredValue(), 0.0);
   }
   if (lChanged) {
     SetRotationOrder(0, lOrder);
@@ -346,8 +359,8 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties() {
     KFbxLimitBlock& lBlock = *mTransformData.GetLimitBlock(lKind);
     const KFbxLimitBlock lRead = BlockFromProperties(LimitPropertiesOf(lBody, lKind), lBlock);
     const bool lAgree = lRead.mFlags == lBlock.mFlags &&
-                        KgeTVector::CompareXYZ(lRead.mMinimum, lBlock.mMinimum, 1e-6) == 0 &&
-                        KgeTVector::CompareXYZ(lRead.mMaximum, lBlock.mMaximum, 1e-6) == 0;
+                        !DiffersXYZ(lRead.mMinimum, lBlock.mMinimum) &&
+                        !DiffersXYZ(lRead.mMaximum, lBlock.mMaximum);
     if (!lAgree) {
       lBlock = lRead;
       InvalidateTransformCaches(GetTransformCacheClock());
