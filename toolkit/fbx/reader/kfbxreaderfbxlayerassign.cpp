@@ -1,7 +1,11 @@
 // The "Layer" blocks of a geometry: which of the elements read from its
 // layer-element blocks each layer holds.
 
+#include <cstring>
+#include <type_traits>
+
 #include "core/model/kzevudemanager.h"
+#include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxlayerelementlists.h"
@@ -27,6 +31,71 @@ T* EmptyAllSame(T* pElement) {
   return pElement;
 }
 
+// The two fields of a layer entry's block as a binary file holds them, and
+// the file's range of the block.
+struct EntryInPlace {
+  uint32_t mStart = 0;
+  uint32_t mEnd = 0;
+  const char* mType = nullptr;  // mTypeLength bytes, no NUL among them
+  size_t mTypeLength = 0;
+  int mIndex = 0;
+};
+
+// Reads the block [pStart, pEnd) of pData (numbers byte-reversed when pSwap
+// is set) where it lies when it is exactly a layer entry as written: a
+// "Type" record of one text without a NUL in it, a "TypedIndex" record of
+// one 32-bit integer, no nested blocks, then the null record that closes
+// the block, every offset and length agreeing (a block a level would parse
+// and read alike). False for any other block, damaged or not, which is
+// then read through its level (which says what is wrong).
+bool ReadEntryAt(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                 EntryInPlace& pEntry) {
+  constexpr uint64_t kHeader = kFbxRecordHeaderSize;
+  constexpr uint64_t kTypeName = 4;     // "Type"
+  constexpr uint64_t kIndexName = 10;   // "TypedIndex"
+  constexpr uint64_t kTextHead = 5;     // 'S', the length
+  constexpr uint64_t kIndexValue = 5;   // 'I', the number
+  // "Type": its header, name and the text's letter and length in the block.
+  if (pEnd < pStart || pEnd - pStart < kHeader + kTypeName + kTextHead) return false;
+  const unsigned char* lRecord = pData + pStart;
+  const uint32_t lTypeEnd = KFbxReadU32(lRecord, pSwap);
+  const uint32_t lTextLength = KFbxReadU32(lRecord + kHeader + kTypeName + 1, pSwap);
+  const uint64_t lTypeList = kTextHead + uint64_t(lTextLength);
+  if (KFbxReadU32(lRecord + 4, pSwap) != 1 || KFbxReadU32(lRecord + 8, pSwap) != lTypeList ||
+      lRecord[12] != kTypeName || std::memcmp(lRecord + kHeader, "Type", kTypeName) != 0 ||
+      lRecord[kHeader + kTypeName] != 'S' ||
+      uint64_t(lTypeEnd) != pStart + kHeader + kTypeName + lTypeList) {
+    return false;
+  }
+  // "TypedIndex" and the null record fill the rest of the block exactly.
+  constexpr uint64_t kIndexRecord = kHeader + kIndexName + kIndexValue;
+  if (lTypeEnd > pEnd || pEnd - lTypeEnd != kIndexRecord + kHeader) return false;
+  const char* const lText =
+      reinterpret_cast<const char*>(lRecord + kHeader + kTypeName + kTextHead);
+  if (std::memchr(lText, 0, lTextLength)) return false;
+  lRecord = pData + lTypeEnd;
+  if (uint64_t(KFbxReadU32(lRecord, pSwap)) != lTypeEnd + kIndexRecord ||
+      KFbxReadU32(lRecord + 4, pSwap) != 1 || KFbxReadU32(lRecord + 8, pSwap) != kIndexValue ||
+      lRecord[12] != kIndexName ||
+      std::memcmp(lRecord + kHeader, "TypedIndex", kIndexName) != 0 ||
+      lRecord[kHeader + kIndexName] != 'I' || KFbxReadU32(lRecord + kIndexRecord, pSwap) != 0) {
+    return false;
+  }
+  pEntry.mType = lText;
+  pEntry.mTypeLength = lTextLength;
+  pEntry.mIndex = static_cast<int32_t>(KFbxReadU32(lRecord + kHeader + kIndexName + 1, pSwap));
+  return true;
+}
+
+// The block of the selected binary entry read where it lies when it is as
+// written (ReadEntryAt), its range through pEntry for FieldSkippedBlockEnd;
+// false, nothing read, for any other block.
+bool ReadEntryInPlace(IFbxObject& pFbx, EntryInPlace& pEntry) {
+  bool lSwap = false;
+  const unsigned char* const lData = pFbx.FieldReadBlockBytes(pEntry.mStart, pEntry.mEnd, lSwap);
+  return lData && ReadEntryAt(lData, pEntry.mStart, pEntry.mEnd, lSwap, pEntry);
+}
+
 }  // namespace
 
 bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerElementLists& pLists,
@@ -47,6 +116,7 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
     return lLayerByName ? lFbx.FieldReadBegin("Layer") : lFbx.FieldReadBeginField(lLayerField);
   };
   const int lChannels = pLists.mFbx5 ? 1 : kChannelCount;
+  const bool lBinary = lFbx.IsBinary();
   bool lOk = true;
   // Every "Layer" field, the last one not followed by a look-up that finds
   // none past it.
@@ -59,77 +129,105 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
       lOk = false;
     }
     if (lOk && lFbx.FieldReadBlockBegin()) {
-      // The block's entries by their field's position, found once.
-      const int lEntryField = lFbx.FieldFindIndex("LayerElement");
-      while (lOk && lFbx.FieldReadBeginField(lEntryField)) {
-        if (lFbx.FieldReadBlockBegin()) {
-          while (pGeometry.GetLayerCount() <= lNumber) {
-            if (pGeometry.CreateLayer() < 0) break;
-          }
-          KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
-          // The entry's two fields found by their names where the file holds them.
-          const fbxlayers::SmallBlock lEntry(lFbx);
+      // The block's entries by their field's position, found once (a few
+      // compares of lengths among the block's few fields).
+      const int lEntryField =
+          fbxlayers::SmallBlock(lFbx).Find(fbxlayers::FieldName("LayerElement"));
+      // The entries, made once for each kind of file: a binary entry's
+      // block is read where it lies when it is as written (no level made
+      // of it); any other through its level.
+      auto lReadEntries = [&](auto pBinary) {
+        while (lOk && lFbx.FieldReadBeginField(lEntryField)) {
+          const char* lType = nullptr;
           size_t lLength = 0;
-          const char* lType = lEntry.ReadText(fbxlayers::FieldName("Type"), lLength);
-          const int lIndex = lEntry.ReadInt(fbxlayers::FieldName("TypedIndex"), 0);
-          if (lIndex < 0) {
-            SetCorrupt(pName, "TypedIndex");
-            lOk = false;
-          } else if (lLayer) {
-            const size_t lAt = static_cast<size_t>(lIndex);
-            // Whether the element type names pName.
-            auto Same = [lType, lLength](const char* pName) {
-              return fbxlayers::SameText(lType, lLength, pName);
-            };
-            auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
-            // The element the slot held before (one the geometry made for
-            // itself while its polygons were read) goes after the read when
-            // nothing refers to it then.
-            KFbxLayerElement* lReplaced = nullptr;
-            // A slot of one element kind: what it held is replaced by the
-            // gathered element of this index, when there is one.
-            auto lPlace = [&](const auto& pList, auto pGet, auto pSet) {
-              lReplaced = (lLayer->*pGet)();
-              if (auto* lElement = lPick(pList)) (lLayer->*pSet)(lElement);
-            };
-            if (Same("LayerElementMaterial")) {
-              KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
-              if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
-              lReplaced = lLayer->GetMaterials();
-              if (lElement) lLayer->SetMaterials(lElement);
-            } else if (Same("LayerElementNormal")) {
-              lPlace(pLists.mNormals, &KFbxLayer::GetNormals, &KFbxLayer::SetNormals);
-            } else if (Same("LayerElementColor")) {
-              lPlace(pLists.mColors, &KFbxLayer::GetVertexColors, &KFbxLayer::SetVertexColors);
-            } else if (Same("LayerElementPolygonGroup")) {
-              lPlace(pLists.mGroups, &KFbxLayer::GetPolygonGroups, &KFbxLayer::SetPolygonGroups);
-            } else if (Same("LayerElementSmoothing")) {
-              lPlace(pLists.mSmoothing, &KFbxLayer::GetSmoothing, &KFbxLayer::SetSmoothing);
-            } else if (Same("LayerElementUserData")) {
-              lPlace(pLists.mUserData, &KFbxLayer::GetUserData, &KFbxLayer::SetUserData);
-            } else if (Same("LayerElementVisibility")) {
-              lPlace(pLists.mVisibility, &KFbxLayer::GetVisibility, &KFbxLayer::SetVisibility);
-            } else {
-              for (int c = 0; c < lChannels; ++c) {
-                if (Same(kChannels[c].mTextures)) {
-                  KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
-                  if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
-                  lReplaced = lLayer->GetTextures(kChannels[c].mType);
-                  if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
-                  break;
-                }
-                if (Same(kChannels[c].mUVs)) {
-                  lReplaced = lLayer->GetUVs(kChannels[c].mType);
-                  if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
-                  break;
+          int lIndex = 0;
+          bool lInPlace = false;
+          EntryInPlace lEntry;
+          if constexpr (decltype(pBinary)::value) {
+            lInPlace = ReadEntryInPlace(lFbx, lEntry);
+            lType = lEntry.mType;
+            lLength = lEntry.mTypeLength;
+            lIndex = lEntry.mIndex;
+          }
+          if (lInPlace || lFbx.FieldReadBlockBegin()) {
+            while (pGeometry.GetLayerCount() <= lNumber) {
+              if (pGeometry.CreateLayer() < 0) break;
+            }
+            KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
+            if (!lInPlace) {
+              // The entry's two fields found by their names where the file holds them.
+              const fbxlayers::SmallBlock lBlock(lFbx);
+              lType = lBlock.ReadText(fbxlayers::FieldName("Type"), lLength);
+              lIndex = lBlock.ReadInt(fbxlayers::FieldName("TypedIndex"), 0);
+            }
+            if (lIndex < 0) {
+              SetCorrupt(pName, "TypedIndex");
+              lOk = false;
+            } else if (lLayer) {
+              const size_t lAt = static_cast<size_t>(lIndex);
+              // Whether the element type names pName.
+              auto Same = [lType, lLength](const char* pName) {
+                return fbxlayers::SameText(lType, lLength, pName);
+              };
+              auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
+              // The element the slot held before (one the geometry made for
+              // itself while its polygons were read) goes after the read when
+              // nothing refers to it then.
+              KFbxLayerElement* lReplaced = nullptr;
+              // A slot of one element kind: what it held is replaced by the
+              // gathered element of this index, when there is one.
+              auto lPlace = [&](const auto& pList, auto pGet, auto pSet) {
+                lReplaced = (lLayer->*pGet)();
+                if (auto* lElement = lPick(pList)) (lLayer->*pSet)(lElement);
+              };
+              if (Same("LayerElementMaterial")) {
+                KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
+                if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
+                lReplaced = lLayer->GetMaterials();
+                if (lElement) lLayer->SetMaterials(lElement);
+              } else if (Same("LayerElementNormal")) {
+                lPlace(pLists.mNormals, &KFbxLayer::GetNormals, &KFbxLayer::SetNormals);
+              } else if (Same("LayerElementColor")) {
+                lPlace(pLists.mColors, &KFbxLayer::GetVertexColors, &KFbxLayer::SetVertexColors);
+              } else if (Same("LayerElementPolygonGroup")) {
+                lPlace(pLists.mGroups, &KFbxLayer::GetPolygonGroups, &KFbxLayer::SetPolygonGroups);
+              } else if (Same("LayerElementSmoothing")) {
+                lPlace(pLists.mSmoothing, &KFbxLayer::GetSmoothing, &KFbxLayer::SetSmoothing);
+              } else if (Same("LayerElementUserData")) {
+                lPlace(pLists.mUserData, &KFbxLayer::GetUserData, &KFbxLayer::SetUserData);
+              } else if (Same("LayerElementVisibility")) {
+                lPlace(pLists.mVisibility, &KFbxLayer::GetVisibility, &KFbxLayer::SetVisibility);
+              } else {
+                for (int c = 0; c < lChannels; ++c) {
+                  if (Same(kChannels[c].mTextures)) {
+                    KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
+                    if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
+                    lReplaced = lLayer->GetTextures(kChannels[c].mType);
+                    if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
+                    break;
+                  }
+                  if (Same(kChannels[c].mUVs)) {
+                    lReplaced = lLayer->GetUVs(kChannels[c].mType);
+                    if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
+                    break;
+                  }
                 }
               }
+              if (lReplaced) pLists.mReplaced.push_back(lReplaced);
             }
-            if (lReplaced) pLists.mReplaced.push_back(lReplaced);
+            if (lInPlace) {
+              lFbx.FieldSkippedBlockEnd(lEntry.mStart, lEntry.mEnd);
+            } else {
+              lFbx.FieldReadBlockEnd();
+            }
           }
-          lFbx.FieldReadBlockEnd();
+          lFbx.FieldReadEnd();
         }
-        lFbx.FieldReadEnd();
+      };
+      if (lBinary) {
+        lReadEntries(std::true_type());
+      } else {
+        lReadEntries(std::false_type());
       }
       lFbx.FieldReadBlockEnd();
     }
