@@ -34,11 +34,11 @@ T* EmptyAllSame(T* pElement) {
 // The two fields of a layer entry's block as a binary file holds them, and
 // the file's range of the block.
 struct EntryInPlace {
-  uint32_t mStart = 0;
-  uint32_t mEnd = 0;
-  const char* mType = nullptr;  // mTypeLength bytes, no NUL among them
-  size_t mTypeLength = 0;
-  int mIndex = 0;
+  uint32_t mStart;
+  uint32_t mEnd;
+  const char* mType;  // mTypeLength bytes, no NUL among them
+  size_t mTypeLength;
+  int mIndex;
 };
 
 // Reads the block [pStart, pEnd) of pData (numbers byte-reversed when pSwap
@@ -87,6 +87,55 @@ bool ReadEntryAt(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, boo
   return true;
 }
 
+// Reads the "Layer" block [pStart, pEnd) of pData where it lies when it is
+// as written: "Version" records of one 32-bit integer and "LayerElement"
+// records of no values, each with an entry block ReadEntryAt reads, then
+// the null record that closes the block, every offset and length agreeing.
+// The entries, at most pMax, in file order through pEntries and pCount.
+// False for any other block, which is then read through its level.
+bool ReadLayerAt(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                 EntryInPlace* pEntries, int pMax, int& pCount) {
+  constexpr uint64_t kHeader = kFbxRecordHeaderSize;
+  constexpr uint32_t kVersionName = 7;  // "Version"
+  constexpr uint32_t kEntryName = 12;   // "LayerElement"
+  pCount = 0;
+  uint64_t lPosition = pStart;
+  for (;;) {
+    if (lPosition > pEnd || pEnd - lPosition < kHeader) return false;
+    const unsigned char* const lRecord = pData + lPosition;
+    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
+    if (lEndOffset == 0) return pEnd - lPosition == kHeader;
+    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
+    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
+    const uint32_t lNameLength = lRecord[12];
+    const uint64_t lValuesStart = lPosition + kHeader + lNameLength;
+    if (lEndOffset <= lPosition || lEndOffset > pEnd ||
+        lValuesStart + lListLength > lEndOffset) {
+      return false;
+    }
+    if (lNameLength == kVersionName &&
+        std::memcmp(lRecord + kHeader, "Version", kVersionName) == 0) {
+      if (lValueCount != 1 || lListLength != 5 || lValuesStart + 5 != lEndOffset ||
+          pData[lValuesStart] != 'I') {
+        return false;
+      }
+    } else if (lNameLength == kEntryName &&
+               std::memcmp(lRecord + kHeader, "LayerElement", kEntryName) == 0) {
+      if (lValueCount != 0 || lListLength != 0 || lValuesStart >= lEndOffset || pCount == pMax) {
+        return false;
+      }
+      EntryInPlace& lEntry = pEntries[pCount];
+      lEntry.mStart = static_cast<uint32_t>(lValuesStart);
+      lEntry.mEnd = lEndOffset;
+      if (!ReadEntryAt(pData, lEntry.mStart, lEntry.mEnd, pSwap, lEntry)) return false;
+      ++pCount;
+    } else {
+      return false;
+    }
+    lPosition = lEndOffset;
+  }
+}
+
 // The block of the selected binary entry read where it lies when it is as
 // written (ReadEntryAt), its range through pEntry for FieldSkippedBlockEnd;
 // false, nothing read, for any other block.
@@ -128,106 +177,129 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
       SetCorrupt(pName, "Layer");
       lOk = false;
     }
-    if (lOk && lFbx.FieldReadBlockBegin()) {
-      // The block's entries by their field's position, found once (a few
-      // compares of lengths among the block's few fields).
-      const int lEntryField =
-          fbxlayers::SmallBlock(lFbx).Find(fbxlayers::FieldName("LayerElement"));
-      // The entries, made once for each kind of file: a binary entry's
-      // block is read where it lies when it is as written (no level made
-      // of it); any other through its level.
-      auto lReadEntries = [&](auto pBinary) {
-        while (lOk && lFbx.FieldReadBeginField(lEntryField)) {
-          const char* lType = nullptr;
-          size_t lLength = 0;
-          int lIndex = 0;
-          bool lInPlace = false;
-          EntryInPlace lEntry;
-          if constexpr (decltype(pBinary)::value) {
-            lInPlace = ReadEntryInPlace(lFbx, lEntry);
-            lType = lEntry.mType;
-            lLength = lEntry.mTypeLength;
-            lIndex = lEntry.mIndex;
+    if (!lOk) {
+      lFbx.FieldReadEnd();
+      continue;
+    }
+    // A binary "Layer" block as written is read where it lies, entries and
+    // all (no level made of it); otherwise its entries are read through its
+    // level, each binary one where its block lies when it is as written.
+    constexpr int kWholeEntries = 16;
+    EntryInPlace lWhole[kWholeEntries];
+    int lWholeCount = 0;
+    int lEntryField = -1;
+    // The entries, made once for each way: kWhole those of lWhole, else
+    // those of the field lEntryField, in place when kBinary.
+    auto lReadEntries = [&](auto pWhole, auto pBinary) {
+      constexpr bool kWhole = decltype(pWhole)::value;
+      for (int e = 0;
+           lOk && (kWhole ? e < lWholeCount : lFbx.FieldReadBeginField(lEntryField)); ++e) {
+        const char* lType = nullptr;
+        size_t lLength = 0;
+        int lIndex = 0;
+        bool lInPlace = kWhole;
+        EntryInPlace lEntry;
+        if constexpr (kWhole) {
+          lEntry = lWhole[e];
+        } else if constexpr (decltype(pBinary)::value) {
+          lInPlace = ReadEntryInPlace(lFbx, lEntry);
+        }
+        if (lInPlace) {
+          lType = lEntry.mType;
+          lLength = lEntry.mTypeLength;
+          lIndex = lEntry.mIndex;
+        }
+        if (lInPlace || lFbx.FieldReadBlockBegin()) {
+          while (pGeometry.GetLayerCount() <= lNumber) {
+            if (pGeometry.CreateLayer() < 0) break;
           }
-          if (lInPlace || lFbx.FieldReadBlockBegin()) {
-            while (pGeometry.GetLayerCount() <= lNumber) {
-              if (pGeometry.CreateLayer() < 0) break;
-            }
-            KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
-            if (!lInPlace) {
-              // The entry's two fields found by their names where the file holds them.
-              const fbxlayers::SmallBlock lBlock(lFbx);
-              lType = lBlock.ReadText(fbxlayers::FieldName("Type"), lLength);
-              lIndex = lBlock.ReadInt(fbxlayers::FieldName("TypedIndex"), 0);
-            }
-            if (lIndex < 0) {
-              SetCorrupt(pName, "TypedIndex");
-              lOk = false;
-            } else if (lLayer) {
-              const size_t lAt = static_cast<size_t>(lIndex);
-              // Whether the element type names pName.
-              auto Same = [lType, lLength](const char* pName) {
-                return fbxlayers::SameText(lType, lLength, pName);
-              };
-              auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
-              // The element the slot held before (one the geometry made for
-              // itself while its polygons were read) goes after the read when
-              // nothing refers to it then.
-              KFbxLayerElement* lReplaced = nullptr;
-              // A slot of one element kind: what it held is replaced by the
-              // gathered element of this index, when there is one.
-              auto lPlace = [&](const auto& pList, auto pGet, auto pSet) {
-                lReplaced = (lLayer->*pGet)();
-                if (auto* lElement = lPick(pList)) (lLayer->*pSet)(lElement);
-              };
-              if (Same("LayerElementMaterial")) {
-                KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
-                if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
-                lReplaced = lLayer->GetMaterials();
-                if (lElement) lLayer->SetMaterials(lElement);
-              } else if (Same("LayerElementNormal")) {
-                lPlace(pLists.mNormals, &KFbxLayer::GetNormals, &KFbxLayer::SetNormals);
-              } else if (Same("LayerElementColor")) {
-                lPlace(pLists.mColors, &KFbxLayer::GetVertexColors, &KFbxLayer::SetVertexColors);
-              } else if (Same("LayerElementPolygonGroup")) {
-                lPlace(pLists.mGroups, &KFbxLayer::GetPolygonGroups, &KFbxLayer::SetPolygonGroups);
-              } else if (Same("LayerElementSmoothing")) {
-                lPlace(pLists.mSmoothing, &KFbxLayer::GetSmoothing, &KFbxLayer::SetSmoothing);
-              } else if (Same("LayerElementUserData")) {
-                lPlace(pLists.mUserData, &KFbxLayer::GetUserData, &KFbxLayer::SetUserData);
-              } else if (Same("LayerElementVisibility")) {
-                lPlace(pLists.mVisibility, &KFbxLayer::GetVisibility, &KFbxLayer::SetVisibility);
-              } else {
-                for (int c = 0; c < lChannels; ++c) {
-                  if (Same(kChannels[c].mTextures)) {
-                    KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
-                    if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
-                    lReplaced = lLayer->GetTextures(kChannels[c].mType);
-                    if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
-                    break;
-                  }
-                  if (Same(kChannels[c].mUVs)) {
-                    lReplaced = lLayer->GetUVs(kChannels[c].mType);
-                    if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
-                    break;
-                  }
+          KFbxLayer* lLayer = pGeometry.GetLayer(lNumber);
+          if (!lInPlace) {
+            // The entry's two fields found by their names where the file holds them.
+            const fbxlayers::SmallBlock lBlock(lFbx);
+            lType = lBlock.ReadText(fbxlayers::FieldName("Type"), lLength);
+            lIndex = lBlock.ReadInt(fbxlayers::FieldName("TypedIndex"), 0);
+          }
+          if (lIndex < 0) {
+            SetCorrupt(pName, "TypedIndex");
+            lOk = false;
+          } else if (lLayer) {
+            const size_t lAt = static_cast<size_t>(lIndex);
+            // Whether the element type names pName.
+            auto Same = [lType, lLength](const char* pName) {
+              return fbxlayers::SameText(lType, lLength, pName);
+            };
+            auto lPick = [lAt](const auto& pList) { return lAt < pList.size() ? pList[lAt] : nullptr; };
+            // The element the slot held before (one the geometry made for
+            // itself while its polygons were read) goes after the read when
+            // nothing refers to it then.
+            KFbxLayerElement* lReplaced = nullptr;
+            // A slot of one element kind: what it held is replaced by the
+            // gathered element of this index, when there is one.
+            auto lPlace = [&](const auto& pList, auto pGet, auto pSet) {
+              lReplaced = (lLayer->*pGet)();
+              if (auto* lElement = lPick(pList)) (lLayer->*pSet)(lElement);
+            };
+            if (Same("LayerElementMaterial")) {
+              KFbxLayerElementMaterial* lElement = lPick(pLists.mMaterials);
+              if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementMaterial(""));
+              lReplaced = lLayer->GetMaterials();
+              if (lElement) lLayer->SetMaterials(lElement);
+            } else if (Same("LayerElementNormal")) {
+              lPlace(pLists.mNormals, &KFbxLayer::GetNormals, &KFbxLayer::SetNormals);
+            } else if (Same("LayerElementColor")) {
+              lPlace(pLists.mColors, &KFbxLayer::GetVertexColors, &KFbxLayer::SetVertexColors);
+            } else if (Same("LayerElementPolygonGroup")) {
+              lPlace(pLists.mGroups, &KFbxLayer::GetPolygonGroups, &KFbxLayer::SetPolygonGroups);
+            } else if (Same("LayerElementSmoothing")) {
+              lPlace(pLists.mSmoothing, &KFbxLayer::GetSmoothing, &KFbxLayer::SetSmoothing);
+            } else if (Same("LayerElementUserData")) {
+              lPlace(pLists.mUserData, &KFbxLayer::GetUserData, &KFbxLayer::SetUserData);
+            } else if (Same("LayerElementVisibility")) {
+              lPlace(pLists.mVisibility, &KFbxLayer::GetVisibility, &KFbxLayer::SetVisibility);
+            } else {
+              for (int c = 0; c < lChannels; ++c) {
+                if (Same(kChannels[c].mTextures)) {
+                  KFbxLayerElementTexture* lElement = lPick(pLists.mTextures[c]);
+                  if (!lElement && lIndex == 0) lElement = EmptyAllSame(mManager.CreateLayerElementTexture(""));
+                  lReplaced = lLayer->GetTextures(kChannels[c].mType);
+                  if (lElement) lLayer->SetTextures(kChannels[c].mType, lElement);
+                  break;
+                }
+                if (Same(kChannels[c].mUVs)) {
+                  lReplaced = lLayer->GetUVs(kChannels[c].mType);
+                  if (auto* lElement = lPick(pLists.mUVs[c])) lLayer->SetUVs(lElement, kChannels[c].mType);
+                  break;
                 }
               }
-              if (lReplaced) pLists.mReplaced.push_back(lReplaced);
             }
-            if (lInPlace) {
-              lFbx.FieldSkippedBlockEnd(lEntry.mStart, lEntry.mEnd);
-            } else {
-              lFbx.FieldReadBlockEnd();
-            }
+            if (lReplaced) pLists.mReplaced.push_back(lReplaced);
           }
-          lFbx.FieldReadEnd();
+          if (!lInPlace) {
+            lFbx.FieldReadBlockEnd();
+          } else if constexpr (!kWhole) {
+            lFbx.FieldSkippedBlockEnd(lEntry.mStart, lEntry.mEnd);
+          }
         }
-      };
+        if constexpr (!kWhole) lFbx.FieldReadEnd();
+      }
+    };
+    uint32_t lStart = 0;
+    uint32_t lEnd = 0;
+    bool lSwap = false;
+    const unsigned char* const lData =
+        lBinary ? lFbx.FieldReadBlockBytes(lStart, lEnd, lSwap) : nullptr;
+    if (lData && ReadLayerAt(lData, lStart, lEnd, lSwap, lWhole, kWholeEntries, lWholeCount)) {
+      lReadEntries(std::true_type(), std::true_type());
+      lFbx.FieldSkippedBlockEnd(lStart, lEnd);
+    } else if (lFbx.FieldReadBlockBegin()) {
+      // The block's entries by their field's position, found once (a few
+      // compares of lengths among the block's few fields).
+      lEntryField = fbxlayers::SmallBlock(lFbx).Find(fbxlayers::FieldName("LayerElement"));
       if (lBinary) {
-        lReadEntries(std::true_type());
+        lReadEntries(std::false_type(), std::true_type());
       } else {
-        lReadEntries(std::false_type());
+        lReadEntries(std::false_type(), std::false_type());
       }
       lFbx.FieldReadBlockEnd();
     }
