@@ -9,6 +9,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxlayerelementlists.h"
@@ -286,6 +287,194 @@ void ReadElementList(IFbxObject& pFbx, const char* pField, int pFieldIndex, bool
   });
 }
 
+// The longest element name a block read in place may have (a longer one is
+// read through the block's level).
+constexpr uint32_t kLongestInPlaceName = 255;
+
+// An element's block as a binary file holds it (see ReadElementAt): the
+// header's values, then the array's mCount 32-bit integers where they lie
+// (each after its letter 'I').
+struct ElementInPlace {
+  int mVersion;
+  const char* mTexts[3];  // name, mapping and reference: mLengths[t] bytes, no NUL
+  uint32_t mLengths[3];
+  const unsigned char* mValues;
+  uint32_t mCount;
+};
+
+// Whether the pCount values at pValues are all 32-bit integers (letter 'I',
+// 5 bytes each). One pass, no early exit (a block as written has nothing
+// else).
+bool AllInts(const unsigned char* pValues, uint32_t pCount) {
+  unsigned lOther = 0;
+  for (uint32_t i = 0; i < pCount; ++i) lOther |= pValues[5 * size_t(i)] ^ 'I';
+  return lOther == 0;
+}
+
+// Reads the block [pStart, pEnd) of pData (numbers byte-reversed when pSwap
+// is set) where it lies when it is exactly an element as written: "Version"
+// of one 32-bit integer, "Name", "MappingInformationType" and
+// "ReferenceInformationType" of one text each without a NUL in it (the name
+// of at most kLongestInPlaceName bytes), then pArray of 32-bit integers
+// only, in this order, no nested blocks, then the null record that closes
+// the block, every offset and length agreeing (a block a level would parse
+// and read alike). False for any other block, damaged or not, which is then
+// read through its level (which says what is wrong).
+bool ReadElementAt(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                   const char* pArray, ElementInPlace& pBlock) {
+  constexpr uint64_t kHeader = kFbxRecordHeaderSize;
+  constexpr int kRecords = 5;
+  const char* const lNames[kRecords] = {"Version", "Name", "MappingInformationType",
+                                        "ReferenceInformationType", pArray};
+  uint64_t lPosition = pStart;
+  for (int r = 0; r < kRecords; ++r) {
+    if (lPosition > pEnd || pEnd - lPosition < kHeader) return false;
+    const unsigned char* const lRecord = pData + lPosition;
+    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
+    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
+    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
+    const size_t lNameLength = std::strlen(lNames[r]);
+    const uint64_t lValuesStart = lPosition + kHeader + lNameLength;
+    // The values fill the record (no nested block), with room after it for
+    // the null record that closes the block.
+    if (lEndOffset <= lPosition || lEndOffset > pEnd || pEnd - lEndOffset < kHeader ||
+        lRecord[12] != lNameLength || lValuesStart + lListLength != lEndOffset ||
+        std::memcmp(lRecord + kHeader, lNames[r], lNameLength) != 0) {
+      return false;
+    }
+    const unsigned char* const lValues = pData + lValuesStart;
+    if (r == kRecords - 1) {
+      if (uint64_t(lValueCount) * 5 != lListLength || lValueCount > 0x7fffffffu ||
+          !AllInts(lValues, lValueCount)) {
+        return false;
+      }
+      pBlock.mValues = lValues;
+      pBlock.mCount = lValueCount;
+    } else if (r == 0) {
+      if (lValueCount != 1 || lListLength != 5 || lValues[0] != 'I') return false;
+      pBlock.mVersion = static_cast<int32_t>(KFbxReadU32(lValues + 1, pSwap));
+    } else {
+      if (lValueCount != 1 || lListLength < 5 || lValues[0] != 'S') return false;
+      const uint32_t lLength = KFbxReadU32(lValues + 1, pSwap);
+      const char* const lText = reinterpret_cast<const char*>(lValues + 5);
+      if (uint64_t(lLength) + 5 != lListLength || std::memchr(lText, 0, lLength) ||
+          (r == 1 && lLength > kLongestInPlaceName)) {
+        return false;
+      }
+      pBlock.mTexts[r - 1] = lText;
+      pBlock.mLengths[r - 1] = lLength;
+    }
+    lPosition = lEndOffset;
+  }
+  // The null record closes the block.
+  static constexpr unsigned char kNull[kHeader] = {};
+  return pEnd - lPosition == kHeader && std::memcmp(pData + lPosition, kNull, kHeader) == 0;
+}
+
+// Sets pElement as ReadElementHeader would from a block ReadElementAt read.
+void TakeElementHeader(const ElementInPlace& pBlock, bool pFbx5, KFbxLayerElement& pElement) {
+  if (pBlock.mVersion > 100) {
+    char lName[kLongestInPlaceName + 1];
+    std::memcpy(lName, pBlock.mTexts[0], pBlock.mLengths[0]);
+    lName[pBlock.mLengths[0]] = 0;
+    const char* lSeparator = std::strstr(lName, "::");
+    pElement.SetName(lSeparator ? lSeparator + 2 : lName);
+  }
+  const int lMode = IndexOfText(pBlock.mTexts[1], pBlock.mLengths[1], kMappingNames, kMappingModes);
+  pElement.SetMappingMode(
+      static_cast<KFbxLayerElement::EMappingMode>(pFbx5 ? Fbx5MappingMode(lMode) : lMode));
+  pElement.SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(
+      IndexOfText(pBlock.mTexts[2], pBlock.mLengths[2], kReferenceNames, kReferenceModes)));
+}
+
+// The array of a block ReadElementAt read into pArray (its size the value
+// count), as ReadInts reads it through a level.
+void TakeInts(const ElementInPlace& pBlock, bool pSwap, KTypedArray<int32_t>& pArray) {
+  const int lCount = static_cast<int>(pBlock.mCount);
+  if (!SizeToRead(pArray, lCount) || lCount == 0) return;
+  int32_t* const lValues = pArray.GetArray();
+  const unsigned char* const lAt = pBlock.mValues + 1;
+  if (!pSwap) {
+    for (int i = 0; i < lCount; ++i) std::memcpy(&lValues[i], lAt + 5 * size_t(i), 4);
+    return;
+  }
+  for (int i = 0; i < lCount; ++i) {
+    lValues[i] = static_cast<int32_t>(KFbxReadU32(lAt + 5 * size_t(i), true));
+  }
+}
+
+// Runs pInPlace (whether swapped, the block read) for every field pField of
+// the current binary block whose block ReadElementAt reads with pArray, no
+// level made of it; pFromLevel (whether the field has a block)
+// for any other, inside it, as EachElementField does.
+template <typename InPlace, typename FromLevel>
+void EachElementInPlace(IFbxObject& pFbx, const char* pField, int pFieldIndex, const char* pArray,
+                        InPlace pInPlace, FromLevel pFromLevel) {
+  for (int i = 0; pFieldIndex >= 0 ? pFbx.FieldReadBeginIndex(pFieldIndex, i)
+                                   : pFbx.FieldReadBegin(pField);
+       ++i) {
+    pFbx.FieldReadInt();
+    uint32_t lStart = 0;
+    uint32_t lEnd = 0;
+    bool lSwap = false;
+    const unsigned char* const lData = pFbx.FieldReadBlockBytes(lStart, lEnd, lSwap);
+    ElementInPlace lBlock{};
+    if (lData && ReadElementAt(lData, lStart, lEnd, lSwap, pArray, lBlock)) {
+      pInPlace(lSwap, lBlock);
+      pFbx.FieldSkippedBlockEnd(lStart, lEnd);
+    } else {
+      const bool lHasBlock = pFbx.FieldReadBlockBegin();
+      pFromLevel(lHasBlock);
+      if (lHasBlock) pFbx.FieldReadBlockEnd();
+    }
+    pFbx.FieldReadEnd();
+  }
+}
+
+// The material elements of the current binary block, as
+// ReadLayerElementMaterials reads them, into pList: each block as written
+// read where it lies (EachElementInPlace), any other entered. pCreate makes
+// an element (null when it cannot); pCorrupt says the first bad index. False
+// after a bad index. Apart from the ASCII path, which it leaves as it was.
+template <typename Create, typename Corrupt>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool ReadMaterialsInPlace(IFbxObject& pFbx, int pFieldIndex, bool pFbx5,
+                          fbxlayers::ElementList<KFbxLayerElementMaterial>& pList, Create pCreate,
+                          Corrupt pCorrupt) {
+  bool lOk = true;
+  // -1 is "no material"; the rest is checked against the node's list.
+  auto lCheck = [&](const KFbxLayerElementMaterial& pElement) {
+    if (lOk && !IndicesInRange(pElement.GetIndexArray(), -1, 0x7fffffff)) {
+      pCorrupt();
+      lOk = false;
+    }
+  };
+  EachElementInPlace(
+      pFbx, "LayerElementMaterial", pFieldIndex, "Materials",
+      [&](bool pSwap, const ElementInPlace& pBlock) {
+        KFbxLayerElementMaterial* lElement = pCreate();
+        if (!lElement) return;
+        TakeElementHeader(pBlock, pFbx5, *lElement);
+        TakeInts(pBlock, pSwap, lElement->GetIndexArray());
+        lCheck(*lElement);
+        pList.push_back(lElement);
+      },
+      [&](bool pBlock) {
+        KFbxLayerElementMaterial* lElement = pCreate();
+        if (!lElement) return;
+        if (pBlock) {
+          const SmallBlock lBlock(pFbx);
+          ReadElementHeader(lBlock, *lElement, pFbx5);
+          ReadIntField(pFbx, lBlock, FieldName("Materials"), lElement->GetIndexArray());
+          lCheck(*lElement);
+        }
+        pList.push_back(lElement);
+      });
+  return lOk;
+}
+
 }  // namespace
 
 int GetMappingModeFromName(const char* pName) {
@@ -434,8 +623,14 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, const char* pName) {
-  bool lOk = true;
   const int lField = pLists.mFields[kMaterials];
+  if (__builtin_expect(mFbx->IsBinary(), 1)) {
+    return ReadMaterialsInPlace(
+        *mFbx, lField, pLists.mFbx5, pLists.mMaterials,
+        [this] { return mManager.CreateLayerElementMaterial(""); },
+        [this, pName] { SetCorrupt(pName, "Materials"); });
+  }
+  bool lOk = true;
   ReadElementList(*mFbx, "LayerElementMaterial", lField, pLists.mFbx5, pLists.mMaterials,
                   [this] { return mManager.CreateLayerElementMaterial(""); },
                   [&](KFbxLayerElementMaterial& pElement, const SmallBlock& pBlock) {
