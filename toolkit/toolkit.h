@@ -6,6 +6,7 @@
 
 // core: foundation values
 #include "core/base/kalloc.h"
+#include "core/base/kasciitext.h"
 #include "core/base/kbyteorder.h"
 #include "core/base/kerror.h"
 #include "core/base/kfbxlimitblock.h"

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "core/base/kasciitext.h"
 
 namespace zevude_2006_11_1 {
 
@@ -145,16 +148,6 @@ bool StartsWith(const char* pText, const char* pEnd, const char* pPrefix, size_t
   return static_cast<size_t>(pEnd - pText) >= pLength && std::memcmp(pText, pPrefix, pLength) == 0;
 }
 
-bool EqualsNoCase(const char* pText, size_t pLength, const char* pWord) {
-  if (std::strlen(pWord) != pLength) return false;
-  for (size_t i = 0; i < pLength; ++i) {
-    char lChar = pText[i];
-    if (lChar >= 'A' && lChar <= 'Z') lChar = static_cast<char>(lChar - 'A' + 'a');
-    if (lChar != pWord[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ColladaFileInput::Open(const char* pFileName) {
@@ -231,10 +224,9 @@ void ColladaFileInput::Start() {
   if (lEncoding == lDeclarationEnd || (*lEncoding != '"' && *lEncoding != '\'')) return;
   const char lQuote = *lEncoding++;
   const char* const lNameEnd = std::find(lEncoding, lDeclarationEnd, lQuote);
-  const size_t lLength = static_cast<size_t>(lNameEnd - lEncoding);
+  const std::string_view lName(lEncoding, static_cast<size_t>(lNameEnd - lEncoding));
   mTaking = lNameEnd < lDeclarationEnd &&
-            (EqualsNoCase(lEncoding, lLength, "utf-8") || EqualsNoCase(lEncoding, lLength, "us-ascii") ||
-             EqualsNoCase(lEncoding, lLength, "ascii"));
+            (EqualNoCase(lName, "utf-8") || EqualNoCase(lName, "us-ascii") || EqualNoCase(lName, "ascii"));
 }
 
 ColladaFileInput::ScanResult ColladaFileInput::ScanList(bool pFinal) {

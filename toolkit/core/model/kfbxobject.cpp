@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/kalloc.h"
+#include "core/base/kasciitext.h"
 #include "core/engine/kpropertylayout.h"
 #include "core/model/internal/kfbxpropertyvalues.h"
 #include "core/model/kfbxclassregistry.h"
@@ -25,20 +26,8 @@ const bool gKFbxObjectRegistered = [] {
   return true;
 }();
 
-// ASCII comparison ignoring case (independent of the C locale).
-bool EqualIgnoringCase(const char* pA, const char* pB) {
-  for (;; ++pA, ++pB) {
-    char lA = *pA;
-    char lB = *pB;
-    if (lA >= 'A' && lA <= 'Z') lA = static_cast<char>(lA - 'A' + 'a');
-    if (lB >= 'A' && lB <= 'Z') lB = static_cast<char>(lB - 'A' + 'a');
-    if (lA != lB) return false;
-    if (lA == '\0') return true;
-  }
-}
-
 bool NameMatches(const char* pName, const char* pWanted, bool pCaseSensitive) {
-  return pCaseSensitive ? std::strcmp(pName, pWanted) == 0 : EqualIgnoringCase(pName, pWanted);
+  return pCaseSensitive ? std::strcmp(pName, pWanted) == 0 : EqualNoCase(pName, pWanted);
 }
 
 // The name-space prefix of each object type code; "" for the others.
