@@ -52,6 +52,7 @@
 #include "core/files/kmemoryfile.h"
 #include "core/files/kmemorypool.h"
 #include "core/files/kobjectmanager.h"
+#include "core/files/koutputbuffer.h"
 #include "core/files/kpath.h"
 #include "core/files/kprogress.h"
 #include "core/files/ktemporaryfilemanager.h"
