@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string_view>
-#include <vector>
 
 #include "core/base/kalloc.h"
 
@@ -28,6 +28,8 @@ class KOutputBuffer {
   // pOwner (neither null) once pFlushSize (more than 0) of them are gathered.
   KOutputBuffer(Handover pHandover, void* pOwner, size_t pFlushSize)
       : mHandover(pHandover), mOwner(pOwner), mFlushSize(pFlushSize) {}
+  // Frees the storage; what is gathered is dropped (the owner flushes first).
+  ~KOutputBuffer() { Release(); }
   KOutputBuffer(const KOutputBuffer&) = delete;
   KOutputBuffer& operator=(const KOutputBuffer&) = delete;
 
@@ -56,60 +58,69 @@ class KOutputBuffer {
   // and gives the end of what it wrote to Made. Throws std::bad_alloc when
   // memory runs out.
   char* Room(size_t pCount) {
-    if (mStorage.size() - mUsed < pCount) Grow(pCount);
-    return mStorage.data() + mUsed;
+    if (static_cast<size_t>(mStorageEnd - mAt) < pCount) Grow(pCount);
+    return mAt;
   }
   // How many more bytes fit in the storage as it is and leave the bytes
-  // gathered short of the flush size: a piece of at most that many made in
-  // place (at End, then Made) hands over where Append would have.
-  size_t RoomBeforeFlush() const {
-    const size_t lToFlush = mFlushSize - 1 - mUsed;
-    const size_t lStored = mStorage.size() - mUsed;
-    return lToFlush < lStored ? lToFlush : lStored;
-  }
+  // gathered short of the flush size (none before the first write): a piece
+  // of at most that many made in place (at End, then Made) hands over where
+  // Append would have.
+  size_t RoomBeforeFlush() const { return static_cast<size_t>(mLast - mAt); }
   // Where the next byte gathered goes.
-  char* End() { return mStorage.data() + mUsed; }
+  char* End() { return mAt; }
   // Takes the bytes written from the end of those gathered up to pEnd (in
   // the room Room or RoomBeforeFlush gave); hands everything over when that
   // reaches the flush size (so that fewer are always gathered between
   // calls).
   void Made(char* pEnd) {
-    mUsed = static_cast<size_t>(pEnd - mStorage.data());
-    if (mUsed >= mFlushSize) Flush();
+    mAt = pEnd;
+    if (pEnd > mLast) Flush();
   }
 
   // Hands over the bytes gathered (nothing when there are none).
   void Flush() {
-    if (mUsed == 0) return;
-    mHandover(mOwner, mStorage.data(), mUsed);
-    mUsed = 0;
+    if (mAt == mStorage) return;
+    mHandover(mOwner, mStorage, Used());
+    mAt = mStorage;
   }
   // Drops the bytes gathered, unwritten, and frees the storage.
   void Release() {
-    mUsed = 0;
-    std::vector<char, KLargePageAllocator<char>>().swap(mStorage);
+    KFreeLargePages(mStorage, static_cast<size_t>(mStorageEnd - mStorage));
+    mStorage = mAt = mLast = mStorageEnd = nullptr;
   }
 
   // The bytes gathered, which the owner may change in place (a header
   // patched once its sizes are known): Used() of them at Data().
-  char* Data() { return mStorage.data(); }
-  size_t Used() const { return mUsed; }
-  size_t FlushSize() const { return mFlushSize; }
+  char* Data() { return mStorage; }
+  size_t Used() const { return static_cast<size_t>(mAt - mStorage); }
 
  private:
-  // Storage for pCount more bytes than those gathered. Apart from Room:
+  // Storage for pCount more bytes than those gathered (the flush size and
+  // an eighth at least), what is gathered copied over. Apart from Room:
   // rarely called.
   void Grow(size_t pCount) {
-    mStorage.resize(std::max(mUsed + pCount, mFlushSize + mFlushSize / 8));
+    const size_t lUsed = Used();
+    const size_t lSize = std::max(lUsed + pCount, mFlushSize + mFlushSize / 8);
+    char* const lStorage = static_cast<char*>(KAllocateLargePages(lSize));
+    if (!lStorage) throw std::bad_alloc();
+    if (lUsed > 0) std::memcpy(lStorage, mStorage, lUsed);
+    Release();
+    mStorage = lStorage;
+    mAt = lStorage + lUsed;
+    mStorageEnd = lStorage + lSize;
+    mLast = lStorage + (mFlushSize - 1);
   }
 
   Handover mHandover;
   void* mOwner;
   size_t mFlushSize;
-  // Its first mUsed bytes are gathered, the rest room; large buffers are
-  // held in large pages.
-  std::vector<char, KLargePageAllocator<char>> mStorage;
-  size_t mUsed = 0;
+  // The storage, held in large pages when it is large: the bytes gathered
+  // from mStorage to mAt, room up to mStorageEnd; mLast the place of the
+  // byte that makes the flush size, whose taking hands everything over.
+  char* mStorage = nullptr;
+  char* mAt = nullptr;
+  char* mLast = nullptr;
+  char* mStorageEnd = nullptr;
 };
 
 }  // namespace zevude_2006_11_1
