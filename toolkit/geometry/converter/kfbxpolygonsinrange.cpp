@@ -27,7 +27,7 @@ void KeepMarked(KTypedArray<T>& pArray, const std::vector<char>& pKeep) {
     if (lTo != i) lValues[lTo] = lValues[i];
     ++lTo;
   }
-  pArray.Resize(lTo);
+  pArray.SetCount(lTo);
 }
 
 // The same over an array of items of any size.
@@ -40,7 +40,7 @@ void KeepMarkedItems(KItemArray& pArray, const std::vector<char>& pKeep) {
     if (lTo != i) std::memmove(pArray.GetItem(lTo), pArray.GetItem(i), lSize);
     ++lTo;
   }
-  pArray.Resize(lTo);
+  pArray.SetCount(lTo);
 }
 
 // The marks an element mapped by pMapping follows: those of the polygon
@@ -171,7 +171,7 @@ int KFbxGeometryConverter::RemovePolygonsOutsidePoints(KFbxMesh* pMesh) {
     if (lPolygon.mSize > 0) lPolygon.mIndex = lNewCorner[static_cast<size_t>(lPolygon.mIndex)];
     lRecords[lTo++] = lPolygon;
   }
-  pMesh->mPolygons.Resize(lTo);
+  pMesh->mPolygons.SetCount(lTo);
   KeepMarked(pMesh->mPolygonVertices, lKeptCorners);
   return lLeftOut;
 }
