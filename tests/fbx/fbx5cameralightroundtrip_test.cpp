@@ -238,10 +238,9 @@ TEST_F(Fbx5CameraLight, ACameraNamesWhatTheBlockCannotHold) {
     EXPECT_EQ(lReadFit, 0);
   }
   const std::string kHeld = "\" is not written: FBX 5 files cannot hold it";
-  // The camera's properties in one line, its node's in another.
   const std::vector<std::string> lOnce = {
-      "Warning: 2 properties of the Camera of \"eye\" are not written: FBX 5 files cannot hold "
-      "them\n  \"UseMotionBlur\", \"GateFit\"",
+      "Warning: property \"UseMotionBlur\" of the Camera of \"eye" + kHeld,
+      "Warning: property \"GateFit\" of the Camera of \"eye" + kHeld,
       "Warning: property \"Lens Maker\" of \"eye" + kHeld};
   std::vector<std::string> lTwice = lOnce;
   lTwice.insert(lTwice.end(), lOnce.begin(), lOnce.end());
@@ -249,10 +248,11 @@ TEST_F(Fbx5CameraLight, ACameraNamesWhatTheBlockCannotHold) {
   EXPECT_EQ(WarningsOf("Model::plain"), std::vector<std::string>());
 }
 
-// A camera that holds many properties the FBX 5 layout has no place for
-// (one read from another program's file holds dozens) gives one line that
-// counts and names them, not one line per property; two such cameras give
-// that line once, counted twice.
+// A camera that holds many added properties the FBX 5 layout has no place
+// for (one read from another program's file holds dozens) gives one line
+// that counts and names them, not one line per property; two such cameras
+// give that line once, counted twice. (Each built-in value the layout
+// does not hold is a loss of its own, named on its own line.)
 TEST_F(Fbx5CameraLight, ManyPropertiesOfACameraAreOneLine) {
   for (const char* lName : {"eye", "eye2"}) {
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
@@ -324,18 +324,16 @@ TEST_F(Fbx5CameraLight, ALightKeepsWhatItsFieldsHoldAndNamesTheRest) {
     });
   }
   const std::string kHeld = "\" is not written: FBX 5 files cannot hold it";
-  // One line for the light's thirteen, one for its node's.
-  std::string lLightLine =
-      "Warning: 13 properties of the Light of \"lamp\" are not written: FBX 5 files cannot hold "
-      "them\n ";
+  std::vector<std::string> lOnce;
   for (const char* lName :
        {"DrawGroundProjection", "DrawFrontFacingVolumetricLight", "DrawVolumetricLight",
         "DecayType", "DecayStart", "EnableNearAttenuation", "NearAttenuationStart",
         "NearAttenuationEnd", "EnableFarAttenuation", "FarAttenuationStart", "FarAttenuationEnd",
         "CastShadows", "ShadowColor"}) {
-    lLightLine += std::string(lLightLine.back() == ' ' ? " \"" : ", \"") + lName + "\"";
+    lOnce.push_back(std::string("Warning: property \"") + lName + "\" of the Light of \"lamp" +
+                    kHeld);
   }
-  std::vector<std::string> lOnce = {lLightLine, "Warning: property \"HotSpot\" of \"lamp" + kHeld};
+  lOnce.push_back("Warning: property \"HotSpot\" of \"lamp" + kHeld);
   // The first write of each format warns; the second holds what the read
   // gave, which it writes whole.
   std::vector<std::string> lTwice = lOnce;

@@ -125,13 +125,15 @@ bool Holds(const KFbxProperty& pProperty, const double (&pValue)[4]) {
   }
 }
 
-// The warning for the properties pNames of pAttribute (pOfAttribute) or of
-// its node that the FBX 5 layout does not hold, one line for them all so
-// that an object losing many gives one line, not one per property: for
-// one, "property "<name>" of [the <kind> of ]"<owner>" is not written: FBX 5
-// files cannot hold it"; for more, "<count> properties of [the <kind> of
-// ]"<owner>" are not written: FBX 5 files cannot hold them" and, on a line
-// of its own that continues it, their names in quotes. Nothing for none.
+// The warning for the added properties pNames of pAttribute
+// (pOfAttribute) or of its node, or for one built-in value of pAttribute,
+// that the FBX 5 layout does not hold. For one, "property "<name>" of [the
+// <kind> of ]"<owner>" is not written: FBX 5 files cannot hold it"; for
+// more, one line for them all, so that an object holding many (one read
+// from another program's file holds dozens) gives one line, not one per
+// property: "<count> properties of [the <kind> of ]"<owner>" are not
+// written: FBX 5 files cannot hold them" and, on a line of its own that
+// continues it, their names in quotes. Nothing for none.
 void WarnNotHeld(KFbxWriterFbx& pWriter, const std::vector<KString>& pNames,
                  const KFbxNodeAttribute& pAttribute, bool pOfAttribute) {
   if (pNames.empty()) return;
@@ -167,19 +169,21 @@ void WarnNotHeld(KFbxWriterFbx& pWriter, const std::vector<KString>& pNames,
   ReportWriterWarning(pWriter, lText);
 }
 
-// The warning for the values of pUnheld that pAttribute holds other than
-// as a read gives them back and the properties added to pAttribute; then
-// the one for the properties added to its node (but user-defined ones,
-// which "UserProperty" holds).
+// One warning per value of pUnheld that pAttribute holds other than as a
+// read gives it back (each a loss of its own); then one for the properties
+// added to pAttribute, and one for those added to its node (but
+// user-defined ones, which "UserProperty" holds).
 template <size_t N>
 void WarnNotHeld(KFbxWriterFbx& pWriter, const KFbxNodeAttribute& pAttribute,
                  const UnheldValue (&pUnheld)[N]) {
-  // Copies: a property's name lives no longer than its handle.
-  std::vector<KString> lNames;
   for (const UnheldValue& lValue : pUnheld) {
     const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
-    if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) lNames.emplace_back(lProperty.GetName());
+    if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) {
+      WarnNotHeld(pWriter, {KString(lProperty.GetName())}, pAttribute, true);
+    }
   }
+  // Copies: a property's name lives no longer than its handle.
+  std::vector<KString> lNames;
   for (int i = 0; i < pAttribute.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pAttribute.GetProperty(i);
     if (!lProperty.IsStatic()) lNames.emplace_back(lProperty.GetName());
