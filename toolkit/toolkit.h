@@ -8,6 +8,7 @@
 #include "core/base/kalloc.h"
 #include "core/base/kasciitext.h"
 #include "core/base/kbyteorder.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/kerror.h"
 #include "core/base/kfbxlimitblock.h"
 #include "core/base/kfbxnodepivotset.h"

@@ -5,11 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/base/kasciitext.h"
+#include "core/base/kcompilersettings.h"
 
 namespace zevude_2006_11_1 {
 
@@ -37,7 +34,7 @@ const char* PlainTextEnd(const char* pText, const char* pEnd, char* pOut, size_t
   const auto lPlain = [](char pChar) {
     return (pChar >= 0x20 && pChar != 0x7F && pChar != '&' && pChar != ']') || pChar == '\n' || pChar == '\t';
   };
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const __m128i lSpace = _mm_set1_epi8(0x20);
   const __m128i lNewline = _mm_set1_epi8('\n');
   const __m128i lAmpersand = _mm_set1_epi8('&');
@@ -107,7 +104,7 @@ const char* PlainTextEnd(const char* pText, const char* pEnd, char* pOut, size_t
 // The first of the bytes pFirst, pSecond and pThird from pText on (before
 // pEnd); pEnd when none is there.
 const char* FindAnyOf3(const char* pText, const char* pEnd, char pFirst, char pSecond, char pThird) {
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const __m128i lFirst = _mm_set1_epi8(pFirst);
   const __m128i lSecond = _mm_set1_epi8(pSecond);
   const __m128i lThird = _mm_set1_epi8(pThird);

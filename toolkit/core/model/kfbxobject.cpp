@@ -8,6 +8,7 @@
 
 #include "core/base/kalloc.h"
 #include "core/base/kasciitext.h"
+#include "core/base/kcompilersettings.h"
 #include "core/engine/kpropertylayout.h"
 #include "core/model/internal/kfbxpropertyvalues.h"
 #include "core/model/kfbxclassregistry.h"
@@ -915,17 +916,13 @@ bool KFbxObject::StaticValueRun::SetFlagsAndValueAt(int pIndex, uint32_t pMask, 
   return SetFlagsAndValueAnyWay(pIndex, pMask, pFlags, pValue, pType);
 }
 
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+ZEVUDE_NOINLINE
 bool KFbxObject::StaticValueRun::SetFlagsAndValueAnyWay(int pIndex, uint32_t pMask, uint32_t pFlags,
                                                         const void* pValue, EFbxType pType) {
   return mObject.SetFlagsAndValueAt(pIndex, pMask, pFlags, pValue, pType);
 }
 
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+ZEVUDE_NOINLINE
 void KFbxObject::StaticValueRun::ForwardStatic(int pIndex) {
   KFbxProperty lProperty(&mObject, pIndex);
   mObject.ForwardPropertyToTakeNodes(lProperty);
