@@ -772,6 +772,9 @@ void KFbxWriter3DS::ReportOmissions() {
                    "reflection colours");
   ReportNotWritten(mMessage, lO.mConstantShading, "constant shading", "constant shadings", "3DS",
                    "constant (unlit) shading (written as Gouraud shading)");
+  Line(lO.mColorRanges, lO.mColorRanges == 1
+                            ? "material with a colour outside 0 to 1 clamped to it: 3DS holds material colours of 8 bits a component"
+                            : "materials with a colour outside 0 to 1 clamped to it: 3DS holds material colours of 8 bits a component");
   ReportUnheldMaps();
   ReportNotWritten(mMessage, lO.mSkeletons, "skeleton joint", "skeleton joints", "3DS",
                    "skeletons (their joints are written as dummies)");

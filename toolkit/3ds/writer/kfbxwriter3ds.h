@@ -255,6 +255,7 @@ class KFbxWriter3DS : public KFbxWriter {
     int mEmissions = 0;        // emission colours, written as an amount
     int mReflections = 0;      // reflection colours
     int mConstantShading = 0;  // constant surfaces, written Gouraud shaded
+    int mColorRanges = 0;      // materials with a colour outside 0 to 1
   };
   Placement PlacementOf(KFbxNode* pNode) const;
   // Whether pNode is written as a mesh, light or camera of its own (else a

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -311,6 +312,23 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     return true;
   };
   if (mBinary && FirstRecordNotOne()) return false;
+  // A text file holds no NUL byte: one among its first bytes (a right
+  // header followed by zeros) refuses the file before it is taken into
+  // memory, whatever its size.
+  const auto TextStartHoldsNul = [&]() {
+    unsigned char lStart[4096];
+    const bool lSeek = mCurrentFile->SetPosition(0) == 0;
+    const size_t lGot = lSeek ? mCurrentFile->Read(lStart, sizeof(lStart)) : 0;
+    mCurrentFile->ClearError();
+    mCurrentFile->SetPosition(lPosition);
+    const void* lNul = lGot > 0 ? std::memchr(lStart, 0, lGot) : nullptr;
+    if (!lNul) return false;
+    KString lText("File is corrupted: a text file holds no NUL byte, and this one holds one at offset ");
+    lText += static_cast<int>(static_cast<const unsigned char*>(lNul) - lStart);
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
+    return true;
+  };
+  if (!mBinary && TextStartHoldsNul()) return false;
   if (!LoadReadBuffer()) return false;
   if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
   mVersion2000 = mVersion > 1999;
