@@ -247,6 +247,9 @@ TEST_F(StagedFileFaultsTest, AFileCreatedBetweenStagingAndCommitIsNotReplaced) {
     int lError = 0;
     EXPECT_FALSE(lFiles.Commit(lError));
     EXPECT_EQ(lError, EEXIST);
+    // The reason names the file and tells that another program made it.
+    EXPECT_EQ(lFiles.GetFailureReason(), "another program made '" + PathOf("new.mtl") +
+                                             "' during the write; the file it made is kept");
     EXPECT_EQ(FileBytes(PathOf("new.mtl")), "another program's");
     EXPECT_EQ(FileBytes(PathOf("scene.obj")), lObj.mBytes);
     if (lCase.mLinks) {
@@ -566,6 +569,92 @@ TEST_F(StagedFileFaultsTest, ATargetReplacedAfterTheChecksIsNotReplacedInTurn) {
     EXPECT_EQ(StatusOf(PathOf("scene.mtl")).st_ino, lMtl.mInode);
     EXPECT_EQ(Listing(), (std::set<std::string>{"scene.mtl", "scene.obj"}));
   }
+}
+
+// A target that was missing, placed already, whose placing is undone
+// because a later target fails: another program saves over it right as it
+// is taken back (its name is moved off first and what moved is compared
+// with the file placed). The other program's save stays under the target's
+// name, and the reason says so; where it cannot go back (yet another file
+// came), it is kept under the name it was moved to, which the reason names.
+TEST_F(StagedFileFaultsTest, UndoingANewTargetKeepsASaveAnotherProgramMadeThere) {
+  struct Case {
+    const char* mName;
+    bool mNoReplace;     // renames that refuse to replace exist
+    bool mAnotherAfter;  // yet another file comes before the save can go back
+  };
+  const Case kCases[] = {
+      {"with renames that refuse to replace", true, false},
+      {"without them", false, false},
+      {"the save cannot go back", true, true},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    fs::remove(PathOf("new.mtl"));
+    FaultyCalls lCalls;
+    bool lSaved = false;
+    std::string lMovedTo;
+    lCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+      const std::string lTo = pTo;
+      if (lTo.find("third.txt") != std::string::npos) return Fail(EIO);
+      if (pFlags == RENAME_NOREPLACE && !lCase.mNoReplace) return Fail(EINVAL);
+      if (pFrom == PathOf("new.mtl") && !lSaved) {
+        // The undo takes the name: another program saves right before.
+        lSaved = true;
+        lMovedTo = lTo;
+        SaveByRename(PathOf("new.mtl"), "another program's save");
+      } else if (lSaved && lTo == PathOf("new.mtl") && lCase.mAnotherAfter) {
+        WriteBytes(PathOf("new.mtl"), "a third program's file");
+      }
+      return KFileCalls().Rename(pFrom, pTo, pFlags);
+    };
+    lCalls.mLink = [&](const char* pFrom, const char* pTo) {
+      if (lSaved && pTo == PathOf("new.mtl") && lCase.mAnotherAfter &&
+          !fs::exists(PathOf("new.mtl"))) {
+        WriteBytes(PathOf("new.mtl"), "a third program's file");
+      }
+      return KFileCalls().Link(pFrom, pTo);
+    };
+    KStagedFiles lFiles(lCalls);
+    Stage(lFiles, {"new.mtl", "third.txt"}, "new");
+    int lError = 0;
+    EXPECT_FALSE(lFiles.Commit(lError));
+    EXPECT_EQ(lError, EIO);
+    ASSERT_TRUE(lSaved);
+    const std::string lReason = lFiles.GetFailureReason();
+    if (lCase.mAnotherAfter) {
+      EXPECT_EQ(FileBytes(PathOf("new.mtl")), "a third program's file");
+      EXPECT_EQ(FileBytes(lMovedTo), "another program's save");
+      EXPECT_EQ(lReason, "Input/output error; the file another program put at '" +
+                             PathOf("new.mtl") + "' is now '" + lMovedTo + "'");
+      EXPECT_EQ(Listing(), (std::set<std::string>{"new.mtl", fs::path(lMovedTo).filename().string()}));
+    } else {
+      EXPECT_EQ(FileBytes(PathOf("new.mtl")), "another program's save");
+      EXPECT_EQ(lReason, "Input/output error; the file another program put at '" +
+                             PathOf("new.mtl") + "' during the write is kept");
+      EXPECT_EQ(Listing(), (std::set<std::string>{"new.mtl"}));
+    }
+    for (const std::string& lName : Listing()) fs::remove(PathOf(lName));
+  }
+}
+
+// A new target taken back with nobody racing: it goes, and nothing of the
+// write stays.
+TEST_F(StagedFileFaultsTest, UndoingANewTargetRemovesIt) {
+  FaultyCalls lCalls;
+  lCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+    if (std::string(pTo).find("third.txt") != std::string::npos) return Fail(EIO);
+    return KFileCalls().Rename(pFrom, pTo, pFlags);
+  };
+  WriteBytes(PathOf("old.obj"), "old obj");
+  KStagedFiles lFiles(lCalls);
+  Stage(lFiles, {"old.obj", "new.mtl", "third.txt"}, "new");
+  int lError = 0;
+  EXPECT_FALSE(lFiles.Commit(lError));
+  EXPECT_EQ(lError, EIO);
+  EXPECT_EQ(lFiles.GetFailureReason(), "Input/output error");
+  EXPECT_EQ(FileBytes(PathOf("old.obj")), "old obj");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"old.obj"}));
 }
 
 // A reservation the file system cuts short with ENOSPC after taking part of

@@ -310,9 +310,19 @@ void KStagedFiles::Undo(Staged& pStaged) {
     case eRename:
       if (!pStaged.mExisted) {
         // Only the new file goes back: a file another program put there
-        // since stays.
-        lUndone = NameLeadsTo(pStaged.mTarget, TemporaryIdentity(pStaged)) &&
-                  mCalls->Rename(pStaged.mTarget.c_str(), pStaged.mTemporary.c_str(), 0) == 0;
+        // since stays, whenever it came.
+        bool lForeign = false;
+        bool lForeignAtTemporary = false;
+        lUndone = TakeBackPlaced(*mCalls, pStaged.mTarget, pStaged.mTemporary,
+                                 TemporaryIdentity(pStaged), lForeign, lForeignAtTemporary);
+        if (lForeignAtTemporary) {
+          mFailureNotes += "; the file another program put at '" + pStaged.mTarget +
+                           "' is now '" + pStaged.mTemporary + "'";
+          pStaged.mTemporary.clear();
+        } else if (lForeign) {
+          mFailureNotes += "; the file another program put at '" + pStaged.mTarget +
+                           "' during the write is kept";
+        }
       } else if (pStaged.mKeptAs == eSecondName) {
         bool lForeign = false;
         lUndone = ReplaceChecked(*mCalls, pStaged.mKept, pStaged.mTarget,
@@ -407,10 +417,15 @@ bool KStagedFiles::Commit(int& pError) {
     }
     // Rule: the reason names what another program did, and where old
     // content stays that could not be put back.
-    mFailureReason = pError == ESTALE && lFailed
-                         ? "another program replaced '" + lFailed->mTarget +
-                               "' during the write; the file it put there is kept"
-                         : std::string(SystemErrorText(pError).Buffer());
+    if (pError == ESTALE && lFailed) {
+      mFailureReason = "another program replaced '" + lFailed->mTarget +
+                       "' during the write; the file it put there is kept";
+    } else if (pError == EEXIST && lFailed && !lFailed->mExisted) {
+      mFailureReason = "another program made '" + lFailed->mTarget +
+                       "' during the write; the file it made is kept";
+    } else {
+      mFailureReason = SystemErrorText(pError).Buffer();
+    }
     for (const Staged& lStaged : mFiles) {
       if (lStaged.mProgress == eStranded && lStaged.mKeptAs != eNothingKept) {
         mFailureReason += "; the old content of '" + lStaged.mTarget +

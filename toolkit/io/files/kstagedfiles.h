@@ -92,14 +92,17 @@ class KStagedFiles {
   // last. False with the system's error number in pError when a file
   // cannot be put in place (EEXIST for a file that appeared where none
   // was, ESTALE for a target another program replaced, or the error of a
-  // flush): every target is then as it was, no room reserved for it stays,
+  // flush): every target is then as it was (or holds what another program
+  // put there meanwhile, never removed), no room reserved for it stays,
   // every temporary file is removed, and GetFailureReason tells why in
   // words. The list is empty afterwards. The calls' BeginCommit and
   // EndCommit bracket the whole commit.
   bool Commit(int& pError);
   // Why the last Commit failed, in words: the system's text of the error,
-  // or which target another program replaced; then, for each target whose
-  // old content could not be put back, the file that holds it. Empty
+  // or which target another program replaced or made where none was; then,
+  // for each target whose old content could not be put back, the file that
+  // holds it, and each file another program put at a target meanwhile that
+  // is kept (or, when it could not go back, the name it is under). Empty
   // after a commit that succeeded.
   const std::string& GetFailureReason() const { return mFailureReason; }
   // Removes every temporary file not yet put in place; the list is empty
