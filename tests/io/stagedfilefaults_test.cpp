@@ -56,7 +56,12 @@ class FaultyCalls : public KFileCalls {
   std::function<long(int, const void*, size_t, std::uint64_t)> mWriteAt;
   std::function<int(int, std::uint64_t)> mReserve;
   std::function<int(int)> mSync;
+  std::function<int(const char*, std::uint32_t)> mCreateExclusive;
 
+  int CreateExclusive(const char* pPath, std::uint32_t pMode) override {
+    return mCreateExclusive ? mCreateExclusive(pPath, pMode)
+                            : KFileCalls::CreateExclusive(pPath, pMode);
+  }
   long WriteAt(int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) override {
     return mWriteAt ? mWriteAt(pFile, pData, pSize, pOffset)
                     : KFileCalls::WriteAt(pFile, pData, pSize, pOffset);
@@ -848,6 +853,41 @@ TEST_F(StagedFileFlushesTest, OldContentThatCannotBePutBackIsNamed) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"renamed.dae", "linked.obj", "second-name.obj",
                                               fs::path(lLinkedKept).filename().string(),
                                               fs::path(lRenamedKept).filename().string()}));
+}
+
+// A texture copy that the output's folder refuses (as a folder that may
+// not be written in refuses new files): the write fails with that reason,
+// in the system's words and naming the copy, not as a full disk; every file
+// stays as it was.
+TEST_F(StagedFileFaultsTest, ARefusedTextureCopyFailsTheWriteWithItsOwnReason) {
+  fs::create_directories(PathOf("maps"));
+  WriteBytes(PathOf("maps/brick.png"), "PNG bytes");
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  test::AddTexturedTriangle(*mManager, *lScene, PathOf("maps/brick.png"));
+  FaultyCalls lCalls;
+  lCalls.mCreateExclusive = [](const char* pPath, std::uint32_t pMode) {
+    if (std::string(pPath).find("/.brick.png.") != std::string::npos) return Fail(EACCES);
+    return KFileCalls().CreateExclusive(pPath, pMode);
+  };
+  for (const char* lName : {"scene.obj", "scene.3ds"}) {
+    SCOPED_TRACE(lName);
+    WriteBytes(PathOf(lName), "old scene");
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(
+        GetIOPluginRegistry()->FindWriterByExtension(fs::path(lName).extension().c_str() + 1));
+    lExporter->SetFileCalls(&lCalls);
+    ASSERT_TRUE(lExporter->Initialize(PathOf(lName).c_str()));
+    EXPECT_FALSE(lExporter->Export(*lScene));
+    EXPECT_EQ(lExporter->GetLastErrorID(), KFbxIO::eOutOfDiskSpace);
+    EXPECT_STREQ(lExporter->GetLastErrorString(),
+                 ("Unable to write the texture file copy \"" + PathOf("brick.png") +
+                  "\": Permission denied")
+                     .c_str());
+    lExporter->Destroy();
+    EXPECT_EQ(FileBytes(PathOf(lName)), "old scene");
+    EXPECT_EQ(Listing(), (std::set<std::string>{"maps", lName}));
+    fs::remove(PathOf(lName));
+  }
 }
 
 // The same through the exporter: a target written in place that cannot be
