@@ -306,8 +306,11 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
       lRegistry->ChooseReaderFormat(pRequest.mInput.c_str(), &lByName, &lByContent);
   // A name without extension whose content shows no format names no reader:
   // refused. One whose content shows a format (an FBX file named "scene") is
-  // read as that format, as the library reads it.
-  if (lReader < 0 || (lInputExtension.empty() && lByContent < 0)) {
+  // read as that format, as the library reads it. An empty file is read, so
+  // that it gets the library's answer, the one it gets under any name.
+  const bool lEmptyInput = stat(pRequest.mInput.c_str(), &lInputStatus) == 0 &&
+                           S_ISREG(lInputStatus.st_mode) && lInputStatus.st_size == 0;
+  if (!lEmptyInput && (lReader < 0 || (lInputExtension.empty() && lByContent < 0))) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
                                 NoFormatText("reader", lInputExtension) +
                                 " (readable: " + ReadableExtensions(*lRegistry) + ")");
