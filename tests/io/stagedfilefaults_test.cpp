@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -127,6 +128,23 @@ class StagedFileFaultsTest : public test::FolderTest {
 
   Was WasOf(const std::string& pName) {
     return {FileBytes(PathOf(pName)), StatusOf(PathOf(pName)).st_ino};
+  }
+
+  // Exports pScene to pName in the folder with writer pFormat, its file
+  // calls made through pCalls; "written", or the exporter's error id, ": "
+  // and its text.
+  std::string ExportThrough(KFileCalls& pCalls, KFbxScene& pScene, int pFormat,
+                            const std::string& pName) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pFormat);
+    lExporter->SetFileCalls(&pCalls);
+    const bool lWritten =
+        lExporter->Initialize(PathOf(pName).c_str()) && lExporter->Export(pScene);
+    const std::string lText = lWritten ? std::string("written")
+                                       : std::to_string(lExporter->GetLastErrorID()) + ": " +
+                                             lExporter->GetLastErrorString();
+    lExporter->Destroy();
+    return lText;
   }
 };
 
@@ -872,21 +890,86 @@ TEST_F(StagedFileFaultsTest, ARefusedTextureCopyFailsTheWriteWithItsOwnReason) {
   for (const char* lName : {"scene.obj", "scene.3ds"}) {
     SCOPED_TRACE(lName);
     WriteBytes(PathOf(lName), "old scene");
-    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-    lExporter->SetFileFormat(
-        GetIOPluginRegistry()->FindWriterByExtension(fs::path(lName).extension().c_str() + 1));
-    lExporter->SetFileCalls(&lCalls);
-    ASSERT_TRUE(lExporter->Initialize(PathOf(lName).c_str()));
-    EXPECT_FALSE(lExporter->Export(*lScene));
-    EXPECT_EQ(lExporter->GetLastErrorID(), KFbxIO::eOutOfDiskSpace);
-    EXPECT_STREQ(lExporter->GetLastErrorString(),
-                 ("Unable to write the texture file copy \"" + PathOf("brick.png") +
-                  "\": Permission denied")
-                     .c_str());
-    lExporter->Destroy();
+    const int lFormat =
+        GetIOPluginRegistry()->FindWriterByExtension(fs::path(lName).extension().c_str() + 1);
+    EXPECT_EQ(ExportThrough(lCalls, *lScene, lFormat, lName),
+              std::to_string(KFbxIO::eOutOfDiskSpace) +
+                  ": Unable to write the texture file copy \"" + PathOf("brick.png") +
+                  "\": Permission denied");
     EXPECT_EQ(FileBytes(PathOf(lName)), "old scene");
     EXPECT_EQ(Listing(), (std::set<std::string>{"maps", lName}));
     fs::remove(PathOf(lName));
+  }
+}
+
+// Another program makes the material library right as the OBJ file's
+// files are put in place: the export fails with a reason that names that
+// file and says another program made it; its file and the old OBJ file
+// stay whole.
+TEST_F(StagedFileFaultsTest, TheExporterNamesTheFileAnotherProgramMade) {
+  fs::create_directories(PathOf("maps"));
+  WriteBytes(PathOf("maps/brick.png"), "PNG bytes");
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  test::AddTexturedTriangle(*mManager, *lScene, PathOf("maps/brick.png"));
+  WriteBytes(PathOf("scene.obj"), "old scene");
+  FaultyCalls lCalls;
+  const auto lRace = [&](const char* pTo) {
+    if (pTo == PathOf("scene.mtl") && !fs::exists(PathOf("scene.mtl"))) {
+      WriteBytes(PathOf("scene.mtl"), "another program's library");
+    }
+  };
+  lCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+    lRace(pTo);
+    return KFileCalls().Rename(pFrom, pTo, pFlags);
+  };
+  lCalls.mLink = [&](const char* pFrom, const char* pTo) {
+    lRace(pTo);
+    return KFileCalls().Link(pFrom, pTo);
+  };
+  EXPECT_EQ(ExportThrough(lCalls, *lScene, eFbxWriterObj, "scene.obj"),
+            std::to_string(KFbxIO::eFileNotCreated) +
+                ": File not created: another program made '" + PathOf("scene.mtl") +
+                "' during the write; the file it made is kept");
+  EXPECT_EQ(FileBytes(PathOf("scene.mtl")), "another program's library");
+  EXPECT_EQ(FileBytes(PathOf("scene.obj")), "old scene");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"maps", "scene.obj", "scene.mtl"}));
+}
+
+// A write of the output itself that fails for a reason other than a full
+// disk (here a file the system refuses every write on, as a device fault
+// refuses them): every writer says so in the system's words, not as "Out
+// of disk space", and the file that was there stays.
+TEST_F(StagedFileFaultsTest, AFailedWriteOfTheOutputSaysWhyInTheSystemsWords) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  test::AddTexturedTriangle(*mManager, *lScene, PathOf("brick.png"));
+  FaultyCalls lCalls;
+  lCalls.mCreateExclusive = [](const char* pPath, std::uint32_t pMode) {
+    const int lFile = KFileCalls().CreateExclusive(pPath, pMode);
+    if (lFile < 0) return lFile;
+    // The staged file is made, but what is written goes to a file sealed
+    // against writes: every write fails with EPERM.
+    close(lFile);
+    const int lSealed = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (lSealed >= 0) fcntl(lSealed, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK);
+    return lSealed;
+  };
+  struct Case {
+    const char* mName;
+    int mFormat;
+  };
+  const Case kCases[] = {{"scene.dae", eFbxWriterCollada},    {"scene.fbx", eFbxWriterFbx6Binary},
+                         {"ascii.fbx", eFbxWriterFbx6Ascii},  {"five.fbx", eFbxWriterFbx5Binary},
+                         {"scene.obj", eFbxWriterObj},        {"scene.3ds", eFbxWriter3ds},
+                         {"scene.dxf", eFbxWriterDxf}};
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    WriteBytes(PathOf(lCase.mName), "old scene");
+    EXPECT_EQ(ExportThrough(lCalls, *lScene, lCase.mFormat, lCase.mName),
+              std::to_string(KFbxIO::eOutOfDiskSpace) +
+                  ": Unable to write the file: Operation not permitted");
+    EXPECT_EQ(FileBytes(PathOf(lCase.mName)), "old scene");
+    EXPECT_EQ(Listing(), (std::set<std::string>{lCase.mName}));
+    fs::remove(PathOf(lCase.mName));
   }
 }
 
@@ -909,14 +992,10 @@ TEST_F(StagedFileFaultsTest, TheExportersErrorNamesTheFileThatHoldsOldContent) {
     return KFileCalls().WriteAt(pFile, pData, pSize, pOffset);
   };
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
-  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-  lExporter->SetFileFormat(GetIOPluginRegistry()->FindWriterByExtension("dxf"));
-  lExporter->SetFileCalls(&lCalls);
-  ASSERT_TRUE(lExporter->Initialize(PathOf("linked.dxf").c_str()));
-  EXPECT_FALSE(lExporter->Export(*lScene));
-  const std::string lText = lExporter->GetLastErrorString();
-  lExporter->Destroy();
-  EXPECT_EQ(lText.rfind("File not created: Input/output error; the old content of '", 0), 0u)
+  const std::string lText = ExportThrough(lCalls, *lScene, eFbxWriterDxf, "linked.dxf");
+  const std::string lStart = std::to_string(KFbxIO::eFileNotCreated) + ": ";
+  EXPECT_EQ(lText.rfind(lStart + "File not created: Input/output error; the old content of '", 0),
+            0u)
       << lText;
   const std::string lKept = KeptIn(lText, PathOf("linked.dxf"));
   ASSERT_FALSE(lKept.empty()) << lText;
