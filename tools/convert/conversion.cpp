@@ -308,12 +308,19 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
   // refused. One whose content shows a format (an FBX file named "scene") is
   // read as that format, as the library reads it. An empty file is read, so
   // that it gets the library's answer, the one it gets under any name.
-  const bool lEmptyInput = stat(pRequest.mInput.c_str(), &lInputStatus) == 0 &&
-                           S_ISREG(lInputStatus.st_mode) && lInputStatus.st_size == 0;
+  // A name without extension that leads to no file has no content to show
+  // a format: the system's reason is the one told.
+  errno = 0;
+  const bool lInputThere = stat(pRequest.mInput.c_str(), &lInputStatus) == 0;
+  const int lInputError = lInputThere ? 0 : errno ? errno : ENOENT;
+  const bool lEmptyInput =
+      lInputThere && S_ISREG(lInputStatus.st_mode) && lInputStatus.st_size == 0;
   if (!lEmptyInput && (lReader < 0 || (lInputExtension.empty() && lByContent < 0))) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
-                                NoFormatText("reader", lInputExtension) +
-                                " (readable: " + ReadableExtensions(*lRegistry) + ")");
+                                (lInputExtension.empty() && !lInputThere
+                                     ? std::string(std::strerror(lInputError))
+                                     : NoFormatText("reader", lInputExtension) + " (readable: " +
+                                           ReadableExtensions(*lRegistry) + ")"));
     return kExitReadFailed;
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
