@@ -71,6 +71,10 @@ const FailureCase kFailures[] = {
     {"InputWithoutExtension", {"{dir}/scene", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/scene': no reader for files without an extension (readable: fbx, dxf, "
      "3ds, obj, dae)"},
+    // A name without extension that leads to no file: no content to tell a
+    // format by, the system's reason.
+    {"MissingInputWithoutExtension", {"{dir}/missing", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/missing': No such file or directory"},
     {"TruncatedFbx", {"{dir}/truncated.fbx", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/truncated.fbx': File is corrupted: section 0, record \"Objects\" at "
      "offset 974: an end offset past the end of its block (88481)"},

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "io/files/kstagedfiles.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -158,7 +160,10 @@ bool EqualsNoCase(const char* pText, size_t pLength, const char* pWord) {
 }  // namespace
 
 bool ColladaFileInput::Open(const char* pFileName) {
-  mFile = pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  // A regular file only, never waited on: a FIFO put in the file's place
+  // after the reader looked at it is refused, not read twice.
+  int lError = 0;
+  mFile = OpenFileForReading(pFileName, lError);
   if (!mFile) return false;
   const int lFirst = std::fgetc(mFile);
   if (lFirst == 0x1f || lFirst == 0xfd || std::fseek(mFile, 0, SEEK_SET) != 0) {

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   // instead of ending the program: the failure is then reported, and the
   // file that was at OUT stays as it was.
   signal(SIGXFSZ, SIG_IGN);
-  // Ctrl-C or SIGTERM during the write removes what it staged and says so.
+  // Ctrl-C, SIGTERM, SIGHUP or SIGQUIT during the write removes what it
+  // staged and says so.
   InstallStopHandlers();
   ConvertRequest lRequest;
   std::string lError;

@@ -91,7 +91,6 @@ KFbxWriter3DS::~KFbxWriter3DS() {
 bool KFbxWriter3DS::FileCreate(const char* pFileName) {
   FtkClearErrors(mContext);
   mError.ClearLastError();
-  mCopyError = 0;
   if (mFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
   int lSystemError = ENOENT;
@@ -271,19 +270,15 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
   if (!SaveDatabase()) {
     const int lSystemError = errno;
     if (DiskFailed()) {
-      mError.SetLastError(eOutOfDiskSpace,
-                          WithSystemReason("Out of disk space", lSystemError ? lSystemError : EIO).Buffer());
+      mError.SetLastError(eOutOfDiskSpace, WriteFailureText(lSystemError ? lSystemError : EIO).Buffer());
     } else {
       ToolkitFailed();
     }
     ReleaseToolkit();
     return false;
   }
-  if (mCopyError != 0) {
-    // A texture copy that could not be written: the write is not whole.
-    mError.SetLastError(eOutOfDiskSpace, WithSystemReason("Out of disk space", mCopyError).Buffer());
-    return false;
-  }
+  // A texture copy that could not be written: the write is not whole.
+  if (mTextureCopies.ReportFailure(*this)) return false;
   // Directional lights are written as dummies: the node stays, the light
   // does not.
   if (mLight) {

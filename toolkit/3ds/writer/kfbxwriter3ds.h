@@ -347,8 +347,6 @@ class KFbxWriter3DS : public KFbxWriter {
   FtkContext mContext;  // the toolkit state of this writer's writes
   FtkFile* mFile;
   KString mFileName;  // the path FileCreate was given
-  // The system's error number of a texture copy that failed; 0 when none.
-  int mCopyError = 0;
   FtkDatabase* mDatabase;
   FtkMeshSettings* mMeshSettings;
   double mRescaleFactor;

@@ -325,8 +325,7 @@ std::string KFbxWriter3DS::TextureCopyName(const char* pFull) {
   return mTextureCopies.Place(
       *this, pFull, lShort,
       lShort.size() <= 12 ? nullptr : "3DS holds texture file names of up to 12 characters",
-      [&lExtension](int pNumber) { return "tex" + std::to_string(pNumber) + lExtension; },
-      mCopyError);
+      [&lExtension](int pNumber) { return "tex" + std::to_string(pNumber) + lExtension; });
 }
 
 }  // namespace zevude_2006_11_1

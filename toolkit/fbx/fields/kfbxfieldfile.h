@@ -406,6 +406,10 @@ class KFbxFieldFile : public KFbx {
   // The system's error number of the last create whose file did not open; 0
   // when none.
   int GetCreateError() const { return mCreateError; }
+  // The system's error number of the failed transfer that set error 11
+  // ("no space left", whatever the system said: a full disk, a refusal, a
+  // fault of the device); 0 when none, or when the system named none.
+  int GetWriteError() const { return mWriteError; }
   // As ProjectCreate, on the memory buffer pBuffer of pSize bytes
   // (allocated with KMalloc; the file grows it with KRealloc, ProjectClose
   // hands it back). No names, nothing on disk.
@@ -887,6 +891,7 @@ class KFbxFieldFile : public KFbx {
   bool mProject;           // opened or created by a project operation
   int mCreateError = 0;    // the system's error of the last failed create
   int mOpenError = 0;      // the system's error of the last failed open for reading
+  int mWriteError = 0;     // the system's error of the failed transfer (GetWriteError)
   // Every media path embedded or extracted during this use of the file; the
   // value is 1 + the index in mMediaTargets of where the media lies on disk.
   std::unique_ptr<KSortedStringMap> mEmbeddedFiles;

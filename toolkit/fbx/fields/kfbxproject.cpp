@@ -19,6 +19,7 @@
 #include "fbx/fields/kfbxfieldfile.h"
 #include "io/files/kstagedfiles.h"
 #include "io/files/kfbxfileheaderinfo.h"
+#include "os/widetext.h"
 
 namespace zevude_2006_11_1 {
 
@@ -168,10 +169,13 @@ bool KFbxFieldFile::ReadEncryptionKeyBlock(long pPosition, unsigned char pKey[16
 // Opening ------------------------------------------------------------------------------------
 
 bool KFbxFieldFile::OpenBaseFileForReading(const char* pPath) {
-  // Read-only, always: opening a file never changes it.
-  errno = 0;
-  if (!mBaseFile->Open(pPath, 0, false)) {
-    mOpenError = errno;
+  // Read-only, always: opening a file never changes it. Only a regular
+  // file, never waited on: a FIFO named as the file or as its project file
+  // is refused rather than waited on for ever.
+  FILE* lStream = OpenFileForReading(os::NativePath(pPath).c_str(), mOpenError);
+  if (!lStream) return false;
+  if (!mBaseFile->OpenStream(lStream, pPath, true)) {
+    mOpenError = EIO;
     return false;
   }
   mOpenMode = 0;
@@ -181,7 +185,7 @@ bool KFbxFieldFile::OpenBaseFileForReading(const char* pPath) {
 void KFbxFieldFile::SetOpenError() {
   // The reason alone: the caller names the file.
   KString lText("Unable to open file");
-  if (mOpenError != 0) lText = WithSystemReason(lText.Buffer(), mOpenError);
+  if (mOpenError != 0) lText = WithFileReason(lText.Buffer(), mOpenError);
   mError.SetLastError(eFileNotOpened, lText.Buffer());
 }
 
@@ -495,6 +499,7 @@ void KFbxFieldFile::ProjectReset() {
   mExtractionFolders.clear();
   mEmbeddedFiles->Clear();
   mMediaTargets.clear();
+  mWriteError = 0;
 }
 
 }  // namespace zevude_2006_11_1
