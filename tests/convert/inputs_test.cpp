@@ -286,11 +286,11 @@ TEST_F(ConvertTest, AnOutputLinkedToStandardOutputIsWrittenThere) {
   ASSERT_EQ(symlink("/dev/stdout", PathOf("out.dae").c_str()), 0);
   ASSERT_EQ(symlink("/dev/stdout", PathOf("out.fbx").c_str()), 0);
   // Standard output a file: every format goes into it.
-  RunResult lRun = RunConvert({lSource, PathOf("out.dae")});
+  RunResult lRun = RunConvertProgram({lSource, PathOf("out.dae")});
   EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   EXPECT_NE(lRun.mOut.find("<COLLADA"), std::string::npos);
   EXPECT_NE(lRun.mOut.find("</COLLADA>"), std::string::npos);
-  lRun = RunConvert({lSource, PathOf("out.fbx")});
+  lRun = RunConvertProgram({lSource, PathOf("out.fbx")});
   EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   WriteText(PathOf("through-stdout.fbx"), lRun.mOut);
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
