@@ -239,7 +239,8 @@ TEST(NumberTextDecimal, CommonDecimalsInListsAreAllRead) {
     while (lRead < lCount) {
       const size_t lPiece = 1 + lRandom() % 16;
       const size_t lBulk =
-          ReadCommonNumbers<TestSeparators>(lAt, lListEnd, lValues.data() + lRead, std::min(lPiece, lCount - lRead));
+          ReadCommonNumbers<TestSeparators>(lAt, lListEnd, lList.End(), lValues.data() + lRead,
+                                            std::min(lPiece, lCount - lRead));
       lRead += lBulk;
       if (lBulk > 0) continue;
       while (TestSeparators::kBetween.Has(*lAt)) ++lAt;
@@ -320,10 +321,10 @@ TEST(NumberTextDecimal, NumbersEndOnlyAtTheirSeparators) {
   // The list stops at the first number its separators do not end.
   const char* lAt = lExact.Begin() + 4;
   std::vector<double> lValues(8);
-  EXPECT_EQ(ReadCommonNumbers<Blanks>(lAt, lExact.End(), lValues.data(), lValues.size()), 0u);
+  EXPECT_EQ(ReadCommonNumbers<Blanks>(lAt, lExact.End(), lExact.End(), lValues.data(), lValues.size()), 0u);
   EXPECT_EQ(lAt, lExact.Begin() + 4);
   lAt = lExact.Begin() + 9;
-  EXPECT_EQ(ReadCommonNumbers<Blanks>(lAt, lExact.End(), lValues.data(), lValues.size()), 3u);
+  EXPECT_EQ(ReadCommonNumbers<Blanks>(lAt, lExact.End(), lExact.End(), lValues.data(), lValues.size()), 3u);
   EXPECT_EQ(lAt, lEnd);
   EXPECT_EQ(lValues[0], 3.5);
   EXPECT_EQ(lValues[1], -4.0);
@@ -383,6 +384,47 @@ TEST(NumberTextDecimal, CommonIntegersAreAllRead) {
     EXPECT_EQ(ReadCommonNumber<NumberPrefix>(lExact.Begin(), lExact.End(), lExact.End(), lValue), nullptr)
         << lText;
     EXPECT_EQ(lValue, -7) << lText;
+  }
+}
+
+// Lists of integers are read whole, each number in place where a byte that
+// is no digit follows the list (a line end, or the zero after a text), and
+// the last ones from a copy where the list ends what may be read.
+TEST(NumberTextDecimal, CommonIntegersInListsAreAllRead) {
+  std::mt19937_64 lRandom(31);
+  const char* const kBetween[] = {",", " ", "\n", ", ", ",,"};
+  for (int lRound = 0; lRound < 4000; ++lRound) {
+    std::vector<int> lExpected;
+    std::string lText;
+    const size_t lCount = 1 + lRandom() % 40;
+    for (size_t k = 0; k < lCount; ++k) {
+      const int lDigits = 1 + static_cast<int>(lRandom() % 9);
+      std::string lNumber = lRandom() % 3 == 0 ? "-" : "";
+      for (int d = 0; d < lDigits; ++d) lNumber += static_cast<char>('0' + lRandom() % 10);
+      int lValue = 0;
+      std::from_chars(lNumber.data(), lNumber.data() + lNumber.size(), lValue);
+      lExpected.push_back(lValue);
+      lText += (k > 0 ? kBetween[lRandom() % 5] : "") + lNumber;
+    }
+    for (const char* lAfter : {"\n", ""}) {
+      const ExactText lList(lText + lAfter);
+      const char* const lListEnd = lList.Begin() + lText.size();
+      std::vector<int> lValues(lCount, -7);
+      const char* lAt = lList.Begin();
+      size_t lRead = 0;
+      while (lRead < lCount) {
+        const size_t lBulk =
+            ReadCommonNumbers<TestSeparators>(lAt, lListEnd, lList.End(), lValues.data() + lRead, lCount - lRead);
+        lRead += lBulk;
+        if (lBulk > 0) continue;
+        while (TestSeparators::kBetween.Has(*lAt)) ++lAt;
+        const char* const lStop = ReadCommonNumber<TestSeparators>(lAt, lListEnd, lList.End(), lValues[lRead]);
+        ASSERT_NE(lStop, nullptr) << "number " << lRead << " of " << lText;
+        lAt = lStop;
+        ++lRead;
+      }
+      ASSERT_EQ(lValues, lExpected) << lText;
+    }
   }
 }
 

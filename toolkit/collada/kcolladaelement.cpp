@@ -551,7 +551,8 @@ void AppendList(const char* pText, size_t pLength, std::vector<T>& pArray, Other
       pArray.insert(pArray.end(), lBlock, lOut);
       lOut = lBlock;
     }
-    lOut += ReadCommonNumbers<Separators>(lCursor, lTextEnd, lOut, static_cast<size_t>(lBlockEnd - lOut));
+    lOut += ReadCommonNumbers<Separators>(lCursor, lTextEnd, lTextEnd + 1, lOut,
+                                          static_cast<size_t>(lBlockEnd - lOut));
     if (lOut == lBlockEnd) continue;
     // The run stopped before a token of another form or near the end of
     // the text: one token.

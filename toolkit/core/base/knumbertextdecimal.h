@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Whether the build reads sixteen bytes of digits at once (the SSE2 steps
 // every x86-64 processor has); else the same steps a byte at a time.
@@ -70,20 +71,35 @@ inline size_t ReadCommonNumberInRoom(const char* pText, int& pValue);
 // a text that ends at pEnd of which the bytes up to pReadable (pEnd or
 // later) may be read: its end when it is followed by a byte of
 // Separators::kAfter or ends the text; null (pValue unchanged) for any
-// other text, which the caller reads with the general conversion. Near
-// pReadable the text is read from a copy.
+// other text, which the caller reads with the general conversion. Read
+// where it lies when the bytes after it may be read (InPlace), else from a
+// copy.
 template <typename Separators, typename T>
 inline const char* ReadCommonNumber(const char* pText, const char* pEnd, const char* pReadable, T& pValue);
 
-// The numbers of a list from pAt, which ends at pEnd, into pValues (up to
-// pCount of them): past the bytes of Separators::kBetween, each number
-// followed by a byte of Separators::kAfter, while kNumberRoom bytes of the
-// list lie ahead. The count read; pAt then at the end of the last number
-// read (unchanged when none is), from where the caller reads the next one
-// with ReadCommonNumber or the general conversion. A value may be stored for the
+// The numbers of a list from pAt, which ends at pEnd (the bytes up to
+// pReadable may be read), into pValues (up to pCount of them): past the
+// bytes of Separators::kBetween, each number followed by a byte of
+// Separators::kAfter or by pEnd, while each can be read in place (InPlace).
+// The count read; pAt then at the end of the last number read
+// (unchanged when none is), from where the caller reads the next one with
+// ReadCommonNumber or the general conversion. A value may be stored for the
 // number after the last one counted.
 template <typename Separators, typename T>
-inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, T* pValues, size_t pCount);
+inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, const char* pReadable, T* pValues,
+                                size_t pCount);
+
+// Whether a number of type T at pText, in a text that ends at pEnd, may be
+// read where it lies (ReadCommonNumberInRoom) and end before pEnd or at
+// it: when kNumberRoom bytes from pText lie before pEnd, or for an integer
+// (whose digits are read one by one up to the first other byte) when
+// EndsBeforeNoDigit.
+template <typename T>
+inline bool InPlace(const char* pText, const char* pEnd, const char* pReadable);
+// Whether the byte at pEnd may be read and is no digit, for an integer:
+// then an integer at any place before pEnd is read where it lies.
+template <typename T>
+inline bool EndsBeforeNoDigit(const char* pEnd, const char* pReadable);
 
 // The double nearest to pDigits / 10^pDecimals (ties to the even one), the
 // value from_chars gives for the decimal text of those digits with
@@ -419,25 +435,54 @@ inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
   return StoreDecimal(lDigits, lDecimals, lMinus, lMinus + lSpan, pValue);
 }
 
-// One to nine digits, digit by digit (most numbers of lists of integers
-// have one to four).
+// The one to nine digits at pText, then a byte that is no digit: their
+// value into pValue and their end; null for none or more than nine. Digit
+// by digit: most numbers of lists of integers have one to four.
+inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
+  uint32_t lValue = static_cast<unsigned char>(*pText) - static_cast<unsigned>('0');
+  if (lValue >= 10u) return nullptr;
+  const char* const lNinth = pText + 8;
+  for (uint32_t lDigit; (lDigit = static_cast<unsigned char>(*++pText) - static_cast<unsigned>('0')) < 10u;) {
+    if (pText > lNinth) return nullptr;
+    lValue = lValue * 10 + lDigit;
+  }
+  pValue = lValue;
+  return pText;
+}
+
+// The digits, or a minus and the digits (a third of the numbers of some
+// lists of integers: the steps for the others take no account of it).
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
 inline size_t ReadCommonNumberInRoom(const char* pText, int& pValue) {
-  const size_t lMinus = *pText == '-';
-  const char* const p = pText + lMinus;
-  unsigned lDigit = static_cast<unsigned char>(p[0]) - static_cast<unsigned>('0');
-  if (lDigit >= 10u) return *pText == '+' ? ReadCommonNumberAfterPlus(pText, pValue) : 0;
-  uint32_t lValue = lDigit;
-  size_t lCount = 1;
-  while ((lDigit = static_cast<unsigned char>(p[lCount]) - static_cast<unsigned>('0')) < 10u) {
-    if (lCount == 9) return 0;
-    lValue = lValue * 10 + lDigit;
-    ++lCount;
+  uint32_t lValue;
+  if (const char* const lEnd = NineDigitsInRoom(pText, lValue)) {
+    pValue = static_cast<int>(lValue);
+    return static_cast<size_t>(lEnd - pText);
   }
-  pValue = lMinus ? -static_cast<int>(lValue) : static_cast<int>(lValue);
-  return lMinus + lCount;
+  if (*pText == '-') {
+    const char* const lEnd = NineDigitsInRoom(pText + 1, lValue);
+    if (!lEnd) return 0;
+    pValue = -static_cast<int>(lValue);
+    return static_cast<size_t>(lEnd - pText);
+  }
+  return *pText == '+' ? ReadCommonNumberAfterPlus(pText, pValue) : 0;
+}
+
+template <typename T>
+inline bool EndsBeforeNoDigit(const char* pEnd, const char* pReadable) {
+  if constexpr (std::is_same<T, int>::value) {
+    return pEnd < pReadable && !IsDecimalDigit(*pEnd);
+  } else {
+    (void)pEnd, (void)pReadable;
+    return false;
+  }
+}
+
+template <typename T>
+inline bool InPlace(const char* pText, const char* pEnd, const char* pReadable) {
+  return static_cast<size_t>(pEnd - pText) >= kNumberRoom || (pText < pEnd && EndsBeforeNoDigit<T>(pEnd, pReadable));
 }
 
 template <typename Separators, typename T>
@@ -445,13 +490,13 @@ inline const char* ReadCommonNumber(const char* pText, const char* pEnd, const c
   T lValue;
   const size_t lLeft = static_cast<size_t>(pEnd - pText);
   size_t lLength;
-  if (static_cast<size_t>(pReadable - pText) >= kNumberRoom) {
+  if (InPlace<T>(pText, pEnd, pReadable)) {
+    lLength = ReadCommonNumberInRoom(pText, lValue);
+  } else if (static_cast<size_t>(pReadable - pText) >= kNumberRoom) {
     lLength = ReadCommonNumberInRoom(pText, lValue);
     // Bytes after the end of the text that went on with its number (or
     // made it too long): its own bytes alone.
-    if ((lLength == 0 || lLength > lLeft) && lLeft < kNumberRoom) {
-      lLength = ReadCommonNumberInCopy(pText, lLeft, lValue);
-    }
+    if (lLength == 0 || lLength > lLeft) lLength = ReadCommonNumberInCopy(pText, lLeft, lValue);
   } else {
     lLength = ReadCommonNumberInCopy(pText, lLeft, lValue);
   }
@@ -461,16 +506,23 @@ inline const char* ReadCommonNumber(const char* pText, const char* pEnd, const c
 }
 
 template <typename Separators, typename T>
-inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, T* pValues, size_t pCount) {
+inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, const char* pReadable, T* pValues,
+                                size_t pCount) {
   const char* lStart = pAt;
   while (lStart < pEnd && Separators::kBetween.Has(*lStart)) ++lStart;
-  if (static_cast<size_t>(pEnd - lStart) < kNumberRoom) return 0;
-  // A number that starts up to here has its room in the list.
-  const char* const lLast = pEnd - kNumberRoom;
+  if (lStart >= pEnd) return 0;
+  // A number that starts up to here is read in place (InPlace): any place
+  // before the end, or kNumberRoom before it.
+  const char* lLast = pEnd - 1;
+  if (!EndsBeforeNoDigit<T>(pEnd, pReadable)) {
+    if (static_cast<size_t>(pEnd - lStart) < kNumberRoom) return 0;
+    lLast = pEnd - kNumberRoom;
+  }
   const char* lAt = pAt;
-  size_t i = 0;
-  while (i < pCount && lStart <= lLast) {
-    const size_t lLength = ReadCommonNumberInRoom(lStart, pValues[i]);
+  T* lOut = pValues;
+  T* const lOutEnd = pValues + pCount;
+  while (lOut != lOutEnd && lStart <= lLast) {
+    const size_t lLength = ReadCommonNumberInRoom(lStart, *lOut);
     if (lLength == 0) {
       // Separators after the one that ended the number before: past them.
       if (!Separators::kBetween.Has(*lStart)) break;
@@ -478,14 +530,20 @@ inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, T* pValues, 
       while (lStart < pEnd && Separators::kBetween.Has(*lStart));
       continue;
     }
-    const char* const lStop = lStart + lLength;
-    if (!Separators::kAfter.Has(*lStop)) break;
-    ++i;
-    lAt = lStop;
-    lStart = lStop + 1;
+    lStart += lLength;
+    if (!Separators::kAfter.Has(*lStart)) {
+      // The end of the list ends a number too.
+      if (lStart == pEnd) {
+        ++lOut;
+        lAt = lStart;
+      }
+      break;
+    }
+    ++lOut;
+    lAt = lStart++;
   }
   pAt = lAt;
-  return i;
+  return static_cast<size_t>(lOut - pValues);
 }
 
 }  // namespace zevude_2006_11_1

@@ -278,6 +278,7 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
   const unsigned char* const d = pLevel.mData;
   const char* const lText = reinterpret_cast<const char*>(d);
+  const char* const lReadable = lText + pLevel.mSize;
   const uint32_t lEnd = pInstance.mRunEnd;
   // The cursors in locals while values are stored (they might otherwise be
   // taken to overwrite them).
@@ -286,7 +287,8 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
   uint32_t i = 0;
   for (; i < lRead; ++i) {
     const char* lAt = lText + lCursor;
-    i += static_cast<uint32_t>(ReadCommonNumbers<RunSeparators>(lAt, lText + lEnd, pValues + i, lRead - i));
+    i += static_cast<uint32_t>(
+        ReadCommonNumbers<RunSeparators>(lAt, lText + lEnd, lReadable, pValues + i, lRead - i));
     lCursor = static_cast<uint32_t>(lAt - lText);
     if (i == lRead) break;
     uint32_t lStart = lCursor;
@@ -298,7 +300,7 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
     }
     // ReadCommonNumber refuses an empty text and a quote, as it refuses any text
     // but a number.
-    if (const char* const lStop = ReadAsciiNumber(pLevel, lText + lStart, lText + lEnd, pValues[i])) {
+    if (const char* const lStop = ReadCommonNumber<NumberPrefix>(lText + lStart, lText + lEnd, lReadable, pValues[i])) {
       lCursor = static_cast<uint32_t>(lStop - lText);
       if (lCursor < lEnd && !Is(d[lCursor], kTokenEnd)) lCursor = EndOfToken(d, lCursor, lEnd);
       continue;
