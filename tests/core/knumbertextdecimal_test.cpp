@@ -217,6 +217,30 @@ TEST(NumberTextDecimal, CommonDecimalsAreAllReadAsTheGeneralConversion) {
   }
 }
 
+// The numbers of the list pText, followed by pAfter at the end of what may
+// be read, into pValues (as many as it holds): in pieces of random sizes,
+// each from where the last one ended, as the readers read; the numbers the
+// list reading leaves (too near the end) one by one.
+template <typename T>
+void ReadList(const std::string& pText, const char* pAfter, std::vector<T>& pValues, std::mt19937_64& pRandom) {
+  const ExactText lList(pText + pAfter);
+  const char* const lListEnd = lList.Begin() + pText.size();
+  const char* lAt = lList.Begin();
+  size_t lRead = 0;
+  while (lRead < pValues.size()) {
+    const size_t lPiece = 1 + pRandom() % 16;
+    const size_t lBulk = ReadCommonNumbers<TestSeparators>(lAt, lListEnd, lList.End(), pValues.data() + lRead,
+                                                           std::min(lPiece, pValues.size() - lRead));
+    lRead += lBulk;
+    if (lBulk > 0) continue;
+    while (TestSeparators::kBetween.Has(*lAt)) ++lAt;
+    const char* const lStop = ReadCommonNumber<TestSeparators>(lAt, lListEnd, lList.End(), pValues[lRead]);
+    ASSERT_NE(lStop, nullptr) << "number " << lRead << " of " << pText;
+    lAt = lStop;
+    ++lRead;
+  }
+}
+
 TEST(NumberTextDecimal, CommonDecimalsInListsAreAllRead) {
   std::mt19937_64 lRandom(2006);
   const char* const kBetween[] = {",", " ", "\n", ", ", ",\n\t\t", " \r\n  ", ",,"};
@@ -229,26 +253,8 @@ TEST(NumberTextDecimal, CommonDecimalsInListsAreAllRead) {
       lText += lNumbers.back() + kBetween[lRandom() % 7];
     }
     // The list, then what ends the values of a field in a file.
-    const ExactText lList(lText + "}\n");
-    const char* const lListEnd = lList.Begin() + lText.size();
-    std::vector<double> lValues(lCount + 1, -7.0);
-    const char* lAt = lList.Begin();
-    size_t lRead = 0;
-    // In pieces, from where the last one ended, as the readers read; the
-    // numbers too near the end for the list reading one by one.
-    while (lRead < lCount) {
-      const size_t lPiece = 1 + lRandom() % 16;
-      const size_t lBulk =
-          ReadCommonNumbers<TestSeparators>(lAt, lListEnd, lList.End(), lValues.data() + lRead,
-                                            std::min(lPiece, lCount - lRead));
-      lRead += lBulk;
-      if (lBulk > 0) continue;
-      while (TestSeparators::kBetween.Has(*lAt)) ++lAt;
-      const char* const lStop = ReadCommonNumber<TestSeparators>(lAt, lListEnd, lList.End(), lValues[lRead]);
-      ASSERT_NE(lStop, nullptr) << "number " << lRead << " of " << lText;
-      lAt = lStop;
-      ++lRead;
-    }
+    std::vector<double> lValues(lCount, -7.0);
+    ASSERT_NO_FATAL_FAILURE(ReadList(lText, "}\n", lValues, lRandom));
     for (size_t k = 0; k < lCount; ++k) {
       ASSERT_EQ(BitsOf(lValues[k]), BitsOf(GeneralValue(lNumbers[k]))) << lNumbers[k] << " in " << lText;
     }
@@ -294,14 +300,15 @@ TEST(NumberTextDecimal, EveryTextReadsAsTheGeneralConversionOrIsRefused) {
   }
 }
 
-// A number followed by a byte its separators do not allow is refused: a
-// list of blank-separated numbers takes "1,5" as no number. The end of the
-// text ends a number as a separator does.
+// Numbers separated by blanks and line ends.
 struct Blanks {
   static constexpr ByteSet kAfter{" \n"};
   static constexpr ByteSet kBetween{" \n"};
 };
 
+// A number followed by a byte its separators do not allow is refused: a
+// list of blank-separated numbers takes "1,5" as no number. The end of the
+// text ends a number as a separator does.
 TEST(NumberTextDecimal, NumbersEndOnlyAtTheirSeparators) {
   const std::string lText = "1,5 2.5x 3.5\n-4 7";
   const ExactText lExact(lText + std::string(kNumberRoom, ' '));
@@ -407,22 +414,8 @@ TEST(NumberTextDecimal, CommonIntegersInListsAreAllRead) {
       lText += (k > 0 ? kBetween[lRandom() % 5] : "") + lNumber;
     }
     for (const char* lAfter : {"\n", ""}) {
-      const ExactText lList(lText + lAfter);
-      const char* const lListEnd = lList.Begin() + lText.size();
       std::vector<int> lValues(lCount, -7);
-      const char* lAt = lList.Begin();
-      size_t lRead = 0;
-      while (lRead < lCount) {
-        const size_t lBulk =
-            ReadCommonNumbers<TestSeparators>(lAt, lListEnd, lList.End(), lValues.data() + lRead, lCount - lRead);
-        lRead += lBulk;
-        if (lBulk > 0) continue;
-        while (TestSeparators::kBetween.Has(*lAt)) ++lAt;
-        const char* const lStop = ReadCommonNumber<TestSeparators>(lAt, lListEnd, lList.End(), lValues[lRead]);
-        ASSERT_NE(lStop, nullptr) << "number " << lRead << " of " << lText;
-        lAt = lStop;
-        ++lRead;
-      }
+      ASSERT_NO_FATAL_FAILURE(ReadList(lText, lAfter, lValues, lRandom));
       ASSERT_EQ(lValues, lExpected) << lText;
     }
   }
