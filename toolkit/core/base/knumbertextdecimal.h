@@ -225,28 +225,48 @@ inline uint32_t DigitBits(const char* pText) {
 #endif
 }
 
-// The digits among the first pSpan (at most 16) bytes at pText as a number
-// of sixteen places, the first byte the highest (a place without a digit
-// counts 0), the first pWhole bytes moved one place up (over the point a
-// whole part of pWhole digits ends at): the number's digits times a power
-// of ten. With vector steps: pairs, fours and eights of places joined by two
-// multiply-adds.
-inline uint64_t SixteenPlaces(const char* pText, uint32_t pWhole, uint32_t pSpan) {
 #if ZEVUDE_DIGITS_OF_16
-  const __m128i lValues = DigitValues(pText);
-  const __m128i lDigits = _mm_and_si128(_mm_and_si128(lValues, DigitBytes(lValues)), KeepFirstBytes(pSpan));
-  const __m128i lWholeKeep = KeepFirstBytes(pWhole);
-  const __m128i lJoined = _mm_or_si128(_mm_slli_si128(_mm_and_si128(lDigits, lWholeKeep), 1),
-                                       _mm_andnot_si128(lWholeKeep, lDigits));
+// The value of the sixteen places of pPlaces (bytes of 0 to 9), the first
+// the highest: pairs, fours and eights of places joined by two
+// multiply-adds.
+inline uint64_t PlacesValue(__m128i pPlaces) {
   // Pairs (the first byte of each is the higher place), fours, eights.
   const __m128i lPairs = _mm_add_epi16(
-      _mm_mullo_epi16(_mm_and_si128(lJoined, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-      _mm_srli_epi16(lJoined, 8));
+      _mm_mullo_epi16(_mm_and_si128(pPlaces, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+      _mm_srli_epi16(pPlaces, 8));
   const __m128i lFours = _mm_madd_epi16(lPairs, _mm_set1_epi32(100 | (1 << 16)));
   const __m128i lEights =
       _mm_madd_epi16(_mm_packs_epi32(lFours, lFours), _mm_set1_epi32(10000 | (1 << 16)));
   const uint64_t lBoth = static_cast<uint64_t>(_mm_cvtsi128_si64(lEights));
   return (lBoth & 0xFFFFFFFFu) * 100000000u + (lBoth >> 32);
+}
+#endif
+
+// The first pCount (at most 16) bytes at pText, all digits, as a number of
+// sixteen places, the first byte the highest, zeros after them: their value
+// times 10^(16 - pCount).
+inline uint64_t LeadingPlaces(const char* pText, uint32_t pCount) {
+#if ZEVUDE_DIGITS_OF_16
+  return PlacesValue(_mm_and_si128(DigitValues(pText), KeepFirstBytes(pCount)));
+#else
+  uint64_t lValue = 0;
+  for (uint32_t i = 0; i < 16; ++i) lValue = lValue * 10 + (i < pCount ? static_cast<unsigned>(pText[i] - '0') : 0u);
+  return lValue;
+#endif
+}
+
+// The digits among the first pSpan (at most 16) bytes at pText as a number
+// of sixteen places, the first byte the highest (a place without a digit
+// counts 0), the first pWhole bytes moved one place up (over the point a
+// whole part of pWhole digits ends at): the number's digits times a power
+// of ten.
+inline uint64_t SixteenPlaces(const char* pText, uint32_t pWhole, uint32_t pSpan) {
+#if ZEVUDE_DIGITS_OF_16
+  const __m128i lValues = DigitValues(pText);
+  const __m128i lDigits = _mm_and_si128(_mm_and_si128(lValues, DigitBytes(lValues)), KeepFirstBytes(pSpan));
+  const __m128i lWholeKeep = KeepFirstBytes(pWhole);
+  return PlacesValue(_mm_or_si128(_mm_slli_si128(_mm_and_si128(lDigits, lWholeKeep), 1),
+                                  _mm_andnot_si128(lWholeKeep, lDigits)));
 #else
   uint64_t lValue = 0;
   for (uint32_t i = 0; i < 16; ++i) {
@@ -407,7 +427,7 @@ inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
     if (lDecimals < 16 || !IsDecimalDigit(p[18])) {
       const uint32_t lZeros = 16 - lDecimals;
       const uint64_t lDigits = lFirst * kIntPowersOf10[lDecimals] +
-                               (SixteenPlaces(p + 2, 0, lDecimals) >> lZeros) * kFiveInverses[lZeros];
+                               (LeadingPlaces(p + 2, lDecimals) >> lZeros) * kFiveInverses[lZeros];
       return StoreDecimal(lDigits, lDecimals, lMinus, lMinus + 2 + lDecimals, pValue);
     }
   }
@@ -486,17 +506,20 @@ inline bool InPlace(const char* pText, const char* pEnd, const char* pReadable) 
 }
 
 template <typename Separators, typename T>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline const char* ReadCommonNumber(const char* pText, const char* pEnd, const char* pReadable, T& pValue) {
   T lValue;
   const size_t lLeft = static_cast<size_t>(pEnd - pText);
   size_t lLength;
-  if (InPlace<T>(pText, pEnd, pReadable)) {
+  if (static_cast<size_t>(pReadable - pText) >= kNumberRoom || InPlace<T>(pText, pEnd, pReadable)) {
     lLength = ReadCommonNumberInRoom(pText, lValue);
-  } else if (static_cast<size_t>(pReadable - pText) >= kNumberRoom) {
-    lLength = ReadCommonNumberInRoom(pText, lValue);
-    // Bytes after the end of the text that went on with its number (or
-    // made it too long): its own bytes alone.
-    if (lLength == 0 || lLength > lLeft) lLength = ReadCommonNumberInCopy(pText, lLeft, lValue);
+    // Refused, or digits went on past the end of the text (or made the
+    // number too long) where it ends within the room: its own bytes alone.
+    if (lLength - 1 >= lLeft && lLeft < kNumberRoom) {
+      lLength = ReadCommonNumberInCopy(pText, lLeft, lValue);
+    }
   } else {
     lLength = ReadCommonNumberInCopy(pText, lLeft, lValue);
   }
