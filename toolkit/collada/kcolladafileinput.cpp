@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -193,6 +194,19 @@ int ColladaFileInput::Close(void* pContext) {
   return 0;
 }
 
+bool ColladaFileInput::Grow() {
+  if (!mGrowForList || mAtEnd || !mFile || mNext > 0 || mEnd < mBuffer.size()) return false;
+  mGrowForList = false;
+  if (mBuffer.size() > mBuffer.max_size() / 2) return false;
+  try {
+    mBuffer.resize(mBuffer.size() * 2);
+  } catch (const std::bad_alloc&) {
+    // The list is then read as any text.
+    return false;
+  }
+  return true;
+}
+
 bool ColladaFileInput::Refill() {
   if (mAtEnd || !mFile) return false;
   if (mNext > 0) {
@@ -267,7 +281,11 @@ ColladaFileInput::ScanResult ColladaFileInput::ScanList(bool pFinal) {
   // The text runs to the next markup, which must be the end tag.
   const char* lTextEnd = static_cast<const char*>(std::memchr(lTagEnd + 1, '<', static_cast<size_t>(lEnd - (lTagEnd + 1))));
   if (!lTextEnd || static_cast<size_t>(lEnd - lTextEnd) <= kListEndLength) {
-    if (!pFinal) return eNeedMore;
+    if (!pFinal) {
+      // However long the text: the buffer grows to hold it.
+      mGrowForList = true;
+      return eNeedMore;
+    }
     ++mOrdinal;
     mCopyEnd = lAfterTag;
     return eSpanSet;
@@ -397,7 +415,10 @@ int ColladaFileInput::Read(void* pContext, char* pOut, int pLength) {
       if (!lInput->Refill()) break;
       continue;
     }
-    if (lInput->Scan(false) == eNeedMore && !lInput->Refill()) lInput->Scan(true);
+    lInput->mGrowForList = false;
+    if (lInput->Scan(false) == eNeedMore && !lInput->Refill() && !(lInput->Grow() && lInput->Refill())) {
+      lInput->Scan(true);
+    }
   }
   if (lDone == 0 && (lInput->mError || !lInput->mFile)) return -1;
   return static_cast<int>(lDone);
