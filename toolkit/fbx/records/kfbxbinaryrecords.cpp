@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/model/kfbxfieldinterface.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -89,31 +88,6 @@ bool AllLettersOfSizeAre(const unsigned char* pList, uint32_t pCount, unsigned c
                        : AllLettersAre<2>(pList, pCount, pLetter);
 }
 
-// Steps over the values of the list [pAt, pEnd) of pData, counting them
-// into pCount: a fixed-size value one step with no test but the loop's, a
-// text or raw value by its length. Where the walk stopped: pEnd when the
-// values fill the list exactly; otherwise past pEnd, or at a value that
-// passes pEnd or has an unknown letter.
-inline size_t WalkValues(const unsigned char* pData, size_t pAt, size_t pEnd, bool pSwap,
-                         uint32_t& pCount) {
-  uint32_t lCount = 0;
-  while (pAt < pEnd) {
-    const int lFixed = KFbxValueSize(pData[pAt]);
-    if (lFixed > 0) {
-      pAt += static_cast<size_t>(lFixed) + 1;
-    } else if (lFixed == 0 && pEnd - pAt >= 5) {
-      const uint32_t lLength = KFbxReadU32(pData + pAt + 1, pSwap);
-      if (lLength > pEnd - pAt - 5) break;
-      pAt += 5 + size_t{lLength};
-    } else {
-      break;
-    }
-    ++lCount;
-  }
-  pCount = lCount;
-  return pAt;
-}
-
 }  // namespace
 
 // Inline in ParseBinary, its one caller: a call a record costs more than
@@ -144,7 +118,7 @@ inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint
   // a value passing the list's end, an unknown letter and a count that
   // disagrees are told apart after it (by CheckValueWalk, which says where).
   uint32_t lCount = 0;
-  if (WalkValues(d, pStart, pEnd, mSwap, lCount) == pEnd && lCount == pCount) {
+  if (KFbxWalkValues(d, pStart, pEnd, mSwap, lCount) == pEnd && lCount == pCount) {
     pInstance.mValueCount = lCount;
     return true;
   }
@@ -275,134 +249,6 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
     Index(lPredicted);
   }
   return true;
-}
-
-bool KFbxCheckPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                           const char* pName, uint32_t pNameLength, uint32_t pValues,
-                           uint32_t& pCount) {
-  const size_t lHeader = kFbxRecordHeaderSize;
-  // A name of up to eight bytes is compared in one step.
-  uint64_t lKey = 0;
-  if (pNameLength <= 8) std::memcpy(&lKey, pName, pNameLength);
-  const uint64_t lKeyMask = pNameLength >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * pNameLength)) - 1;
-  uint32_t lCount = 0;
-  size_t lPosition = pStart;
-  for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < lHeader) return false;
-    const unsigned char* const lRecord = pData + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
-    if (lEndOffset == 0) {
-      // The null record closes the block.
-      if (pEnd - lPosition != lHeader) return false;
-      pCount = lCount;
-      return true;
-    }
-    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
-    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
-    // The end offset past the record, a null record's room after it in the
-    // block, the values filling the record (no nested block).
-    if (lEndOffset <= lPosition || lEndOffset > pEnd || pEnd - lEndOffset < lHeader ||
-        lRecord[12] != pNameLength ||
-        uint64_t(lPosition) + lHeader + pNameLength + lListLength != lEndOffset ||
-        lValueCount < pValues) {
-      return false;
-    }
-    if (pNameLength <= 8) {
-      // The name is followed by at least the null record's header.
-      uint64_t lName;
-      std::memcpy(&lName, lRecord + lHeader, sizeof lName);
-      if (((lName ^ lKey) & lKeyMask) != 0) return false;
-    } else if (std::memcmp(lRecord + lHeader, pName, pNameLength) != 0) {
-      return false;
-    }
-    uint32_t lValues = 0;
-    if (WalkValues(pData, lPosition + lHeader + pNameLength, lEndOffset, pSwap, lValues) !=
-            lEndOffset ||
-        lValues != lValueCount) {
-      return false;
-    }
-    ++lCount;
-    lPosition = lEndOffset;
-  }
-}
-
-namespace {
-
-// KFbxReadPlainRecords from pFields[pAt] on: the new count, -1 on failure.
-int ReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                     KFbxPlainField* pFields, int pAt, int pCount, int pDepth) {
-  const size_t lHeader = kFbxRecordHeaderSize;
-  int lCount = pAt;
-  size_t lPosition = pStart;
-  for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < lHeader) return -1;
-    const unsigned char* const lRecord = pData + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
-    if (lEndOffset == 0) {
-      // The null record closes the block.
-      return pEnd - lPosition == lHeader ? lCount : -1;
-    }
-    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
-    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
-    const uint32_t lNameLength = lRecord[12];
-    const uint64_t lList = uint64_t(lPosition) + lHeader + lNameLength;
-    const uint64_t lListEnd = lList + lListLength;
-    // The end offset past the record and inside the block, the name and
-    // the values inside the record.
-    if (lEndOffset <= lPosition || lEndOffset > pEnd || lListEnd > lEndOffset ||
-        lCount == pCount) {
-      return -1;
-    }
-    uint32_t lValues = 0;
-    if (WalkValues(pData, static_cast<size_t>(lList), static_cast<size_t>(lListEnd), pSwap,
-                   lValues) != lListEnd ||
-        lValues != lValueCount) {
-      return -1;
-    }
-    const int lIndex = lCount++;
-    KFbxPlainField& lField = pFields[lIndex];
-    lField.mName = reinterpret_cast<const char*>(lRecord + lHeader);
-    lField.mNameLength = lNameLength;
-    lField.mValueCount = lValueCount;
-    lField.mType = 0;
-    lField.mBlock = lListEnd < lEndOffset;
-    lField.mInt = 0;
-    lField.mDouble = 0.0;
-    lField.mText = nullptr;
-    lField.mTextLength = 0;
-    lField.mValues = static_cast<uint32_t>(lList);
-    lField.mValuesEnd = static_cast<uint32_t>(lListEnd);
-    if (lValueCount > 0) {
-      const unsigned char* const lValue = pData + lList;
-      lField.mType = static_cast<char>(lValue[0]);
-      switch (lValue[0]) {
-        case 'I': lField.mInt = static_cast<int32_t>(KFbxReadU32(lValue + 1, pSwap)); break;
-        case 'D': lField.mDouble = LoadF64(lValue + 1, pSwap); break;
-        case 'F': lField.mDouble = LoadF32(lValue + 1, pSwap); break;
-        case 'S':
-          lField.mText = reinterpret_cast<const char*>(lValue + 5);
-          lField.mTextLength = KFbxReadU32(lValue + 1, pSwap);
-          break;
-        default: break;
-      }
-    }
-    if (lField.mBlock) {
-      // A nested block, checked as a level of it would be.
-      if (pDepth <= 0) return -1;
-      lCount = ReadPlainRecords(pData, static_cast<uint32_t>(lListEnd), lEndOffset, pSwap, pFields,
-                                lCount, pCount, pDepth - 1);
-      if (lCount < 0) return -1;
-    }
-    pFields[lIndex].mNext = lCount;
-    lPosition = lEndOffset;
-  }
-}
-
-}  // namespace
-
-int KFbxReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                         KFbxPlainField* pFields, int pCount, int pDepth) {
-  return ReadPlainRecords(pData, pStart, pEnd, pSwap, pFields, 0, pCount, pDepth);
 }
 
 bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
