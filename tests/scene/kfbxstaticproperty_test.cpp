@@ -721,9 +721,11 @@ TEST_F(StaticPropertyTest, TypeAndStoreByIndexAsTheHandleAtThatIndex) {
 }
 
 // Every store that writes a static value straight into its slot hands the
-// property to the take nodes as a Set does: the default take's curves of a
-// node's translation follow the value stored, one store after another
-// (the property's own flags given, so that the direct store is taken).
+// property to the take nodes as a Set does: the curves of a node's current
+// take (a copy of the default take, made unbound while the default take
+// waits for its tree, so that no plug of the property is made) follow the
+// translation stored, one store after another (the property's own flags
+// given, so that the direct store is taken).
 TEST_F(StaticPropertyTest, EveryDirectStoreHandsTheValueToTheTakeNodes) {
   const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
   using Store = bool (*)(KFbxNode&, int, uint32_t, const fbxDouble3&);
@@ -751,7 +753,9 @@ TEST_F(StaticPropertyTest, EveryDirectStoreHandsTheValueToTheTakeNodes) {
     ASSERT_GE(lIndex, 0);
     const uint32_t lFlags = lNode->GetProperty(lIndex).GetFlags() & kMask;
     ASSERT_NE(lFlags & eFbxPropertyAnimatable, 0u);
-    KFCurve* lCurve = lNode->GetDefaultTakeNode()->GetKFCurve("Transform", "T", "Y");
+    ASSERT_NE(lNode->AddTakeNode("walk"), nullptr);
+    ASSERT_TRUE(lNode->SetCurrentTakeNode("walk"));
+    KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformTranslationY();
     ASSERT_NE(lCurve, nullptr);
     for (const double lY : {2.0, -7.5, 0.25}) {
       EXPECT_TRUE(lStore.mStore(*lNode, lIndex, lFlags, fbxDouble3(1, lY, 3)));
