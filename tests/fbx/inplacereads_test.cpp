@@ -331,6 +331,17 @@ class InPlaceReads : public WriterFbx6Test {
     lAt += static_cast<long>(kVersion.size());
     ASSERT_EQ(std::string(lAt, lAt + 5), std::string("I\x65\0\0\0", 5));
     lAt[1] = 100;
+    // The arm's first keyed channel counting one key of its two, as a file
+    // may: one key is read.
+    const std::string kKeyCount = "KeyCount";
+    const std::string kTwo("I\x02\0\0\0", 5);
+    lAt = std::search(mLittle.begin(), mLittle.end(), kKeyCount.begin(), kKeyCount.end());
+    while (lAt != mLittle.end() &&
+           std::string(lAt + static_cast<long>(kKeyCount.size()), lAt + static_cast<long>(kKeyCount.size()) + 5) != kTwo) {
+      lAt = std::search(lAt + 1, mLittle.end(), kKeyCount.begin(), kKeyCount.end());
+    }
+    ASSERT_NE(lAt, mLittle.end());
+    lAt[static_cast<long>(kKeyCount.size()) + 1] = 1;
     mBig = BigEndianTwin(mLittle);
     mImporter = KFbxImporter::Create(mManager, "");
   }
@@ -451,7 +462,7 @@ TEST_F(InPlaceReads, BothByteOrdersReadAsTheSameSceneBothWays) {
   const Read lBigLevels = ReadFrom(mBig, false);
   // What the scene holds, as read: property values, layer contents (the
   // second material element of version 100 without its name), channel
-  // layer kinds, defaults and keys.
+  // layer kinds, defaults and keys (one of the arm's two translation keys).
   for (const char* lSeen :
        {"KFbxNode \"left arm\"", "KFbxNode \"elbow joint\"",
         "\"Lcl Translation\" Lcl Translation 0x9 1.5,-2.25,3.125",
@@ -465,6 +476,7 @@ TEST_F(InPlaceReads, BothByteOrdersReadAsTheSameSceneBothWays) {
         "\"Y\" 0 0 default -0.15 keys (23093079000 -1.05"}) {
     EXPECT_NE(lLittle.mScene.find(lSeen), std::string::npos) << lSeen << "\n" << lLittle.mScene;
   }
+  EXPECT_EQ(lLittle.mScene.find("(69279237000 -3.7"), std::string::npos) << lLittle.mScene;
   EXPECT_EQ(lLittle.mScene.find("failed"), std::string::npos);
   EXPECT_EQ(lLittle.mScene, lLittleLevels.mScene);
   EXPECT_EQ(lBig.mScene, lLittle.mScene);
