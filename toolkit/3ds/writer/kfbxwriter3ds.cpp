@@ -34,6 +34,7 @@
 #include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxdefaultconvention.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxfilestream.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -522,7 +523,10 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   // A NURB or a patch becomes a mesh for the file, not in the caller's scene.
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
   KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
-  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) {
+  if (AttributeType(pNode) == KFbxNodeAttribute::eMESH) {
+    const KString lCorners = CornersOutsideText(mFileNames.NameOf(*pNode), pNode->GetMesh());
+    if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+  } else {
     const KString lChange = SurfaceAsMeshText(*pNode, mFileNames.NameOf(*pNode), lMesh);
     if (!lChange.IsEmpty()) mMessage += lChange + "\n";
   }
