@@ -1,3 +1,5 @@
+#include <set>
+
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "core/files/kpath.h"
@@ -297,6 +299,47 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   KFbxScene* lThird = ReadBack("second/round.obj");
   ASSERT_NE(lThird, nullptr);
   EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
+}
+
+// Materials whose names hold blanks, or differ only by them or by letter
+// case, are written under names of their own and read back each as itself:
+// no two merge, and each face keeps its colour.
+TEST_F(ObjWriterTest, MaterialNamesWithBlanksReadBackApart) {
+  const struct {
+    const char* mName;
+    fbxDouble3 mDiffuse;
+  } kMaterials[] = {{"wood a", fbxDouble3(1, 0, 0)},
+                    {"wood_a", fbxDouble3(0, 0, 1)},
+                    {"Wood a", fbxDouble3(0, 1, 0)},
+                    {"wood b", fbxDouble3(1, 1, 0)}};
+  std::vector<KFbxSurfaceMaterial*> lMaterials;
+  for (const auto& lEntry : kMaterials) {
+    KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, lEntry.mName);
+    lMaterial->GetDiffuseColor().Set(lEntry.mDiffuse);
+    lMaterials.push_back(lMaterial);
+  }
+  AddMesh("wall", kQuadPoints, {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}, {0, 1, 3}}, lMaterials, {0, 1, 2, 3});
+  ASSERT_TRUE(WriteObj("names.obj"));
+  EXPECT_NE(std::string(mMessage.Buffer()).find("OBJ names hold no blanks"), std::string::npos)
+      << mMessage.Buffer();
+
+  KFbxScene* lBack = ReadBack("names.obj");
+  ASSERT_NE(lBack, nullptr);
+  KFbxNode* lWall = lBack->GetRootNode()->FindChild("wall", false);
+  ASSERT_NE(lWall, nullptr);
+  KFbxMesh* lRead = lWall->GetMesh();
+  ASSERT_EQ(lRead->GetPolygonCount(), 4);
+  EXPECT_EQ(lRead->GetMaterialCount(), 4);
+  std::set<std::string> lNames;
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(kMaterials[p].mName);
+    KFbxSurfaceLambert* lMaterial =
+        dynamic_cast<KFbxSurfaceLambert*>(lRead->GetMaterial(lRead->GetMaterialIndices()->GetAt(p)));
+    ASSERT_NE(lMaterial, nullptr);
+    lNames.insert(lMaterial->GetName());
+    EXPECT_TRUE(Vec(lMaterial->GetDiffuseColor().Get()) == Vec(kMaterials[p].mDiffuse));
+  }
+  EXPECT_EQ(lNames.size(), 4u);
 }
 
 TEST_F(ObjWriterTest, TexturedMeshesReadBackWithTheirMapsAndSharedCorners) {

@@ -400,7 +400,7 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
     FtkReleaseMeshObject(&lRecord);
     return nullptr;
   }
-  CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
+  CopyName3ds(lRecord->mName, kObjectNameSize3ds, pName);
 
   KgeMatrix lLocalMatrix;
   lLocalMatrix.SetIdentity();
