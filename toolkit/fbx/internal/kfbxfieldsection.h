@@ -383,6 +383,9 @@ class KFbxFieldSection {
                       uint32_t pCount);
   // Records the failure (see GetFailure) of the record at pRecord; false.
   bool Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason, int64_t pNumber = -1);
+  // Fail for what KFbxRecordCursor::Next found wrong at pPosition of a list
+  // ending at pEnd (pStep neither a record nor the closing null record).
+  bool FailRecord(KFbxRecordStep pStep, uint32_t pPosition, uint32_t pEnd);
   void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
   // ASCII: the values from pStart, right after the name of the last
   // instance, as far as they are number tokens and quoted texts between

@@ -90,12 +90,13 @@ enum class KFbxRecordStep : uint8_t {
   eListPastEnd     // a name and value list passing the end offset
 };
 
-// The one walk over the records of a binary block where they lie, for the
-// readers that read a block without making a level of it: the block
-// [start, end) of the data, numbers byte-reversed when swapped. Each step
-// checks a record's 13-byte header as a level checks it; the values and
-// the loads of numbers in them go through the cursor too, in its byte order.
-// It reads nothing outside the block.
+// The one walk over the records of a binary block where they lie: the
+// parse of a level and the readers that read a block without making a level
+// of it. The block [start, end) of the data, numbers byte-reversed when
+// swapped. Each step checks a record's 13-byte header (ReadHeader, the one
+// check of a header, which the listing of a section read apart also uses);
+// the values and the loads of numbers in them go through the cursor too, in
+// its byte order. It reads nothing outside the block.
 class KFbxRecordCursor {
  public:
   KFbxRecordCursor() = default;
@@ -107,36 +108,51 @@ class KFbxRecordCursor {
     return KFbxRecordCursor(mData, pRecord.mValuesEnd, pRecord.mEnd, mSwap);
   }
 
-  // The record at the cursor, its header checked as a level checks it: its
-  // end offset after its start and inside the block, its name and value
-  // list inside the record (its values are not looked at: ValuesFit). The
-  // cursor moves past it. eClosed (the cursor at the block's end) when the
-  // null record closes the block exactly there; otherwise what is wrong,
-  // the cursor where it was.
+  // The record at the cursor, its header checked by ReadHeader. The cursor
+  // moves past it, or to the block's end when the null record closes the
+  // block there (eClosed); otherwise (what is wrong) it stays where it was.
   KFbxRecordStep Next(KFbxRecord& pRecord) {
-    constexpr uint32_t kHeader = static_cast<uint32_t>(kFbxRecordHeaderSize);
     const uint32_t lPosition = mPosition;
-    if (lPosition > mEnd || mEnd - lPosition < kHeader) return KFbxRecordStep::eNoRoom;
-    const unsigned char* const lHeader = mData + lPosition;
-    const uint32_t lEndOffset = LoadU32(lHeader, mSwap);
-    if (lEndOffset == 0) {
-      if (mEnd - lPosition != kHeader) return KFbxRecordStep::eNullTooEarly;
-      mPosition = mEnd;
-      return KFbxRecordStep::eClosed;
+    if (lPosition > mEnd || mEnd - lPosition < kFbxRecordHeaderSize) {
+      return KFbxRecordStep::eNoRoom;
     }
-    const uint32_t lNameLength = lHeader[12];
-    const uint64_t lValues = uint64_t(lPosition) + kHeader + lNameLength;
-    const uint64_t lValuesEnd = lValues + LoadU32(lHeader + 8, mSwap);
-    if (lEndOffset <= lPosition) return KFbxRecordStep::eEndNotAfter;
-    if (lEndOffset > mEnd) return KFbxRecordStep::eEndPastBlock;
+    const KFbxRecordStep lStep = ReadHeader(mData + lPosition, lPosition, mEnd, mSwap, pRecord);
+    if (lStep == KFbxRecordStep::eRecord) {
+      mPosition = pRecord.mEnd;
+    } else if (lStep == KFbxRecordStep::eClosed) {
+      mPosition = mEnd;
+    }
+    return lStep;
+  }
+
+  // The one check of a record's 13-byte header, pHeader (13 bytes
+  // readable), the header of the record at offset pPosition of a block
+  // ending at pEnd, at least 13 bytes after it: its end offset after its
+  // start and inside the block, its name and value list inside the record
+  // (its values are not looked at: ValuesFit). eClosed when it is the null
+  // record and the block ends right after it; otherwise what is wrong.
+  // pRecord is set for eRecord only, its name at pHeader + 13 (whether the
+  // name is readable there is the caller's to know).
+  static KFbxRecordStep ReadHeader(const unsigned char* pHeader, uint32_t pPosition,
+                                   uint32_t pEnd, bool pSwap, KFbxRecord& pRecord) {
+    constexpr uint32_t kHeader = static_cast<uint32_t>(kFbxRecordHeaderSize);
+    const uint32_t lEndOffset = LoadU32(pHeader, pSwap);
+    if (lEndOffset == 0) {
+      return pEnd - pPosition == kHeader ? KFbxRecordStep::eClosed
+                                         : KFbxRecordStep::eNullTooEarly;
+    }
+    const uint32_t lNameLength = pHeader[12];
+    const uint64_t lValues = uint64_t(pPosition) + kHeader + lNameLength;
+    const uint64_t lValuesEnd = lValues + LoadU32(pHeader + 8, pSwap);
+    if (lEndOffset <= pPosition) return KFbxRecordStep::eEndNotAfter;
+    if (lEndOffset > pEnd) return KFbxRecordStep::eEndPastBlock;
     if (lValuesEnd > lEndOffset) return KFbxRecordStep::eListPastEnd;
-    pRecord.mName = lHeader + kHeader;
+    pRecord.mName = pHeader + kHeader;
     pRecord.mNameLength = lNameLength;
-    pRecord.mValueCount = LoadU32(lHeader + 4, mSwap);
+    pRecord.mValueCount = LoadU32(pHeader + 4, pSwap);
     pRecord.mValues = static_cast<uint32_t>(lValues);
     pRecord.mValuesEnd = static_cast<uint32_t>(lValuesEnd);
     pRecord.mEnd = lEndOffset;
-    mPosition = lEndOffset;
     return KFbxRecordStep::eRecord;
   }
 

@@ -182,62 +182,63 @@ inline bool KFbxFieldSection::IsParsedShape(const Shape& pShape) const {
   return true;
 }
 
+bool KFbxFieldSection::FailRecord(KFbxRecordStep pStep, uint32_t pPosition, uint32_t pEnd) {
+  if (pStep == KFbxRecordStep::eNoRoom) {
+    // No room for another record header: the list is cut short.
+    return Fail(UINT32_MAX, pPosition, "the list of records ends without its null record");
+  }
+  const uint32_t lEndOffset = KFbxReadU32(mData + pPosition, mSwap);
+  switch (pStep) {
+    case KFbxRecordStep::eNullTooEarly:
+      return Fail(pPosition, pPosition, "a null record before the end of its block", pEnd);
+    case KFbxRecordStep::eEndNotAfter:
+      // (Each record starts at the end offset of the one before, so an end
+      // offset past the record's start is past the one before too.)
+      return Fail(pPosition, pPosition, "an end offset that does not follow the record",
+                  lEndOffset);
+    case KFbxRecordStep::eEndPastBlock:
+      return Fail(pPosition, pPosition, "an end offset past the end of its block", lEndOffset);
+    default:
+      return Fail(pPosition, pPosition, "a name and value list passing the record's end offset",
+                  lEndOffset);
+  }
+}
+
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) {
   pEnd = BeginParse(pStart, pEnd);
-  const unsigned char* const d = mData;
-  const bool lSwap = mSwap;
-  uint32_t lPosition = pStart;
+  KFbxRecordCursor lCursor(mData, pStart, pEnd, mSwap);
+  KFbxRecord lRecord;
   for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) {
-      // No room for another record header: the list is cut short.
-      return Fail(UINT32_MAX, lPosition, "the list of records ends without its null record");
-    }
-    const unsigned char* lHeader = d + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lHeader, lSwap);
-    const uint32_t lValueCount = KFbxReadU32(lHeader + 4, lSwap);
-    const uint32_t lListLength = KFbxReadU32(lHeader + 8, lSwap);
-    const uint32_t lNameLength = lHeader[12];
-    if (lEndOffset == 0) {
-      if (pBlock && pEnd - lPosition != kFbxRecordHeaderSize) {
-        return Fail(lPosition, lPosition, "a null record before the end of its block", pEnd);
+    const KFbxRecordStep lStep = lCursor.Next(lRecord);
+    if (lStep != KFbxRecordStep::eRecord) {
+      if (lStep == KFbxRecordStep::eClosed) {
+        mEnd = lCursor.End();
+        break;
       }
-      mEnd = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
-      break;
-    }
-    // (Each record starts at the end offset of the one before, so an end
-    // offset past the record's start is past the one before too.)
-    if (lEndOffset <= lPosition) {
-      return Fail(lPosition, lPosition, "an end offset that does not follow the record",
-                  lEndOffset);
-    }
-    if (lEndOffset > pEnd) {
-      return Fail(lPosition, lPosition, "an end offset past the end of its block", lEndOffset);
-    }
-    const uint64_t lValuesStart = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength;
-    const uint64_t lValuesEnd = lValuesStart + lListLength;
-    if (lValuesEnd > lEndOffset) {
-      return Fail(lPosition, lPosition, "a name and value list passing the record's end offset",
-                  lEndOffset);
+      // The null record ends a top level wherever it stands.
+      if (lStep == KFbxRecordStep::eNullTooEarly && !pBlock) {
+        mEnd = lCursor.Position() + static_cast<uint32_t>(kFbxRecordHeaderSize);
+        break;
+      }
+      return FailRecord(lStep, lCursor.Position(), pEnd);
     }
     // The instance reads its values where they lie: a run from the list's
     // start, no values counted yet, no block (made in place, its other
     // members zero).
-    const uint32_t lStart = static_cast<uint32_t>(lValuesStart);
     KFbxFieldInstance& lInstance = mInstances.emplace_back();
-    lInstance.mNameOffset = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
-    lInstance.mNameLength = lNameLength;
-    lInstance.mFirstValue = lStart;
-    lInstance.mRunEnd = static_cast<uint32_t>(lValuesEnd);
-    lInstance.mRunCursor = lStart;
+    lInstance.mNameOffset = lRecord.mValues - lRecord.mNameLength;
+    lInstance.mNameLength = lRecord.mNameLength;
+    lInstance.mFirstValue = lRecord.mValues;
+    lInstance.mRunEnd = lRecord.mValuesEnd;
+    lInstance.mRunCursor = lRecord.mValues;
     lInstance.mRun = true;
-    if (!SetBinaryValues(lInstance, lStart, static_cast<uint32_t>(lValuesEnd), lValueCount)) {
+    if (!SetBinaryValues(lInstance, lRecord.mValues, lRecord.mValuesEnd, lRecord.mValueCount)) {
       return false;
     }
-    if (lValuesEnd < lEndOffset) {
-      lInstance.mBlockStart = static_cast<uint32_t>(lValuesEnd);
-      lInstance.mBlockEnd = lEndOffset;
+    if (lRecord.HasBlock()) {
+      lInstance.mBlockStart = lRecord.mValuesEnd;
+      lInstance.mBlockEnd = lRecord.mEnd;
     }
-    lPosition = lEndOffset;
   }
   // The blocks of a file repeat a few shapes, one after the other or in
   // turn: the shape that followed the shape used last the time before is
@@ -255,25 +256,18 @@ bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSi
                                         uint32_t pStart, const char* pName,
                                         uint32_t& pBlockStart, uint32_t& pBlockEnd,
                                         uint32_t& pAfter) {
-  if (!pName || pStart > pSize || pSize - pStart < kFbxRecordHeaderSize) return false;
-  const unsigned char* lHeader = pData + pStart;
-  const uint32_t lEndOffset = KFbxReadU32(lHeader, pSwap);
-  const uint32_t lListLength = KFbxReadU32(lHeader + 8, pSwap);
-  const uint32_t lNameLength = lHeader[12];
-  if (lEndOffset == 0 || lEndOffset > pSize || lEndOffset <= pStart) return false;
-  const uint64_t lNameEnd = uint64_t(pStart) + kFbxRecordHeaderSize + lNameLength;
-  const uint64_t lValuesEnd = lNameEnd + lListLength;
-  if (lValuesEnd >= lEndOffset) return false;  // no nested block (or damaged)
-  if (std::strlen(pName) != lNameLength ||
-      std::memcmp(pName, pData + pStart + kFbxRecordHeaderSize, lNameLength) != 0) {
+  if (!pName) return false;
+  KFbxRecordCursor lCursor(pData, pStart, pSize, pSwap);
+  KFbxRecord lRecord;
+  if (lCursor.Next(lRecord) != KFbxRecordStep::eRecord || !lRecord.HasBlock() ||
+      !lRecord.IsNamed(pName, static_cast<uint32_t>(std::strlen(pName)))) {
     return false;
   }
-  pBlockStart = static_cast<uint32_t>(lValuesEnd);
-  pBlockEnd = lEndOffset;
-  pAfter = lEndOffset;
-  if (pSize - lEndOffset >= kFbxRecordHeaderSize &&
-      KFbxReadU32(pData + lEndOffset, pSwap) == 0) {
-    pAfter = lEndOffset + static_cast<uint32_t>(kFbxRecordHeaderSize);
+  pBlockStart = lRecord.mValuesEnd;
+  pBlockEnd = lRecord.mEnd;
+  pAfter = lRecord.mEnd;
+  if (pSize - lRecord.mEnd >= kFbxRecordHeaderSize && lCursor.U32(pData + lRecord.mEnd) == 0) {
+    pAfter = lRecord.mEnd + static_cast<uint32_t>(kFbxRecordHeaderSize);
   }
   return true;
 }
