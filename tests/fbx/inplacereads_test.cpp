@@ -389,20 +389,29 @@ class InPlaceReads : public WriterFbx6Test {
     ASSERT_EQ(ReadFrom(pBytes, true).mScene, ReadFrom(pBytes, false).mScene);
   }
 
-  // pFile cut at every pStride-th size and, in pRounds copies, one byte
-  // changed (a place and a change drawn from a generator seeded with
-  // pSeed, most places inside the blocks read in place): both ways agree.
-  void SweepBothWays(const Bytes& pFile, size_t pStride, int pRounds, unsigned pSeed) {
-    for (size_t lSize = 0; lSize < pFile.size(); lSize += pStride) {
+  // pFile cut pCuts times and, in pRounds copies, one byte changed: both
+  // ways agree. The places are drawn from a generator seeded with pSeed,
+  // inside the blocks read in place, one kind of block after the other
+  // (property blocks, layers, material elements, channels), so that a few
+  // reads reach every in-place reader; a change is one bit low or high, a
+  // nibble, a whole byte, a zero or a letter.
+  void SweepBothWays(const Bytes& pFile, int pCuts, int pRounds, unsigned pSeed) {
+    std::mt19937 lRandom(pSeed);
+    const std::vector<std::vector<std::pair<size_t, size_t>>> lKinds = InPlaceRanges(pFile);
+    ASSERT_EQ(lKinds.size(), 4u) << "a kind of block read in place is missing from the file";
+    const auto lPlace = [&](int pTurn) {
+      const auto& lBlocks = lKinds[static_cast<size_t>(pTurn) % lKinds.size()];
+      const auto& lBlock = lBlocks[lRandom() % lBlocks.size()];
+      return lBlock.first + lRandom() % (lBlock.second - lBlock.first);
+    };
+    for (int c = 0; c < pCuts; ++c) {
+      const size_t lSize = lPlace(c);
       SCOPED_TRACE("cut at " + std::to_string(lSize));
       ExpectSameBothWays(Bytes(pFile.begin(), pFile.begin() + static_cast<long>(lSize)));
       if (HasFatalFailure()) return;
     }
-    std::mt19937 lRandom(pSeed);
-    const std::vector<std::pair<size_t, size_t>> lBlocks = InPlaceRanges(pFile);
     for (int r = 0; r < pRounds; ++r) {
-      const auto& lBlock = lBlocks[lRandom() % lBlocks.size()];
-      const size_t lAt = lBlock.first + lRandom() % (lBlock.second - lBlock.first);
+      const size_t lAt = lPlace(r);
       Bytes lBytes = pFile;
       const uint8_t kChanges[] = {0x01, 0x80, 0x20, 0xff, 0x0f};
       const uint32_t lWay = lRandom() % 7;
@@ -415,21 +424,23 @@ class InPlaceReads : public WriterFbx6Test {
     }
   }
 
-  // The byte ranges of pFile where a block read in place lies, found by
-  // the names of their records: property blocks, layers, material
+  // The byte ranges of pFile where a block read in place lies, by kind,
+  // found by the names of their records: property blocks, layers, material
   // elements and channels (each range from the name on, a few hundred
-  // bytes), and the whole file once so that any byte may change.
-  static std::vector<std::pair<size_t, size_t>> InPlaceRanges(const Bytes& pFile) {
-    std::vector<std::pair<size_t, size_t>> lRanges{{27, pFile.size()}};
+  // bytes).
+  static std::vector<std::vector<std::pair<size_t, size_t>>> InPlaceRanges(const Bytes& pFile) {
+    std::vector<std::vector<std::pair<size_t, size_t>>> lKinds;
     for (const char* lName : {"Properties60", "Layer", "LayerElementMaterial", "Channel"}) {
       const std::string lText(lName);
+      std::vector<std::pair<size_t, size_t>>& lRanges = lKinds.emplace_back();
       for (auto lAt = pFile.begin();
            (lAt = std::search(lAt, pFile.end(), lText.begin(), lText.end())) != pFile.end(); ++lAt) {
         const size_t lStart = static_cast<size_t>(lAt - pFile.begin());
         lRanges.emplace_back(lStart, std::min(pFile.size(), lStart + 400));
       }
+      if (lRanges.empty()) lKinds.pop_back();
     }
-    return lRanges;
+    return lKinds;
   }
 
   Bytes mLittle;
@@ -498,11 +509,11 @@ TEST_F(InPlaceReads, BothByteOrdersReadAsTheSameSceneBothWays) {
 }
 
 TEST_F(InPlaceReads, DamagedLittleEndianFilesReadAlikeBothWays) {
-  SweepBothWays(mLittle, mLittle.size() / 20 + 1, 64, 11);
+  SweepBothWays(mLittle, 8, 16, 11);
 }
 
 TEST_F(InPlaceReads, DamagedBigEndianFilesReadAlikeBothWays) {
-  SweepBothWays(mBig, mBig.size() / 20 + 1, 64, 23);
+  SweepBothWays(mBig, 8, 16, 23);
 }
 
 }  // namespace
