@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "core/base/kasciitext.h"
 #include "core/base/kcompilersettings.h"
+
+#include "io/files/kstagedfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -148,7 +151,10 @@ bool StartsWith(const char* pText, const char* pEnd, const char* pPrefix, size_t
 }  // namespace
 
 bool ColladaFileInput::Open(const char* pFileName) {
-  mFile = pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  // A regular file only, never waited on: a FIFO put in the file's place
+  // after the reader looked at it is refused, not read twice.
+  int lError = 0;
+  mFile = OpenFileForReading(pFileName, lError);
   if (!mFile) return false;
   const int lFirst = std::fgetc(mFile);
   if (lFirst == 0x1f || lFirst == 0xfd || std::fseek(mFile, 0, SEEK_SET) != 0) {
@@ -176,6 +182,19 @@ int ColladaFileInput::Close(void* pContext) {
   if (lInput->mFile) std::fclose(lInput->mFile);
   lInput->mFile = nullptr;
   return 0;
+}
+
+bool ColladaFileInput::Grow() {
+  if (!mGrowForList || mAtEnd || !mFile || mNext > 0 || mEnd < mBuffer.size()) return false;
+  mGrowForList = false;
+  if (mBuffer.size() > mBuffer.max_size() / 2) return false;
+  try {
+    mBuffer.resize(mBuffer.size() * 2);
+  } catch (const std::bad_alloc&) {
+    // The list is then read as any text.
+    return false;
+  }
+  return true;
 }
 
 bool ColladaFileInput::Refill() {
@@ -251,7 +270,11 @@ ColladaFileInput::ScanResult ColladaFileInput::ScanList(bool pFinal) {
   // The text runs to the next markup, which must be the end tag.
   const char* lTextEnd = static_cast<const char*>(std::memchr(lTagEnd + 1, '<', static_cast<size_t>(lEnd - (lTagEnd + 1))));
   if (!lTextEnd || static_cast<size_t>(lEnd - lTextEnd) <= kListEndLength) {
-    if (!pFinal) return eNeedMore;
+    if (!pFinal) {
+      // However long the text: the buffer grows to hold it.
+      mGrowForList = true;
+      return eNeedMore;
+    }
     ++mOrdinal;
     mCopyEnd = lAfterTag;
     return eSpanSet;
@@ -381,7 +404,10 @@ int ColladaFileInput::Read(void* pContext, char* pOut, int pLength) {
       if (!lInput->Refill()) break;
       continue;
     }
-    if (lInput->Scan(false) == eNeedMore && !lInput->Refill()) lInput->Scan(true);
+    lInput->mGrowForList = false;
+    if (lInput->Scan(false) == eNeedMore && !lInput->Refill() && !(lInput->Grow() && lInput->Refill())) {
+      lInput->Scan(true);
+    }
   }
   if (lDone == 0 && (lInput->mError || !lInput->mFile)) return -1;
   return static_cast<int>(lDone);

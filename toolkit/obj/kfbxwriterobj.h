@@ -78,7 +78,9 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   KFbxStreamOptions* GetWriteOptions() override;
   // Writes pScene to the created file. False with writer error 4 ("Stream
   // options not set") when pOptions is not a KFbxStreamOptionsObjWriter, 1
-  // without a created file, 3 ("Out of disk space") when a stream fails;
+  // without a created file, 3 when a stream or a texture copy fails (with
+  // its reason: "Out of disk space" for a full disk, else the system's
+  // words, KTextureCopies::GetFailure for a copy);
   // false without an error for a scene without a root node.
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 

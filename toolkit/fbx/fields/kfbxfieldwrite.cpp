@@ -77,6 +77,7 @@ void KFbxFieldFile::WriteToLayer(void* pFieldFile, const char* pBytes, size_t pC
 void KFbxFieldFile::SetWriteError(int pSystemError) {
   // The first failure tells why; later ones follow from it.
   if (mError.GetLastErrorID() == eNoSpaceLeft) return;
+  mWriteError = pSystemError;
   if (pSystemError == 0) {
     mError.SetLastErrorID(eNoSpaceLeft);
     return;

@@ -1,7 +1,5 @@
 #include "io/plugins/kfbxfilestream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -50,17 +48,11 @@ KFbxFileStreamReader::~KFbxFileStreamReader() { CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamReader::FileOpen(const char* pFileName) {
   FileClose();
-  errno = ENOENT;
-  mFile = pFileName && *pFileName ? std::fopen(pFileName, "rb") : nullptr;
-  int lError = mFile ? 0 : errno;
-  struct stat lStatus;
-  if (mFile && fstat(fileno(mFile), &lStatus) == 0 && S_ISDIR(lStatus.st_mode)) {
-    std::fclose(mFile);
-    mFile = nullptr;
-    lError = EISDIR;
-  }
+  // Only a regular file, never waited on: a FIFO or a device is refused.
+  int lError = 0;
+  mFile = OpenFileForReading(pFileName, lError);
   if (!mFile) {
-    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;
@@ -108,7 +100,7 @@ bool KFbxFileStreamWriter::FileCreate(const char* pFileName) {
   FileClose();
   mStreamError = 0;
   int lError = 0;
-  mFile = CreateCompanion(pFileName, lError);
+  mFile = CreateTextFile(pFileName, false, lError);
   if (!mFile) {
     mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
@@ -118,9 +110,13 @@ bool KFbxFileStreamWriter::FileCreate(const char* pFileName) {
 }
 
 FILE* KFbxFileStreamWriter::CreateCompanion(const char* pTarget, int& pError) {
+  return CreateTextFile(pTarget, true, pError);
+}
+
+FILE* KFbxFileStreamWriter::CreateTextFile(const char* pTarget, bool pCompanion, int& pError) {
   pError = ENOENT;
   if (!pTarget || !*pTarget) return nullptr;
-  FILE* lStream = CreateOutputFile(pTarget, "wb", pError);
+  FILE* lStream = CreateOutputFile(pTarget, "wb", pError, pCompanion);
   // The text comes in large pieces (WriteText): each goes to the file in one
   // write, not through the stream's buffer (a copy and a second write).
   if (lStream) std::setvbuf(lStream, nullptr, _IONBF, 0);
@@ -167,7 +163,7 @@ bool KFbxFileStreamWriter::CloseText(FILE*& pStream) {
 }
 
 void KFbxFileStreamWriter::SetDiskError() {
-  mError.SetLastError(eOutOfDiskSpace, WithSystemReason("Out of disk space", mStreamError).Buffer());
+  mError.SetLastError(eOutOfDiskSpace, WriteFailureText(mStreamError).Buffer());
 }
 
 bool KFbxFileStreamWriter::IsFileOpen() { return mFile != nullptr; }

@@ -1,5 +1,6 @@
 #include "io/plugins/kfbxwriter.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,10 +50,16 @@ bool KFbxWriter::CommitOutput(int& pError, KString& pReason) {
   return false;
 }
 
-FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError) {
+FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError,
+                                   bool pCompanion) {
   pError = 0;
   const char* lMode = pMode && *pMode ? pMode : "wb";
-  if (mStagedOutput) return mStaged.Create(pTarget, lMode, pError);
+  if (mStagedOutput) return mStaged.Create(pTarget, lMode, pError, pCompanion);
+  struct stat lStatus;
+  if (pCompanion && pTarget && stat(pTarget, &lStatus) == 0 && !S_ISREG(lStatus.st_mode)) {
+    pError = S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL;
+    return nullptr;
+  }
   errno = 0;
   FILE* lStream = pTarget && *pTarget ? std::fopen(pTarget, lMode) : nullptr;
   if (!lStream) pError = errno ? errno : ENOENT;
@@ -77,7 +84,7 @@ int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
     return -1;
   }
   int lError = 0;
-  FILE* lTarget = CreateOutputFile(pTarget, "wb", lError);
+  FILE* lTarget = CreateOutputFile(pTarget, "wb", lError, true);
   char lBuffer[4096];
   while (lTarget && lError == 0) {
     const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);

@@ -105,19 +105,24 @@ class KFbxWriter {
   // the caller closes: with staged output a temporary file beside the
   // target (KStagedFiles::Create; a device or a pipe is written directly),
   // else pTarget itself. Null, with the system's error number in pError,
-  // when the file cannot be made.
-  FILE* CreateOutputFile(const char* pTarget, const char* pMode, int& pError);
+  // when the file cannot be made. pCompanion: a file the caller did not
+  // name beside the output (a material library, a texture copy), taken only
+  // as a regular file: a FIFO or a device there is refused with EINVAL and
+  // never opened.
+  FILE* CreateOutputFile(const char* pTarget, const char* pMode, int& pError,
+                         bool pCompanion = false);
   // Removes the folder pFolder with its content when the staged files are
   // put in place; at once without staged output. No link is followed:
   // pFolder being a link, the link alone goes (KDirectory::RemoveRecursive).
   void RemoveWithOutput(const char* pFolder);
   // Copies the file pSource to the companion file pTarget (created through
-  // CreateOutputFile). 0 on success; -1 when pSource cannot be opened for
-  // reading or is not a regular file (its kind is checked before it is
-  // opened: a device or a FIFO is never opened); else the system's error number of what failed (making, writing
-  // or closing the copy, or reading pSource): a copy that failed is not
-  // whole, so the caller fails the write, and its staged file is never put
-  // in place.
+  // CreateOutputFile as a companion: a FIFO or a device there is refused
+  // with EINVAL, never opened). 0 on success; -1 when pSource cannot be
+  // opened for reading or is not a regular file (its kind is checked
+  // before it is opened: a device or a FIFO is never opened); else the
+  // system's error number of what failed (making, writing or closing the
+  // copy, or reading pSource): a copy that failed is not whole, so the
+  // caller fails the write, and its staged file is never put in place.
   int CopyCompanionFile(const char* pSource, const char* pTarget);
 
  protected:

@@ -658,6 +658,25 @@ bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::st
   return pCalls.Rename(lFrom, lTo, 0) == 0;
 }
 
+bool TakeBackPlaced(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
+                    const FileIdentity& pExpected, bool& pForeign, bool& pForeignAtTo) {
+  pForeign = false;
+  pForeignAtTo = false;
+  const char* lFrom = pFrom.c_str();
+  const char* lTo = pTo.c_str();
+  // pTo is the caller's own name: where a rename cannot refuse to replace,
+  // a plain one takes nothing of another program's.
+  if (pCalls.Rename(lFrom, lTo, RENAME_NOREPLACE) != 0 &&
+      (!Unsupported(errno) || pCalls.Rename(lFrom, lTo, 0) != 0)) {
+    return false;
+  }
+  if (NameLeadsTo(pTo, pExpected) || errno != ESTALE) return true;
+  // Another program's file had replaced the placed one: it goes back.
+  pForeign = true;
+  pForeignAtTo = !RenameNoReplace(pCalls, pTo, pFrom);
+  return true;
+}
+
 bool RenameRefused(int pError) {
   return pError == EACCES || pError == EPERM || pError == EBUSY || pError == EXDEV;
 }
