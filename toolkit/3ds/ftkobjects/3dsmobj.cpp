@@ -56,8 +56,11 @@ void TakeArray(T** pArray, uint32_t* pAllocated, T** pSource, uint32_t pCount) {
   *pAllocated = *pArray ? pCount : 0;
 }
 
+// Names are texts up to their first NUL (they are read and copied so): an
+// empty one is a NUL at the start, not a buffer of them, as names hold up
+// to 255 characters and a write makes a mesh object per mesh.
 void SetDefaults(FtkMeshObject* pMesh, uint16_t pVertexCount, uint16_t pFaceCount) {
-  std::memset(pMesh->mName, 0, sizeof(pMesh->mName));
+  pMesh->mName[0] = '\0';
   pMesh->mHidden = pMesh->mVisibleInLofter = pMesh->mMatte = pMesh->mNoCastShadows = 0;
   pMesh->mFast = pMesh->mNoReceiveShadows = pMesh->mFrozen = 0;
   pMesh->mVertexCount = pVertexCount;
@@ -74,12 +77,12 @@ void SetDefaults(FtkMeshObject* pMesh, uint16_t pVertexCount, uint16_t pFaceCoun
   std::memset(pMesh->mMeshMatrix, 0, sizeof(pMesh->mMeshMatrix));
   pMesh->mFaceCount = pFaceCount;
   pMesh->mUseBoxMap = 0;
-  std::memset(pMesh->mBoxMapMaterials, 0, sizeof(pMesh->mBoxMapMaterials));
+  for (auto& lName : pMesh->mBoxMapMaterials) lName[0] = '\0';
   pMesh->mMeshColor = 0;
   pMesh->mMaterialGroupCount = 0;
   pMesh->mProcedural = 0;
   pMesh->mProcDataSize = 0;
-  std::memset(pMesh->mProcName, 0, sizeof(pMesh->mProcName));
+  pMesh->mProcName[0] = '\0';
 }
 
 // Pushes ERR_PUT_FAILED when an error is pending; gives whether one was.
