@@ -24,12 +24,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-void WriteHeader(KFbx& pFile, const KFbxFileNames& pNames, const char* pKind,
-                 const KFbxObject& pObject) {
-  BeginBlockField(pFile, pKind, pNames.PrefixedNameOf(pObject).Buffer(),
-                  pObject.GetTypeName().Buffer());
-}
-
 // The deformers of the scene, skins, clusters, then vertex-cache deformers,
 // each kind in connection order.
 template <typename F>
@@ -117,7 +111,7 @@ void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCur
 
 void KFbxWriterFbx6::WriteDeformers(KFbxScene& pScene) {
   ForEachDeformer(pScene, [this](KFbxObject& pObject) {
-    WriteHeader(*mCurrent, mFileNames, "Deformer", pObject);
+    WriteObjectHeader(*mCurrent, mFileNames, "Deformer", pObject);
     if (auto* lSkin = dynamic_cast<KFbxSkin*>(&pObject)) {
       WriteSkin(*lSkin);
     } else if (auto* lCluster = dynamic_cast<KFbxCluster*>(&pObject)) {
@@ -197,7 +191,7 @@ void KFbxWriterFbx6::WriteDeformerRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteDeformerRelation(KFbxObject& pDeformer) {
-  WriteHeader(*mCurrent, mFileNames, "Deformer", pDeformer);
+  WriteObjectHeader(*mCurrent, mFileNames, "Deformer", pDeformer);
   EndBlockField(*mCurrent);
 }
 

@@ -65,13 +65,6 @@ std::vector<CompatibilityValue> CompatibilityValues(KFbxSurfaceMaterial& pMateri
   return lValues;
 }
 
-// The prefixed name (for the file, pNames) and the type name of pObject as
-// two values.
-void WriteHeader(KFbx& pFile, const KFbxFileNames& pNames, const char* pKind,
-                 const KFbxObject& pObject) {
-  BeginBlockField(pFile, pKind, pNames.PrefixedNameOf(pObject).Buffer(),
-                  pObject.GetTypeName().Buffer());
-}
 
 }  // namespace
 
@@ -79,7 +72,7 @@ void KFbxWriterFbx6::WriteMaterials(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
     KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i);
     if (!lMaterial) continue;
-    WriteHeader(*mCurrent, mFileNames, "Material", *lMaterial);
+    WriteObjectHeader(*mCurrent, mFileNames, "Material", *lMaterial);
     WriteMaterial(*lMaterial);
     EndBlockField(*mCurrent);
   }
@@ -115,7 +108,7 @@ void KFbxWriterFbx6::WriteTextures(KFbxScene& pScene) {
 
 void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
   KFbx& lFile = *mCurrent;
-  WriteHeader(lFile, mFileNames, "Texture", pTexture);
+  WriteObjectHeader(lFile, mFileNames, "Texture", pTexture);
   lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
   WriteIntField(lFile, "Version", 202);
   lFile.FieldWriteStringField("TextureName", mFileNames.PrefixedNameOf(pTexture).Buffer());
@@ -214,7 +207,7 @@ void KFbxWriterFbx6::WriteMaterialRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteMaterialRelation(KFbxSurfaceMaterial& pMaterial) {
-  WriteHeader(*mCurrent, mFileNames, "Material", pMaterial);
+  WriteObjectHeader(*mCurrent, mFileNames, "Material", pMaterial);
   EndBlockField(*mCurrent);
 }
 
@@ -225,7 +218,7 @@ void KFbxWriterFbx6::WriteTextureRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteTextureRelation(KFbxTexture& pTexture) {
-  WriteHeader(*mCurrent, mFileNames, "Texture", pTexture);
+  WriteObjectHeader(*mCurrent, mFileNames, "Texture", pTexture);
   EndBlockField(*mCurrent);
 }
 
