@@ -66,41 +66,54 @@ class KStagedFiles {
   // Starts the write of pTarget (a UTF-8 path; null counts as ""): a stream
   // open for writing with the stdio mode pMode ("wb", "w+b"), positioned at
   // the start of an empty file, which the caller closes. A target created
-  // before gives a new stream on the same (emptied) file. Null, with the
-  // system's error number in pError, when the file cannot be made: EISDIR
-  // for a folder, EACCES for a file the caller may not write (it is not
+  // before gives a new stream on the same (emptied) file, unless pCompanion:
+  // a file that goes with another (an OBJ file's material library) never
+  // shares a file staged already, under its name or another (a symbolic or
+  // hard link to it), and is refused with EEXIST. Null, with the system's
+  // error number in pError, when the file cannot be made: EISDIR for a
+  // folder, EACCES for a file the caller may not write (it is not
   // replaced), ENOENT for an empty name or a missing folder, ELOOP for a
   // circle of links, and what creating or opening the file reports (EACCES,
   // ENOTDIR, EROFS, EMFILE ...). The folder is not created.
-  FILE* Create(const char* pTarget, const char* pMode, int& pError);
-  // Removes the folder pFolder (a UTF-8 path) with everything in it once the
-  // staged files are put in place: what a completed write leaves no longer
-  // valid (the project folder of an FBX file). No link is followed: pFolder
-  // being a link, the link alone goes (KDirectory::RemoveRecursive).
+  FILE* Create(const char* pTarget, const char* pMode, int& pError, bool pCompanion = false);
+  // Removes the folder pFolder (a UTF-8 path) with everything in it as the
+  // staged files are put in place, when it then belongs to them: what a
+  // completed write leaves no longer valid (the project data folder of an
+  // FBX file, which would be read in the new file's place). pOwned tells
+  // whether it belongs to them (holds a project file); it is asked now and
+  // again at the commit, where a folder that does not belong to them stays
+  // as it is, and one that does but was not there as such now (another
+  // program put it there during the write) fails the commit (ESTALE) and
+  // stays. The folder goes once every file is placed: renamed aside first,
+  // which fails the commit when it cannot be (every file is then put back),
+  // its folder flushed with theirs, then deleted. No link is followed:
+  // pFolder being a link, the link alone goes (KDirectory::RemoveRecursive).
   // Nothing when the files are discarded.
-  void RemoveOnCommit(const char* pFolder);
+  void RemoveOnCommit(const char* pFolder, bool (*pOwned)(const char* pFolder));
   // Puts every staged file in place. Everything that can be checked is
   // checked before the first file is placed (each temporary file is still
   // the one made, takes its target's owner, attributes and permission bits
   // and has its data on the disk, each target is still the file staged or
   // still missing, the old content of each target is kept aside); a failure
-  // after that undoes what was placed. A file placed by a rename replaces
+  // after that undoes what was placed, and puts back the folders removed
+  // with the files (RemoveOnCommit). A file placed by a rename replaces
   // only the file checked (another program's file put there meanwhile
   // stays); a file written in place is written through the descriptor it
   // was checked on, only while its name leads there, and is on the disk
   // before the commit succeeds; the folders of renamed files are flushed
   // last. False with the system's error number in pError when a file
   // cannot be put in place (EEXIST for a file that appeared where none
-  // was, ESTALE for a target another program replaced, or the error of a
-  // flush): every target is then as it was, no room reserved for it stays,
-  // every temporary file is removed, and GetFailureReason tells why in
-  // words. The list is empty afterwards. The calls' BeginCommit and
-  // EndCommit bracket the whole commit.
+  // was, ESTALE for a target another program replaced, the error of a
+  // folder that cannot be removed, or the error of a flush): every target
+  // is then as it was, no room reserved for it stays, every temporary file
+  // is removed, and GetFailureReason tells why in words. The list is empty
+  // afterwards. The calls' BeginCommit and EndCommit bracket the whole
+  // commit.
   bool Commit(int& pError);
   // Why the last Commit failed, in words: the system's text of the error,
-  // or which target another program replaced; then, for each target whose
-  // old content could not be put back, the file that holds it. Empty
-  // after a commit that succeeded.
+  // which target another program replaced, or which folder could not be
+  // removed and why; then, for each target whose old content could not be
+  // put back, the file that holds it. Empty after a commit that succeeded.
   const std::string& GetFailureReason() const { return mFailureReason; }
   // Removes every temporary file not yet put in place; the list is empty
   // afterwards.
@@ -155,6 +168,15 @@ class KStagedFiles {
     int mTargetFile = -1;
     std::uint64_t mReserved = 0;
   };
+  // A folder removed with the files (RemoveOnCommit).
+  struct Removal {
+    std::string mFolder;
+    bool (*mOwned)(const char*) = nullptr;
+    bool mOwnedWhenStaged = false;  // whether it belonged to the files then
+    std::uint64_t mDevice = 0;      // its identity then (no link followed)
+    std::uint64_t mInode = 0;
+    std::string mAside;  // while committing: the name it was renamed to
+  };
 
   // The staged file of pTarget; null when none.
   Staged* Find(const std::string& pTarget, std::uint64_t pDevice, std::uint64_t pInode,
@@ -172,7 +194,12 @@ class KStagedFiles {
   bool PlaceInPlace(Staged& pStaged);
   // Undoes Place.
   void Undo(Staged& pStaged);
-  // Flushes the folder of each file placed by a rename; false with errno.
+  // Renames the folder of pRemoval aside when it belongs to the files,
+  // after checking it is the one seen when it was staged; false with errno
+  // and the reason in words in pReason.
+  bool MoveAside(Removal& pRemoval, std::string& pReason);
+  // Flushes the folder of each file placed by a rename and of each folder
+  // renamed aside; false with errno.
   bool FlushFolders();
   // Removes what a commit leaves of pStaged: the kept old content and the
   // temporary file, unless either is where a file now lives; closes the
@@ -181,7 +208,7 @@ class KStagedFiles {
 
   KFileCalls* mCalls = &KFileCalls::System();
   std::vector<Staged> mFiles;
-  std::vector<std::string> mRemovals;
+  std::vector<Removal> mRemovals;
   std::string mFailureReason;
   // What a commit under way found beyond its error (a file that ended
   // under another name), each part led by "; ".

@@ -94,8 +94,13 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // Creates the companion file pTarget beside the output (with staged
   // output, a temporary file beside it) for writing, without a stream
   // buffer (WriteText's pieces go to the file whole); null, the system's
-  // error number in pError, when it cannot.
+  // error number in pError, when it cannot: EEXIST when pTarget is another
+  // name of the output, or of a file the write makes already
+  // (KFbxWriter::CreateCompanionOutput), which a second content would
+  // overwrite.
   FILE* CreateCompanion(const char* pTarget, int& pError);
+  // pStream (null: null) without a stream buffer.
+  static FILE* Unbuffered(FILE* pStream);
   // Sets writer error 3 "Out of disk space" with the system's reason of the
   // first failed transfer.
   void SetDiskError();

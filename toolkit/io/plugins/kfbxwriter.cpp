@@ -49,20 +49,34 @@ bool KFbxWriter::CommitOutput(int& pError, KString& pReason) {
   return false;
 }
 
-FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError) {
+namespace {
+
+// pTarget created through pStaged (with staged output) or by its name.
+FILE* CreateTarget(KStagedFiles* pStaged, const char* pTarget, const char* pMode, bool pCompanion,
+                   int& pError) {
   pError = 0;
   const char* lMode = pMode && *pMode ? pMode : "wb";
-  if (mStagedOutput) return mStaged.Create(pTarget, lMode, pError);
+  if (pStaged) return pStaged->Create(pTarget, lMode, pError, pCompanion);
   errno = 0;
   FILE* lStream = pTarget && *pTarget ? std::fopen(pTarget, lMode) : nullptr;
   if (!lStream) pError = errno ? errno : ENOENT;
   return lStream;
 }
 
-void KFbxWriter::RemoveWithOutput(const char* pFolder) {
+}  // namespace
+
+FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError) {
+  return CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, false, pError);
+}
+
+FILE* KFbxWriter::CreateCompanionOutput(const char* pTarget, const char* pMode, int& pError) {
+  return CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, true, pError);
+}
+
+void KFbxWriter::RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char*)) {
   if (mStagedOutput) {
-    mStaged.RemoveOnCommit(pFolder);
-  } else if (pFolder && *pFolder) {
+    mStaged.RemoveOnCommit(pFolder, pOwned);
+  } else if (pFolder && *pFolder && pOwned && pOwned(pFolder)) {
     KDirectory::RemoveRecursive(pFolder);
   }
 }
@@ -77,7 +91,7 @@ int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
     return -1;
   }
   int lError = 0;
-  FILE* lTarget = CreateOutputFile(pTarget, "wb", lError);
+  FILE* lTarget = CreateCompanionOutput(pTarget, "wb", lError);
   char lBuffer[4096];
   while (lTarget && lError == 0) {
     const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);
@@ -95,6 +109,8 @@ int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
   }
   return lError;
 }
+
+KFbxCompanionFiles KFbxWriter::GetCompanionFiles(const char*) const { return {}; }
 
 bool KFbxWriter::WriteToFile(KFbxScene&, KFbxStreamOptions*, KFbx*) { return false; }
 

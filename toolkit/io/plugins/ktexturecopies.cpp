@@ -6,6 +6,7 @@
 
 #include "core/files/kpath.h"
 #include "io/files/kcompanionfile.h"
+#include "io/files/kcompanionnames.h"
 #include "io/plugins/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
@@ -24,9 +25,14 @@ bool SomethingNamed(const char* pPath) {
 }  // namespace
 
 void KTextureCopies::Start(const char* pOutput) {
-  mFolder = ExtractDirectory(FileBehindLinks(pOutput).c_str());
+  mFolder = CompanionFolderOf(pOutput).c_str();
   mNames.clear();
   mUsed.clear();
+}
+
+KFbxCompanionFile KTextureCopies::FolderFor(const char* pOutput) {
+  const std::string lFolder = CompanionFolderOf(pOutput);
+  return {lFolder.empty() ? std::string(".") : lFolder, KFbxCompanionFile::eMadeIn};
 }
 
 bool KTextureCopies::Claim(const std::string& pSource, const std::string& pName) {
