@@ -132,8 +132,8 @@ void OnIdle() {
     demo.fpsAccumulator = 0.0;
   }
   demo.fpsAccumulator += dt;
-  demo.demoTime += dt;
   Run().elapsed += dt;
+  demo.demoTime = NextFlightTime(demo.demoTime, dt, EndsRun(Run()));
   demo.scene->UpdateLights();
   demo.camera->eye = demo.eyePath->Evaluate(demo.demoTime);
   demo.camera->target = demo.targetPath->Evaluate(demo.demoTime);
@@ -148,7 +148,7 @@ void OnIdle() {
   if (demo.moveBack) camera.Move(-1, 0, 0);
   if (demo.moveLeft) camera.Move(0, 0, 1);
   if (demo.moveRight) camera.Move(0, 0, -1);
-  if (demo.demoTime >= 120.0) demo.demoTime = 0.0;
+  if (demo.demoTime >= kFlightSeconds) demo.demoTime = 0.0;
   glutPostRedisplay();
 }
 

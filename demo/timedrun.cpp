@@ -28,6 +28,13 @@ TimedRun& Run() {
   return run;
 }
 
+bool EndsRun(const TimedRun& run) { return run.seconds > 0.0 && run.elapsed >= run.seconds; }
+
+double NextFlightTime(double time, double step, bool endsRun) {
+  const double next = time + step;
+  return endsRun && next >= kFlightSeconds && time < kFlightSeconds ? time : next;
+}
+
 std::vector<unsigned char> ReadBackBuffer(int width, int height) {
   std::vector<unsigned char> rgb;
   if (width <= 0 || height <= 0) return rgb;
@@ -67,7 +74,7 @@ void AfterFrame(int width, int height) {
   TimedRun& run = Run();
   if (run.seconds <= 0.0) return;
   ++run.frames;
-  if (run.elapsed < run.seconds) return;
+  if (!EndsRun(run)) return;
   std::cout << "Ran " << run.elapsed << " s of flight: " << run.frames << " frames, "
             << (run.elapsed > 0.0 ? run.frames / run.elapsed : 0.0) << " frames per second"
             << std::endl;

@@ -22,6 +22,20 @@ TimedRun ReadTimedRun(const char* seconds, const char* framePath);
 // The one timed run of the process.
 TimedRun& Run();
 
+// The flight's length: the main loop starts the flight again from 0 once its time has
+// reached this (after the frame of that time, which looks straight up from the last
+// point of the flight and shows nothing).
+constexpr double kFlightSeconds = 120.0;
+
+// Whether the frame about to be drawn ends the run: its time is up. False without one.
+bool EndsRun(const TimedRun& run);
+
+// The flight time of the frame drawn step seconds after the one at time: time + step,
+// except on the frame that ends a timed run (endsRun), which would reach the end of the
+// flight: it stays at time, the flight's last frame, drawn again, so that the run's
+// picture shows the flight rather than the empty view at its end.
+double NextFlightTime(double time, double step, bool endsRun);
+
 // After each frame drawn and before its swap: counts it, and when the run's time is up
 // saves the frame just drawn (width by height pixels of the back buffer, which the swap
 // would leave undefined) to the run's picture, prints "Ran S s of flight: N frames,

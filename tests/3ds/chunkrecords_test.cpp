@@ -96,7 +96,8 @@ TEST_F(FtkChunkRecords, CountsAndStringsMustFitTheChunk) {
        Bytes().U16(0).U32(0).U32(0).U32(1).U32(0).U16(0x1F).F32(1).F32(1).F32(1).str(), ERR_INVALID_CHUNK},
       {"FixedRecordTooShort", CAM_RANGES, Bytes().F32(1).str(), ERR_INVALID_CHUNK},
       {"NameWithoutTerminator", DL_EXCLUDE, "abc", ERR_INVALID_CHUNK},
-      {"NameLongerThanItsLimit", DL_EXCLUDE, Bytes().Str("ElevenChars").str(), ERR_READING_FILE},
+      {"NameLongerThanItsLimit", DL_EXCLUDE, Bytes().Str(std::string(kFtkNameLength + 1, 'n')).str(),
+       ERR_READING_FILE},
       {"TruncatedMorphName", MORPH_TRACK_TAG,
        Bytes().U16(0).U32(0).U32(0).U32(2).U32(0).U16(0).Str("a").U32(0).U16(0).str(), ERR_INVALID_CHUNK},
   };

@@ -266,7 +266,7 @@ TEST_F(FtkChunkTree, BadLengthsAreInvalidChunks) {
       {"LengthZero", Bytes().U16(0x1234).U32(0).str() + Chunk(0x1235, "")},
       {"ChildPastParent", Chunk(MAT_ENTRY, Bytes().U16(MAT_NAME).U32(50).Str("x").str())},
       {"OwnDataPastChunk", Bytes().U16(FACE_ARRAY).U32(10).U16(100).U16(0).str()},
-      {"OwnNameTooLong", Chunk(NAMED_OBJECT, Bytes().Str("ElevenChars").str())},
+      {"OwnNameTooLong", Chunk(NAMED_OBJECT, Bytes().Str(std::string(kFtkNameLength + 1, 'n')).str())},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);

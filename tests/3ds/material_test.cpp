@@ -212,7 +212,9 @@ TEST_F(FtkMaterials, RefusedMaterialChildren) {
   const Case lCases[] = {
       {"Decal", lName + Chunk(MAT_DECAL, ""), ERR_INVALID_CHUNK},
       {"SuperSampling", lName + Chunk(MAT_SUPERSMP, ""), ERR_INVALID_CHUNK},
-      {"ColourWithoutColor24", lName + Chunk(MAT_DIFFUSE, Chunk(COLOR_F, std::string(12, '\0'))), ERR_UNFOUND_CHUNK},
+      // A colour in float form reads (ForeignFiles); one in no form at all does not.
+      {"ColourWithoutAnyColour", lName + Chunk(MAT_DIFFUSE, Chunk(INT_PERCENTAGE, Bytes().U16(5).str())),
+       ERR_UNFOUND_CHUNK},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);

@@ -122,15 +122,18 @@ TEST_F(Writer3dsTest, MeshWithoutPolygonsOrPointsGivesNoObject) {
   EXPECT_STREQ(lMesh->mName, "Quad");
 }
 
+// The polygon with a corner outside the control points is left out, and
+// named as every writer names it; the others are written.
 TEST_F(Writer3dsTest, CornersOutsideTheControlPoints) {
   AddNode("Broken", NewMesh({{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}, {0, 2, 99}}));
   ASSERT_TRUE(WriteDefault());
   MeshRecord lMesh(mContext, Written(), 0);
-  ASSERT_EQ(lMesh->mFaceCount, 2);
+  ASSERT_EQ(lMesh->mFaceCount, 1);
   EXPECT_EQ(lMesh->mFaces[0].mC, 2);
-  EXPECT_EQ(lMesh->mFaces[1].mA, 0);
-  EXPECT_EQ(lMesh->mFaces[1].mC, 0);
-  EXPECT_NE(WriterMessage().find("\"Broken\" has polygon corners outside its control points"), std::string::npos);
+  EXPECT_NE(WriterMessage().find("mesh of \"Broken\" has corners that name no control point (1 of 6, its "
+                                 "control point count 3): the polygons that hold them are not written"),
+            std::string::npos)
+      << WriterMessage();
 }
 
 TEST_F(Writer3dsTest, PointsPastTheLimitStillWriteTheirTriangles) {

@@ -142,7 +142,7 @@ std::string PolylistDocument(const std::string& pVcount, const std::string& pP) 
 TEST_F(ColladaTest, PolylistCountsThatCannotBeFilledDropTheirPolygonsWithAWarning) {
   const std::string kQuadAndTriangle = "0 0 1 1 2 0 3 1 1 0 4 1 2 0";
   const char kDropped[] =
-      "Warning: <polylist> of mesh g: polygons whose <vcount> has no corners or runs past <p> were dropped";
+      "Warning: <polylist> of mesh \"g\": polygons whose <vcount> has no corners or runs past <p> were dropped";
   const struct {
     std::string vcount;
     std::string p;
@@ -404,9 +404,9 @@ TEST_F(ColladaTest, EachPrimitiveKindNotReadIsNamedOnceAndTheRestIsRead) {
                                                             {1, 6, 7},
                                                             {1, 7, 3},
                                                             {1, 3, 0}}));
-  for (const char* lText : {"Warning: <lines> of mesh Mixed-mesh not read: lines are not supported",
-                            "Warning: <linestrips> of mesh Mixed-mesh not read: lines are not supported",
-                            "Warning: <ph> of mesh Mixed-mesh: the holes of its polygons were not read"}) {
+  for (const char* lText : {"Warning: <lines> of mesh \"Mixed-mesh\" not read: lines are not supported",
+                            "Warning: <linestrips> of mesh \"Mixed-mesh\" not read: lines are not supported",
+                            "Warning: <ph> of mesh \"Mixed-mesh\": the holes of its polygons were not read"}) {
     EXPECT_EQ(CountReports(lText), 1) << lText;
   }
 }

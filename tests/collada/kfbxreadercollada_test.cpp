@@ -575,7 +575,7 @@ TEST_F(ColladaTest, AllSameAndByPolygonPlaceholders) {
   ASSERT_NE(lMaterials, nullptr);
   EXPECT_EQ(lMaterials->GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
   EXPECT_EQ(Indices(lMaterials), (std::vector<int>{-1, -1, 0}));
-  EXPECT_TRUE(HasReport("Warning: material of symbol M not found for node n") == false);
+  EXPECT_TRUE(HasReport("Warning: material of symbol \"M\" not found for node \"n\"") == false);
 }
 
 TEST_F(ColladaTest, UVSourcesShareOrShiftTheirIndices) {
@@ -825,7 +825,7 @@ TEST_F(ColladaTest, MaterialErrorsAndSharedTextureBindings) {
   ASSERT_NE(lMeshObject, nullptr);
   EXPECT_NE(lMeshObject->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES), nullptr);
   EXPECT_STREQ(lMeshObject->GetLayer(0)->GetMaterials()->GetDirectArray().GetAt(0)->GetName(), "m2");
-  EXPECT_TRUE(HasReport("Warning: material of symbol NONE not found for node n"));
+  EXPECT_TRUE(HasReport("Warning: material of symbol \"NONE\" not found for node \"n\""));
 
   struct Case {
     std::string text;

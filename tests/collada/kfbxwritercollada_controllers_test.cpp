@@ -100,7 +100,7 @@ TEST_F(ColladaWriterControllersTest, ALostLinkModeIsNamedWithItsLinkAndMesh) {
   KFbxMesh* lMesh = AddMesh("Arm");
   AddCluster(lMesh, "Shoulder", {0}, {1.0})->SetLinkMode(KFbxCluster::eADDITIVE);
   Export();
-  EXPECT_EQ(CountReports("Warning: link Shoulder's mode is not supported. It will be treated as mode "
+  EXPECT_EQ(CountReports("Warning: link \"Shoulder\"'s mode is not supported. It will be treated as mode "
                          "eTOTAL1: the skin of mesh \"Arm\" is written with its weights as they are, "
                          "since Collada skins hold no link mode, and the link's mode Additive is "
                          "lost."),

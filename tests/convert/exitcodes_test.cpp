@@ -61,6 +61,10 @@ const FailureCase kFailures[] = {
     {"Empty3ds", {"{dir}/empty.3ds", "{dir}/a.obj"}, 1, "cannot read '{dir}/empty.3ds': The file is empty"},
     {"EmptyDxf", {"{dir}/empty.dxf", "{dir}/a.obj"}, 1, "cannot read '{dir}/empty.dxf': The file is empty"},
     {"EmptyObj", {"{dir}/empty.obj", "{dir}/a.fbx"}, 1, "cannot read '{dir}/empty.obj': The file is empty"},
+    // An empty file under a name no reader takes: the same answer, not its name's.
+    {"EmptyWithoutExtension", {"{dir}/empty", "{dir}/a.obj"}, 1, "cannot read '{dir}/empty': The file is empty"},
+    {"EmptyOfUnknownFormat", {"{dir}/empty.xyz", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/empty.xyz': The file is empty"},
     {"UnknownInputFormat", {"{dir}/scene.xyz", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/scene.xyz': no reader for '.xyz' files (readable: fbx, dxf, 3ds, obj, "
      "dae)"},
@@ -124,7 +128,8 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   for (const char* lFolder : {"folder.fbx", "folder.obj", "folder.3ds", "folder"}) {
     ASSERT_EQ(mkdir(PathOf(lFolder).c_str(), 0755), 0);
   }
-  for (const char* lEmpty : {"empty.fbx", "empty.dae", "empty.3ds", "empty.dxf", "empty.obj"}) {
+  for (const char* lEmpty :
+       {"empty.fbx", "empty.dae", "empty.3ds", "empty.dxf", "empty.obj", "empty", "empty.xyz"}) {
     WriteText(PathOf(lEmpty), "");
   }
   std::string lNoise;
@@ -186,9 +191,9 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
     (void)lEntry;
     ++lEntries;
   }
-  // source.fbx, the four folders, the five empty files, the two noises,
+  // source.fbx, the four folders, the seven empty files, the two noises,
   // garbage.dae, nested.dae, scene.xyz, scene and truncated.fbx.
-  EXPECT_EQ(lEntries, 17u);
+  EXPECT_EQ(lEntries, 19u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertFailure, ::testing::ValuesIn(kFailures),

@@ -210,7 +210,7 @@ const MessageCase kMessages[] = {
      "programs (technique profile \"MAX3D\"), which the toolkit does not read",
      false},
     {"ColladaWriterLinkMode", "fbx/fbx5_scene.fbx", "out.dae",
-     "Warning: link Hips's mode is not supported. It will be treated as mode eTOTAL1: the skin of "
+     "Warning: link \"Hips\"'s mode is not supported. It will be treated as mode eTOTAL1: the skin of "
      "mesh \"Box\" is written with its weights as they are, since Collada skins hold no link mode, and "
      "the link's mode Additive is lost.",
      true},

@@ -15,8 +15,12 @@
 #include "glcontext.h"
 #include "proceduralscene.h"
 #include "program.h"
+#include "core/model/kzevudemanager.h"
+#include "modelloader.h"
 #include "renderer.h"
+#include "scene/document/kfbxscene.h"
 #include "scenesetup.h"
+#include "timedrun.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -372,6 +376,87 @@ TEST_F(MainLoop, FlightStartsAgainFromZeroAtTwoMinutes) {
   OnIdle();
   EXPECT_GT(Demo().demoTime, 10.0);
   EXPECT_LT(Demo().demoTime, 12.0);
+}
+
+// The main loop over the city model, for the frames a timed run saves.
+class FlightOverTheCity : public MainLoop {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(EnsureGlContext());
+    manager_ = CreateKZevUdeManager();
+    toolkitScene_ = KFbxScene::Create(manager_, "");
+    const std::string models = std::string(ZEVUDE_SOURCE_DIR) + "/resource/models/";
+    loader_ = new ModelLoader(manager_, toolkitScene_, models + "city.fbx", models);
+    testing::internal::CaptureStdout();
+    elements_ = loader_->Load();
+    testing::internal::GetCapturedStdout();
+  }
+  static void TearDownTestSuite() {
+    delete loader_;
+    manager_->Destroy();
+  }
+  void SetUp() override {
+    MainLoop::SetUp();
+    if (HasFatalFailure()) return;
+    scene_.SetElements(elements_);
+    scene_.ambient = {0.1f, 0.1f, 0.1f};
+    renderer_->width = 320;
+    renderer_->height = 240;
+    camera_.width = 320;
+    camera_.height = 240;
+  }
+  void TearDown() override {
+    zevude_2006_11_1::Run() = TimedRun();
+    MainLoop::TearDown();
+  }
+
+  // The frame the display callback would draw now, as a timed run saves it.
+  std::vector<unsigned char> DrawnFrame() {
+    renderer_->DrawFrame();
+    return ReadBackBuffer(320, 240);
+  }
+
+  static KZevUdeManager* manager_;
+  static KFbxScene* toolkitScene_;
+  static ModelLoader* loader_;
+  static std::vector<SceneElement*> elements_;
+};
+
+KZevUdeManager* FlightOverTheCity::manager_ = nullptr;
+KFbxScene* FlightOverTheCity::toolkitScene_ = nullptr;
+ModelLoader* FlightOverTheCity::loader_ = nullptr;
+std::vector<SceneElement*> FlightOverTheCity::elements_;
+
+// A timed run of the default flight's length ends on the idle step that reaches the end
+// of the flight. The frame it saves is the flight's last one, a picture of the city; the
+// step would otherwise show the view at the end, looking straight up from the flight's
+// last point, which shows nothing (and the next step starts the flight again).
+TEST_F(FlightOverTheCity, TimedRunEndingAtTheWrapSavesTheFlightsLastFrame) {
+  // The frame before, drawn 10 ms before the end; the step takes at least 20 ms.
+  const double before = kFlightSeconds - 0.01;
+  for (bool timed : {true, false}) {
+    SCOPED_TRACE(timed ? "timed run" : "no timed run");
+    zevude_2006_11_1::Run() = TimedRun();
+    if (timed) {
+      zevude_2006_11_1::Run().seconds = kFlightSeconds;
+      zevude_2006_11_1::Run().elapsed = before;
+    }
+    Demo().paused = false;
+    Demo().demoTime = before;
+    usleep(20000);
+    OnIdle();
+    EXPECT_EQ(EndsRun(zevude_2006_11_1::Run()), timed);
+    if (timed) {
+      EXPECT_EQ(Demo().demoTime, before);
+      ExpectAt(camera_.eye, eye_.Evaluate(before));
+      ExpectAt(camera_.target, target_.Evaluate(before));
+      EXPECT_FALSE(IsUniform(DrawnFrame()));
+    } else {
+      EXPECT_EQ(Demo().demoTime, 0.0);  // wrapped after this step's frame was placed
+      ExpectAt(camera_.target, target_.Evaluate(kFlightSeconds));
+      EXPECT_TRUE(IsUniform(DrawnFrame()));
+    }
+  }
 }
 
 TEST_F(MainLoop, FrameRateLinesStopWhilePaused) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fbx/fields/kfbxconstants.h"
+#include "io/plugins/kfbximporter.h"
+#include "scene/document/kfbxscene.h"
 #include "fbx5readertesthelpers.h"
 #include "projecttesthelpers.h"
 
@@ -185,6 +187,54 @@ TEST_F(PropertyBlockDamage, ARecordAfterSoundOnesFailsTheRead) {
   }
   WriteFileBytes(lPath, lWhole);
   EXPECT_TRUE(Import(lPath)) << mErrorText;
+}
+
+// A read that notes a damaged block and then reads axis fields outside the
+// axes: each note and each warning is a line of its own, never two run
+// together on one line.
+TEST_F(PropertyBlockDamage, ANoteAndAWarningAfterItAreTwoLines) {
+  const std::string lPath = PathOf("noted.fbx");
+  std::vector<TField> lAxes;
+  const char* const kNames[6] = {"UpAxis", "UpAxisSign", "FrontAxis", "FrontAxisSign", "CoordAxis",
+                                 "CoordAxisSign"};
+  const int kFields[6] = {2147483647, 1, 2, 1, 0, 1};
+  for (int i = 0; i < 6; ++i) lAxes.push_back(Field("Property", {S(kNames[i]), S("int"), S(""), I(kFields[i])}));
+  WriteFbxFile(lPath, true,
+               TriangleScene({},
+                             {Block("GlobalSettings", {},
+                                    {Field("Version", {I(1000)}), Block("Properties60", {}, lAxes)})},
+                             {}, {"GlobalSettings"}));
+  FileBytes lBytes = ReadFileBytes(lPath);
+  const size_t lVertices = FindRecord(lBytes, {"Objects", "Model", "Vertices"});
+  ASSERT_NE(lVertices, kNone);
+  lBytes[ValuesStart(lBytes, lVertices)] = 'Q';
+  WriteFileBytes(lPath, lBytes);
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  ASSERT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetLastErrorString();
+  lImporter->Import(*lScene);
+  const std::string lMessage = lImporter->GetMessage().Buffer();
+  lImporter->Destroy();
+  lScene->Destroy();
+  bool lAxesLine = false;
+  size_t lLines = 0;
+  size_t lStart = 0;
+  while (lStart < lMessage.size()) {
+    size_t lEnd = lMessage.find('\n', lStart);
+    if (lEnd == std::string::npos) lEnd = lMessage.size();
+    const std::string lLine = lMessage.substr(lStart, lEnd - lStart);
+    lStart = lEnd + 1;
+    ++lLines;
+    EXPECT_TRUE(lLine.rfind("Warning: ", 0) == 0 || lLine.rfind("ERROR: ", 0) == 0) << lLine;
+    // The warning of the axes starts its line and ends it.
+    if (lLine.find("The axis system") == std::string::npos) continue;
+    lAxesLine = true;
+    EXPECT_EQ(lLine.rfind("Warning: The axis system of the file is not valid (UpAxis 2147483647)", 0), 0u)
+        << lLine;
+  }
+  EXPECT_TRUE(lAxesLine) << lMessage;
+  EXPECT_GE(lLines, 2u) << lMessage;
+  EXPECT_NE(lMessage.find("a value of unknown type 'Q'"), std::string::npos) << lMessage;
 }
 
 // The FBX 6 reader, and the FBX 5 reader for a 5.8 file in the object

@@ -189,14 +189,28 @@ TEST_F(CameraLensPasses, TheSecondPassWritesTheSameLens) {
     const char* mName;
     KFbxCamera::ECameraApertureMode mMode;
     double mValue;  // the field of view, or the focal length in its mode
+    // A film width or height (inches) other than the camera's own; 0 keeps
+    // it. Binary files of other programs hold them in single precision
+    // (36 mm as 1.4173228740692139), with more digits than ASCII keeps.
+    double mFilmWidth;
+    double mFilmHeight;
   };
-  const Case kCases[] = {{"horizontal", KFbxCamera::eHORIZONTAL, 20.006246913578025},
-                         {"vertical", KFbxCamera::eVERTICAL, 20.009370370367037},
-                         {"focal", KFbxCamera::eFOCAL_LENGTH, 30.009370370367037}};
+  const double kSingleWidth = static_cast<double>(1.41732283f);
+  const double kSingleHeight = static_cast<double>(0.94488189f);
+  const Case kCases[] = {
+      {"horizontal", KFbxCamera::eHORIZONTAL, 20.006246913578025, 0.0, 0.0},
+      {"vertical", KFbxCamera::eVERTICAL, 20.009370370367037, 0.0, 0.0},
+      {"focal", KFbxCamera::eFOCAL_LENGTH, 30.009370370367037, 0.0, 0.0},
+      {"singlewidth", KFbxCamera::eHORIZONTAL, 45.0, kSingleWidth, 0.0},
+      {"singleheight", KFbxCamera::eVERTICAL, 45.0, 0.0, kSingleHeight},
+      {"singlewidthfocal", KFbxCamera::eFOCAL_LENGTH, 43.4558439883016, kSingleWidth, 0.0}};
+  EXPECT_EQ(kSingleWidth, 1.4173228740692139);
   for (const Case& lCase : kCases) {
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
     AddNode(lCase.mName, lCamera);
     lCamera->SetApertureMode(lCase.mMode);
+    if (lCase.mFilmWidth > 0.0) lCamera->SetFilmWidth(lCase.mFilmWidth);
+    if (lCase.mFilmHeight > 0.0) lCamera->SetFilmHeight(lCase.mFilmHeight);
     if (lCase.mMode == KFbxCamera::eFOCAL_LENGTH) {
       lCamera->SetDefaultFocalLength(lCase.mValue);
     } else {

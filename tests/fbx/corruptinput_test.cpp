@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/model/kzevudemanager.h"
 #include "fbxtesthelpers.h"
+#include "io/plugins/kfbximporter.h"
+#include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -190,6 +197,61 @@ TEST(FbxCorruptInput, BackwardBlockOffsetsNeverLoop) {
   EXPECT_FALSE(lReader->FieldReadBlockBegin());
   EXPECT_EQ(lReader->GetLastErrorID(), KFbxFieldFile::eFileCorrupted);
 }
+
+#if defined(__linux__)
+// The bytes of the file at pPath that the system holds in memory; -1 when
+// it cannot tell.
+long long CachedBytes(const std::string& pPath) {
+  const int lFile = open(pPath.c_str(), O_RDONLY);
+  if (lFile < 0) return -1;
+  const off_t lSize = lseek(lFile, 0, SEEK_END);
+  void* lView = lSize > 0 ? mmap(nullptr, static_cast<size_t>(lSize), PROT_READ, MAP_SHARED, lFile, 0) : MAP_FAILED;
+  close(lFile);
+  if (lView == MAP_FAILED) return -1;
+  const long lPage = sysconf(_SC_PAGESIZE);
+  std::vector<unsigned char> lPages((static_cast<size_t>(lSize) + lPage - 1) / lPage);
+  long long lCached = -1;
+  if (mincore(lView, static_cast<size_t>(lSize), lPages.data()) == 0) {
+    lCached = 0;
+    for (unsigned char lState : lPages) lCached += (lState & 1) ? lPage : 0;
+  }
+  munmap(lView, static_cast<size_t>(lSize));
+  return lCached;
+}
+
+// A binary file whose right header is followed by zeros (here 64 MB of them,
+// a file with holes) is refused at its first record, which cannot be one,
+// before the rest of the file is read.
+TEST(FbxCorruptInput, ZerosAfterARightHeaderAreRefusedUnread) {
+  const std::string lPath = ::testing::TempDir() + "fbx_zeros_" + std::to_string(::getpid()) + ".fbx";
+  MemoryWriter lWriter(true);
+  const Bytes lFile = lWriter.Finish();
+  {
+    FILE* lStream = std::fopen(lPath.c_str(), "wb");
+    ASSERT_NE(lStream, nullptr);
+    ASSERT_EQ(std::fwrite(lFile.data(), 1, kFbxBinaryHeaderSize, lStream), kFbxBinaryHeaderSize);
+    std::fclose(lStream);
+  }
+  ASSERT_EQ(truncate(lPath.c_str(), 64 << 20), 0);
+  KZevUdeManager* lManager = CreateKZevUdeManager();
+  ASSERT_NE(lManager, nullptr);
+  KFbxScene* lScene = KFbxScene::Create(lManager, "");
+  KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+  const bool lRead = lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lScene);
+  EXPECT_FALSE(lRead);
+  EXPECT_EQ(lImporter->GetLastErrorID(), KFbxIO::eFileCorrupted);
+  EXPECT_STREQ(lImporter->GetLastErrorString(),
+               "File is corrupted: the first record, at offset 27, cannot be one: it claims to end at "
+               "offset 0 (its header ends at offset 40, the file at 67108864)");
+  const long long lCached = CachedBytes(lPath);
+  if (lCached >= 0) {
+    EXPECT_LT(lCached, 8LL << 20);
+  }
+  lImporter->Destroy();
+  lManager->Destroy();
+  std::remove(lPath.c_str());
+}
+#endif
 
 }  // namespace
 }  // namespace zevude_2006_11_1

@@ -15,6 +15,7 @@
 #include "fbx5readertesthelpers.h"
 #include "fbx5writertesthelpers.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxexporter.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/nodes/kfbxnode.h"
@@ -245,6 +246,43 @@ TEST_F(Fbx5CameraLight, ACameraNamesWhatTheBlockCannotHold) {
   lTwice.insert(lTwice.end(), lOnce.begin(), lOnce.end());
   EXPECT_EQ(mWarnings->Texts(), lTwice);
   EXPECT_EQ(WarningsOf("Model::plain"), std::vector<std::string>());
+}
+
+// A camera that holds many added properties the FBX 5 layout has no place
+// for (one read from another program's file holds dozens) gives one line
+// that counts and names them, not one line per property; two such cameras
+// give that line once, counted twice. (Each built-in value the layout
+// does not hold is a loss of its own, named on its own line.)
+TEST_F(Fbx5CameraLight, ManyPropertiesOfACameraAreOneLine) {
+  for (const char* lName : {"eye", "eye2"}) {
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+    AddNode(lName, lCamera);
+    for (int i = 0; i < 40; ++i) {
+      KFbxProperty lExtra = KFbxProperty::CreateOrReuse(lCamera, ("Extra " + std::to_string(i)).c_str(),
+                                                        DTNumber, "", false);
+      const double lValue = i;
+      lExtra.Set(&lValue, eFbxDouble);
+    }
+  }
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  lExporter->SetFileFormat(kFbx5Ascii);
+  ASSERT_TRUE(lExporter->Initialize(PathOf("many.fbx").c_str()));
+  ASSERT_TRUE(lExporter->Export(*mScene));
+  const std::string lMessage = lExporter->GetMessage().Buffer();
+  lExporter->Destroy();
+  std::string lNames;
+  for (int i = 0; i < 40; ++i) lNames += std::string(i == 0 ? "  " : ", ") + "\"Extra " + std::to_string(i) + "\"";
+  const std::string lExpected =
+      "Warning: 40 properties of the Camera of \"eye\" are not written: FBX 5 files cannot hold them "
+      "(and 1 more like it)\n" +
+      lNames + "\n";
+  EXPECT_NE(lMessage.find(lExpected), std::string::npos) << lMessage;
+  size_t lLines = 0;
+  for (size_t lAt = lMessage.find("of the Camera of"); lAt != std::string::npos;
+       lAt = lMessage.find("of the Camera of", lAt + 1)) {
+    ++lLines;
+  }
+  EXPECT_EQ(lLines, 1u) << lMessage;
 }
 
 // What the light fields hold comes back; shadows, decay, attenuation and

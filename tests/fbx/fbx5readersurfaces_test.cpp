@@ -115,8 +115,9 @@ TEST_F(Fbx5Surfaces, NurbErrorsGoToTheFieldFile) {
     ReadOpen({SurfaceModel("N", lFields)});
     EXPECT_EQ(mFieldError, lCase.mError);
     EXPECT_EQ(mFieldText, lCase.mText);
-    // The reader's message names the problem and the model.
-    EXPECT_EQ(mMessage, std::string(lCase.mText) + ": N");
+    // The reader's message names the problem and the model, a line of its
+    // own.
+    EXPECT_EQ(mMessage, std::string(lCase.mText) + ": N\n");
     EXPECT_TRUE(mResult);
     KFbxNurb* lNurb = NurbOf("N");
     ASSERT_NE(lNurb, nullptr);
@@ -155,7 +156,7 @@ TEST_F(Fbx5Surfaces, EveryNurbErrorReachesTheMessage) {
             "Weight of control point must be greater than 0 (invalid data).: Bad\n"
             "Multiplicity U definition error (wrong number of data).: Bad\n"
             "U knot vector definition error (wrong number of data).: Bad\n"
-            "V knot vector definition error (wrong number of data).: Bad");
+            "V knot vector definition error (wrong number of data).: Bad\n");
   ASSERT_NE(NurbOf("Bad"), nullptr);
   EXPECT_EQ(NurbOf("Bad")->GetControlPointsCount(), 4);
 }

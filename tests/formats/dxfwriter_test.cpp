@@ -389,17 +389,17 @@ TEST_F(DxfWriterTest, MaterialsADrawingCannotKeepAreNamed) {
         "their colour alone",
         "Material \"plain\" reads back as \"Material0\": DXF holds no material names",
         "Material \"shiny\" reads back as \"Material0\": DXF holds no material names",
-        "Property \"ShadingModel\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
+        "property \"ShadingModel\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
         "alone",
-        "Property \"SpecularColor\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
+        "property \"SpecularColor\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
         "alone",
-        "Property \"SpecularFactor\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
+        "property \"SpecularFactor\" of material \"shiny\" is not written: DXF holds a material's diffuse colour "
         "alone",
-        "Property \"ShininessExponent\" of material \"shiny\" is not written: DXF holds a material's diffuse "
+        "property \"ShininessExponent\" of material \"shiny\" is not written: DXF holds a material's diffuse "
         "colour alone",
-        "Property \"ReflectionColor\" of material \"shiny\" is not written: DXF holds a material's diffuse "
+        "property \"ReflectionColor\" of material \"shiny\" is not written: DXF holds a material's diffuse "
         "colour alone",
-        "Property \"ReflectionFactor\" of material \"shiny\" is not written: DXF holds a material's diffuse "
+        "property \"ReflectionFactor\" of material \"shiny\" is not written: DXF holds a material's diffuse "
         "colour alone"}},
       {"names",
        [&] {
@@ -432,6 +432,65 @@ TEST_F(DxfWriterTest, MaterialsADrawingCannotKeepAreNamed) {
     }
     EXPECT_EQ(lLines, lCase.mLines);
   }
+}
+
+// A skinned mesh baked for the drawing sits where its joint puts it, a
+// joint off the origin and a node scaled unevenly: the triangle in the
+// plane y = 0 of a node scaled (1, 3, 1), bound to a joint at (0, 0, 500)
+// then turned 90 degrees about X, is drawn turned about the joint.
+TEST_F(DxfWriterTest, ASkinOffTheOriginOnAScaledNodeIsBakedWhereItsJointPutsIt) {
+  KFbxNode* lNode = AddMesh("skinned", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 2}});
+  lNode->SetLclScaling(fbxDouble3(1, 3, 1));
+  KFbxMesh* lMesh = lNode->GetMesh();
+  BindToJoint(lNode, {0, 0, 500}, {90, 0, 0});
+  ASSERT_TRUE(WriteDxf(false, true));
+  KFbxScene* lBack = ReadBack();
+  ASSERT_NE(lBack, nullptr);
+  ASSERT_EQ(lBack->GetRootNode()->GetChildCount(), 1);
+  KFbxMesh* lRead = lBack->GetRootNode()->GetChild(0)->GetMesh();
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->GetControlPointsCount(), 3);
+  const double kTurned[3][3] = {{0, 500, 500}, {1, 500, 500}, {0, 499, 500}};
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lRead->GetControlPoints()[i][c], kTurned[i][c], 1e-5) << i << c;
+  }
+  // The caller's mesh keeps its own points.
+  EXPECT_TRUE(lMesh->GetControlPoints()[2] == KgeTVector(0, 0, 1, 1));
+}
+
+// Through the exporter the lines are grouped by kind: one line for each
+// property lost, counting the materials that lose it, never one line for
+// every loss of every material.
+TEST_F(DxfWriterTest, MaterialLinesGroupOnePerProperty) {
+  std::vector<KFbxSurfaceMaterial*> lMaterials;
+  for (int i = 0; i < 3; ++i) {
+    KFbxSurfacePhong* lPhong = KFbxSurfacePhong::Create(mManager, ("shiny " + std::to_string(i)).c_str());
+    lPhong->GetDiffuseColor().Set(fbxDouble3(i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0));
+    lPhong->GetShininessExponent().Set(50.0);
+    lMaterials.push_back(lPhong);
+  }
+  AddMesh("three", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, lMaterials, {0, 1, 2});
+  std::string lMessage;
+  ASSERT_TRUE(ExportAs(GetIOPluginRegistry()->FindWriterByExtension("dxf"), PathOf("grouped.dxf"), lMessage));
+  std::vector<std::string> lPropertyLines;
+  std::istringstream lStream(lMessage);
+  for (std::string lLine; std::getline(lStream, lLine);) {
+    if (lLine.find("property \"") != std::string::npos) lPropertyLines.push_back(lLine);
+  }
+  const std::vector<std::string> lExpected = {
+      "Warning: property \"ShadingModel\" of material \"shiny 0\" is not written: DXF holds a material's "
+      "diffuse colour alone (and 2 more like it)",
+      "Warning: property \"SpecularColor\" of material \"shiny 0\" is not written: DXF holds a material's "
+      "diffuse colour alone (and 2 more like it)",
+      "Warning: property \"SpecularFactor\" of material \"shiny 0\" is not written: DXF holds a material's "
+      "diffuse colour alone (and 2 more like it)",
+      "Warning: property \"ShininessExponent\" of material \"shiny 0\" is not written: DXF holds a "
+      "material's diffuse colour alone (and 2 more like it)",
+      "Warning: property \"ReflectionColor\" of material \"shiny 0\" is not written: DXF holds a "
+      "material's diffuse colour alone (and 2 more like it)",
+      "Warning: property \"ReflectionFactor\" of material \"shiny 0\" is not written: DXF holds a "
+      "material's diffuse colour alone (and 2 more like it)"};
+  EXPECT_EQ(lPropertyLines, lExpected) << lMessage;
 }
 
 // A drawing read and written again names no material: each comes back as

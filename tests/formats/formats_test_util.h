@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxdeformationbaking.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxreader.h"
@@ -162,6 +164,27 @@ class FormatsTest : public ::testing::Test {
     lNode->SetNodeAttribute(lMesh);
     (pParent ? pParent : Root())->AddChild(lNode);
     return lNode;
+  }
+
+  // Binds every control point of pNode's mesh, weight 1, link mode 0, to
+  // a new joint "joint" under the root at pJointAt, their bind placements
+  // the default ones they have now; then turns the joint by pTurn
+  // (degrees), which poses the skin.
+  KFbxNode* BindToJoint(KFbxNode* pNode, const std::array<double, 3>& pJointAt,
+                        const std::array<double, 3>& pTurn) {
+    KFbxNode* lJoint = KFbxNode::Create(mManager, "joint");
+    Root()->AddChild(lJoint);
+    lJoint->SetLclTranslation(fbxDouble3(pJointAt[0], pJointAt[1], pJointAt[2]));
+    KFbxMesh* lMesh = pNode->GetMesh();
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+    lCluster->SetLink(lJoint);
+    lCluster->SetLinkMode(0);
+    lCluster->SetTransformMatrix(GetNodeDefaultGlobalMatrix(pNode));
+    lCluster->SetTransformLinkMatrix(GetNodeDefaultGlobalMatrix(lJoint));
+    for (int i = 0; i < lMesh->GetControlPointsCount(); ++i) lCluster->AddControlPointIndex(i, 1.0);
+    lMesh->AddCluster(lCluster);
+    lJoint->SetLclRotation(fbxDouble3(pTurn[0], pTurn[1], pTurn[2]));
+    return lJoint;
   }
 
   // Writes the fixture's scene with pWriter and its own options to a full

@@ -11,6 +11,7 @@
 #include "geometry/nurbs/kfbxnurb.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxreportlines.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "obj/kfbxreaderobj.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -77,6 +78,43 @@ TEST_F(ObjReaderTest, CornerFormsAndBadIndices) {
   EXPECT_EQ(lMesh->GetTextureUVIndex(0, 1), 1);
   EXPECT_EQ(lMesh->GetTextureUVIndex(0, 2), -1);
   EXPECT_EQ(lMesh->GetTextureUVIndex(1, 0), -1);
+}
+
+// What the faces of a file lose is named: one line for each kind of loss,
+// whatever the group, with the count of the faces or corners it stands for.
+TEST_F(ObjReaderTest, FacesAndCornersNotKeptAreNamed) {
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) +
+                      "g a\n"
+                      "f 1 2 3\n"      // kept
+                      "f 2 3 4 9\n"    // kept, one corner past the points left out
+                      "f 1 0 3\n"      // position 0: dropped
+                      "f 1 2 -9\n"     // fewer than three corners left: dropped
+                      "g b\n"
+                      "f 1 x 3\n"      // no number: dropped
+                      "f 1 2\n"        // two corners: dropped
+                      "f 5 6 7\n"      // no corner names a point: dropped
+                      "f 2 3 4 5 6\n"  // two corners left out
+                      "v 0 0 1\n"
+                      "f 1 2 5\n"));   // the point read before it: kept
+  for (const char* lGroup : {"a", "b"}) {
+    SCOPED_TRACE(lGroup);
+    const KFbxMesh* lMesh = MeshOf(lGroup);
+    ASSERT_NE(lMesh, nullptr);
+    ASSERT_EQ(lMesh->GetPolygonCount(), 2);
+    EXPECT_EQ(lMesh->GetPolygonSize(0), 3);
+    EXPECT_EQ(lMesh->GetPolygonSize(1), 3);
+  }
+  EXPECT_EQ(std::string(FormatReportLines(mMessage.Buffer()).Buffer()),
+            "Warning: face dropped in group \"a\": a corner's position index is 0 or no number"
+            " (and 1 more like it)\n"
+            "Warning: face dropped in group \"a\": it has fewer than three corners whose position "
+            "index names a point read before it (and 2 more like it)\n"
+            "Warning: corner left out of a face in group \"a\": its position index names no point "
+            "read before the face (and 2 more like it)\n");
+  // A file whose faces are whole says nothing.
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "f 1 2 3\nf -1 -2 -3\n"));
+  EXPECT_EQ(Message(), "");
 }
 
 TEST_F(ObjReaderTest, CornerTokensOfEveryFormReadAlike) {
@@ -356,6 +394,39 @@ TEST_F(ObjReaderTest, MaterialsFromLibraries) {
   EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(0), -1);
   EXPECT_EQ(lMesh->GetTextureIndices()->GetAt(6), -1);
   EXPECT_EQ(Child("default")->GetShadingMode(), KFbxNode::eLIGHT_TEXTURE_SHADING);
+}
+
+// A material's name is the whole rest of its line, in the library as in the
+// OBJ file, letter case as written: names that differ after a blank, or in
+// letter case only, name materials of their own.
+TEST_F(ObjReaderTest, MaterialNamesAreTheWholeRestOfTheLine) {
+  WriteFile("lib.mtl",
+            "newmtl wood a\nKd 1 0 0\nnewmtl wood b\nKd 0 0 1\nnewmtl Wood a\nKd 0 1 0\n"
+            "newmtl  spaced  \nKd 1 1 0\n");
+  ASSERT_TRUE(ReadObj(std::string(kObjSquare) +
+                      "mtllib lib.mtl\nusemtl wood a\nf 1 2 3\nusemtl wood b\nf 1 3 4\n"
+                      "usemtl Wood a\nf 2 3 4\nusemtl   spaced\nf 1 2 4\nusemtl wood a\nf 1 2 4\n"));
+  EXPECT_EQ(Message(), "");
+  KFbxMesh* lMesh = MeshOf("default");
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_EQ(lMesh->GetMaterialCount(), 4);
+  const struct {
+    const char* mName;
+    KgeTVector mDiffuse;
+  } kExpected[] = {{"wood a", KgeTVector(1, 0, 0, 0)},
+                   {"wood b", KgeTVector(0, 0, 1, 0)},
+                   {"Wood a", KgeTVector(0, 1, 0, 0)},
+                   {"spaced", KgeTVector(1, 1, 0, 0)},
+                   {"wood a", KgeTVector(1, 0, 0, 0)}};
+  for (int p = 0; p < 5; ++p) {
+    SCOPED_TRACE(p);
+    const int lIndex = lMesh->GetMaterialIndices()->GetAt(p);
+    ASSERT_GE(lIndex, 0);
+    KFbxSurfaceLambert* lMaterial = dynamic_cast<KFbxSurfaceLambert*>(lMesh->GetMaterial(lIndex));
+    ASSERT_NE(lMaterial, nullptr);
+    EXPECT_STREQ(lMaterial->GetName(), kExpected[p].mName);
+    EXPECT_TRUE(Vec(lMaterial->GetDiffuseColor().Get()) == kExpected[p].mDiffuse);
+  }
 }
 
 // A mesh without any textured face gets no texture element: an empty one

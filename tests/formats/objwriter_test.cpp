@@ -1,3 +1,5 @@
+#include <set>
+
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "core/files/kpath.h"
@@ -297,6 +299,47 @@ TEST_F(ObjWriterTest, WrittenFilesReadBackTheSame) {
   KFbxScene* lThird = ReadBack("second/round.obj");
   ASSERT_NE(lThird, nullptr);
   EXPECT_EQ(SceneDump(*lThird), SceneDump(*lBack));
+}
+
+// Materials whose names hold blanks, or differ only by them or by letter
+// case, are written under names of their own and read back each as itself:
+// no two merge, and each face keeps its colour.
+TEST_F(ObjWriterTest, MaterialNamesWithBlanksReadBackApart) {
+  const struct {
+    const char* mName;
+    fbxDouble3 mDiffuse;
+  } kMaterials[] = {{"wood a", fbxDouble3(1, 0, 0)},
+                    {"wood_a", fbxDouble3(0, 0, 1)},
+                    {"Wood a", fbxDouble3(0, 1, 0)},
+                    {"wood b", fbxDouble3(1, 1, 0)}};
+  std::vector<KFbxSurfaceMaterial*> lMaterials;
+  for (const auto& lEntry : kMaterials) {
+    KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, lEntry.mName);
+    lMaterial->GetDiffuseColor().Set(lEntry.mDiffuse);
+    lMaterials.push_back(lMaterial);
+  }
+  AddMesh("wall", kQuadPoints, {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}, {0, 1, 3}}, lMaterials, {0, 1, 2, 3});
+  ASSERT_TRUE(WriteObj("names.obj"));
+  EXPECT_NE(std::string(mMessage.Buffer()).find("OBJ names hold no blanks"), std::string::npos)
+      << mMessage.Buffer();
+
+  KFbxScene* lBack = ReadBack("names.obj");
+  ASSERT_NE(lBack, nullptr);
+  KFbxNode* lWall = lBack->GetRootNode()->FindChild("wall", false);
+  ASSERT_NE(lWall, nullptr);
+  KFbxMesh* lRead = lWall->GetMesh();
+  ASSERT_EQ(lRead->GetPolygonCount(), 4);
+  EXPECT_EQ(lRead->GetMaterialCount(), 4);
+  std::set<std::string> lNames;
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(kMaterials[p].mName);
+    KFbxSurfaceLambert* lMaterial =
+        dynamic_cast<KFbxSurfaceLambert*>(lRead->GetMaterial(lRead->GetMaterialIndices()->GetAt(p)));
+    ASSERT_NE(lMaterial, nullptr);
+    lNames.insert(lMaterial->GetName());
+    EXPECT_TRUE(Vec(lMaterial->GetDiffuseColor().Get()) == Vec(kMaterials[p].mDiffuse));
+  }
+  EXPECT_EQ(lNames.size(), 4u);
 }
 
 TEST_F(ObjWriterTest, TexturedMeshesReadBackWithTheirMapsAndSharedCorners) {
@@ -599,6 +642,94 @@ TEST_F(DeformationTest, SkinTurnsTheNormalsOfEveryLayout) {
               "v 0.000000 0.000000 1.000000\n");
     EXPECT_EQ(Lines(mText, "vn", 2), "vn 0.000000 -1.000000 0.000000\nf 1//1 2//1 3//1\n");
     EXPECT_TRUE(lNormals->GetDirectArray().GetAt(0) == KgeTVector(0, 0, 1, 0));
+  }
+}
+
+// The "v" or "vn" lines of an OBJ text, as numbers.
+std::vector<std::array<double, 3>> TripleLines(const std::string& pText, const char* pKey) {
+  std::vector<std::array<double, 3>> lTriples;
+  std::istringstream lLines(pText);
+  std::string lLine;
+  const std::string lStart = std::string(pKey) + " ";
+  while (std::getline(lLines, lLine)) {
+    if (lLine.compare(0, lStart.size(), lStart) != 0) continue;
+    std::array<double, 3> lTriple{};
+    std::istringstream lValues(lLine.substr(lStart.size()));
+    lValues >> lTriple[0] >> lTriple[1] >> lTriple[2];
+    lTriples.push_back(lTriple);
+  }
+  return lTriples;
+}
+
+double Dot(const std::array<double, 3>& pA, const std::array<double, 3>& pB) {
+  return pA[0] * pB[0] + pA[1] * pB[1] + pA[2] * pB[2];
+}
+
+std::array<double, 3> Minus(const std::array<double, 3>& pA, const std::array<double, 3>& pB) {
+  return {pA[0] - pB[0], pA[1] - pB[1], pA[2] - pB[2]};
+}
+
+// The normals a file holds stand at right angles to its triangle, as
+// another program sees it, wherever the joint and however the node is
+// scaled: a triangle in the plane y = 0 of its mesh, its normals (0, -1, 0)
+// by point, on a node scaled unevenly (itself, or through its parent under
+// a turn of its own), bound to a joint at (0, 0, 500) that is then turned
+// (or no skin at all).
+TEST_F(DeformationTest, NormalsStayAtRightAnglesOffTheOriginAndUnderUnevenScale) {
+  const struct {
+    const char* mLabel;
+    std::array<double, 3> mScaling;
+    std::array<double, 3> mRotation;
+    std::array<double, 3> mParentScaling;
+    bool mSkin;
+    std::array<double, 3> mJointTurn;
+    std::array<double, 3> mNormal;  // the written normal expected
+  } kCases[] = {
+      {"TurnedJointOffTheOrigin", {1, 3, 1}, {0, 0, 0}, {1, 1, 1}, true, {90, 0, 0}, {0, 0, -1}},
+      {"TurnedNodeAndJoint", {1, 3, 1}, {0, 0, 45}, {1, 1, 1}, true, {0, 0, 30},
+       {0.96592582628906831, -0.25881904510252074, 0}},
+      {"TurnedChildOfAScaledParent", {1, 1, 1}, {0, 0, 45}, {1, 3, 1}, false, {0, 0, 0},
+       {0.70710678118654757, -0.70710678118654757, 0}},
+      // Bound where the parent's scaling shears the child's turn (the
+      // bind matrix the affine product of the two): the normal of the
+      // sheared triangle, turned by the joint.
+      {"TurnedChildOfAScaledParentSkinned", {1, 1, 1}, {0, 0, 45}, {1, 3, 1}, true, {30, 0, 0},
+       {0.94868329805051377, -0.27386127875258304, -0.15811388300841897}},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    mScene->Clear();
+    KFbxNode* lParent = KFbxNode::Create(mManager, "parent");
+    Root()->AddChild(lParent);
+    lParent->SetLclScaling(fbxDouble3(lCase.mParentScaling[0], lCase.mParentScaling[1],
+                                      lCase.mParentScaling[2]));
+    KFbxNode* lNode =
+        AddMesh("skinned", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 2}}, {}, {}, lParent);
+    lNode->SetLclScaling(fbxDouble3(lCase.mScaling[0], lCase.mScaling[1], lCase.mScaling[2]));
+    lNode->SetLclRotation(fbxDouble3(lCase.mRotation[0], lCase.mRotation[1], lCase.mRotation[2]));
+    KFbxMesh* lMesh = lNode->GetMesh();
+    lMesh->InitNormals(0);
+    for (int i = 0; i < 3; ++i) lMesh->GetNormals()[i] = KgeTVector(0, -1, 0, 0);
+    if (lCase.mSkin) BindToJoint(lNode, {0, 0, 500}, lCase.mJointTurn);
+
+    ASSERT_TRUE(WriteObj());
+    const auto lPoints = TripleLines(mText, "v");
+    const auto lNormals = TripleLines(mText, "vn");
+    ASSERT_EQ(lPoints.size(), 3u);
+    ASSERT_EQ(lNormals.size(), 1u) << mText;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lNormals[0][c], lCase.mNormal[c], 1e-5) << c;
+    EXPECT_NEAR(Dot(lNormals[0], Minus(lPoints[1], lPoints[0])), 0.0, 1e-5);
+    EXPECT_NEAR(Dot(lNormals[0], Minus(lPoints[2], lPoints[0])), 0.0, 1e-5);
+    // The caller's normals stay as they are.
+    EXPECT_TRUE(lMesh->GetNormals()[0] == KgeTVector(0, -1, 0, 0));
+    // The first case's triangle turned about the joint, as the file
+    // places it.
+    if (lCase.mJointTurn[0] == 90) {
+      const std::array<double, 3> kTurned[3] = {{0, 500, 500}, {1, 500, 500}, {0, 499, 500}};
+      for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(lPoints[i][c], kTurned[i][c], 1e-5) << i << c;
+      }
+    }
   }
 }
 

@@ -92,6 +92,22 @@ TEST(ReportLines, DifferentLossesNeverShareALine) {
        "texture \"a\" (file \"a.png\") of channel \"Bump\" is not written: FBX 5 files hold diffuse "
        "textures only",
        false},
+      {"two properties of one material, the word capitalised",
+       "Property \"SpecularColor\" of material \"M\" is not written: DXF holds a material's diffuse "
+       "colour alone",
+       "Property \"ShininessExponent\" of material \"M\" is not written: DXF holds a material's "
+       "diffuse colour alone",
+       false},
+      {"one property of two materials, the word capitalised",
+       "Property \"SpecularColor\" of material \"M\" is not written: DXF holds a material's diffuse "
+       "colour alone",
+       "Property \"SpecularColor\" of material \"N\" is not written: DXF holds a material's diffuse "
+       "colour alone",
+       true},
+      {"two channels and two fields, capitalised", "Channel \"Bump\" of \"a\" left out",
+       "Channel \"Specular\" of \"a\" left out", false},
+      {"two fields, in capitals", "FIELD \"UVIndex\" of \"a\" left out",
+       "FIELD \"ColorIndex\" of \"a\" left out", false},
       {"a field of two models", "File is corrupted: Model::a, field \"UVIndex\"",
        "File is corrupted: Model::b, field \"UVIndex\"", false},
       {"two fields of one model", "Mesh \"a\": field \"UVIndex\" left out",

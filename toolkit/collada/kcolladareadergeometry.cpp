@@ -262,7 +262,7 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
   }
   for (const char* lKind : {"lines", "linestrips"}) {
     if (ColladaFindChildByName(pMeshElement, lKind)) {
-      ReportWarning("<" + KString(lKind) + "> of mesh " + lMeshId + " not read: lines are not supported");
+      ReportWarning("<" + KString(lKind) + "> of mesh \"" + lMeshId + "\" not read: lines are not supported");
     }
   }
   int lLeftOut = 0;
@@ -567,11 +567,11 @@ bool KFbxReaderColladaImpl::ImportPolygons(xmlNode* pMeshElement, KFbxMesh* pMes
     lPolygonPrimitive.insert(lPolygonPrimitive.end(), lKeptPolygons, static_cast<int>(e));
   }
   if (lLeftOut & eColladaCornersDropped) {
-    ReportWarning("<polylist> of mesh " + lMeshId +
-                  ": polygons whose <vcount> has no corners or runs past <p> were dropped");
+    ReportWarning("<polylist> of mesh \"" + lMeshId +
+                  "\": polygons whose <vcount> has no corners or runs past <p> were dropped");
   }
   if (lLeftOut & eColladaHolesDropped) {
-    ReportWarning("<ph> of mesh " + lMeshId + ": the holes of its polygons were not read");
+    ReportWarning("<ph> of mesh \"" + lMeshId + "\": the holes of its polygons were not read");
   }
 
   const int lCorners = static_cast<int>(lCorner);

@@ -353,7 +353,7 @@ bool KFbxReaderColladaImpl::ImportBindMaterial(xmlNode* pBindMaterial, KFbxNode*
     KString lTarget = ColladaGetAttribute(lInstance, "target");
     int lIndex = FindMaterialSlot(lMesh, lSymbol.Buffer());
     if (lIndex < 0) {
-      ReportWarning("material of symbol " + lSymbol + " not found for node " + pNode->GetName());
+      ReportWarning("material of symbol \"" + lSymbol + "\" not found for node \"" + pNode->GetName() + "\"");
       continue;
     }
     KString lMaterialId = lTarget.Mid(1);

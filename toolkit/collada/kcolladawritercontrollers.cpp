@@ -168,7 +168,7 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
         // What is lost, in words: Collada skins keep weights, no link mode.
         const char* lMode =
             lCluster->GetLinkMode() == KFbxCluster::eADDITIVE ? "Additive" : "Normalize";
-        ReportWarning("link " + KString(mFileNames.NameOf(*lCluster->GetLink())) +
+        ReportWarning("link " + Quoted(mFileNames.NameOf(*lCluster->GetLink())) +
                       "'s mode is not supported. It will be treated as mode eTOTAL1: the skin of"
                       " mesh " + Quoted(lName) + " is written with its weights as they are, since Collada"
                       " skins hold no link mode, and the link's mode " + lMode + " is lost.");

@@ -12,6 +12,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "scene/attributes/kfbxlight.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -391,7 +392,13 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       return true;
     }
     case KFbxNodeAttribute::eMESH:
-      if (mTriangulate) mMeshesForFile.Get(pNode, true);
+      // The mesh for the document: its triangulation, or a copy without
+      // the polygons whose corners name no control point, when either is
+      // needed.
+      mMeshesForFile.Get(pNode, mTriangulate);
+      if (const KString lCorners = CornersOutsideText(lName, pNode->GetMesh()); !lCorners.IsEmpty()) {
+        ReportWarning(lCorners);
+      }
       SplitMorphedCorners(pNode);
       break;
     case KFbxNodeAttribute::eNURB:

@@ -21,6 +21,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxdeformationbaking.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "scene/document/kfbxtakestart.h"
 #include "scene/document/kfbxscene.h"
@@ -201,12 +202,17 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
   if (!pNode) return;
   KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
   const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
-  // NURBs and patches (and, triangulating, meshes) become meshes for the
-  // file, not in the caller's scene.
+  // NURBs and patches (and, triangulating or when some of their corners
+  // name no control point, meshes) become meshes for the file, not in the
+  // caller's scene.
   if (lType == KFbxNodeAttribute::eNURB || lType == KFbxNodeAttribute::ePATCH ||
-      (lType == KFbxNodeAttribute::eMESH && mTriangulate)) {
+      lType == KFbxNodeAttribute::eMESH) {
     lAttribute = mMeshesForFile.Get(pNode, mTriangulate);
-    if (lType != KFbxNodeAttribute::eMESH) {
+    if (lType == KFbxNodeAttribute::eMESH) {
+      const KString lCorners =
+          CornersOutsideText(Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(), pNode->GetMesh());
+      if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+    } else {
       const KString lChange = SurfaceAsMeshText(*pNode, Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(),
                                                 static_cast<KFbxMesh*>(lAttribute));
       if (!lChange.IsEmpty()) mMessage += lChange + "\n";

@@ -197,7 +197,7 @@ void KFbxWriterDxf::ReportMaterials() {
       if (std::string(lPropertyName) == "DiffuseColor" || std::string(lPropertyName) == "DiffuseFactor") continue;
       const KFbxProperty lReadProperty = lRead->FindProperty(lPropertyName);
       if (lReadProperty.IsValid() && lProperty.IsEqual(lReadProperty)) continue;
-      lText += "Property \"" + Utf8OrLatin1(lPropertyName) + "\" of material " + lName +
+      lText += "property \"" + Utf8OrLatin1(lPropertyName) + "\" of material " + lName +
                " is not written: DXF holds a material's diffuse colour alone\n";
     }
   }

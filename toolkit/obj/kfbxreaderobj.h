@@ -21,7 +21,9 @@ class KFbxImporter;
 // normals are per control point, or per polygon corner when corners of one
 // control point get different ones (faces without normals meeting at an
 // edge outside a common smoothing group). Materials are
-// read from the libraries the first time a "usemtl" names them, with their
+// read from the libraries the first time a "usemtl" names them (a name is
+// the whole rest of its line, blanks and letter case as written, in "usemtl"
+// and "newmtl" alike), with their
 // maps in the texture channels of the faces' meshes: "map_Kd" diffuse,
 // "map_Ks" specular, "map_Ka" ambient, "map_d" transparent, "map_bump" (or
 // "bump") bump, "map_Ns" shininess, "map_Ke" emissive ("Ke" gives the
@@ -32,7 +34,10 @@ class KFbxImporter;
 // scaling, the other options are passed over; rational
 // B-spline surfaces ("cstype rat bspline" ... "surf" ... "end") become NURBS
 // nodes. Statements the reader does not handle are listed in the message
-// ("Object not supported : " and the keyword).
+// ("Object not supported : " and the keyword), and so are, counted by
+// group, the faces dropped (a corner without a position, or fewer than three
+// corners naming a point read before the face) and the corners left out of
+// the faces kept (a position past the points read before the face).
 //
 // The files are read in place (mapped into memory where the system allows
 // it, the text already parsed handed back as reading goes on) and never

@@ -18,6 +18,7 @@
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/files/kcompanionnames.h"
 #include "io/files/kstagedfiles.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "obj/internal/kobjmaps.h"
 #include "io/files/ktextscan.h"
@@ -173,7 +174,11 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
     // NURBs and patches (and, triangulating, meshes) become meshes for the
     // file, not in the caller's scene.
     KFbxMesh* lMesh = mMeshesForFile.Get(pNode, mTriangulate);
-    if (lType != KFbxNodeAttribute::eMESH) {
+    if (lType == KFbxNodeAttribute::eMESH) {
+      const KString lCorners =
+          CornersOutsideText(Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(), pNode->GetMesh());
+      if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+    } else {
       const KString lChange =
           SurfaceAsMeshText(*pNode, Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(), lMesh);
       if (!lChange.IsEmpty()) mMessage += lChange + "\n";

@@ -183,7 +183,8 @@ bool KFbxReaderObj::Parser::OpenMaterialLibrary(std::string_view pName) {
   std::string_view lKeyword, lRest;
   while (lStatements.Next(lKeyword, lRest)) {
     if (lKeyword != "newmtl") continue;
-    const std::string_view lMaterial = ScanWord(lRest);
+    // The name is the rest of the line: "newmtl wood a" names "wood a".
+    const std::string_view lMaterial = TrimSpace(lRest);
     mMaterialPlaces.try_emplace(std::string(lMaterial), lLibrary, lStatements.Tell());
   }
   return true;
@@ -202,10 +203,11 @@ KFbxReaderObj::Parser::~Parser() {
 }
 
 void KFbxReaderObj::Parser::UseMaterial(std::string_view pText) {
-  std::string_view lText = pText;
-  const std::string_view lWord = ScanWord(lText);
-  if (lWord.empty()) return;
-  const std::string lName(lWord);
+  // The whole rest of the line names the material, blanks and letter case
+  // as written: "wood a" and "wood b" (or "Wood" and "wood") are two.
+  const std::string_view lWhole = TrimSpace(pText);
+  if (lWhole.empty()) return;
+  const std::string lName(lWhole);
   // A name met before, read or not: one warning per name that cannot be
   // read, not one per "usemtl".
   auto lCached = mMaterialCache.find(lName);

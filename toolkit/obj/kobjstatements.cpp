@@ -303,7 +303,33 @@ bool KFbxReaderObj::Parser::Parse() {
                      NotReadStatementLine(lKeyword.mKeyword, lKeyword.mFirstGroup).c_str(),
                      lKeyword.mCount);
   }
+  ReportFacesNotKept();
   return true;
+}
+
+void KFbxReaderObj::Parser::ReportFacesNotKept() {
+  // One line of each kind per group, counted; the lines of one kind group
+  // into one whatever the group.
+  static const struct {
+    long long KObjGroup::*mCount;
+    const char* mWhat;
+    const char* mWhy;
+  } kKinds[] = {
+      {&KObjGroup::mFacesWithoutPosition, "face dropped in group \"",
+       "\": a corner's position index is 0 or no number"},
+      {&KObjGroup::mFacesTooSmall, "face dropped in group \"",
+       "\": it has fewer than three corners whose position index names a point read before it"},
+      {&KObjGroup::mCornersOutside, "corner left out of a face in group \"",
+       "\": its position index names no point read before the face"},
+  };
+  for (const auto& lKind : kKinds) {
+    for (const auto& lEntry : mGroups) {
+      const long long lCount = lEntry.second.*lKind.mCount;
+      if (lCount == 0) continue;
+      const std::string lLine = lKind.mWhat + lEntry.second.mName + lKind.mWhy;
+      AppendReportLine(mReader.mMessage, lLine.c_str(), lCount);
+    }
+  }
 }
 
 bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pText) {
@@ -462,8 +488,9 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   lFace.mMaterialState = mMaterialState;
   // The corner tokens are separated by blanks (tabs stay inside a token). A
   // token without a position drops the face; one whose position is out of
-  // range is passed over.
+  // range is passed over. Both are counted for the report.
   bool lValid = true;
+  int lOutside = 0;
   const char* lAt = pText.data();
   const char* const lEnd = lAt + pText.size();
   while (lValid) {
@@ -479,7 +506,10 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
       }
     }
     lV = ResolveIndex(lV, mPositions.size());
-    if (lV < 0) continue;
+    if (lV < 0) {
+      ++lOutside;
+      continue;
+    }
     lVT = ResolveIndex(lVT, mUVs.size());
     lVN = ResolveIndex(lVN, mNormals.size());
     if (lVN < 0) lFace.mAllNormals = false;
@@ -489,8 +519,10 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   // Fewer than three corners make no face.
   if (!lValid || lFace.mCount < 3) {
     lCorners.Truncate(static_cast<size_t>(lFace.mFirst));
+    ++(lValid ? lGroup.mFacesTooSmall : lGroup.mFacesWithoutPosition);
     return;
   }
+  lGroup.mCornersOutside += lOutside;
   const uint32_t lSmoothing = static_cast<uint32_t>(lFace.mSmoothing);
   if (!lGroup.mLastFaces || lGroup.mLastSmoothing != lSmoothing) {
     lGroup.mLastFaces = &lGroup.mFaces[lSmoothing];

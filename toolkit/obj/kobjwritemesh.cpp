@@ -242,7 +242,10 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     // What is written is in the default axes and unit; deformation works in
     // the scene's own.
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
-    const KgeMatrix lNormalMatrix = lWritten.Inverse().GetTransposed();
+    // Normals turn by the inverse transpose of the placement's linear part,
+    // exact also where a parent's uneven scaling shears it.
+    KgeMatrix lNormalMatrix;
+    KgeMatrixNormalMatrix(lNormalMatrix, lWritten);
     mOut += "g ";
     mOut += WrittenName(Utf8OrLatin1(mFileNames.NameOf(*pNode)));
     mOut += '\n';
@@ -344,7 +347,8 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
       NumberDistinct(lNormals.mValues, lNormals.mCount, mNormalNumbers, mFirstOfNumber,
                      mDistinctSlots);
       for (int lFirst : mFirstOfNumber) {
-        KgeTVector lNormal = lNormalMatrix.MultT(lNormals.mValues[lFirst]);
+        KgeTVector lNormal;
+        KgeMatrixRotateVector(lNormal, lNormalMatrix, lNormals.mValues[lFirst]);
         lNormal.Normalize();
         AppendNumbers(mOut, "vn", &lNormal[0], 3);
         ++mNextNormal;

@@ -312,8 +312,11 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
   int lByName = -1;
   const int lReader = lRegistry->ChooseReaderFormat(pRequest.mInput.c_str(), &lByName);
   // A name without extension whose content shows no format names no reader:
-  // refused.
-  if (lReader < 0 || (lInputExtension.empty() && lReader == lByName)) {
+  // refused. An empty file is read, so that it gets the library's answer,
+  // the one it gets under any name.
+  const bool lEmptyInput = stat(pRequest.mInput.c_str(), &lInputStatus) == 0 &&
+                           S_ISREG(lInputStatus.st_mode) && lInputStatus.st_size == 0;
+  if (!lEmptyInput && (lReader < 0 || (lInputExtension.empty() && lReader == lByName))) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
                                 NoFormatText("reader", lInputExtension) +
                                 " (readable: " + ReadableExtensions(*lRegistry) + ")");

@@ -155,6 +155,16 @@ const char* FtkGetErrorText(int32_t pCode) {
 void FtkClearErrors(FtkContext& pContext) {
   pContext.mErrorPending = false;
   for (FtkErrorEntry& lEntry : pContext.mErrors) lEntry = FtkErrorEntry{0, nullptr};
+  pContext.mFailedChunkKnown = false;
+  pContext.mFailedChunkId = 0;
+  pContext.mFailedChunkOffset = 0;
+}
+
+void FtkNoteFailedChunk(FtkContext& pContext, uint32_t pId, uint64_t pOffset) {
+  if (pContext.mFailedChunkKnown) return;
+  pContext.mFailedChunkKnown = true;
+  pContext.mFailedChunkId = pId;
+  pContext.mFailedChunkOffset = pOffset;
 }
 
 bool FtkIsErrorPending(FtkContext& pContext) { return pContext.mErrorPending; }
@@ -558,8 +568,9 @@ void FtkBeginReadBuffer(FtkFile* pFile) {
   FtkFileMemory* lMemory = new (std::nothrow) FtkFileMemory;
   bool lRead = lMemory != nullptr;
   // The file mapped when the system allows it (its size as at the open),
-  // else a copy read into memory.
-  if (lRead && lMemory->mView.Map(pFile->mStream, KFileView::kSmallFile) &&
+  // else a copy read into memory. Its pages come in as reading reaches them:
+  // a file that fails early (a right header, then zeros) is never held whole.
+  if (lRead && lMemory->mView.Map(pFile->mStream, KFileView::kSmallFile, false) &&
       lMemory->mView.GetSize() == pFile->mSize) {
     lMemory->mData = lMemory->mView.GetData();
     lMemory->mSize = lMemory->mView.GetSize();

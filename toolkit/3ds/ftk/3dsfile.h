@@ -101,6 +101,11 @@ struct FtkContext {
 
   bool mErrorPending = false;
   FtkErrorEntry mErrors[kFtkErrorSlots] = {};
+  // The chunk whose reading met the first error recorded (FtkNoteFailedChunk):
+  // its id and its offset in the file.
+  bool mFailedChunkKnown = false;
+  uint32_t mFailedChunkId = 0;
+  uint64_t mFailedChunkOffset = 0;
 
   FtkFile** mFileList = nullptr;  // owned; kFtkMaxFiles slots, made on first use
   uint8_t mFileListUsed = 0;      // slots in use or ever used since the list was made
@@ -128,8 +133,13 @@ void FtkPushError(FtkContext& pContext, int32_t pCode);
 // The static text of pCode; "Unknown error code was encountered" for codes
 // without one.
 const char* FtkGetErrorText(int32_t pCode);
-// Empties the error list and clears the error-pending flag.
+// Empties the error list and clears the error-pending flag and the failed
+// chunk.
 void FtkClearErrors(FtkContext& pContext);
+// Notes the chunk of pId at pOffset in the file as the one whose reading
+// failed, unless one is noted already (the innermost chunk, noted first,
+// stays).
+void FtkNoteFailedChunk(FtkContext& pContext, uint32_t pId, uint64_t pOffset);
 // Whether an error has been recorded since the last FtkClearErrors.
 bool FtkIsErrorPending(FtkContext& pContext);
 // pContext's error list (kFtkErrorSlots entries, never null).

@@ -52,6 +52,7 @@ void ReadChildren(FtkContext& pContext, FtkChunk* pParent, bool pXData, int pDep
   FtkSelectFile(pContext, pParent->mSourceIndex);
   FtkSkipChunkOwnData(pContext, pParent);
   if (FtkIsErrorPending(pContext)) {
+    FtkNoteFailedChunk(pContext, pParent->mId, pParent->mPosition);
     FtkPushError(pContext, ERR_READING_DATABASE);
     return;
   }
@@ -88,6 +89,7 @@ void ReadChildren(FtkContext& pContext, FtkChunk* pParent, bool pXData, int pDep
     if (!FtkIsErrorPending(pContext) && lChildEnd > FtkGetCurrentFile(pContext)->mSize)
       FtkPushError(pContext, ERR_READING_FILE);
     if (FtkIsErrorPending(pContext)) {
+      FtkNoteFailedChunk(pContext, lChild->mId, lChild->mPosition);
       FtkFreeChunkTree(&lChild);
       FtkPushError(pContext, ERR_READING_DATABASE);
       return;

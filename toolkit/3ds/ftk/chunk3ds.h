@@ -99,7 +99,8 @@ bool FtkIsNodeTag(uint32_t pId);
 // for ids without a record and for chunks built in memory without one. A chunk
 // whose source file is no longer open records ERR_READING_FILE. A record whose
 // counts or strings do not fit the chunk records ERR_INVALID_CHUNK; a short
-// file ERR_READING_FILE (the partial record stays with the chunk).
+// file ERR_READING_FILE (the partial record stays with the chunk). A load that
+// fails notes the chunk (FtkNoteFailedChunk).
 void* FtkReadChunkData(FtkContext& pContext, FtkChunk* pChunk);
 // Writes the record's fields at the current position of the current file;
 // nothing without a record, and nothing for NULL_CHUNK and PARENT_NAME.
@@ -121,8 +122,10 @@ void FtkSkipChunkOwnData(FtkContext& pContext, FtkChunk* pChunk);
 
 // Reads the sub-chunks of pParent, whose header has just been read, from its
 // source file: headers only, no record is loaded. A chunk shorter than its
-// header, or ending past its parent, is ERR_INVALID_CHUNK; any error is
-// followed by ERR_READING_DATABASE and leaves the part read attached.
+// header, or ending past its parent, is ERR_INVALID_CHUNK; any error notes the
+// chunk it was met in (FtkNoteFailedChunk), is followed by
+// ERR_READING_DATABASE and leaves the part read attached. Names are read up to
+// kFtkNameLength characters.
 void FtkReadChunkTree(FtkContext& pContext, FtkChunk* pParent);
 // As FtkReadChunkTree for the children of an XDATA_ENTRY: a child outside
 // XDATA_APPNAME..XDATA_RFU1 ends the entry; a child ending past the entry is

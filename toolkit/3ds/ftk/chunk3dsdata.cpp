@@ -451,12 +451,10 @@ void* FtkInitChunkData(FtkContext& pContext, FtkChunk* pChunk) {
   return lData;
 }
 
-void* FtkReadChunkData(FtkContext& pContext, FtkChunk* pChunk) {
-  if (!pChunk) {
-    FtkPushError(pContext, ERR_INVALID_ARG);
-    return nullptr;
-  }
-  if (pChunk->mData) return pChunk->mData;
+namespace {
+
+// FtkReadChunkData of a chunk whose record is not loaded.
+void* ReadChunkData(FtkContext& pContext, FtkChunk* pChunk) {
   FtkRecordKind lKind = FtkGetChunkInfo(pChunk->mId).mKind;
   if (lKind == FtkRecordKind::None || lKind == FtkRecordKind::ParentName) return nullptr;
   // A chunk built in memory has nothing to load.
@@ -482,6 +480,21 @@ void* FtkReadChunkData(FtkContext& pContext, FtkChunk* pChunk) {
   pChunk->mData = lData;
   ReadRecord(pContext, pChunk, lKind, lData, lBounds);
   if (!FtkIsErrorPending(pContext)) lBounds.Within();
+  return lData;
+}
+
+}  // namespace
+
+void* FtkReadChunkData(FtkContext& pContext, FtkChunk* pChunk) {
+  if (!pChunk) {
+    FtkPushError(pContext, ERR_INVALID_ARG);
+    return nullptr;
+  }
+  if (pChunk->mData) return pChunk->mData;
+  // A record that fails to load names its chunk for the report.
+  const bool lWasPending = FtkIsErrorPending(pContext);
+  void* lData = ReadChunkData(pContext, pChunk);
+  if (!lWasPending && FtkIsErrorPending(pContext)) FtkNoteFailedChunk(pContext, pChunk->mId, pChunk->mPosition);
   return lData;
 }
 
@@ -556,7 +569,7 @@ void FtkSkipChunkOwnData(FtkContext& pContext, FtkChunk* pChunk) {
       return;
     }
     case FtkOwnDataShape::NodeHdr:
-      FtkReadString(pContext, lScratch, 11);
+      FtkReadString(pContext, lScratch, kFtkNameSize);
       if (FtkIsErrorPending(pContext) || !lBounds.Fits(6)) return;
       FtkSeek(pContext, FtkTell(pContext) + 6);
       return;

@@ -49,12 +49,12 @@ constexpr FtkChunkInfo kChunkInfo[] = {
     {VIEW_FRONT, K::ViewStandard, S::Fixed, 16, 0},
     {VIEW_BACK, K::ViewStandard, S::Fixed, 16, 0},
     {VIEW_USER, K::ViewUser, S::Fixed, 28, 0},
-    {VIEW_CAMERA, K::String, S::String, 10, 10},
+    {VIEW_CAMERA, K::String, S::String, kFtkNameLength, kFtkNameLength},
     {MDATA, K::None, S::Fixed, 0, 0},
     {MESH_VERSION, K::Long, S::Fixed, 4, 0},
     {MLIBMAGIC, K::None, S::Fixed, 0, 0},
     {MATMAGIC, K::None, S::Fixed, 0, 0},
-    {NAMED_OBJECT, K::String, S::String, 10, 10},
+    {NAMED_OBJECT, K::String, S::String, kFtkNameLength, kFtkNameLength},
     {N_TRI_OBJECT, K::None, S::Fixed, 0, 0},
     {POINT_ARRAY, K::PointArray, S::Whole, 0, 0},
     {POINT_FLAG_ARRAY, K::PointFlagArray, S::Whole, 0, 0},
@@ -71,7 +71,7 @@ constexpr FtkChunkInfo kChunkInfo[] = {
     {DL_SPOTLIGHT, K::DlSpotlight, S::Fixed, 20, 0},
     {DL_LOCAL_SHADOW2, K::DlLocalShadow2, S::Fixed, 10, 0},
     {DL_SPOT_PROJECTOR, K::String, S::Whole, 0, 12},
-    {DL_EXCLUDE, K::String, S::Whole, 0, 10},
+    {DL_EXCLUDE, K::String, S::Whole, 0, kFtkNameLength},
     {DL_SPOT_ROLL, K::Float, S::Whole, 0, 0},
     {DL_SPOT_ASPECT, K::Float, S::Whole, 0, 0},
     {DL_RAY_BIAS, K::Float, S::Whole, 0, 0},
@@ -91,7 +91,7 @@ constexpr FtkChunkInfo kChunkInfo[] = {
     {XDATA_STRING, K::String, S::Whole, 0, 0},
     {XDATA_GROUP, K::None, S::Whole, 0, 0},
     {PARENT_NAME, K::ParentName, S::Whole, 0, 0},
-    {MAT_NAME, K::String, S::String, 16, 16},
+    {MAT_NAME, K::String, S::String, kFtkNameLength, kFtkNameLength},
     {MAT_AMBIENT, K::None, S::Fixed, 0, 0},
     {MAT_DIFFUSE, K::None, S::Fixed, 0, 0},
     {MAT_SPECULAR, K::None, S::Fixed, 0, 0},
@@ -110,8 +110,7 @@ constexpr FtkChunkInfo kChunkInfo[] = {
     {MAT_REFLMAP, K::None, S::Fixed, 0, 0},
     {MAT_BUMPMAP, K::None, S::Fixed, 0, 0},
     {MAT_BUMP_PERCENT, K::Short, S::Whole, 0, 0},
-    // Map names of up to 16 characters read whole, as their record holds them.
-    {MAT_MAPNAME, K::String, S::String, 16, 16},
+    {MAT_MAPNAME, K::String, S::String, kFtkNameLength, kFtkNameLength},
     {MAT_ACUBIC, K::MatAcubic, S::Fixed, 12, 0},
     {MAT_TEX2MAP, K::None, S::Fixed, 0, 0},
     {MAT_SHINMAP, K::None, S::Fixed, 0, 0},
@@ -149,7 +148,7 @@ constexpr FtkChunkInfo kChunkInfo[] = {
     {KFCURTIME, K::Long, S::Fixed, 4, 0},
     {KFHDR, K::KfHdr, S::KfHdr, 0, 0},
     {NODE_HDR, K::NodeHdr, S::NodeHdr, 0, 0},
-    {INSTANCE_NAME, K::String, S::String, 10, 10},
+    {INSTANCE_NAME, K::String, S::String, kFtkNameLength, kFtkNameLength},
     {PIVOT, K::Point, S::Fixed, 12, 0},
     {BOUNDBOX, K::BoundBox, S::Fixed, 24, 0},
     {MORPH_SMOOTH, K::Float, S::Fixed, 4, 0},
@@ -228,7 +227,7 @@ const FtkField kPointFlagArray[] = {
 const FtkField kFaceArray[] = {
     Array(offsetof(FtkFaceArray, mCount), 2, 4, offsetof(FtkFaceArray, mFaces))};
 const FtkField kMshMatGroup[] = {
-    Text(offsetof(FtkMshMatGroup, mMaterialName), 16),
+    Text(offsetof(FtkMshMatGroup, mMaterialName), kFtkNameLength),
     Array(offsetof(FtkMshMatGroup, mCount), 2, 1, offsetof(FtkMshMatGroup, mFaces))};
 const FtkField kTexVerts[] = {
     Array(offsetof(FtkTexVerts, mCount), 4, 2, offsetof(FtkTexVerts, mTexVerts))};
@@ -236,12 +235,12 @@ const FtkField kMeshMatrix[] = {Words(0, 4, 12)};
 const FtkField kMeshTextureInfo[] = {Words(offsetof(FtkMeshTextureInfo, mMapType), 2, 1),
                                      Words(offsetof(FtkMeshTextureInfo, mXTiling), 4, 21)};
 const FtkField kMshBoxmap[] = {
-    Text(offsetof(FtkMshBoxmap, mNames) + 0 * sizeof(char*), 16),
-    Text(offsetof(FtkMshBoxmap, mNames) + 1 * sizeof(char*), 16),
-    Text(offsetof(FtkMshBoxmap, mNames) + 2 * sizeof(char*), 16),
-    Text(offsetof(FtkMshBoxmap, mNames) + 3 * sizeof(char*), 16),
-    Text(offsetof(FtkMshBoxmap, mNames) + 4 * sizeof(char*), 16),
-    Text(offsetof(FtkMshBoxmap, mNames) + 5 * sizeof(char*), 16)};
+    Text(offsetof(FtkMshBoxmap, mNames) + 0 * sizeof(char*), kFtkNameLength),
+    Text(offsetof(FtkMshBoxmap, mNames) + 1 * sizeof(char*), kFtkNameLength),
+    Text(offsetof(FtkMshBoxmap, mNames) + 2 * sizeof(char*), kFtkNameLength),
+    Text(offsetof(FtkMshBoxmap, mNames) + 3 * sizeof(char*), kFtkNameLength),
+    Text(offsetof(FtkMshBoxmap, mNames) + 4 * sizeof(char*), kFtkNameLength),
+    Text(offsetof(FtkMshBoxmap, mNames) + 5 * sizeof(char*), kFtkNameLength)};
 const FtkField kDlSpotlight[] = {Words(0, 4, 5)};
 const FtkField kDlLocalShadow2[] = {Words(offsetof(FtkDlLocalShadow2, mBias), 4, 2),
                                     Words(offsetof(FtkDlLocalShadow2, mMapSize), 2, 1)};
@@ -268,7 +267,7 @@ const FtkField kKfHdr[] = {Words(offsetof(FtkKfHdr, mRevision), 2, 1),
                            Text(offsetof(FtkKfHdr, mFileName), 512),
                            Words(offsetof(FtkKfHdr, mAnimLength), 4, 1)};
 // Flags 1, flags 2 and the parent id stand together.
-const FtkField kNodeHdr[] = {Text(offsetof(FtkNodeHdr, mObjectName), 10),
+const FtkField kNodeHdr[] = {Text(offsetof(FtkNodeHdr, mObjectName), kFtkNameLength),
                              Words(offsetof(FtkNodeHdr, mFlags1), 2, 3)};
 const FtkField kBoundBox[] = {Words(0, 4, 6)};
 

@@ -13,6 +13,18 @@ namespace zevude_2006_11_1 {
 // FtkMalloc or FtkCalloc); an array is its element count followed by its
 // elements. Which id carries which record is listed at each struct.
 
+// Names. 3D Studio writes at most 10 characters for the name of an object, a
+// keyframer node or an instance, 16 for a material and 12 for a map's file;
+// other programs write their names whole. Reading keeps a name of up to
+// kFtkNameLength characters whole (a longer one fails the read); writing
+// keeps to 3D Studio's lengths.
+constexpr uint16_t kFtkNameLength = 255;
+constexpr uint16_t kFtkWrittenObjectNameLength = 10;
+// Room for a name and its terminator; a parent name ("name.instance") takes
+// two names and the dot.
+constexpr uint16_t kFtkNameSize = kFtkNameLength + 1;
+constexpr uint16_t kFtkParentNameSize = 2 * kFtkNameLength + 2;
+
 // M3D_VERSION, MESH_VERSION, SHADOW_RANGE, KFCURTIME.
 struct FtkLongRecord {
   uint32_t mValue;
@@ -74,10 +86,10 @@ struct FtkLayerFogRecord {
   uint32_t mFlags;
 };
 
-// One owned string: BIT_MAP (12 characters), VIEW_CAMERA (10), NAMED_OBJECT
-// (10), PROC_NAME (12), DL_SPOT_PROJECTOR (12), DL_EXCLUDE (10), XDATA_APPNAME
-// and XDATA_STRING (the chunk's size), MAT_NAME (16), MAT_MAPNAME (16),
-// INSTANCE_NAME (10), and PARENT_NAME, which lives in memory only.
+// One owned string: BIT_MAP (12 characters), VIEW_CAMERA, NAMED_OBJECT,
+// DL_EXCLUDE, MAT_NAME, MAT_MAPNAME and INSTANCE_NAME (kFtkNameLength),
+// PROC_NAME (12), DL_SPOT_PROJECTOR (12), XDATA_APPNAME and XDATA_STRING (the
+// chunk's size), and PARENT_NAME, which lives in memory only.
 struct FtkStringRecord {
   char* mText;
 };
@@ -101,8 +113,8 @@ struct FtkFaceArray {
   FtkFace* mFaces;
 };
 
-// MSH_MAT_GROUP: material name (16 characters) and the faces that use it; no
-// array when the count is 0.
+// MSH_MAT_GROUP: material name (kFtkNameLength characters) and the faces that
+// use it; no array when the count is 0.
 struct FtkMshMatGroup {
   char* mMaterialName;
   uint16_t mCount;
@@ -140,7 +152,7 @@ struct FtkMeshTextureInfo {
   float mCylinderHeight;
 };
 
-// MSH_BOXMAP: six material names of 16 characters.
+// MSH_BOXMAP: six material names of kFtkNameLength characters.
 struct FtkMshBoxmap {
   char* mNames[6];
 };
@@ -242,7 +254,7 @@ struct FtkKfHdr {
   uint32_t mAnimLength;
 };
 
-// NODE_HDR: object name (10 characters), two flag words, parent node id (-1,
+// NODE_HDR: object name (kFtkNameLength characters), two flag words, parent node id (-1,
 // 0xFFFF in the file, for none).
 struct FtkNodeHdr {
   char* mObjectName;

@@ -5,6 +5,7 @@
 #include "3ds/ftk/chunk3ds.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zevude_2006_11_1 {
 
@@ -52,6 +53,15 @@ void FtkReleaseDatabase(FtkDatabase** pDatabase);
 void FtkCreateDatabase(FtkContext& pContext, FtkDatabase* pDatabase, int pType);
 // The kind of the database (0 for null or no root).
 int FtkGetDatabaseType(const FtkDatabase* pDatabase);
+// Where the first error of a read through pContext was met, for a reason
+// given to the user: "chunk NAME (0xID) at offset N" of the chunk noted with
+// FtkNoteFailedChunk, followed by " of object \"name\"" (or material, or
+// keyframer node) for the innermost named object, material entry or keyframer
+// node of pDatabase's tree (may be null) whose chunk holds it. Names are read
+// from the file as needed and given as UTF-8 (a name of another encoding as
+// Latin-1). Empty when no chunk was noted. The errors recorded and the
+// current file are left as they were.
+std::string FtkDescribeFailedChunk(FtkContext& pContext, FtkDatabase* pDatabase);
 // Reads pFile's chunk tree into the database (headers only). A file not open
 // for reading does nothing; a file that is no 3DS file leaves a root of its
 // first id (type 0) and no error. Errors end with ERR_CREATING_DATABASE.

@@ -14,7 +14,7 @@ namespace zevude_2006_11_1 {
 // follows the toolkit's error convention (3dsfile.h).
 
 struct FtkCamera {
-  char mName[11];
+  char mName[kFtkNameSize];
   FtkPoint mPosition;
   FtkPoint mTarget;
   float mRoll;

@@ -34,7 +34,7 @@ struct FtkSpotlight {
 };
 
 struct FtkLight {
-  char mName[11];
+  char mName[kFtkNameSize];
   FtkPoint mPosition;
   FtkColor mColor;
   float mMultiplier;

@@ -118,18 +118,34 @@ void* FindRecord(FtkContext& pContext, FtkChunk* pChunk, uint32_t pId) {
   return lFound ? FtkReadChunkData(pContext, lFound) : nullptr;
 }
 
-// A material colour: the first COLOR_24 below pChunk, replaced by a
-// LIN_COLOR_24 when there is one. ERR_UNFOUND_CHUNK without COLOR_24.
-void ReadMaterialColor(FtkContext& pContext, FtkChunk* pChunk, FtkColor* pColor) {
-  FtkColor24Record* lColor = static_cast<FtkColor24Record*>(FindRecord(pContext, pChunk, COLOR_24));
-  if (FtkIsErrorPending(pContext)) return;
-  if (!lColor) {
-    FtkPushError(pContext, ERR_UNFOUND_CHUNK);
-    return;
+// The first colour of the byte form pBytesId below pChunk, else the first of
+// the float form pFloatsId (other programs write their material colours as
+// floats): true when one was found and read into pColor.
+bool ReadColorOfEitherForm(FtkContext& pContext, FtkChunk* pChunk, uint32_t pBytesId, uint32_t pFloatsId,
+                           FtkColor* pColor) {
+  FtkColor24Record* lBytes = static_cast<FtkColor24Record*>(FindRecord(pContext, pChunk, pBytesId));
+  if (FtkIsErrorPending(pContext)) return false;
+  if (lBytes) {
+    *pColor = FtkColorFromBytes(*lBytes);
+    return true;
   }
-  *pColor = FtkColorFromBytes(*lColor);
-  FtkColor24Record* lLinear = static_cast<FtkColor24Record*>(FindRecord(pContext, pChunk, LIN_COLOR_24));
-  if (lLinear && !FtkIsErrorPending(pContext)) *pColor = FtkColorFromBytes(*lLinear);
+  FtkColorFRecord* lFloats = static_cast<FtkColorFRecord*>(FindRecord(pContext, pChunk, pFloatsId));
+  if (FtkIsErrorPending(pContext) || !lFloats) return false;
+  *pColor = FtkColor{lFloats->mRed, lFloats->mGreen, lFloats->mBlue};
+  return true;
+}
+
+// A material colour: the first COLOR_24 below pChunk (else the first
+// COLOR_F), replaced by a LIN_COLOR_24 (else a LIN_COLOR_F) when there is
+// one. ERR_UNFOUND_CHUNK when pChunk holds no colour at all.
+void ReadMaterialColor(FtkContext& pContext, FtkChunk* pChunk, FtkColor* pColor) {
+  const bool lFound = ReadColorOfEitherForm(pContext, pChunk, COLOR_24, COLOR_F, pColor);
+  if (FtkIsErrorPending(pContext)) return;
+  const bool lLinear = ReadColorOfEitherForm(pContext, pChunk, LIN_COLOR_24, LIN_COLOR_F, pColor);
+  if (!lFound && !lLinear && !FtkIsErrorPending(pContext)) {
+    FtkNoteFailedChunk(pContext, pChunk->mId, pChunk->mPosition);
+    FtkPushError(pContext, ERR_UNFOUND_CHUNK);
+  }
 }
 
 void FreeMapData(FtkMaterial* pMaterial) {
@@ -243,6 +259,7 @@ void ReadMaterialChild(FtkContext& pContext, FtkChunk* pChild, FtkMaterial* pMat
       return;
     }
     default:
+      FtkNoteFailedChunk(pContext, lId, pChild->mPosition);
       FtkPushError(pContext, ERR_INVALID_CHUNK);
       return;
   }
@@ -449,6 +466,7 @@ void FtkReadMaterial(FtkContext& pContext, FtkChunk* pEntry, FtkMaterial** pMate
     if (!FtkIsErrorPending(pContext)) ReadMaterialChild(pContext, lCopy, *pMaterial);
     FtkFreeChunkTree(&lCopy);
   }
+  if (FtkIsErrorPending(pContext)) FtkNoteFailedChunk(pContext, pEntry->mId, pEntry->mPosition);
 }
 
 void FtkGetMaterial(FtkContext& pContext, FtkDatabase* pDatabase, uint32_t pIndex, FtkMaterial** pMaterial) {

@@ -16,8 +16,8 @@ namespace zevude_2006_11_1 {
 
 struct FtkTextureMap {
   // The bitmap file; empty: the map is absent. Maps written hold at most 12
-  // characters; a longer name read from a file (up to 16) is kept whole.
-  char mName[17];
+  // characters; a longer name read from a file is kept whole.
+  char mName[kFtkNameSize];
   float mPercent;
   int32_t mTiling;  // 1 tile, 2 decal, 3 both
   uint8_t mIgnoreAlpha;
@@ -62,7 +62,7 @@ enum FtkMapSlot : int {
 };
 
 struct FtkMaterial {
-  char mName[17];
+  char mName[kFtkNameSize];
   FtkColor mAmbient;
   FtkColor mDiffuse;
   FtkColor mSpecular;

@@ -145,7 +145,7 @@ void PutFaceChildren(FtkContext& pContext, FtkChunk* pFaceChunk, const FtkMeshOb
     FtkMshBoxmap* lRecord = static_cast<FtkMshBoxmap*>(FtkAddRecordChunk(pContext, pFaceChunk, MSH_BOXMAP));
     if (PutFailed(pContext)) return;
     for (int i = 0; i < 6; ++i) {
-      char lName[17];
+      char lName[sizeof(pMesh->mBoxMapMaterials[i])];
       FtkCopyName(lName, sizeof(lName), pMesh->mBoxMapMaterials[i]);
       lRecord->mNames[i] = FtkStrDup(lName);
       if (!lRecord->mNames[i]) {
@@ -375,6 +375,7 @@ void ReadFaces(FtkContext& pContext, FtkChunk* pFaceChunk, FtkMeshObject* pMesh)
 
   uint32_t lGroupCount = FtkCountMaterialGroups(pContext, pFaceChunk);
   if (lGroupCount > 0xFFFF) {
+    FtkNoteFailedChunk(pContext, pFaceChunk->mId, pFaceChunk->mPosition);
     FtkPushError(pContext, ERR_INVALID_CHUNK);
     return;
   }
@@ -405,6 +406,9 @@ void ReadFaces(FtkContext& pContext, FtkChunk* pFaceChunk, FtkMeshObject* pMesh)
   if (lSmoothing) {
     // One mask per face: a different count cannot be read as the faces' masks.
     if (lSmoothing->mCount != pMesh->mFaceCount) {
+      FtkChunk* lChunk = nullptr;
+      FtkFindChunk(pContext, pFaceChunk, SMOOTH_GROUP, &lChunk);
+      if (lChunk) FtkNoteFailedChunk(pContext, lChunk->mId, lChunk->mPosition);
       FtkPushError(pContext, ERR_INVALID_CHUNK);
       return;
     }

@@ -16,13 +16,13 @@ namespace zevude_2006_11_1 {
 
 // The faces of one material.
 struct FtkMaterialGroup {
-  char mName[17];
+  char mName[kFtkNameSize];
   uint16_t mFaceCount;
   uint16_t* mFaces;
 };
 
 struct FtkMeshObject {
-  char mName[11];
+  char mName[kFtkNameSize];
   uint8_t mHidden;
   uint8_t mVisibleInLofter;
   uint8_t mMatte;
@@ -53,7 +53,7 @@ struct FtkMeshObject {
   FtkFace* mFaces;
   uint32_t* mSmoothingGroups;  // one per face
   uint8_t mUseBoxMap;
-  char mBoxMapMaterials[6][17];
+  char mBoxMapMaterials[6][kFtkNameSize];
   uint8_t mMeshColor;
   uint16_t mMaterialGroupCount;
   FtkMaterialGroup* mMaterialGroups;

@@ -16,7 +16,7 @@ namespace zevude_2006_11_1 {
 struct FtkObjectMotion {
   FtkMotionNode mNode;
   FtkPoint mPivot;
-  char mInstance[11];
+  char mInstance[kFtkNameSize];
   FtkPoint mBoundMin;
   FtkPoint mBoundMax;
   FtkMotionTrack<FtkPoint> mPosition;   // default (0, 0, 0)

@@ -28,15 +28,15 @@ using FtkHideMotionTrack = FtkMotionTrack<uint8_t>;
 // The node header part: the node's name, its parent's name ("name" or
 // "name.instance") and its two flag words.
 struct FtkMotionNode {
-  char mName[11];
-  char mParent[22];
+  char mName[kFtkNameSize];
+  char mParent[kFtkParentNameSize];
   uint16_t mFlags1;
   uint16_t mFlags2;
 };
 
 // The target part of cameras and spotlights: a target node of the same name.
 struct FtkMotionTarget {
-  char mParent[22];
+  char mParent[kFtkParentNameSize];
   FtkMotionTrack<FtkPoint> mPosition;
   uint16_t mFlags1;
   uint16_t mFlags2;

@@ -216,10 +216,14 @@ void KFbxReader3DS::ReadOptions(KFbxStreamOptions* pOptions) {
 
 bool KFbxReader3DS::ToolkitFailed() {
   if (!FtkIsErrorPending(mContext)) return false;
-  // One reason, in the user's words (the toolkit's code names stay inside).
+  // One reason, in the user's words (the toolkit's code names stay inside),
+  // and where in the file it was met.
+  std::string lText = "File is corrupted";
   const std::string lReason = FtkErrorReason(mContext);
-  mError.SetLastError(eFileCorrupted,
-                      lReason.empty() ? "File is corrupted" : ("File is corrupted: " + lReason).c_str());
+  if (!lReason.empty()) lText += ": " + lReason;
+  const std::string lPlace = FtkDescribeFailedChunk(mContext, mDatabase);
+  if (!lPlace.empty()) lText += (lReason.empty() ? ": " : ", in ") + lPlace;
+  mError.SetLastError(eFileCorrupted, lText.c_str());
   return true;
 }
 
@@ -293,6 +297,7 @@ bool KFbxReader3DS::FetchRecords() {
       typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
       pRead(mContext, lObject, &lRecord);
       if (FtkIsErrorPending(mContext)) {
+        FtkNoteFailedChunk(mContext, lObject->mId, lObject->mPosition);
         if (lRecord) pRelease(&lRecord);
         return false;
       }
@@ -368,6 +373,7 @@ bool KFbxReader3DS::FetchRecords() {
                            typename std::remove_reference_t<decltype(pList)>::value_type lRecord = nullptr;
                            pRead(mContext, pNode, pTarget, &lRecord);
                            if (FtkIsErrorPending(mContext)) {
+                             FtkNoteFailedChunk(mContext, pNode->mId, pNode->mPosition);
                              if (lRecord) pRelease(&lRecord);
                            } else if (lRecord) {
                              pList.push_back(lRecord);

@@ -34,6 +34,7 @@
 #include "io/files/kstagedfiles.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxdefaultconvention.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxfilestream.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -526,7 +527,10 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   // A NURB or a patch becomes a mesh for the file, not in the caller's scene.
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
   KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
-  if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) {
+  if (AttributeType(pNode) == KFbxNodeAttribute::eMESH) {
+    const KString lCorners = CornersOutsideText(mFileNames.NameOf(*pNode), pNode->GetMesh());
+    if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+  } else {
     const KString lChange = SurfaceAsMeshText(*pNode, mFileNames.NameOf(*pNode), lMesh);
     if (!lChange.IsEmpty()) mMessage += lChange + "\n";
   }
@@ -539,7 +543,7 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
     if (k < lParts.size()) FtkPutMeshObjectTaking(mContext, mDatabase, lParts[k]);
     FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
     if (lMotion) {
-      if (k > 0) CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), lParts[k]->mName);
+      if (k > 0) CopyName3ds(lMotion->mNode.mName, kObjectNameSize3ds, lParts[k]->mName);
       FtkPutObjectMotionTaking(mContext, mDatabase, lMotion);
       FtkReleaseObjectMotion(&lMotion);
     }
@@ -679,8 +683,8 @@ void KFbxWriter3DS::ExportDummy(KFbxNode* pNode) {
   if (!IsWritten(pNode)) return;
   FtkObjectMotion* lMotion = ExportObjectMotion(pNode);
   if (!lMotion) return;
-  CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), "$$$DUMMY");
-  CopyName3ds(lMotion->mInstance, sizeof(lMotion->mInstance), mFileNames.NameOf(*pNode));
+  CopyName3ds(lMotion->mNode.mName, kObjectNameSize3ds, "$$$DUMMY");
+  CopyName3ds(lMotion->mInstance, kObjectNameSize3ds, mFileNames.NameOf(*pNode));
   lMotion->mBoundMin = FtkPoint{-0.5f, -0.5f, -0.5f};
   lMotion->mBoundMax = FtkPoint{0.5f, 0.5f, 0.5f};
   FtkPutObjectMotionTaking(mContext, mDatabase, lMotion);
@@ -691,7 +695,7 @@ FtkLight* KFbxWriter3DS::ExportOmniLight(KFbxLight* pLight, const KgeTVector& pT
   FtkLight* lRecord = nullptr;
   FtkInitLight(mContext, &lRecord);
   if (!lRecord || !pLight) return lRecord;
-  CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
+  CopyName3ds(lRecord->mName, kObjectNameSize3ds, pName);
   lRecord->mPosition = ToFtkPoint(ConvertPoint(pT));
   KgeTVector lColor;
   pLight->GetDefaultColor(lColor);
@@ -713,7 +717,7 @@ FtkLight* KFbxWriter3DS::ExportSpotLight(KFbxLight* pLight, const KgeTVector& pT
   if (!lRecord || !pLight) return lRecord;
   FtkLight* lOmni = ExportOmniLight(pLight, pT, pName);
   if (lOmni) {
-    std::memcpy(lRecord->mName, lOmni->mName, sizeof(lRecord->mName));
+    CopyName3ds(lRecord->mName, kObjectNameSize3ds, lOmni->mName);
     lRecord->mPosition = lOmni->mPosition;
     lRecord->mColor = lOmni->mColor;
     lRecord->mMultiplier = lOmni->mMultiplier;
@@ -727,7 +731,7 @@ FtkCamera* KFbxWriter3DS::ExportCamera(KFbxCamera* pCamera, const KgeTVector& pT
   FtkCamera* lRecord = nullptr;
   FtkInitCamera(mContext, &lRecord);
   if (!lRecord || !pCamera) return lRecord;
-  CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
+  CopyName3ds(lRecord->mName, kObjectNameSize3ds, pName);
   lRecord->mPosition = ToFtkPoint(ConvertPoint(pT));
   // The clipping planes, in the file's units as positions are.
   lRecord->mNearRange = static_cast<float>(pCamera->GetNearPlane());

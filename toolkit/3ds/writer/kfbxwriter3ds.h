@@ -307,7 +307,6 @@ class KFbxWriter3DS : public KFbxWriter {
     std::vector<uint64_t> mCombinations;
     bool mMaterials = false;
     int mTextureCount = 0;  // N
-    bool mBadCorners = false;
 
     // Working room of CollectTriangles and BuildMeshPart, meaningless
     // between calls.

@@ -221,7 +221,6 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
   pOut.mCorners.clear();
   pOut.mSmoothing.clear();
   pOut.mCombinations.clear();
-  pOut.mBadCorners = false;
   pOut.mCorners.reserve(3 * lTriangles);
   pOut.mSmoothing.reserve(lTriangles);
   if (pOut.mMaterials) pOut.mCombinations.reserve(lTriangles);
@@ -342,10 +341,10 @@ void KFbxWriter3DS::CollectTriangles(KFbxMesh* pMesh, const KgeTVector& pT, cons
                 cc = lV[static_cast<size_t>(lK[2])];
       const bool lValid = a >= 0 && a < lPointCount && b >= 0 && b < lPointCount && cc >= 0 &&
                           cc < lPointCount;
-      // A triangle with a corner outside the control points is kept,
-      // collapsed onto vertex 0, so that face numbers still follow the
-      // polygons.
-      pOut.mBadCorners = pOut.mBadCorners || !lValid;
+      // The meshes written hold no corner outside their control points
+      // (KFbxMeshesForFile leaves their polygons out, and says so): a
+      // triangle with one would be kept collapsed onto vertex 0, so that
+      // face numbers still follow the polygons.
       for (int k : lK) pOut.mCorners.push_back(!lValid ? 0 : lVertexOf[static_cast<size_t>(k)]);
       uint32_t lGroup = 1;
       if (lValid && lNormals) {
@@ -401,7 +400,7 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
     FtkReleaseMeshObject(&lRecord);
     return nullptr;
   }
-  CopyName3ds(lRecord->mName, sizeof(lRecord->mName), pName);
+  CopyName3ds(lRecord->mName, kObjectNameSize3ds, pName);
 
   KgeMatrix lLocalMatrix;
   lLocalMatrix.SetIdentity();
@@ -538,11 +537,6 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
     mMessage += pName ? pName : "";
     mMessage += "\" has no triangle: not written.\n";
     return true;
-  }
-  if (lTriangles.mBadCorners) {
-    mMessage += "Mesh \"";
-    mMessage += pName ? pName : "";
-    mMessage += "\" has polygon corners outside its control points.\n";
   }
   ++mMeshCounter;
 

@@ -430,7 +430,7 @@ FtkObjectMotion* KFbxWriter3DS::ExportObjectMotion(KFbxNode* pNode) {
   FtkObjectMotion* lMotion = nullptr;
   FtkInitObjectMotion(mContext, &lMotion, n, n, n, 0, static_cast<uint32_t>(lHidden.size()));
   if (!lMotion) return nullptr;
-  CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), mFileNames.NameOf(*pNode));
+  CopyName3ds(lMotion->mNode.mName, kObjectNameSize3ds, mFileNames.NameOf(*pNode));
   ParentName(pNode, true, lMotion->mNode.mParent, 21);
   // Each frame's placement once, for the three tracks.
   std::vector<Local>& lLocals = mLocals;
@@ -463,7 +463,7 @@ FtkOmniMotion* KFbxWriter3DS::ExportOmniMotion(KFbxNode* pNode) {
   FtkOmniMotion* lMotion = nullptr;
   FtkInitOmniMotion(mContext, &lMotion, n, n);
   if (!lMotion) return nullptr;
-  CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), mFileNames.NameOf(*pNode));
+  CopyName3ds(lMotion->mNode.mName, kObjectNameSize3ds, mFileNames.NameOf(*pNode));
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
   std::vector<Local>& lLocals = mLocals;
   lPlacement.Sample(n, lLocals, mSampleScratch);
@@ -489,7 +489,7 @@ FtkSpotMotion* KFbxWriter3DS::ExportSpotMotion(KFbxNode* pNode) {
   FtkSpotMotion* lMotion = nullptr;
   FtkInitSpotMotion(mContext, &lMotion, n, n, n, n, 1, m);
   if (!lMotion) return nullptr;
-  CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), mFileNames.NameOf(*pNode));
+  CopyName3ds(lMotion->mNode.mName, kObjectNameSize3ds, mFileNames.NameOf(*pNode));
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
   // The target hangs from its own parent; a computed one from the light's.
   if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);
@@ -593,7 +593,7 @@ FtkCameraMotion* KFbxWriter3DS::ExportCameraMotion(KFbxNode* pNode) {
   FtkCameraMotion* lMotion = nullptr;
   FtkInitCameraMotion(mContext, &lMotion, n, n, n, m);
   if (!lMotion) return nullptr;
-  CopyName3ds(lMotion->mNode.mName, sizeof(lMotion->mNode.mName), mFileNames.NameOf(*pNode));
+  CopyName3ds(lMotion->mNode.mName, kObjectNameSize3ds, mFileNames.NameOf(*pNode));
   ParentName(pNode, false, lMotion->mNode.mParent, 21);
   // The target hangs from its own parent; a computed one from the camera's.
   if (lTarget) ParentName(lTarget, false, lMotion->mTarget.mParent, 21);

@@ -148,6 +148,20 @@ void KgeMatrixInverseAnyAffine(KgeMatrix& pDst, const KgeMatrix& pSrc) {
   for (int j = 0; j < 3; ++j) pDst.m[12 + j] = lTranslation[j];
 }
 
+void KgeMatrixNormalMatrix(KgeMatrix& pDst, const KgeMatrix& pSrc) {
+  const double* a = pSrc.m;
+  // Row i, column j of the cofactor matrix: the transposed adjugate.
+  const double lCofactors[9] = {
+      a[5] * a[10] - a[6] * a[9], a[6] * a[8] - a[4] * a[10], a[4] * a[9] - a[5] * a[8],
+      a[2] * a[9] - a[1] * a[10], a[0] * a[10] - a[2] * a[8], a[1] * a[8] - a[0] * a[9],
+      a[1] * a[6] - a[2] * a[5], a[2] * a[4] - a[0] * a[6], a[0] * a[5] - a[1] * a[4]};
+  const double lSign = Determinant3x3(pSrc) < 0.0 ? -1.0 : 1.0;
+  pDst.SetIdentity();
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) pDst.m[4 * i + j] = lSign * lCofactors[3 * i + j];
+  }
+}
+
 void KgeMatrixMultiplyByAffineInverse(KgeMatrix& pDst, const KgeMatrix& pA, const KgeMatrix& pB) {
   KgeMatrix lInverse;
   KgeMatrixInverseAffine(lInverse, pA);

@@ -63,6 +63,14 @@ void KgeMatrixInverseAffine(KgeMatrix& pDst, const KgeMatrix& pSrc);
 // carried through. A singular or non-finite 3x3 part is inverted as by
 // KgeMatrixInverseAffine. Elements 3, 7, 11, 15 of pDst are not written.
 void KgeMatrixInverseAnyAffine(KgeMatrix& pDst, const KgeMatrix& pSrc);
+// The matrix that turns normals as pSrc turns the surfaces they stand on:
+// the inverse transpose of pSrc's 3x3 part, up to a positive factor (its
+// cofactor matrix, negated when pSrc mirrors, so a normal keeps facing out
+// of the same side). Exact for sheared and non-uniformly scaled matrices,
+// finite for singular ones. pDst's translation is 0 and its other elements
+// are the identity's: KgeMatrixRotateVector(n, pDst, normal) turns a normal,
+// which the caller normalises. pDst may be pSrc.
+void KgeMatrixNormalMatrix(KgeMatrix& pDst, const KgeMatrix& pSrc);
 // pDst = pB.inverse(pA), pA inverted as by KgeMatrixInverseAffine; elements 3,
 // 7, 11, 15 are not written.
 void KgeMatrixMultiplyByAffineInverse(KgeMatrix& pDst, const KgeMatrix& pA, const KgeMatrix& pB);

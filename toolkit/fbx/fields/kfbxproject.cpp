@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "core/base/kbyteorder.h"
 #include "core/base/ksortedmap.h"
@@ -293,6 +294,36 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     return true;
   };
   if (VersionNotRead()) return false;
+  // The first record of a binary file must be one before the file is taken
+  // into memory: a right header followed by zeros (or by anything else that
+  // is no record) is refused here, whatever the file's size, rather than
+  // read whole first.
+  const auto FirstRecordNotOne = [&]() {
+    unsigned char lRecord[13];
+    long lSize = -1;
+    if (mCurrentFile->Seek(2, 0) == 0) lSize = mCurrentFile->Tell();
+    const bool lRead = mCurrentFile->SetPosition(lPosition) == 0 &&
+                       mCurrentFile->Read(lRecord, sizeof(lRecord)) == sizeof(lRecord);
+    mCurrentFile->ClearError();
+    mCurrentFile->SetPosition(lPosition);
+    // A file cut short within the record is left to the reading.
+    if (!lRead || lSize < 0) return false;
+    const uint64_t lEnd = LoadU32(lRecord, mSwap);
+    const uint64_t lHeaderEnd = static_cast<uint64_t>(lPosition) + sizeof(lRecord) + lRecord[12];
+    if (lEnd > lHeaderEnd && lEnd <= static_cast<uint64_t>(lSize)) return false;
+    KString lText("File is corrupted: the first record, at offset ");
+    lText += static_cast<int>(lPosition);
+    lText += ", cannot be one: it claims to end at offset ";
+    lText += KString(std::to_string(lEnd).c_str());
+    lText += " (its header ends at offset ";
+    lText += KString(std::to_string(lHeaderEnd).c_str());
+    lText += ", the file at ";
+    lText += KString(std::to_string(lSize).c_str());
+    lText += ")";
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
+    return true;
+  };
+  if (mBinary && FirstRecordNotOne()) return false;
   if (!LoadReadBuffer()) return false;
   if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
   mVersion2000 = mVersion > 1999;

@@ -2,8 +2,6 @@
 #define ZEVUDE_FBX_INTERNAL_KFBXWRITERFBX6FIELDS_H
 
 #include "core/model/kfbxfieldinterface.h"
-#include "core/model/kfbxobject.h"
-#include "scene/passes/kfbxfilenames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -38,14 +36,6 @@ inline void BeginBlockField(KFbx& pFile, const char* pName, const char* pValue =
   if (pValue) pFile.FieldWriteString(pValue);
   if (pSecond) pFile.FieldWriteString(pSecond);
   pFile.FieldWriteBlockBegin();
-}
-
-// A field pKind opening the block of pObject: its prefixed name for the
-// file (pNames) and its type name as the two values.
-inline void WriteObjectHeader(KFbx& pFile, const KFbxFileNames& pNames, const char* pKind,
-                              const KFbxObject& pObject) {
-  BeginBlockField(pFile, pKind, pNames.PrefixedNameOf(pObject).Buffer(),
-                  pObject.GetTypeName().Buffer());
 }
 
 inline void EndBlockField(KFbx& pFile) {

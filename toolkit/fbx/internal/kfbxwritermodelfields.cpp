@@ -31,12 +31,18 @@ double AsFileHolds(KFbx& pFile, double pValue) {
 
 void ComputeFileLens(KFbx& pFile, const KFbxCamera& pCamera, double& pFieldOfView,
                      double& pFocalLength) {
+  // The film back too as the file holds it: a width that came from single
+  // precision has more digits than an ASCII file keeps, and a lens computed
+  // from it would change on the next pass.
+  const double lWidth = AsFileHolds(pFile, pCamera.GetFilmWidth());
+  const double lHeight = AsFileHolds(pFile, pCamera.GetFilmHeight());
+  const double lSqueeze = AsFileHolds(pFile, pCamera.GetFilmSqueezeRatio());
   if (pCamera.GetApertureMode() == KFbxCamera::eFOCAL_LENGTH) {
     pFocalLength = AsFileHolds(pFile, pCamera.GetDefaultFocalLength());
-    pFieldOfView = pCamera.ComputeFieldOfView(pFocalLength);
+    pFieldOfView = pCamera.ComputeFieldOfView(pFocalLength, lWidth, lHeight, lSqueeze);
   } else {
     pFieldOfView = AsFileHolds(pFile, pCamera.GetDefaultFieldOfView());
-    pFocalLength = pCamera.ComputeFocalLength(pFieldOfView);
+    pFocalLength = pCamera.ComputeFocalLength(pFieldOfView, lWidth, lHeight, lSqueeze);
   }
 }
 

@@ -14,8 +14,9 @@ class KFbxNode;
 // to hold them (KFbxCamera::ComputeLens): the one its aperture mode leads
 // with (the focal length in the focal-length mode, else the field of view)
 // as a read of pFile gives it back, the other as the lens gives it from
-// that. A read then finds the two agreeing, and the file it writes again
-// holds the same two values.
+// that and from the film back as a read of pFile gives it back. A read then
+// finds the two agreeing, and the file it writes again holds the same two
+// values.
 void ComputeFileLens(KFbx& pFile, const KFbxCamera& pCamera, double& pFieldOfView,
                      double& pFocalLength);
 

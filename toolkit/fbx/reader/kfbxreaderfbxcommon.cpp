@@ -250,12 +250,16 @@ void KFbxReaderFbxCommon::NoteFieldFileError(const char* pObject) {
   }
   mFileErrorId = lId;
   mFileErrorText = mFbx->GetLastErrorString();
-  if (!mMessage.IsEmpty()) mMessage += "\n";
+  // A line of its own, ended as every line of the message is, so that a
+  // warning after it starts a line too.
+  const int lLength = mMessage.GetLen();
+  if (lLength > 0 && mMessage.Buffer()[lLength - 1] != '\n') mMessage += "\n";
   mMessage += mFileErrorText;
   if (pObject) {
     mMessage += ": ";
     mMessage += pObject;
   }
+  mMessage += "\n";
 }
 
 void KFbxReaderFbxCommon::SetCorrupt(const char* pObject, const char* pField) {

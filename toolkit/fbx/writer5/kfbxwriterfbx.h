@@ -40,6 +40,7 @@ class KFbxSceneInfo;
 class KFbxSkeleton;
 class KFbxStreamOptions;
 class KFbxStreamOptionsFbxWriter;
+class KFbxSurfaceForFile;
 class KFbxSurfaceMaterial;
 class KFbxTexture;
 
@@ -442,6 +443,12 @@ class KFbxWriterFbx : public KFbxWriter {
   KSortedPointerMap mFileMediaNameIndex{kFileMediaNameStep};
   // The names of the file Write is writing (see GetFileNames).
   KFbxFileNames mFileNames;
+  // The surface of the mesh being written (KFbxSurfaceForFile), null
+  // outside WriteMesh: Original gives the mesh a copy stands for (its node,
+  // materials and textures), Surface the copy written for a mesh.
+  KFbxSurfaceForFile* mSurface = nullptr;
+  const KFbxGeometry& Original(const KFbxGeometry& pGeometry) const;
+  KFbxGeometry& Surface(KFbxGeometry& pGeometry) const;
 };
 
 }  // namespace zevude_2006_11_1

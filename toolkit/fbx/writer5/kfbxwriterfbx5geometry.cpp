@@ -7,6 +7,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxshapefields.h"
+#include "fbx/internal/kfbxsurfaceforfile.h"
 #include "fbx/internal/kfbxwriterfiles.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
@@ -42,7 +43,8 @@ void KFbxWriterFbx::WarnLayerNotWritten(KFbxWriterFbx& pWriter, const KFbxGeomet
   lText += KString(pLayer);
   lText += ") of \"";
   const KFbxFileNames& lNames = pWriter.GetFileNames();
-  lText += pMesh.GetNode() ? lNames.NameOf(*pMesh.GetNode()) : lNames.NameOf(pMesh);
+  const KFbxGeometry& lMesh = pWriter.Original(pMesh);
+  lText += lMesh.GetNode() ? lNames.NameOf(*lMesh.GetNode()) : lNames.NameOf(lMesh);
   lText += "\" not written: ";
   lText += pReason;
   ReportWriterWarning(pWriter, lText);
@@ -71,23 +73,42 @@ bool KFbxWriterFbx::WriteGeometryLinks(KFbxGeometry& pGeometry) {
       if (lShape) WriteShape(*mCurrent, lName ? lName : "", *lShape, pGeometry);
     }
   }
-  WriteGeometryLayers(pGeometry);
+  // The layers of a mesh's surface, from the copy written for it when it
+  // has one (KFbxSurfaceForFile).
+  WriteGeometryLayers(Surface(pGeometry));
   return true;
+}
+
+const KFbxGeometry& KFbxWriterFbx::Original(const KFbxGeometry& pGeometry) const {
+  return KFbxSurfaceForFile::Original(mSurface, pGeometry);
+}
+
+KFbxGeometry& KFbxWriterFbx::Surface(KFbxGeometry& pGeometry) const {
+  return KFbxSurfaceForFile::Surface(mSurface, pGeometry);
 }
 
 bool KFbxWriterFbx::WriteMesh(KFbxMesh& pMesh) {
   KFbx& lFile = *mCurrent;
   if (pMesh.GetControlPointsCount() > 0 && pMesh.GetControlPoints()) {
+    // Polygons whose corners name no control point are left out (and
+    // named): a reader refuses the whole file for one. The links and
+    // shapes are the mesh's own; the surface is the copy's when there is
+    // one.
+    const KFbxNode* lNode = pMesh.GetNode();
+    const KFbxSurfaceForFile lSurface(*this, pMesh,
+                                      lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
+                                      mSurface);
+    KFbxMesh& lMesh = lSurface.Get();
     WriteGeometryLinks(pMesh);
     WriteIntField(lFile, "GeometryVersion", 123);
-    WriteMeshVertices(lFile, pMesh);
-    WriteNormals(pMesh);
-    WriteMaterialAssignation(pMesh);
-    WriteTextureMode(pMesh);
-    WritePolygonVertexIndex(lFile, pMesh);
-    WritePolygonGroups(pMesh);
-    WriteGeometryUVInfo(pMesh);
-    WriteVertexColorInfo(pMesh);
+    WriteMeshVertices(lFile, lMesh);
+    WriteNormals(lMesh);
+    WriteMaterialAssignation(lMesh);
+    WriteTextureMode(lMesh);
+    WritePolygonVertexIndex(lFile, lMesh);
+    WritePolygonGroups(lMesh);
+    WriteGeometryUVInfo(lMesh);
+    WriteVertexColorInfo(lMesh);
   }
   const KFbxMeshGridInfo& lGrid = pMesh.GetGridInfo();
   if (lGrid.mUCount != 0 && lGrid.mVCount != 0) {
@@ -141,7 +162,7 @@ bool KFbxWriterFbx::WriteNormals(KFbxMesh& pMesh) {
 
 bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
   KFbx& lFile = *mCurrent;
-  const int lMaterials = pMesh.GetMaterialCount(0);
+  const int lMaterials = Original(pMesh).GetMaterialCount(0);
   // An assignment from a list that holds no material assigns nothing: it
   // is written as a mesh without assignment is (a reader keeps no
   // assignment of no material, so the file written again says the same).
@@ -178,7 +199,8 @@ bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
       lLayer ? lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
   // An assignment that names no texture assigns nothing (a file read back
   // holds none) and loses nothing: not written, not warned about.
-  if (!lElement || pMesh.GetTextureCount(lLayerIndex) == 0) return true;
+  const KFbxGeometry& lOriginal = Original(pMesh);
+  if (!lElement || lOriginal.GetTextureCount(lLayerIndex) == 0) return true;
   KFbx& lFile = *mCurrent;
   if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON) {
     lFile.FieldWriteStringField("TextureMode", "ByPolygon");
@@ -187,7 +209,7 @@ bool KFbxWriterFbx::WriteTextureMode(KFbxMesh& pMesh) {
     // Positions in the model's texture list (ModelTextureList); an entry
     // outside the layer's textures stays as it is.
     const std::vector<int> lPositions =
-        ModelTextureListPositions(pMesh, lLayerIndex, ModelTextureList(pMesh));
+        ModelTextureListPositions(lOriginal, lLayerIndex, ModelTextureList(lOriginal));
     const int lTextureCount = static_cast<int>(lPositions.size());
     fbxfields::WriteInts(lFile, pMesh.GetPolygonCount(), [&](int pAt) {
       const int lEntry = EntryOrZero(&lIndices, pAt);
@@ -253,7 +275,7 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
   const KTypedArray<KgeVector2>& lArray = lUVs->GetDirectArray();
   const KTypedArray<int32_t>& lIndices = lUVs->GetIndexArray();
   const bool lIndexed = lUVs->GetReferenceMode() != KFbxLayerElement::eDIRECT && lIndices.GetCount() > 0;
-  const KFbxNode* lNode = pMesh.GetNode();
+  const KFbxNode* lNode = Original(pMesh).GetNode();
   lFile.FieldWriteBegin("TextureUV");
   if (lByVertex && lIndexed) {
     // By vertex the block holds one UV per point and no indices: each
@@ -270,7 +292,7 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
     });
     if (const int lOutside = CountUVIndicesOutside(*lUVs, 0)) {
       ReportWriterWarning(*this, UVIndicesOutsideText(
-                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
+                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(Original(pMesh)),
                                      *lUVs, lOutside, "those points are written with the UV (0, 0)"));
     }
   } else {
@@ -291,7 +313,7 @@ bool KFbxWriterFbx::WriteGeometryUVInfo(KFbxMesh& pMesh) {
         return NamesUV(lValues[pAt], lUVCount) ? lValues[pAt] : -1;
       });
       ReportWriterWarning(*this, UVIndicesOutsideText(
-                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
+                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(Original(pMesh)),
                                      *lUVs, lOutside, "those corners are written without UV"));
     } else if (lIndexed) {
       lFile.FieldWriteIntArray(lIndices.GetArray(), lIndices.GetCount());
@@ -342,9 +364,9 @@ bool KFbxWriterFbx::WriteVertexColorInfo(KFbxMesh& pMesh) {
   // index that names none is written as the set's first colour, and a set
   // without colours is left out.
   if (const int lOutside = lIndexed ? CountColorIndicesOutside(*lColors, 0) : 0) {
-    const KFbxNode* lNode = pMesh.GetNode();
+    const KFbxNode* lNode = Original(pMesh).GetNode();
     ReportWriterWarning(*this, ColorIndicesOutsideText(
-                                   lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh), *lColors,
+                                   lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(Original(pMesh)), *lColors,
                                    lOutside,
                                    lArray.GetCount() == 0 ? "the set is not written"
                                                           : "those corners are written with the set's first colour"));

@@ -80,7 +80,7 @@ bool KFbxWriterFbx::WriteGeometryLayers(KFbxGeometry& pGeometry) {
     if (!lLayer) continue;
     // An assignment that names no texture assigns nothing.
     const bool lTextures = l != lModelTextures && lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES) &&
-                           pGeometry.GetTextureCount(l) > 0;
+                           Original(pGeometry).GetTextureCount(l) > 0;
     // A layer's textures keep their own UVs, even those the model-level
     // block holds too.
     const bool lUVs = (lTextures || l != lModelUVs) && lLayer->GetDiffuseUV();
@@ -130,8 +130,9 @@ bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, b
   // The reader takes texture indices as positions in the model's texture
   // list, which holds each texture of the layers once (ModelTextureList).
   if (lTextures) {
+    const KFbxGeometry& lOriginal = Original(pGeometry);
     const std::vector<int> lPositions =
-        ModelTextureListPositions(pGeometry, pLayer, ModelTextureList(pGeometry));
+        ModelTextureListPositions(lOriginal, pLayer, ModelTextureList(lOriginal));
     const int lTextureCount = static_cast<int>(lPositions.size());
     lFile.FieldWriteBegin("TextureId");
     for (int i = 0; i < lIndices.GetCount(); ++i) {
@@ -165,9 +166,9 @@ bool KFbxWriterFbx::WriteLayerTextureInfo(KFbxGeometry& pGeometry, int pLayer, b
     const int lOutside = lIndexed && lUVMode != kUVModeNone ? CountUVIndicesOutside(*lUVs, 0) : 0;
     const bool lNoUVs = lOutside > 0 && lArray.GetCount() == 0;
     if (lOutside > 0) {
-      const KFbxNode* lNode = pGeometry.GetNode();
+      const KFbxNode* lNode = Original(pGeometry).GetNode();
       ReportWriterWarning(*this, UVIndicesOutsideText(
-                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pGeometry),
+                                     lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(Original(pGeometry)),
                                      *lUVs, lOutside,
                                      lNoUVs ? "the set is not written"
                                             : "those corners are written with the set's first UV"));

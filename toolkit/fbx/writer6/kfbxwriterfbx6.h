@@ -23,6 +23,7 @@ class KFbxCluster;
 class KFbxConstraint;
 class KFbxExporter;
 class KFbxGeometry;
+class KFbxSurfaceForFile;
 class KFbxGeometryWeightedMap;
 class KFbxGlobalTimeSettings;
 class KFbxLayerElement;
@@ -356,6 +357,9 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // The text of option pKey; empty without it.
   KString GetOptionText(const char* pKey) const;
   void WriteSectionComments(const char* pTitle);
+  // Opens the block field pKind of pObject: its prefixed name in the file
+  // and its type name as the two values.
+  void WriteObjectHeader(const char* pKind, const KFbxObject& pObject);
   void WriteModelHeader(KFbxNode& pNode);
   // "Version" 232.
   void WriteModelVersion(KFbxNode& pNode);
@@ -410,6 +414,11 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // attribute is written (as a null): its properties are those a reader
   // gives such a node back with.
   KFbxNull* mDefaultNull;
+  // The surface of the mesh being written (KFbxSurfaceForFile), null
+  // outside WriteMesh; Original gives the mesh a copy stands for.
+  KFbxSurfaceForFile* mSurface = nullptr;
+  const KFbxGeometry& Original(const KFbxGeometry& pGeometry) const;
+  KFbxGeometry& Original(KFbxGeometry& pGeometry);
 };
 
 }  // namespace zevude_2006_11_1

@@ -111,7 +111,7 @@ void KFbxWriterFbx6::WritePoseNodes(KFbxPose& pPose) { WritePoseNodeFields(*mCur
 
 void KFbxWriterFbx6::WriteDeformers(KFbxScene& pScene) {
   ForEachDeformer(pScene, [this](KFbxObject& pObject) {
-    WriteObjectHeader(*mCurrent, mFileNames, "Deformer", pObject);
+    WriteObjectHeader("Deformer", pObject);
     if (auto* lSkin = dynamic_cast<KFbxSkin*>(&pObject)) {
       WriteSkin(*lSkin);
     } else if (auto* lCluster = dynamic_cast<KFbxCluster*>(&pObject)) {
@@ -191,7 +191,7 @@ void KFbxWriterFbx6::WriteDeformerRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteDeformerRelation(KFbxObject& pDeformer) {
-  WriteObjectHeader(*mCurrent, mFileNames, "Deformer", pDeformer);
+  WriteObjectHeader("Deformer", pDeformer);
   EndBlockField(*mCurrent);
 }
 

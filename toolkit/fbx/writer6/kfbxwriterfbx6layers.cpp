@@ -229,9 +229,9 @@ void KFbxWriterFbx6::WriteLayerElementColors(KFbxGeometry& pGeometry, TypedIndex
         // colour, and a set without colours is left out.
         const int lOutside = CountColorIndicesOutside(pElement, 0);
         if (lOutside > 0) {
-          const KFbxNode* lNode = pGeometry.GetNode();
+          const KFbxNode* lNode = Original(pGeometry).GetNode();
           ReportWriterWarning(*this, ColorIndicesOutsideText(
-                                         lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pGeometry),
+                                         lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(Original(pGeometry)),
                                          pElement, lOutside,
                                          lColorCount == 0 ? "the set is not written"
                                                           : "those corners are written with the set's first colour"));
@@ -290,9 +290,9 @@ void KFbxWriterFbx6::WriteLayerElementUVsOfChannel(KFbxGeometry& pGeometry, Type
           return NamesUV(lIndexValues[pAt], lUVCount) ? lIndexValues[pAt] : -1;
         });
         lFile.FieldWriteEnd();
-        const KFbxNode* lNode = pGeometry.GetNode();
+        const KFbxNode* lNode = Original(pGeometry).GetNode();
         ReportWriterWarning(*this, UVIndicesOutsideText(lNode ? mFileNames.NameOf(*lNode)
-                                                              : mFileNames.NameOf(pGeometry),
+                                                              : mFileNames.NameOf(Original(pGeometry)),
                                                         *lUVs, lOutside,
                                                         "those corners are written without UV"));
       }
@@ -384,7 +384,7 @@ void KFbxWriterFbx6::WriteLayerElementVisibility(KFbxGeometry& pGeometry, TypedI
 void KFbxWriterFbx6::WriteLayerElementMaterials(KFbxGeometry& pGeometry, TypedIndexMap& pMap) {
   KFbx& lFile = *mCurrent;
   const KFbxNode* lNode = static_cast<const KFbxNode*>(
-      pGeometry.GetDstObject(KFbxNode::ClassId, 0));
+      Original(pGeometry).GetDstObject(KFbxNode::ClassId, 0));
   ForEachElement(
       pGeometry, [](const KFbxLayer& pLayer) { return pLayer.GetMaterials(); },
       [&](const KFbxLayerElementMaterial& pElement, int pTypedIndex) {
@@ -411,7 +411,7 @@ void KFbxWriterFbx6::WriteLayerElementTexturesOfChannel(KFbxGeometry& pGeometry,
                                                         const char* pFieldName) {
   KFbx& lFile = *mCurrent;
   const KFbxNode* lNode = static_cast<const KFbxNode*>(
-      pGeometry.GetDstObject(KFbxNode::ClassId, 0));
+      Original(pGeometry).GetDstObject(KFbxNode::ClassId, 0));
   ForEachElement(
       pGeometry, [pType](const KFbxLayer& pLayer) { return pLayer.GetTextures(pType); },
       [&](const KFbxLayerElementTexture& pElement, int pTypedIndex) {
@@ -447,7 +447,9 @@ bool KFbxWriterFbx6::WriteGeometry(KFbxGeometry& pGeometry) {
   WriteLayerElementMaterials(pGeometry, lTypedIndices);
   WriteLayerElementTextures(pGeometry, lTypedIndices);
   WriteLayers(pGeometry, lTypedIndices);
-  WriteShapes(pGeometry);
+  // A copy written in place of a mesh carries no shapes: the mesh's are
+  // written.
+  WriteShapes(Original(pGeometry));
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "core/model/kfbxplug.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/internal/kfbxarrayfields.h"
+#include "fbx/internal/kfbxsurfaceforfile.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/internal/kfbxwritermediafields.h"
 #include "fbx/internal/kfbxwritermodelfields.h"
@@ -207,11 +208,31 @@ bool KFbxWriterFbx6::WriteModelContent(KFbxNode& pNode) {
 bool KFbxWriterFbx6::WriteMesh(KFbxMesh& pMesh) {
   if (pMesh.GetControlPointsCount() <= 0 || !pMesh.GetControlPoints()) return false;
   KFbx& lFile = *mCurrent;
-  WriteMeshVertices(lFile, pMesh);
-  WritePolygonVertexIndex(lFile, pMesh);
-  WriteMeshEdges(pMesh);
-  WriteGeometry(pMesh);
+  // Polygons whose corners name no control point are left out (and named):
+  // a reader refuses the whole file for one.
+  const KFbxNode* lNode = pMesh.GetNode();
+  const KFbxSurfaceForFile lSurface(*this, pMesh,
+                                    lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
+                                    mSurface);
+  KFbxMesh& lMesh = lSurface.Get();
+  WriteMeshVertices(lFile, lMesh);
+  WritePolygonVertexIndex(lFile, lMesh);
+  WriteMeshEdges(lMesh);
+  WriteGeometry(lMesh);
   return true;
+}
+
+void KFbxWriterFbx6::WriteObjectHeader(const char* pKind, const KFbxObject& pObject) {
+  BeginBlockField(*mCurrent, pKind, mFileNames.PrefixedNameOf(pObject).Buffer(),
+                  pObject.GetTypeName().Buffer());
+}
+
+const KFbxGeometry& KFbxWriterFbx6::Original(const KFbxGeometry& pGeometry) const {
+  return KFbxSurfaceForFile::Original(mSurface, pGeometry);
+}
+
+KFbxGeometry& KFbxWriterFbx6::Original(KFbxGeometry& pGeometry) {
+  return KFbxSurfaceForFile::Original(mSurface, pGeometry);
 }
 
 void KFbxWriterFbx6::WriteMeshEdges(const KFbxMesh& pMesh) {

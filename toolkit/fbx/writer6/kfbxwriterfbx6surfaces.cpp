@@ -65,14 +65,13 @@ std::vector<CompatibilityValue> CompatibilityValues(KFbxSurfaceMaterial& pMateri
   return lValues;
 }
 
-
 }  // namespace
 
 void KFbxWriterFbx6::WriteMaterials(KFbxScene& pScene) {
   for (int i = 0; i < pScene.GetMaterialCount(); ++i) {
     KFbxSurfaceMaterial* lMaterial = pScene.GetMaterial(i);
     if (!lMaterial) continue;
-    WriteObjectHeader(*mCurrent, mFileNames, "Material", *lMaterial);
+    WriteObjectHeader("Material", *lMaterial);
     WriteMaterial(*lMaterial);
     EndBlockField(*mCurrent);
   }
@@ -108,7 +107,7 @@ void KFbxWriterFbx6::WriteTextures(KFbxScene& pScene) {
 
 void KFbxWriterFbx6::WriteTexture(KFbxTexture& pTexture) {
   KFbx& lFile = *mCurrent;
-  WriteObjectHeader(lFile, mFileNames, "Texture", pTexture);
+  WriteObjectHeader("Texture", pTexture);
   lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
   WriteIntField(lFile, "Version", 202);
   lFile.FieldWriteStringField("TextureName", mFileNames.PrefixedNameOf(pTexture).Buffer());
@@ -207,7 +206,7 @@ void KFbxWriterFbx6::WriteMaterialRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteMaterialRelation(KFbxSurfaceMaterial& pMaterial) {
-  WriteObjectHeader(*mCurrent, mFileNames, "Material", pMaterial);
+  WriteObjectHeader("Material", pMaterial);
   EndBlockField(*mCurrent);
 }
 
@@ -218,7 +217,7 @@ void KFbxWriterFbx6::WriteTextureRelations(KFbxScene& pScene) {
 }
 
 void KFbxWriterFbx6::WriteTextureRelation(KFbxTexture& pTexture) {
-  WriteObjectHeader(*mCurrent, mFileNames, "Texture", pTexture);
+  WriteObjectHeader("Texture", pTexture);
   EndBlockField(*mCurrent);
 }
 

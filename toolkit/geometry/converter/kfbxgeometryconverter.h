@@ -140,6 +140,27 @@ class KFbxGeometryConverter : public KFbxObject {
   // control point.
   bool SplitPointsPerPolygonVertex(KFbxMesh* pMesh);
 
+  // Polygons whose corners name no control point ---------------------------
+
+  // The polygon corners of pMesh that name none of its control points (an
+  // index below 0 or past the control points); 0 for null.
+  static int CountCornersOutsidePoints(const KFbxMesh* pMesh);
+  // Leaves out of pMesh, in place, every polygon with such a corner (or
+  // whose corners run past the polygon-vertex array), with its entries of
+  // every layer element mapped by polygon vertex or by polygon and the
+  // edges that start at its corners (with their entries of the elements
+  // mapped by edge); the other edges follow their polygon vertices. The
+  // control points, the other layer entries, the deformers and the shapes
+  // stay. Returns the number of polygons left out; 0 changes nothing (null
+  // too).
+  static int RemovePolygonsOutsidePoints(KFbxMesh* pMesh);
+  // A new mesh (empty name) of pMesh's control points, layers (copies of
+  // their elements), pivot, polygons, edges and grid description, without
+  // its deformers and shapes: the surface a writer writes, for
+  // RemovePolygonsOutsidePoints to work on while pMesh stays as it is.
+  // Null for null or when it cannot be made.
+  KFbxMesh* CopySurface(const KFbxMesh* pMesh);
+
   // Fills pDestinationClusters with new clusters (empty name, connected to
   // nothing) carrying pSourceClusters through pMapping (side 0 the source
   // control points, side 1 the destination's): each destination point gets

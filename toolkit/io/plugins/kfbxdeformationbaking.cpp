@@ -1,7 +1,9 @@
 #include "io/plugins/kfbxdeformationbaking.h"
 
+#include <cmath>
 #include <vector>
 
+#include "core/base/kgematrixops.h"
 #include "geometry/deformers/kfbxcluster.h"
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxshape.h"
@@ -25,6 +27,11 @@ KgeMatrix EvaluatedGlobal(KFbxNode* pNode, KTime pTime) {
   KgeMatrix lAffine;
   lAffine.CopyAffine(lEvaluated);
   return lAffine;
+}
+
+// The length of x, y, z.
+double Length3(const KgeTVector& pVector) {
+  return std::sqrt(pVector.x * pVector.x + pVector.y * pVector.y + pVector.z * pVector.z);
 }
 
 // Shape weights are percentages.
@@ -155,17 +162,32 @@ void ApplySkinDeformationToVectors(const KgeMatrix& pGlobal, KFbxGeometry* pGeom
     if (lPoint < 0 || static_cast<size_t>(lPoint) >= lPoints) continue;
     const double lTotal = lMoves.mTotals[static_cast<size_t>(lPoint)];
     if (lTotal == 0.0) continue;
-    // The translation does not move a direction: only the linear part acts.
-    const KgeTVector lOwn(pVectors[k][0], pVectors[k][1], pVectors[k][2], 0.0);
-    KgeTVector lTurned = lMoves.mMatrices[static_cast<size_t>(lPoint)].MultT(lOwn);
-    for (int c = 0; c < 3; ++c) {
-      if (lMode == 0) {
-        lTurned[c] /= lTotal;
-      } else if (lMode == 2) {
-        lTurned[c] += lOwn[c] * (1.0 - lTotal);
+    // The linear part of the point's move (its translation moves no
+    // direction): the weighted sum, over the total weight in mode 0, with
+    // the missing weight of the identity in mode 2. A normal turns by its
+    // inverse transpose, which keeps it at right angles to the moved
+    // surface also where the move scales unevenly or shears, and keeps its
+    // length.
+    KgeMatrix lLinear;
+    lLinear.CopyAffine(lMoves.mMatrices[static_cast<size_t>(lPoint)]);
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        double& lValue = lLinear.m[4 * r + c];
+        if (lMode == 0) {
+          lValue /= lTotal;
+        } else if (lMode == 2 && r == c) {
+          lValue += 1.0 - lTotal;
+        }
       }
-      pVectors[k][c] = lTurned[c];
     }
+    KgeMatrix lNormalMatrix;
+    KgeMatrixNormalMatrix(lNormalMatrix, lLinear);
+    KgeTVector lTurned;
+    KgeMatrixRotateVector(lTurned, lNormalMatrix, pVectors[k]);
+    const double lOwnLength = Length3(pVectors[k]);
+    const double lTurnedLength = Length3(lTurned);
+    if (!(lTurnedLength > 0.0) || !std::isfinite(lTurnedLength)) continue;
+    for (int c = 0; c < 3; ++c) pVectors[k][c] = lTurned[c] * (lOwnLength / lTurnedLength);
   }
 }
 

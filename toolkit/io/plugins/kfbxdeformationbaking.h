@@ -34,13 +34,15 @@ void ApplyShapeDeformation(KFbxNode* pNode, KFbxGeometry* pGeometry, KgeTVector*
 // outside the points are passed over.
 void ApplySkinDeformation(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KgeTVector* pPoints,
                           KTime pTime = KTime());
-// Turns directions (normals) as ApplySkinDeformation moves the points they
-// belong to: vector k of the pCount in pVectors belongs to control point
-// pPointOf[k] (pPointOf null: to point k) and takes the linear part of that
-// point's move, as the difference of the moved tip (point + vector) and the
-// moved point would. Vectors of points no cluster weighs, of points outside
-// the geometry's, and every vector when there is no skin or no cluster,
-// stay; so does the fourth component.
+// Turns normals as ApplySkinDeformation moves the surface they stand on:
+// vector k of the pCount in pVectors belongs to control point pPointOf[k]
+// (pPointOf null: to point k) and is turned by the inverse transpose of the
+// linear part of that point's move (its translation moves no direction),
+// so it stays at right angles to the moved surface where the move scales
+// unevenly or shears; its length is kept. Vectors of points no cluster
+// weighs, of points outside the geometry's, vectors the move flattens to
+// nothing, and every vector when there is no skin or no cluster, stay; so
+// does the fourth component.
 void ApplySkinDeformationToVectors(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry,
                                    KgeTVector* pVectors, const int* pPointOf, int pCount,
                                    KTime pTime = KTime());

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/model/kfbxlayerelement.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
+#include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
 
@@ -67,6 +69,21 @@ KString ColorIndicesOutsideText(const char* pNodeName, const KFbxLayerElementCol
                                 int pCount, const char* pWritten) {
   return IndicesOutsideText("vertex colour set", "colour", pNodeName, pColors,
                             pColors.GetDirectArray().GetCount(), pCount, pWritten);
+}
+
+KString CornersOutsideText(const char* pNodeName, const KFbxMesh* pMesh) {
+  const int lCount = KFbxGeometryConverter::CountCornersOutsidePoints(pMesh);
+  if (lCount == 0) return KString();
+  KString lText("mesh of \"");
+  lText += pNodeName ? pNodeName : "";
+  lText += "\" has corners that name no control point (";
+  lText += KString(lCount);
+  lText += " of ";
+  lText += KString(pMesh->GetPolygonVertexCount());
+  lText += ", its control point count ";
+  lText += KString(pMesh->GetControlPointsCount());
+  lText += "): the polygons that hold them are not written";
+  return lText;
 }
 
 }  // namespace zevude_2006_11_1

@@ -7,6 +7,7 @@ namespace zevude_2006_11_1 {
 
 class KFbxLayerElementColor;
 class KFbxLayerElementUV;
+class KFbxMesh;
 
 // The check every writer makes of the UV and vertex colour indices it
 // writes: an entry of a set's index array that names no UV (colour) of the
@@ -43,6 +44,18 @@ int CountColorIndicesOutside(const KFbxLayerElementColor& pColors, int pLowest);
 // <pWritten>", without line end.
 KString ColorIndicesOutsideText(const char* pNodeName, const KFbxLayerElementColor& pColors,
                                 int pCount, const char* pWritten);
+
+// The same check of the corners of a mesh's polygons: a polygon with a
+// corner that names none of the mesh's control points is left out of the
+// file with its layer entries (the meshes made for the file hold none,
+// KFbxMeshesForFile; the FBX writers write such a copy), and named.
+
+// The warning for pMesh, the mesh of node pNodeName (null reads as ""),
+// when some of its corners name no control point: "mesh of "<node>" has
+// corners that name no control point (<count> of <corners>, its control
+// point count <points>): the polygons that hold them are not written",
+// without line end. Empty when every corner names one, and for null.
+KString CornersOutsideText(const char* pNodeName, const KFbxMesh* pMesh);
 
 }  // namespace zevude_2006_11_1
 

@@ -72,7 +72,13 @@ KFbxMesh* KFbxMeshesForFile::Get(KFbxNode* pNode, bool pTriangulate) {
   KFbxGeometry* lGeometry = pNode ? pNode->GetGeometry() : nullptr;
   if (!lGeometry) return nullptr;
   const int lType = lGeometry->GetAttributeType();
-  if (lType == KFbxNodeAttribute::eMESH && !pTriangulate) return static_cast<KFbxMesh*>(lGeometry);
+  if (lType == KFbxNodeAttribute::eMESH && !pTriangulate) {
+    // A mesh with corners that name no control point is written as a copy
+    // without their polygons (Keep leaves them out).
+    KFbxMesh* lOwn = static_cast<KFbxMesh*>(lGeometry);
+    if (KFbxGeometryConverter::CountCornersOutsidePoints(lOwn) == 0) return lOwn;
+    return GetCopy(pNode);
+  }
   const auto lMade = mMeshes.find(pNode);
   if (lMade != mMeshes.end()) return lMade->second;
   KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "");
@@ -103,6 +109,12 @@ KFbxMesh* KFbxMeshesForFile::Get(KFbxNode* pNode, bool pTriangulate) {
 
 KFbxMesh* KFbxMeshesForFile::Keep(const KFbxNode* pNode, KFbxMesh* pMesh) {
   if (!pMesh) return nullptr;
+  // No mesh made for a file holds a corner that names no control point (a
+  // triangulation or a copy carries those of its source): such polygons
+  // are left out, so that the file reads back.
+  if (KFbxGeometryConverter::CountCornersOutsidePoints(pMesh) > 0) {
+    KFbxGeometryConverter::RemovePolygonsOutsidePoints(pMesh);
+  }
   try {
     mMeshes.emplace(pNode, pMesh);
   } catch (...) {

@@ -39,12 +39,16 @@ class KFbxMeshesForFile {
   KFbxMeshesForFile& operator=(const KFbxMeshesForFile&) = delete;
 
   // The mesh the file gets for pNode's geometry: the node's own mesh when
-  // it is a mesh and pTriangulate is false; otherwise its triangulation,
+  // it is a mesh, pTriangulate is false and every corner of its polygons
+  // names one of its control points; a copy (GetCopy) when some do not;
+  // otherwise its triangulation,
   // made once per node on a new mesh of the manager (with copies of the
   // shapes and skin) that no node carries; a surface direction without
   // tessellation step gets one step per span (SurfaceAsMeshText).
   // Null when the node has no geometry of those kinds or it cannot be
-  // triangulated. Never changes the node or its geometry.
+  // triangulated. Never changes the node or its geometry. No mesh made
+  // holds a polygon with a corner that names no control point: those are
+  // left out with their layer entries (CornersOutsideText names them).
   KFbxMesh* Get(KFbxNode* pNode, bool pTriangulate);
   // The mesh Get gave pNode; the node's own mesh when none was made; null
   // when neither.

@@ -53,13 +53,27 @@ long long NumberOf(std::string_view pDigits) {
   return lValue;
 }
 
+// Whether pText ends with pWord (lower case), letters compared without
+// regard to case.
+bool EndsWithWord(std::string_view pText, std::string_view pWord) {
+  if (pText.size() < pWord.size()) return false;
+  const size_t lStart = pText.size() - pWord.size();
+  for (size_t i = 0; i < pWord.size(); ++i) {
+    char lChar = pText[lStart + i];
+    if (lChar >= 'A' && lChar <= 'Z') lChar = static_cast<char>(lChar - 'A' + 'a');
+    if (lChar != pWord[i]) return false;
+  }
+  return true;
+}
+
 // Whether the quoted text opening at pQuote names what is lost: it follows
-// one of kWhatWords and a blank.
+// one of kWhatWords (in any case: "Property" at the start of a line too)
+// and a blank.
 bool NamesWhatIsLost(std::string_view pLine, size_t pQuote) {
   if (pQuote == 0 || pLine[pQuote - 1] != ' ') return false;
   const std::string_view lBefore = pLine.substr(0, pQuote - 1);
   for (const std::string_view lWord : kWhatWords) {
-    if (EndsWith(lBefore, lWord) &&
+    if (EndsWithWord(lBefore, lWord) &&
         (lBefore.size() == lWord.size() || !IsWordChar(lBefore[lBefore.size() - lWord.size() - 1]))) {
       return true;
     }

@@ -15,10 +15,10 @@ namespace zevude_2006_11_1 {
 //   or wrong, apart from the objects it happened to: lines alike but for
 //   the names of objects and for numbers standing alone (a layer, a size)
 //   are one kind. An object's name is a quoted text ("..."), except one
-//   right after the word "property", "channel" or "field": that one names
-//   what is lost (the property "DecayType" of one light and the property
-//   "CastShadows" of another are two kinds). Digits within a word (a
-//   keyword "xyz1") are part of the word;
+//   right after the word "property", "channel" or "field" (in any case):
+//   that one names what is lost (the property "DecayType" of one light and
+//   the property "CastShadows" of another are two kinds). Digits within a
+//   word (a keyword "xyz1") are part of the word;
 // - a line counts once; one that starts with a number followed by a blank
 //   and names no object ("3 cameras not written ...") counts that many,
 //   and " (and N more like it)" at its end adds N. The first line of a kind

@@ -139,6 +139,11 @@ struct KObjGroup {
   uint32_t mLastSmoothing = 0;
   bool mAllNormals = true;
   bool mSomeTextured = false;
+  // Faces of the group's statements that were not kept, by why, and the
+  // corners left out of faces that were (reported once the file is read).
+  long long mFacesWithoutPosition = 0;
+  long long mFacesTooSmall = 0;
+  long long mCornersOutside = 0;
 
   int GetFaceCount() const { return static_cast<int>(mFaceList.size()); }
   int64_t GetCornerCount() const { return mCornerCount; }
@@ -182,6 +187,8 @@ class KFbxReaderObj::Parser {
  private:
   bool Handle(std::string_view pKeyword, std::string_view pText);
   bool Fail(std::string_view pKeyword, std::string_view pText);
+  // The report lines of the faces and corners the groups did not keep.
+  void ReportFacesNotKept();
   void ReadFace(std::string_view pText);
   // v, vt, vn of one corner token (pieces between slashes, the second a
   // normal after "//"); false when the token gives no position.
@@ -311,7 +318,9 @@ class KFbxReaderObj::Parser {
   // Each material name of the libraries: the library that has it first and
   // where the statements after its "newmtl" start.
   std::unordered_map<std::string, std::pair<size_t, size_t>> mMaterialPlaces;
-  std::map<std::string, KObjMaterial, KNoCaseLess> mMaterialCache;
+  // By the name as "usemtl" gives it (exact: names that differ in letter
+  // case name different materials, as "newmtl" finds them).
+  std::map<std::string, KObjMaterial> mMaterialCache;
 
   // Normal generation over smoothing groups: per position, the pass that
   // last met it and its slot in that pass (made once, for all groups).

@@ -483,18 +483,35 @@ void KFbxCamera::SetDefaultBackgroundColor(const KgeTVector& pColor) {
 // --- optics -----------------------------------------------------------------------------------
 
 double KFbxCamera::GetApertureMillimetres() const {
-  if (GetApertureMode() == eVERTICAL) return GetFilmHeight() * 25.4;
-  return GetFilmWidth() * 25.4 * GetFilmSqueezeRatio();
+  return GetApertureMillimetres(GetFilmWidth(), GetFilmHeight(), GetFilmSqueezeRatio());
+}
+
+double KFbxCamera::GetApertureMillimetres(double pFilmWidth, double pFilmHeight,
+                                          double pSqueezeRatio) const {
+  if (GetApertureMode() == eVERTICAL) return pFilmHeight * 25.4;
+  return pFilmWidth * 25.4 * pSqueezeRatio;
 }
 
 double KFbxCamera::ComputeFieldOfView(double pFocalLength) const {
-  if (pFocalLength == 0.0) return 0.0;
-  return 2.0 * std::atan(GetApertureMillimetres() / pFocalLength * 0.5) * 57.29577951308232;
+  return ComputeFieldOfView(pFocalLength, GetFilmWidth(), GetFilmHeight(), GetFilmSqueezeRatio());
 }
 
 double KFbxCamera::ComputeFocalLength(double pAngleOfView) const {
+  return ComputeFocalLength(pAngleOfView, GetFilmWidth(), GetFilmHeight(), GetFilmSqueezeRatio());
+}
+
+double KFbxCamera::ComputeFieldOfView(double pFocalLength, double pFilmWidth, double pFilmHeight,
+                                      double pSqueezeRatio) const {
+  if (pFocalLength == 0.0) return 0.0;
+  const double lAperture = GetApertureMillimetres(pFilmWidth, pFilmHeight, pSqueezeRatio);
+  return 2.0 * std::atan(lAperture / pFocalLength * 0.5) * 57.29577951308232;
+}
+
+double KFbxCamera::ComputeFocalLength(double pAngleOfView, double pFilmWidth, double pFilmHeight,
+                                      double pSqueezeRatio) const {
   if (pAngleOfView == 0.0) return 0.0;
-  return GetApertureMillimetres() / std::tan(pAngleOfView * 0.017453292519943295 * 0.5) * 0.5;
+  const double lAperture = GetApertureMillimetres(pFilmWidth, pFilmHeight, pSqueezeRatio);
+  return lAperture / std::tan(pAngleOfView * 0.017453292519943295 * 0.5) * 0.5;
 }
 
 void KFbxCamera::ComputeLens(double& pFieldOfView, double& pFocalLength) const {

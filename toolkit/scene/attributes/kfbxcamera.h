@@ -277,6 +277,13 @@ class KFbxCamera : public KFbxNodeAttribute {
   // FilmWidth times the squeeze ratio (inches to millimetres). 0 for 0.
   double ComputeFieldOfView(double pFocalLength) const;
   double ComputeFocalLength(double pAngleOfView) const;
+  // The same with the film back given (pFilmWidth and pFilmHeight in
+  // inches, pSqueezeRatio) in place of the camera's own: the values as a
+  // file holds them, so that a lens written from them reads back the same.
+  double ComputeFieldOfView(double pFocalLength, double pFilmWidth, double pFilmHeight,
+                            double pSqueezeRatio) const;
+  double ComputeFocalLength(double pAngleOfView, double pFilmWidth, double pFilmHeight,
+                            double pSqueezeRatio) const;
   // The lens the camera shows, its field of view and focal length agreeing
   // on its aperture (the setters keep them apart): in the focal-length
   // aperture mode its default focal length and the field of view that
@@ -399,6 +406,8 @@ class KFbxCamera : public KFbxNodeAttribute {
   double GetDefaultChannel(int pIndex, const char* pChannel) const;
   void SetDefaultChannel(int pIndex, const char* pChannel, double pValue);
   double GetApertureMillimetres() const;
+  // The aperture the aperture mode takes from a film back.
+  double GetApertureMillimetres(double pFilmWidth, double pFilmHeight, double pSqueezeRatio) const;
 
   KgeTVector mUpVector;
   KgeTVector mInterestPosition;

@@ -29,10 +29,10 @@ int FtkReadChar(FtkContext& pContext);
 // stream is then written directly).
 void FtkBeginWriteBuffer(FtkFile* pFile);
 // Takes the whole of pFile (open for reading) into memory, mapped where the
-// system allows it, else read: reads, FtkTell and FtkSeek then act on the
-// memory, so that reading a chunk tree, which moves about the file chunk by
-// chunk, costs no system call. Kept until the file
-// is closed. Nothing when pFile has no stream or memory already, or when
+// system allows it (its pages read as they are first reached), else read:
+// reads, FtkTell and FtkSeek then act on the memory, so that reading a chunk
+// tree, which moves about the file chunk by chunk, costs no system call.
+// Kept until the file is closed. Nothing when pFile has no stream or memory already, or when
 // the memory cannot be had or filled (reading then goes on from the stream).
 void FtkBeginReadBuffer(FtkFile* pFile);
 // Frees the memory FtkBeginReadBuffer gave pFile; reading goes on from the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "3ds/ftk/3dsprim.h"
+#include "3ds/ftk/chunk3dsrecords.h"
 #include "core/base/kgevector.h"
 
 namespace zevude_2006_11_1 {
@@ -19,6 +20,11 @@ inline void CopyName3ds(char* pOut, size_t pSize, const char* pName) {
   if (lLength) std::memcpy(pOut, pName, lLength);
   pOut[lLength] = '\0';
 }
+
+// The room of an object, node or instance name as the writer writes it: the
+// records hold longer names read from other programs' files, the files the
+// writer makes keep to 3D Studio's 10 characters.
+constexpr size_t kObjectNameSize3ds = kFtkWrittenObjectNameLength + 1;
 
 // Whether pName starts with "Fbx_Roo", the (shortened) name of the node that
 // holds a 3DS file's contents.
