@@ -55,6 +55,12 @@ TEST(CompanionNames, EachFileHasItsCompanionsByOneRule) {
     EXPECT_EQ(MaterialLibraryOf(lCase.mFile), lCase.mLibrary);
   }
   EXPECT_EQ(ProjectDataFolderOf(nullptr), "");
+  // A field file created as NAME.tmp is saved to become NAME.fbx: it has
+  // that file's folder; any other name still has none.
+  EXPECT_EQ(CreatedProjectDataFolderOf("dir/scene.tmp"), "dir/scene.fbd");
+  EXPECT_EQ(CreatedProjectDataFolderOf("dir/scene.FBX"), "dir/scene.fbd");
+  EXPECT_EQ(CreatedProjectDataFolderOf("dir/scene.dat"), "");
+  EXPECT_EQ(CreatedProjectDataFolderOf(nullptr), "");
   EXPECT_EQ(ProjectFilesIn("dir/scene.fbd"),
             (std::vector<std::string>{"dir/scene.fbd/Project.txt", "dir/scene.fbd/Project.bin"}));
 }

@@ -538,9 +538,10 @@ class KFbxFieldFile : public KFbx {
   // pCreate, else it is created (error 5 "Unable to create directory %s"
   // when that fails; the path is returned all the same).
   KString GetSideFolder(const char* pExtension, bool pCreate);
-  // The same for the project data folder (ProjectDataFolderOf: NAME.fbd for
-  // NAME.fbx, and for NAME.tmp, which is saved to become NAME.fbx; "" for
-  // any other name) and the media folder (MediaFolderOf: NAME.fbm).
+  // The same for the project data folder (CreatedProjectDataFolderOf:
+  // NAME.fbd for NAME.fbx, and for NAME.tmp, which is saved to become
+  // NAME.fbx; "" for any other name) and the media folder (MediaFolderOf:
+  // NAME.fbm).
   KString GetProjectDataFolder(bool pCreate);
   KString GetMediaFolder(bool pCreate);
   // Whether the folder pFolder (a UTF-8 path, a link followed) holds a

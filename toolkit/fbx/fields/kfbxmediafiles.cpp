@@ -75,12 +75,7 @@ KString KFbxFieldFile::SideFolder(const KString& pFolder, bool pCreate) {
 }
 
 KString KFbxFieldFile::GetProjectDataFolder(bool pCreate) {
-  // A file saved as NAME.tmp is to become NAME.fbx: it has that file's
-  // folder.
-  const KString lFile = HasExtension(mPathGiven.Buffer(), "tmp")
-                            ? ChangeFileExtension(mPathGiven.Buffer(), ".fbx")
-                            : mPathGiven;
-  const std::string lFolder = ProjectDataFolderOf(lFile.Buffer());
+  const std::string lFolder = CreatedProjectDataFolderOf(mPathGiven.Buffer());
   return lFolder.empty() ? KString() : SideFolder(KString(lFolder.c_str()), pCreate);
 }
 

@@ -12,6 +12,11 @@ std::string ProjectDataFolderOf(const char* pFile) {
   return ChangeFileExtension(pFile, ".fbd").Buffer();
 }
 
+std::string CreatedProjectDataFolderOf(const char* pFile) {
+  if (pFile && HasExtension(pFile, "tmp")) return ChangeFileExtension(pFile, ".fbd").Buffer();
+  return ProjectDataFolderOf(pFile);
+}
+
 std::vector<std::string> ProjectFilesIn(const char* pFolder) {
   const char* lFolder = pFolder ? pFolder : "";
   return {JoinPath(lFolder, "Project.txt").Buffer(), JoinPath(lFolder, "Project.bin").Buffer()};

@@ -19,6 +19,12 @@ namespace zevude_2006_11_1 {
 // extension: such a file is read as it is, never from a project folder.
 std::string ProjectDataFolderOf(const char* pFile);
 
+// The project data folder of the field file pFile as it is created: that
+// of ProjectDataFolderOf, and for NAME.tmp, which creating a field file
+// keeps as named for it is saved to become NAME.fbx, the folder NAME.fbd of
+// that file. Empty for any other name.
+std::string CreatedProjectDataFolderOf(const char* pFile);
+
 // The project files of the project data folder pFolder, in the order the
 // reader tries them: "Project.txt", then "Project.bin".
 std::vector<std::string> ProjectFilesIn(const char* pFolder);

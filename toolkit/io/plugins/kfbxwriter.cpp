@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/files/kdirectory.h"
 #include "io/files/kcompanionfile.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/document/kfbxscene.h"
@@ -74,11 +73,7 @@ FILE* KFbxWriter::CreateCompanionOutput(const char* pTarget, const char* pMode, 
 }
 
 void KFbxWriter::RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char*)) {
-  if (mStagedOutput) {
-    mStaged.RemoveOnCommit(pFolder, pOwned);
-  } else if (pFolder && *pFolder && pOwned && pOwned(pFolder)) {
-    KDirectory::RemoveRecursive(pFolder);
-  }
+  if (mStagedOutput) mStaged.RemoveOnCommit(pFolder, pOwned);
 }
 
 int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {

@@ -125,9 +125,10 @@ class KFbxWriter {
   // in place, when it then belongs to them as pOwned tells (an FBX file's
   // project data folder holding a project file): checked again at the
   // commit, which fails when it cannot be removed or another program put it
-  // there meanwhile (KStagedFiles::RemoveOnCommit). Without staged output:
-  // at once when it belongs to the file. No link is followed: pFolder being
-  // a link, the link alone goes (KDirectory::RemoveRecursive).
+  // there meanwhile (KStagedFiles::RemoveOnCommit). No link is followed:
+  // pFolder being a link, the link alone goes. Nothing without staged
+  // output: a file created by name removes what would hide it itself, and
+  // fails when it cannot (KFbxFieldFile::ProjectCreate).
   void RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char* pFolder));
   // Copies the file pSource to the companion file pTarget (created through
   // CreateOutputFile). 0 on success; -1 when pSource cannot be opened for
