@@ -14,12 +14,25 @@ source scripts/ensure-packages.sh
 ensure_packages "${TOOLKIT_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
 
 jobs=$(nproc)
-# Each phase's wall time goes to the end of the output.
+# Each phase's wall time goes to the end of the output, with the processor
+# time (user and system) of the programs it ran, which other work on the
+# machine changes far less than the wall time.
+ticks=$(getconf CLK_TCK)
+# The processor time, in ticks, of the programs this shell waited for.
+children_ticks() {
+  local stat
+  read -r -a stat < /proc/$$/stat
+  echo $((stat[15] + stat[16]))
+}
 phase_start=$SECONDS
+phase_ticks=$(children_ticks)
 phases=""
 end_phase() {
-  phases="$phases${phases:+, }$1 $((SECONDS - phase_start)) s"
+  local now
+  now=$(children_ticks)
+  phases="$phases${phases:+, }$1 $((SECONDS - phase_start)) s ($(((now - phase_ticks) / ticks)) s processor time)"
   phase_start=$SECONDS
+  phase_ticks=$now
 }
 trap '[ -z "$phases" ] || echo "test.sh: $phases"' EXIT
 # ccache keys on paths relative to the checkout, so a fresh clone in another

@@ -9,8 +9,18 @@
 # suites (those that run other programs, for example), named longest first,
 # start before the others in a parallel run even before CTest has timed them,
 # so that a fresh tree's run does not end on one of them alone.
+#
+# The other suites of at most ZEVUDE_BUNDLE_CASES cases run in bundles of up
+# to ZEVUDE_BUNDLE_SUITES suites and ZEVUDE_BUNDLE_CASES cases, one process a
+# bundle (DiscoverTestSuites.cmake): a sanitized test program's start and its
+# leak check at the exit take a good part of a second, more than most small
+# suites. Each suite keeps its own CTest test and outcome. ZEVUDE_TEST_BUNDLES=OFF
+# runs every suite in a process of its own.
 set(ZEVUDE_SUITE_DISCOVERY ${CMAKE_CURRENT_LIST_DIR}/DiscoverTestSuites.cmake)
 set(ZEVUDE_SUITE_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test-suite.sh)
+option(ZEVUDE_TEST_BUNDLES "Run the small GoogleTest suites of a program in bundles, one process each" ON)
+set(ZEVUDE_BUNDLE_SUITES 12 CACHE STRING "The most suites a bundle of small suites holds")
+set(ZEVUDE_BUNDLE_CASES 40 CACHE STRING "The most cases a bundle of small suites holds")
 
 function(zevude_add_test_suites target)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SLOW" ${ARGN})
@@ -32,6 +42,10 @@ function(zevude_add_test_suites target)
   if(NOT emulator)
     set(emulator "")
   endif()
+  set(bundle_suites 0)
+  if(ZEVUDE_TEST_BUNDLES)
+    set(bundle_suites ${ZEVUDE_BUNDLE_SUITES})
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
             -D "EXECUTABLE=$<TARGET_FILE:${target}>"
@@ -40,6 +54,9 @@ function(zevude_add_test_suites target)
             -D "RUNNER=${ZEVUDE_SUITE_RUNNER}"
             -D "OUTPUT=${output}"
             -D "SLOW=${slow}"
+            -D "BUNDLE_SUITES=${bundle_suites}"
+            -D "BUNDLE_CASES=${ZEVUDE_BUNDLE_CASES}"
+            -D "RESULTS=${CMAKE_CURRENT_BINARY_DIR}/${target}_bundles"
             -P ${ZEVUDE_SUITE_DISCOVERY}
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)

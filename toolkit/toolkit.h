@@ -24,7 +24,7 @@
 #include "core/base/knumbertextgeneral.h"
 #include "core/base/knumbertextint.h"
 #include "core/base/knumbertextparse.h"
-#include "core/base/knumbertextplain.h"
+#include "core/base/knumbertextdecimal.h"
 #include "core/base/knumbertextshortest.h"
 #include "core/base/kobjectarena.h"
 #include "core/base/kobjectname.h"

@@ -1,8 +1,11 @@
 #include "os/files.h"
 
-#include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "os/widetext.h"
 
@@ -25,6 +28,31 @@ FILE* WideOpenFile(const wchar_t* pName, const wchar_t* pMode) {
     return nullptr;
   }
   return lStream;
+}
+
+namespace {
+
+// The error number of the kind of file pStatus describes: 0 for a regular
+// file.
+int KindError(const struct stat& pStatus) {
+  if (S_ISREG(pStatus.st_mode)) return 0;
+  return S_ISDIR(pStatus.st_mode) ? EISDIR : EINVAL;
+}
+
+}  // namespace
+
+int RegularFileReadError(const char* pPath) {
+  if (!pPath || !*pPath) return ENOENT;
+  struct stat lStatus;
+  if (stat(pPath, &lStatus) != 0) return errno ? errno : ENOENT;
+  if (const int lKind = KindError(lStatus)) return lKind;
+  // Not waiting: should a FIFO take the name after the check, it opens at
+  // once, and is refused by its kind.
+  const int lFile = open(pPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (lFile < 0) return errno ? errno : EACCES;
+  const int lError = fstat(lFile, &lStatus) != 0 ? errno : KindError(lStatus);
+  close(lFile);
+  return lError;
 }
 
 int WideRemoveFile(const wchar_t* pName) {

@@ -14,6 +14,16 @@ namespace os {
 // never opens as a file. Null on failure (null name or mode included).
 FILE* WideOpenFile(const wchar_t* pName, const wchar_t* pMode);
 
+// 0 when pPath (a native path, as the system takes it) names a regular file
+// (links followed) that opens for reading; else the system's error number:
+// what the system reports (ENOENT, EACCES ...), EISDIR for a folder, EINVAL
+// for anything else that is not a regular file (a FIFO, a device, a
+// socket). The kind is told before anything is opened, and again on the
+// descriptor: a FIFO, whose open waits for a writer, or a device, whose
+// open runs its driver, is never opened, and a file put in the checked
+// one's place meanwhile is opened without waiting.
+int RegularFileReadError(const char* pPath);
+
 // Deletes the file pName (never a folder). 0 on success, -1 on failure.
 int WideRemoveFile(const wchar_t* pName);
 

@@ -17,18 +17,18 @@ class FtkMaterials : public FtkTest {
   }
 };
 
-// A colour component to its byte: truncated, the low 8 bits of that integer,
-// with values beyond any integer clamped to the integer bounds (in a type
-// that holds them: 2147483647 as a float is 2^31, beyond int32_t).
-TEST(FtkColors, ComponentsBeyondAnyIntegerAreClampedToItsBounds) {
+// A colour component to its byte: truncated, within the byte's range, so
+// that a component above 1 is full and one below 0 none (the low 8 bits of
+// the integer made 2.0 a 254 and 1.5 a dark 126, -0.5 a light 129).
+TEST(FtkColors, ComponentsOutsideZeroToOneAreClampedToTheByte) {
   struct Case {
     float mComponent;
     int mByte;
   };
   const Case kCases[] = {
-      {0.0f, 0},       {0.5f, 127},       {1.0f, 255},       {2.0f, 254},
-      {1e10f, 255},    {-1e10f, 0},       {HUGE_VALF, 255},  {-HUGE_VALF, 0},
-      {NAN, 0},        {8421504.0f, 128}, {-0.5f, 129},
+      {0.0f, 0},         {0.5f, 127},   {1.0f, 255},      {0.3f, 76},      {2.0f, 255},
+      {1.5f, 255},       {1e10f, 255},  {-1e10f, 0},      {HUGE_VALF, 255}, {-HUGE_VALF, 0},
+      {NAN, 0},          {8421504.0f, 255}, {-0.5f, 0},   {0.999f, 254},
   };
   for (const Case& lCase : kCases) {
     EXPECT_EQ(zevude_2006_11_1::FtkColorComponentToByte(lCase.mComponent), lCase.mByte)

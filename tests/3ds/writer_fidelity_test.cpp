@@ -311,6 +311,43 @@ TEST_F(Fidelity3dsTest, SurfacesKeepTheirShininessShadingAndOpacity) {
   }
 }
 
+// A bright colour (a component above 1) is full in the 24-bit colour, one
+// below 0 none, and the warning names the clamping; the low 8 bits of the
+// scaled component turned 1.5 into a dark grey.
+TEST_F(Fidelity3dsTest, ColoursOutsideZeroToOneAreClampedAndSaidSo) {
+  KFbxSurfaceLambert* lBright = KFbxSurfaceLambert::Create(mManager, "Bright");
+  lBright->GetDiffuseColor().Set(fbxDouble3(1.5, 0.5, -0.25));
+  lBright->GetDiffuseFactor().Set(1.0);
+  KFbxSurfaceLambert* lPlain = KFbxSurfaceLambert::Create(mManager, "Plain");
+  lPlain->GetDiffuseColor().Set(fbxDouble3(0.2, 0.4, 0.6));
+  lPlain->GetDiffuseFactor().Set(1.0);
+  for (KFbxSurfaceLambert* lMaterial : {lBright, lPlain}) {
+    KFbxMesh* lMesh = NewQuad();
+    AddNode(lMaterial->GetName(), lMesh);
+    lMesh->AddMaterial(lMaterial, 0);
+  }
+  KFbxScene* lRead = RoundTrip(mScene);
+  ASSERT_NE(lRead, nullptr);
+  const struct {
+    const char* mName;
+    fbxDouble3 mColor;
+  } kBack[] = {{"Bright", fbxDouble3(1.0, 127 / 255.0, 0.0)},
+               {"Plain", fbxDouble3(51 / 255.0, 102 / 255.0, 153 / 255.0)}};
+  for (const auto& lCase : kBack) {
+    KFbxNode* lNode = Find(lRead, lCase.mName);
+    ASSERT_NE(lNode, nullptr) << lCase.mName;
+    auto* lBack = dynamic_cast<KFbxSurfaceLambert*>(lNode->GetMesh()->GetMaterial(0, 0));
+    ASSERT_NE(lBack, nullptr) << lCase.mName;
+    const fbxDouble3 lColor = lBack->GetDiffuseColor().Get();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(lColor[i], lCase.mColor[i], 1e-6) << lCase.mName << " " << i;
+  }
+  const std::string lMessage = WriterMessage();
+  EXPECT_NE(lMessage.find("1 material with a colour outside 0 to 1 clamped to it: 3DS holds material "
+                          "colours of 8 bits a component\n"),
+            std::string::npos)
+      << lMessage;
+}
+
 TEST_F(Fidelity3dsTest, NamesWithBlanksAndHyphensComeBackWhole) {
   KFbxNode* lGroup = AddNode("Group A");
   AddNode("My Box-1", NewQuad(), lGroup);

@@ -18,6 +18,7 @@
 
 #include "collada/internal/kcolladadocument.h"
 #include "collada/internal/kcolladaelement.h"
+#include "collada/internal/kcolladafileinput.h"
 #include "collada/internal/kcolladareaderimpl.h"
 
 namespace zevude_2006_11_1 {
@@ -343,6 +344,68 @@ class ColladaLongTakenTextTest : public ColladaDocumentTest {
 TEST_F(ColladaLongTakenTextTest, ReadsWhatLibxml2sTreeHolds) {
   Compare(xmlDocGetRootElement(mReference), mDocument.GetRoot());
   EXPECT_EQ(mParsedArrays, 7 * 12 * 2);
+}
+
+// Lists longer than the megabyte the file is read through at a time (the
+// first at a place the window's edges fall into, the second longer than two
+// of them): each is read as libxml2's tree holds it.
+class ColladaHugeListTest : public ColladaDocumentTest {
+ protected:
+  std::string Text() const override {
+    std::string lText = "<?xml version='1.0'?>\n<COLLADA version='1.4.1'>\n<library_geometries>\n";
+    lText += "<geometry><mesh><source id='small'><float_array>1 2 3</float_array></source>\n";
+    for (size_t lSize : {size_t{1} << 20, size_t{5} << 19}) {
+      lText += "<source id='s" + std::to_string(lSize) + "'><float_array>";
+      const size_t lStart = lText.size();
+      for (int i = 0; lText.size() - lStart < lSize; ++i) {
+        lText += std::to_string(i % 97) + "." + std::to_string(i) + (i % 9 == 8 ? "\n" : " ");
+      }
+      lText += "</float_array></source>\n";
+    }
+    lText += "</mesh></geometry>\n</library_geometries>\n</COLLADA>\n";
+    return lText;
+  }
+};
+
+TEST_F(ColladaHugeListTest, ReadsWhatLibxml2sTreeHolds) {
+  Compare(xmlDocGetRootElement(mReference), mDocument.GetRoot());
+  EXPECT_EQ(mParsedArrays, 3);
+}
+
+// The file input takes the text of a "float_array" out of the stream
+// however long it is: longer than the megabyte the file is read through at
+// a time, the text is taken whole all the same, and the stream holds its
+// line breaks in its place.
+TEST(ColladaFileInput, TakesListsLongerThanItsBuffer) {
+  const std::string lPath =
+      ::testing::TempDir() + "collada_document_test_" + std::to_string(getpid()) + "_input.dae";
+  const std::string lBefore = "<?xml version='1.0'?>\n<COLLADA><library_geometries><geometry><mesh><source>";
+  for (size_t lSize : {size_t{100}, size_t{3} << 20}) {
+    std::string lList;
+    size_t lNewlines = 0;
+    for (int i = 0; lList.size() < lSize; ++i) {
+      lList += std::to_string(i) + ".25";
+      lList += i % 11 == 10 ? "\n" : " ";
+      lNewlines += i % 11 == 10;
+    }
+    const std::string lAfter = "</float_array></source></mesh></geometry></library_geometries></COLLADA>\n";
+    std::ofstream(lPath, std::ios::binary | std::ios::trunc) << lBefore << "<float_array count='7'>" << lList
+                                                             << lAfter;
+    ColladaFileInput lInput;
+    ASSERT_TRUE(lInput.Open(lPath.c_str()));
+    std::string lStream;
+    std::vector<char> lChunk(4000);
+    for (int lRead; (lRead = ColladaFileInput::Read(&lInput, lChunk.data(), static_cast<int>(lChunk.size()))) > 0;) {
+      lStream.append(lChunk.data(), static_cast<size_t>(lRead));
+    }
+    ASSERT_EQ(lInput.Taken().size(), 1u) << lSize;
+    const ColladaTakenText& lTaken = lInput.Taken().front();
+    EXPECT_EQ(lTaken.ordinal, 0u);
+    ASSERT_EQ(lTaken.length, lList.size());
+    EXPECT_EQ(std::string(lTaken.text.get(), lTaken.length), lList);
+    EXPECT_EQ(lStream, lBefore + "<float_array count='7'>" + std::string(lNewlines, '\n') + lAfter);
+  }
+  std::remove(lPath.c_str());
 }
 
 // Documents with an error after taken texts (short ones with either line

@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +26,7 @@
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/options/kfbxstreamoptions.h"
+#include "program.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
@@ -51,6 +54,26 @@ std::string ReadAll(int pFd) {
     }
   }
 }
+
+// A stream into memory (open_memstream): what a run in this process prints.
+struct MemoryStream {
+  MemoryStream() : mStream(open_memstream(&mBuffer, &mSize)) {}
+  ~MemoryStream() {
+    if (mStream) std::fclose(mStream);
+    std::free(mBuffer);
+  }
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+  // What was written so far.
+  std::string Text() {
+    std::fflush(mStream);
+    return std::string(mBuffer, mSize);
+  }
+
+  char* mBuffer = nullptr;
+  size_t mSize = 0;
+  std::FILE* mStream;
+};
 
 std::string Extension(const std::string& pPath) {
   const size_t lDot = pPath.rfind('.');
@@ -116,6 +139,27 @@ KFbxNode* AddMesh(KZevUdeManager& pManager, KFbxScene& pScene, const char* pName
 
 RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal,
                      long pFileSizeLimit, bool pNoAccessOverride) {
+  if (pTerminal || pFileSizeLimit >= 0 || pNoAccessOverride) {
+    return RunConvertProgram(pArguments, pTerminal, pFileSizeLimit, pNoAccessOverride);
+  }
+  RunResult lResult;
+  std::vector<const char*> lArguments = {"zevude-convert"};
+  for (const std::string& lArgument : pArguments) lArguments.push_back(lArgument.c_str());
+  MemoryStream lOut;
+  MemoryStream lErr;
+  if (!lOut.mStream || !lErr.mStream) {
+    ADD_FAILURE() << "cannot set up the program's outputs";
+    return lResult;
+  }
+  lResult.mExitCode = convert::RunCommandLine(static_cast<int>(lArguments.size()),
+                                              lArguments.data(), lOut.mStream, lErr.mStream, false);
+  lResult.mOut = lOut.Text();
+  lResult.mErr = lErr.Text();
+  return lResult;
+}
+
+RunResult RunConvertProgram(const std::vector<std::string>& pArguments, bool pTerminal,
+                            long pFileSizeLimit, bool pNoAccessOverride) {
   RunResult lResult;
   char lOutName[] = "/tmp/convert_out_XXXXXX";
   char lErrName[] = "/tmp/convert_err_XXXXXX";

@@ -23,15 +23,25 @@ struct RunResult {
   std::string mErr;
 };
 
-// Runs zevude-convert with pArguments (standard input empty, both outputs
-// kept); pTerminal gives its standard error a pseudo-terminal, whose output
-// lands in mErr. A pFileSizeLimit of 0 or more is the most bytes the program
-// may write to a file (RLIMIT_FSIZE; the signal a write past it raises keeps
-// its default action, as for a user's run). pNoAccessOverride takes from the
-// program what lets root write into any folder and replace any file, so that
-// read-only folders and files stop it as they stop every other user.
+// Runs zevude-convert's command line pArguments (both outputs kept). Unless
+// one of the settings below asks for the program's own process, it runs in
+// this process, through the function the program's main() calls
+// (RunCommandLine), which spares a sanitized program's start for each
+// command line; with one, it runs the program (RunConvertProgram).
 RunResult RunConvert(const std::vector<std::string>& pArguments, bool pTerminal = false,
                      long pFileSizeLimit = -1, bool pNoAccessOverride = false);
+
+// Runs the program zevude-convert with pArguments (standard input empty, both
+// outputs kept), for what only its own process shows: its exit status and
+// standard output, and the settings here. pTerminal gives its standard error
+// a pseudo-terminal, whose output lands in mErr. A pFileSizeLimit of 0 or
+// more is the most bytes the program may write to a file (RLIMIT_FSIZE; the
+// signal a write past it raises keeps its default action, as for a user's
+// run). pNoAccessOverride takes from the program what lets root write into
+// any folder and replace any file, so that read-only folders and files stop
+// it as they stop every other user.
+RunResult RunConvertProgram(const std::vector<std::string>& pArguments, bool pTerminal = false,
+                            long pFileSizeLimit = -1, bool pNoAccessOverride = false);
 
 // Starts zevude-convert with pArguments (standard input and output empty,
 // standard error into the file pErrors) and returns at once: its process

@@ -24,10 +24,13 @@ struct FailureCase {
   int mExitCode;
   // The reason: the last line of standard error, after "zevude-convert: ".
   const char* mReason;
+  // Run by the program too, which must end with the same status and print
+  // the same as the run in this process (one case of each exit code).
+  bool mThroughProgram = false;
 };
 
 const FailureCase kFailures[] = {
-    {"NoFile", {}, 3, "an input and an output file are needed (see zevude-convert --help)"},
+    {"NoFile", {}, 3, "an input and an output file are needed (see zevude-convert --help)", true},
     {"OneFile", {"{in}"}, 3, "an input and an output file are needed (see zevude-convert --help)"},
     {"ThreeFiles", {"{in}", "{dir}/a.obj", "{dir}/b.obj"}, 3,
      "only one input and one output file are taken (see zevude-convert --help)"},
@@ -47,7 +50,7 @@ const FailureCase kFailures[] = {
     {"InputAsOutput", {"{in}", "{in}"}, 3,
      "'{in}' and '{in}' are the same file; the input is never overwritten"},
     {"MissingInput", {"{dir}/missing.fbx", "{dir}/a.obj"}, 1,
-     "cannot read '{dir}/missing.fbx': No such file or directory"},
+     "cannot read '{dir}/missing.fbx': No such file or directory", true},
     {"FolderAsInput", {"{dir}/folder.fbx", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/folder.fbx': it is a folder"},
     // A folder, and an empty file, get one reason whatever the name.
@@ -71,12 +74,16 @@ const FailureCase kFailures[] = {
     {"InputWithoutExtension", {"{dir}/scene", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/scene': no reader for files without an extension (readable: fbx, dxf, "
      "3ds, obj, dae)"},
+    // A name without extension that leads to no file: no content to tell a
+    // format by, the system's reason.
+    {"MissingInputWithoutExtension", {"{dir}/missing", "{dir}/a.obj"}, 1,
+     "cannot read '{dir}/missing': No such file or directory"},
     {"TruncatedFbx", {"{dir}/truncated.fbx", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/truncated.fbx': File is corrupted: section 0, record \"Objects\" at "
      "offset 974: an end offset past the end of its block (88481)"},
     {"NotXmlCollada", {"{dir}/garbage.dae", "{dir}/a.fbx"}, 1,
      "cannot read '{dir}/garbage.dae': Unable to parse xml/dae file: XML error at line 1: Start "
-     "tag expected, '<' not found"},
+     "tag expected, '<' not found", true},
     {"BadSourceInANestedAnimation", {"{dir}/nested.dae", "{dir}/a.fbx"}, 1,
      "cannot read '{dir}/nested.dae': Unable to parse xml/dae file: reading array in <source>: #t"},
     {"BinaryObj", {"{dir}/noise.obj", "{dir}/a.fbx"}, 1,
@@ -86,14 +93,14 @@ const FailureCase kFailures[] = {
     // An output no writer takes is refused as a command line, before the
     // input is even looked at.
     {"UnknownOutputFormat", {"{in}", "{dir}/a.xyz"}, 3,
-     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)"},
+     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)", true},
     {"OutputWithoutExtension", {"{in}", "{dir}/a"}, 3,
      "cannot write '{dir}/a': no writer for files without an extension (writable: fbx, dxf, 3ds, "
      "obj, dae)"},
     {"UnknownOutputBeforeMissingInput", {"{dir}/missing.fbx", "{dir}/a.xyz"}, 3,
      "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)"},
     {"OutputInMissingFolder", {"{in}", "{dir}/missing/a.fbx"}, 2,
-     "cannot write '{dir}/missing/a.fbx': File not created: No such file or directory"},
+     "cannot write '{dir}/missing/a.fbx': File not created: No such file or directory", true},
     {"FbxOutputIsAFolder", {"{in}", "{dir}/folder.fbx"}, 2,
      "cannot write '{dir}/folder.fbx': File not created: Is a directory"},
     {"ObjOutputIsAFolder", {"{in}", "{dir}/folder.obj"}, 2,
@@ -161,6 +168,12 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   for (const std::string& lArgument : lCase.mArguments) lArguments.push_back(Expand(lArgument));
   const RunResult lRun = RunConvert(lArguments);
   EXPECT_EQ(lRun.mExitCode, lCase.mExitCode) << lRun.mErr;
+  if (lCase.mThroughProgram) {
+    const RunResult lProgram = RunConvertProgram(lArguments);
+    EXPECT_EQ(lProgram.mExitCode, lRun.mExitCode);
+    EXPECT_EQ(lProgram.mOut, lRun.mOut);
+    EXPECT_EQ(lProgram.mErr, lRun.mErr);
+  }
   EXPECT_EQ(LastLine(lRun.mErr), "zevude-convert: " + Expand(lCase.mReason));
   // One reason, on the last line, and said there only: no line before it
   // repeats it.
@@ -200,6 +213,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvertFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& pInfo) {
                            return std::string(pInfo.param.mLabel);
                          });
+
+// The program prints and ends as its command line's run in this process
+// does, for a conversion and for --help and --version.
+TEST_F(ConvertTest, TheProgramEndsAsItsRunInThisProcess) {
+  const std::string lSource = WriteSource();
+  const std::vector<std::vector<std::string>> kCommandLines = {
+      {"--help"}, {"--version"}, {lSource, PathOf("out.dae")}, {"--fbx-version", "5", lSource, PathOf("out.fbx")}};
+  for (const std::vector<std::string>& lArguments : kCommandLines) {
+    SCOPED_TRACE(lArguments.front());
+    const RunResult lHere = RunConvert(lArguments);
+    const RunResult lProgram = RunConvertProgram(lArguments);
+    EXPECT_EQ(lHere.mExitCode, 0) << lHere.mErr;
+    EXPECT_EQ(lProgram.mExitCode, 0) << lProgram.mErr;
+    EXPECT_EQ(lProgram.mOut, lHere.mOut);
+    EXPECT_EQ(lProgram.mErr, lHere.mErr);
+  }
+}
 
 TEST_F(ConvertTest, HelpListsOptionsFormatsAndExitCodes) {
   const RunResult lRun = RunConvert({"--help"});

@@ -1,19 +1,23 @@
 // What the converter tells about its input and its output beyond a plain
 // conversion: -h and --version; a file whose content is another format than
-// its name says (read as what it is, or refused in one line); an FBX version
+// its name says, or with no extension at all (read as what it is, or
+// refused in one line); a pipe as the input (refused at once); an FBX version
 // the toolkit does not read, named whatever the encoding; one reason per
 // failure without the toolkit's internal code names; a protected file read
 // without a password; the media folder a read writes; an output that is a
 // link to standard output.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -80,7 +84,13 @@ TEST_F(ConvertTest, AFileOfAnotherFormatIsReadAsWhatItIsOrRefusedInOneLine) {
   lFbx = RunConvert({PathOf("anim.txt"), PathOf("anim.fbx")});
   EXPECT_EQ(lFbx.mExitCode, 0) << lFbx.mErr;
   EXPECT_EQ(lFbx.mErr, "");
-  for (const char* lRead : {"z.obj", "anim.fbx"}) {
+  // Named without an extension: read as FBX all the same, as its content
+  // says.
+  ASSERT_EQ(rename(PathOf("anim.txt").c_str(), PathOf("anim").c_str()), 0);
+  lFbx = RunConvert({PathOf("anim"), PathOf("plain.fbx")});
+  EXPECT_EQ(lFbx.mExitCode, 0) << lFbx.mErr;
+  EXPECT_EQ(lFbx.mErr, "");
+  for (const char* lRead : {"z.obj", "anim.fbx", "plain.fbx"}) {
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
     std::string lError;
     EXPECT_TRUE(ReadFile(*mManager, PathOf(lRead), *lScene, lError)) << lError;
@@ -118,6 +128,38 @@ TEST_F(ConvertTest, AFileOfAnotherFormatIsReadAsWhatItIsOrRefusedInOneLine) {
   }
   WriteText(PathOf("comments.obj"), "# nothing yet\n");
   EXPECT_EQ(RunConvert({PathOf("comments.obj"), PathOf("comments.fbx")}).mExitCode, 0);
+}
+
+// A FIFO given as the input, and a pipe a shell hands over as "<(command)"
+// (/dev/fd/N): refused at once with one reason, exit 1, without waiting for
+// a writer (the program is given a minute, then stopped).
+TEST_F(ConvertTest, APipeAsTheInputIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(PathOf("scene.dae").c_str(), 0600), 0);
+  int lPipe[2];
+  ASSERT_EQ(pipe(lPipe), 0);
+  for (const std::string& lInput : {PathOf("scene.dae"), "/dev/fd/" + std::to_string(lPipe[0])}) {
+    SCOPED_TRACE(lInput);
+    const std::string lErrors = PathOf("errors.txt");
+    const int lChild = StartConvert({lInput, PathOf("out.fbx")}, lErrors);
+    ASSERT_GT(lChild, 0);
+    int lStatus = 0;
+    const auto lGiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (waitpid(lChild, &lStatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > lGiveUp) {
+        kill(lChild, SIGKILL);
+        waitpid(lChild, &lStatus, 0);
+        FAIL() << "the program waited on the pipe";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WIFEXITED(lStatus));
+    EXPECT_EQ(WEXITSTATUS(lStatus), 1);
+    EXPECT_EQ(FileText(lErrors),
+              "zevude-convert: cannot read '" + lInput + "': it is not a regular file\n");
+    EXPECT_NE(access(PathOf("out.fbx").c_str(), F_OK), 0);
+  }
+  close(lPipe[0]);
+  close(lPipe[1]);
 }
 
 TEST_F(ConvertTest, AnFbxVersionNotReadIsNamedWhateverTheEncoding) {
@@ -244,11 +286,11 @@ TEST_F(ConvertTest, AnOutputLinkedToStandardOutputIsWrittenThere) {
   ASSERT_EQ(symlink("/dev/stdout", PathOf("out.dae").c_str()), 0);
   ASSERT_EQ(symlink("/dev/stdout", PathOf("out.fbx").c_str()), 0);
   // Standard output a file: every format goes into it.
-  RunResult lRun = RunConvert({lSource, PathOf("out.dae")});
+  RunResult lRun = RunConvertProgram({lSource, PathOf("out.dae")});
   EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   EXPECT_NE(lRun.mOut.find("<COLLADA"), std::string::npos);
   EXPECT_NE(lRun.mOut.find("</COLLADA>"), std::string::npos);
-  lRun = RunConvert({lSource, PathOf("out.fbx")});
+  lRun = RunConvertProgram({lSource, PathOf("out.fbx")});
   EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
   WriteText(PathOf("through-stdout.fbx"), lRun.mOut);
   KFbxScene* lScene = KFbxScene::Create(mManager, "");

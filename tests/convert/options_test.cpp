@@ -261,7 +261,8 @@ TEST_F(ConvertTest, ShowsProgressOnlyOnATerminal) {
   EXPECT_EQ(lTerminal.mErr.find("step 1 of 1"), std::string::npos) << lTerminal.mErr;
   EXPECT_EQ(lTerminal.mErr.rfind("\r\033[K"), lTerminal.mErr.size() - 4) << lTerminal.mErr;
 
-  const RunResult lPipe = RunConvert({lSource, PathOf("again.fbx")});
+  // Standard error a file: no progress line.
+  const RunResult lPipe = RunConvertProgram({lSource, PathOf("again.fbx")});
   ASSERT_EQ(lPipe.mExitCode, 0) << lPipe.mErr;
   EXPECT_EQ(lPipe.mErr, "");
 }

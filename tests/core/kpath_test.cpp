@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
+#include <thread>
 
 #include "temp_folder.h"
 
@@ -194,6 +200,35 @@ TEST(KPath, FileExists) {
   EXPECT_FALSE(FileExists(lTemp.Path().c_str()));  // a folder
   EXPECT_FALSE(FileExists(nullptr));
   EXPECT_FALSE(FileExists(""));
+}
+
+// A FIFO (named as a texture, say) or a device is no file, and is told
+// without being opened: a writer waiting on the FIFO is not released, and
+// no open waits for one. A link leads to what it names.
+TEST(KPath, FileExistsTellsAFifoOrADeviceWithoutOpeningIt) {
+  TempFolder lTemp;
+  const std::string lFifo = lTemp / "brick wall.png";
+  ASSERT_EQ(mkfifo(lFifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(lFifo.c_str(), (lTemp / "to-fifo.png").c_str()), 0);
+  WriteFileBytes(lTemp / "real.png", "PNG");
+  ASSERT_EQ(symlink((lTemp / "real.png").c_str(), (lTemp / "to-real.png").c_str()), 0);
+  std::atomic<bool> lReleased{false};
+  std::thread lWriter([&] {
+    const int lFile = open(lFifo.c_str(), O_WRONLY);
+    lReleased = true;
+    if (lFile >= 0) close(lFile);
+  });
+  // The writer waits in its open before the checks.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(FileExists(lFifo.c_str()));
+  EXPECT_FALSE(FileExists((lTemp / "to-fifo.png").c_str()));
+  EXPECT_FALSE(FileExists("/dev/null"));
+  EXPECT_TRUE(FileExists((lTemp / "to-real.png").c_str()));
+  EXPECT_FALSE(lReleased);
+  // Released here.
+  const int lReader = open(lFifo.c_str(), O_RDONLY | O_NONBLOCK);
+  lWriter.join();
+  if (lReader >= 0) close(lReader);
 }
 
 TEST(KPath, ReadLine) {

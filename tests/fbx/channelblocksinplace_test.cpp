@@ -25,7 +25,7 @@ using testing_fbx::Bytes;
 // A field file that enters every block, as files read no block in place.
 class LevelsOnlyFile : public KFbxFieldFile {
  public:
-  bool FieldReadsInPlace() override { return false; }
+  LevelsOnlyFile() { SetReadInPlace(false); }
 };
 
 // pFile opened on pBytes as testing_fbx::MemoryReader opens a file.

@@ -219,37 +219,54 @@ long long CachedBytes(const std::string& pPath) {
   return lCached;
 }
 
-// A binary file whose right header is followed by zeros (here 64 MB of them,
-// a file with holes) is refused at its first record, which cannot be one,
-// before the rest of the file is read.
+// A file whose right header is followed by zeros (here 64 MB of them, a
+// file with holes) is refused before the rest of it is read: a binary file
+// at its first record, which cannot be one; a text file at its first NUL
+// byte, which no text holds (it was read whole as a scene with nothing in
+// it, and the read succeeded).
 TEST(FbxCorruptInput, ZerosAfterARightHeaderAreRefusedUnread) {
-  const std::string lPath = ::testing::TempDir() + "fbx_zeros_" + std::to_string(::getpid()) + ".fbx";
   MemoryWriter lWriter(true);
-  const Bytes lFile = lWriter.Finish();
-  {
-    FILE* lStream = std::fopen(lPath.c_str(), "wb");
-    ASSERT_NE(lStream, nullptr);
-    ASSERT_EQ(std::fwrite(lFile.data(), 1, kFbxBinaryHeaderSize, lStream), kFbxBinaryHeaderSize);
-    std::fclose(lStream);
+  const Bytes lBinary = lWriter.Finish();
+  const std::string kText = "; FBX 6.1.0 project file\n";
+  const struct {
+    const char* mName;
+    std::string mHeader;
+    const char* mError;
+  } kCases[] = {
+      {"binary", std::string(lBinary.begin(), lBinary.begin() + kFbxBinaryHeaderSize),
+       "File is corrupted: the first record, at offset 27, cannot be one: it claims to end at "
+       "offset 0 (its header ends at offset 40, the file at 67108864)"},
+      {"text", kText,
+       "File is corrupted: a text file holds no NUL byte, and this one holds one at offset 25"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    const std::string lPath = ::testing::TempDir() + "fbx_zeros_" + lCase.mName + "_" +
+                              std::to_string(::getpid()) + ".fbx";
+    {
+      FILE* lStream = std::fopen(lPath.c_str(), "wb");
+      ASSERT_NE(lStream, nullptr);
+      ASSERT_EQ(std::fwrite(lCase.mHeader.data(), 1, lCase.mHeader.size(), lStream),
+                lCase.mHeader.size());
+      std::fclose(lStream);
+    }
+    ASSERT_EQ(truncate(lPath.c_str(), 64 << 20), 0);
+    KZevUdeManager* lManager = CreateKZevUdeManager();
+    ASSERT_NE(lManager, nullptr);
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+    const bool lRead = lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lScene);
+    EXPECT_FALSE(lRead);
+    EXPECT_EQ(lImporter->GetLastErrorID(), KFbxIO::eFileCorrupted);
+    EXPECT_STREQ(lImporter->GetLastErrorString(), lCase.mError);
+    const long long lCached = CachedBytes(lPath);
+    if (lCached >= 0) {
+      EXPECT_LT(lCached, 8LL << 20);
+    }
+    lImporter->Destroy();
+    lManager->Destroy();
+    std::remove(lPath.c_str());
   }
-  ASSERT_EQ(truncate(lPath.c_str(), 64 << 20), 0);
-  KZevUdeManager* lManager = CreateKZevUdeManager();
-  ASSERT_NE(lManager, nullptr);
-  KFbxScene* lScene = KFbxScene::Create(lManager, "");
-  KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
-  const bool lRead = lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lScene);
-  EXPECT_FALSE(lRead);
-  EXPECT_EQ(lImporter->GetLastErrorID(), KFbxIO::eFileCorrupted);
-  EXPECT_STREQ(lImporter->GetLastErrorString(),
-               "File is corrupted: the first record, at offset 27, cannot be one: it claims to end at "
-               "offset 0 (its header ends at offset 40, the file at 67108864)");
-  const long long lCached = CachedBytes(lPath);
-  if (lCached >= 0) {
-    EXPECT_LT(lCached, 8LL << 20);
-  }
-  lImporter->Destroy();
-  lManager->Destroy();
-  std::remove(lPath.c_str());
 }
 #endif
 

@@ -156,5 +156,71 @@ std::string Describe(const std::vector<TField>& pFields, int pDepth) {
   return lText;
 }
 
+namespace {
+
+uint32_t LittleEndianU32(const Bytes& pFile, size_t pAt) {
+  return static_cast<uint32_t>(pFile[pAt]) | static_cast<uint32_t>(pFile[pAt + 1]) << 8 |
+         static_cast<uint32_t>(pFile[pAt + 2]) << 16 | static_cast<uint32_t>(pFile[pAt + 3]) << 24;
+}
+
+void ReverseBytes(Bytes& pFile, size_t pAt, size_t pSize) {
+  std::reverse(pFile.begin() + static_cast<long>(pAt), pFile.begin() + static_cast<long>(pAt + pSize));
+}
+
+// Turns the little-endian records from pAt up to pEnd into big-endian ones,
+// nested blocks included; the position after the null record that closes
+// the list.
+size_t ReverseRecords(Bytes& pFile, size_t pAt, size_t pEnd) {
+  while (pAt + 13 <= pEnd) {
+    const uint32_t lEnd = LittleEndianU32(pFile, pAt);
+    const uint32_t lCount = LittleEndianU32(pFile, pAt + 4);
+    const size_t lNameLength = pFile[pAt + 12];
+    for (size_t i = 0; i < 3; ++i) ReverseBytes(pFile, pAt + 4 * i, 4);
+    if (lEnd == 0) return pAt + 13;
+    size_t lValue = pAt + 13 + lNameLength;
+    for (uint32_t i = 0; i < lCount; ++i) {
+      const char lLetter = static_cast<char>(pFile[lValue++]);
+      if (lLetter == 'C') {
+        lValue += 1;
+      } else if (lLetter == 'I' || lLetter == 'F') {
+        ReverseBytes(pFile, lValue, 4);
+        lValue += 4;
+      } else if (lLetter == 'L' || lLetter == 'D') {
+        ReverseBytes(pFile, lValue, 8);
+        lValue += 8;
+      } else {
+        const uint32_t lLength = LittleEndianU32(pFile, lValue);
+        ReverseBytes(pFile, lValue, 4);
+        lValue += 4 + lLength;
+      }
+    }
+    if (lValue < lEnd) ReverseRecords(pFile, lValue, lEnd);
+    pAt = lEnd;
+  }
+  return pAt;
+}
+
+}  // namespace
+
+Bytes BigEndianTwin(Bytes pFile) {
+  // The sections from the last one back: each ends with a footer block
+  // holding its length (0 for the main section, which starts after the
+  // header) and its version, then the signature.
+  size_t lEnd = pFile.size();
+  for (;;) {
+    const size_t lBlock = lEnd - lEnd % 16 - 144;
+    const uint32_t lLength = LittleEndianU32(pFile, lBlock);
+    ReverseBytes(pFile, lBlock, 4);
+    ReverseBytes(pFile, lBlock + 4, 4);
+    const size_t lStart = lLength == 0 ? 27 : lBlock - lLength;
+    ReverseRecords(pFile, lStart, lBlock);
+    if (lLength == 0) break;
+    lEnd = lStart;
+  }
+  pFile[22] = 1;
+  ReverseBytes(pFile, 23, 4);
+  return pFile;
+}
+
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1

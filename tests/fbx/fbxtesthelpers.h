@@ -188,6 +188,12 @@ std::vector<TField> AsRead(const std::vector<TField>& pFields, bool pBinary);
 // A readable dump for failure messages.
 std::string Describe(const std::vector<TField>& pFields, int pDepth = 0);
 
+// pFile (a binary file as our writers make it: little-endian, its
+// extension sections included) with every number stored most significant
+// byte first, as its byte-order byte then says: the big-endian twin of the
+// same file.
+Bytes BigEndianTwin(Bytes pFile);
+
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1
 

@@ -21,62 +21,6 @@ namespace zevude_2006_11_1 {
 namespace testing_fbx {
 namespace {
 
-uint32_t LittleEndianU32(const FileBytes& pFile, size_t pAt) {
-  return static_cast<uint32_t>(pFile[pAt]) | static_cast<uint32_t>(pFile[pAt + 1]) << 8 |
-         static_cast<uint32_t>(pFile[pAt + 2]) << 16 | static_cast<uint32_t>(pFile[pAt + 3]) << 24;
-}
-
-void ReverseBytes(FileBytes& pFile, size_t pAt, size_t pSize) {
-  std::reverse(pFile.begin() + static_cast<long>(pAt), pFile.begin() + static_cast<long>(pAt + pSize));
-}
-
-// Turns the little-endian records from pAt up to pEnd into big-endian ones,
-// nested blocks included; the position after the null record that closes
-// the list.
-size_t ReverseRecords(FileBytes& pFile, size_t pAt, size_t pEnd) {
-  while (pAt + 13 <= pEnd) {
-    const uint32_t lEnd = LittleEndianU32(pFile, pAt);
-    const uint32_t lCount = LittleEndianU32(pFile, pAt + 4);
-    const size_t lNameLength = pFile[pAt + 12];
-    for (size_t i = 0; i < 3; ++i) ReverseBytes(pFile, pAt + 4 * i, 4);
-    if (lEnd == 0) return pAt + 13;
-    size_t lValue = pAt + 13 + lNameLength;
-    for (uint32_t i = 0; i < lCount; ++i) {
-      const char lLetter = static_cast<char>(pFile[lValue++]);
-      if (lLetter == 'C') {
-        lValue += 1;
-      } else if (lLetter == 'I' || lLetter == 'F') {
-        ReverseBytes(pFile, lValue, 4);
-        lValue += 4;
-      } else if (lLetter == 'L' || lLetter == 'D') {
-        ReverseBytes(pFile, lValue, 8);
-        lValue += 8;
-      } else {
-        const uint32_t lLength = LittleEndianU32(pFile, lValue);
-        ReverseBytes(pFile, lValue, 4);
-        lValue += 4 + lLength;
-      }
-    }
-    if (lValue < lEnd) ReverseRecords(pFile, lValue, lEnd);
-    pAt = lEnd;
-  }
-  return pAt;
-}
-
-// pFile (a binary file as our writers make it: little-endian, one section)
-// with every number stored most significant byte first, as its byte-order
-// byte then says.
-FileBytes BigEndian(FileBytes pFile) {
-  ReverseRecords(pFile, 27, pFile.size());
-  pFile[22] = 1;
-  ReverseBytes(pFile, 23, 4);
-  // The footer block's section length and version, 144 bytes before the end.
-  const size_t lBlock = pFile.size() - 144;
-  ReverseBytes(pFile, lBlock, 4);
-  ReverseBytes(pFile, lBlock + 4, 4);
-  return pFile;
-}
-
 // pFile with the 20-byte header text pText in place of ours.
 FileBytes WithHeaderText(FileBytes pFile, const char* pText) {
   std::memcpy(pFile.data(), pText, 20);
@@ -133,7 +77,7 @@ class ForeignBinaryHeader : public Fbx5ReaderTest {
     const std::string lPath = PathOf("ours" + std::to_string(pWriter) + ".fbx");
     EXPECT_EQ(ExportFbx(*mManager, *mScene, pWriter, lPath), "");
     const FileBytes lFile = ReadFileBytes(lPath);
-    return pBigEndian ? BigEndian(lFile) : lFile;
+    return pBigEndian ? BigEndianTwin(lFile) : lFile;
   }
   // The scene read from pBytes written as pName; "" when the read fails.
   std::string Read(const std::string& pName, const FileBytes& pBytes) {

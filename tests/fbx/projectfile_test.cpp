@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -379,6 +381,36 @@ TEST_F(ProjectFile, AnOpenedFileIsNeverWrittenTo) {
   }
   EXPECT_TRUE(lBefore.Unchanged());
   fs::permissions(lPath, fs::perms::owner_all);
+}
+
+// A transfer that fails keeps the system's error number beside error 11, so
+// that a writer tells a full disk from another failure (a stream that
+// cannot be written at all, here one open for reading only).
+TEST_F(ProjectFile, AFailedTransferKeepsTheSystemsError) {
+  WriteFileBytes(PathOf("read-only.fbx"), FileBytes{'x'});
+  struct Case {
+    const char* mLabel;
+    std::string mPath;
+    const char* mMode;
+    int mError;
+  };
+  const Case kCases[] = {{"a stream open for reading only", PathOf("read-only.fbx"), "rb", EBADF},
+                         {"a full disk", "/dev/full", "w+b", ENOSPC}};
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    FILE* lStream = std::fopen(lCase.mPath.c_str(), lCase.mMode);
+    if (!lStream) continue;  // no /dev/full here
+    KFbxFieldFile lFile;
+    // The failure comes at the first write, or at the close that flushes.
+    if (lFile.ProjectCreate(lCase.mPath.c_str(), true, false, nullptr, true, lStream)) {
+      lFile.FieldWriteStringField("Section", "main");
+      EXPECT_FALSE(lFile.ProjectClose());
+    }
+    EXPECT_EQ(lFile.GetLastErrorID(), KFbxFieldFile::eNoSpaceLeft);
+    EXPECT_EQ(lFile.GetWriteError(), lCase.mError);
+    EXPECT_STREQ(lFile.GetLastErrorString(), std::strerror(lCase.mError));
+  }
+  EXPECT_EQ(ReadFileBytes(PathOf("read-only.fbx")), FileBytes{'x'});
 }
 
 }  // namespace

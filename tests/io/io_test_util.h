@@ -4,23 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/model/kzevudemanager.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 namespace test {
@@ -144,6 +149,59 @@ inline bool TextFromChild(const std::function<std::string()>& pWork, std::string
   while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0;
+}
+
+// Another program waiting on the FIFO pPath: a thread blocked in its open,
+// for writing (a program about to hand a file over) or, with pReads, for
+// reading. Only an open of the other end releases it; it is released at
+// the end without waiting (an open for reading and writing).
+class WaitingPeer {
+ public:
+  WaitingPeer(const std::string& pPath, bool pReads)
+      : mPath(pPath), mThread([this, pReads] {
+          const int lFile = open(mPath.c_str(), pReads ? O_RDONLY : O_WRONLY);
+          mReleased = true;
+          if (lFile >= 0) close(lFile);
+        }) {
+    // It waits in its open before the code under test runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ~WaitingPeer() {
+    const int lOther = mReleased ? -1 : open(mPath.c_str(), O_RDWR | O_NONBLOCK);
+    mThread.join();
+    if (lOther >= 0) close(lOther);
+  }
+  WaitingPeer(const WaitingPeer&) = delete;
+  WaitingPeer& operator=(const WaitingPeer&) = delete;
+
+  // Whether the code under test opened the FIFO.
+  bool Released() const { return mReleased; }
+
+ private:
+  std::string mPath;
+  std::atomic<bool> mReleased{false};
+  std::thread mThread;
+};
+
+// Gives pScene a triangle "tri" with the Lambert material "paint" whose
+// diffuse texture "brick" is the file pImage.
+inline void AddTexturedTriangle(KZevUdeManager& pManager, KFbxScene& pScene,
+                                const std::string& pImage) {
+  KFbxMesh* lMesh = KFbxMesh::Create(&pManager, "tri");
+  lMesh->InitControlPoints(3);
+  lMesh->SetControlPointAt(KgeTVector(1.0, 0.0, 0.0, 1.0), KgeTVector(), 1);
+  lMesh->SetControlPointAt(KgeTVector(0.0, 1.0, 0.0, 1.0), KgeTVector(), 2);
+  lMesh->InitMaterialIndices(KFbxLayerElement::eALL_SAME);
+  lMesh->AddMaterial(KFbxSurfaceLambert::Create(&pManager, "paint"));
+  lMesh->InitTextureIndices(KFbxLayerElement::eALL_SAME);
+  KFbxTexture* lTexture = KFbxTexture::Create(&pManager, "brick");
+  lTexture->SetFileName(pImage.c_str());
+  lMesh->AddTexture(lTexture);
+  lMesh->BeginPolygon(0);
+  for (int i = 0; i < 3; ++i) lMesh->AddPolygon(i);
+  KFbxNode* lNode = KFbxNode::Create(&pManager, "tri");
+  lNode->SetNodeAttribute(lMesh);
+  pScene.GetRootNode()->AddChild(lNode);
 }
 
 }  // namespace test

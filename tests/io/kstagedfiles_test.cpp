@@ -396,6 +396,112 @@ TEST_F(StagedFilesTest, APipeNamedByDevFdIsWrittenDirectlyAndBinaryFbxSaysItNeed
   EXPECT_EQ(lRead, "");
 }
 
+// A companion file of the output (a material library, a texture copy),
+// which the caller did not name, is written only as a regular file: a FIFO
+// (a program waiting in its open for reading stays waiting), a device, a
+// link to one and a name of an open descriptor are refused at once with
+// EINVAL, never opened, and nothing is staged for them. A regular or a
+// missing one is staged as any target.
+TEST_F(StagedFilesTest, ACompanionFileThatIsNoRegularFileIsRefusedUnopened) {
+  ASSERT_EQ(mkfifo(PathOf("fifo.mtl").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(PathOf("fifo.mtl").c_str(), PathOf("to-fifo.mtl").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", PathOf("to-null.mtl").c_str()), 0);
+  int lPipe[2];
+  ASSERT_EQ(pipe(lPipe), 0);
+  KStagedFiles lFiles;
+  {
+    const test::WaitingPeer lReader(PathOf("fifo.mtl"), true);
+    for (const std::string& lTarget :
+         {PathOf("fifo.mtl"), PathOf("to-fifo.mtl"), PathOf("to-null.mtl"),
+          std::string("/dev/null"), "/dev/fd/" + std::to_string(lPipe[1])}) {
+      SCOPED_TRACE(lTarget);
+      int lError = 0;
+      EXPECT_EQ(lFiles.Create(lTarget.c_str(), "wb", lError, true), nullptr);
+      EXPECT_EQ(lError, EINVAL);
+      EXPECT_TRUE(lFiles.IsEmpty());
+    }
+    EXPECT_FALSE(lReader.Released());
+  }
+  close(lPipe[0]);
+  close(lPipe[1]);
+  EXPECT_TRUE(fs::is_fifo(PathOf("fifo.mtl")));
+  EXPECT_TRUE(fs::is_symlink(PathOf("to-null.mtl")));
+
+  WriteBytes(PathOf("old.mtl"), "old");
+  for (const char* lName : {"old.mtl", "new.mtl"}) {
+    int lError = 0;
+    FILE* lStream = lFiles.Create(PathOf(lName).c_str(), "wb", lError, true);
+    ASSERT_NE(lStream, nullptr) << lName << ": " << lError;
+    std::fputs("new", lStream);
+    ASSERT_EQ(std::fclose(lStream), 0);
+  }
+  int lError = 0;
+  ASSERT_TRUE(lFiles.Commit(lError)) << lError;
+  EXPECT_EQ(FileBytes(PathOf("old.mtl")), "new");
+  EXPECT_EQ(FileBytes(PathOf("new.mtl")), "new");
+}
+
+// The reasons the file functions give: a file that is not a regular one is
+// said so; a write that failed is told as a full disk only when the disk,
+// a quota or the size limit was full, else in the system's own words.
+TEST(FileReasons, EachFailureHasItsOwnWords) {
+  struct Case {
+    int mError;
+    bool mOutOfSpace;
+    const char* mWrite;
+    const char* mFile;
+  };
+  const Case kCases[] = {
+      {ENOSPC, true, "Out of disk space: No space left on device", "No space left on device"},
+      {EDQUOT, true, "Out of disk space: Disk quota exceeded", "Disk quota exceeded"},
+      {EFBIG, true, "Out of disk space: File too large", "File too large"},
+      {0, false, "Out of disk space", "unknown error"},
+      {EIO, false, "Unable to write the file: Input/output error", "Input/output error"},
+      {EACCES, false, "Unable to write the file: Permission denied", "Permission denied"},
+      {EINVAL, false, "Unable to write the file: Invalid argument", "not a regular file"},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mError);
+    EXPECT_STREQ(WriteFailureText(lCase.mError).Buffer(), lCase.mWrite);
+    EXPECT_STREQ(FileErrorText(lCase.mError).Buffer(), lCase.mFile);
+    EXPECT_EQ(IsOutOfSpaceError(lCase.mError), lCase.mOutOfSpace);
+  }
+  EXPECT_STREQ(WriteFailureText(EROFS, "Unable to write the copy \"a.png\"").Buffer(),
+               "Unable to write the copy \"a.png\": Read-only file system");
+  EXPECT_STREQ(WithFileReason("File not opened", EINVAL).Buffer(),
+               "File not opened: not a regular file");
+  EXPECT_STREQ(WithFileReason("File not opened", 0).Buffer(), "File not opened");
+}
+
+// What a file to read is, told without opening it: a FIFO with a program
+// waiting to write into it stays waiting; a folder and a device are told
+// as such; a regular file opens once, as a stream.
+TEST_F(StagedFilesTest, AFileToReadIsJudgedByItsKindBeforeItIsOpened) {
+  ASSERT_EQ(mkfifo(PathOf("fifo.dae").c_str(), 0600), 0);
+  WriteBytes(PathOf("scene.dae"), "<COLLADA/>");
+  int lError = 0;
+  {
+    const test::WaitingPeer lWriter(PathOf("fifo.dae"), false);
+    EXPECT_EQ(FileReadError(PathOf("fifo.dae").c_str()), EINVAL);
+    EXPECT_EQ(OpenFileForReading(PathOf("fifo.dae").c_str(), lError), nullptr);
+    EXPECT_EQ(lError, EINVAL);
+    EXPECT_EQ(FileReadError("/dev/null"), EINVAL);
+    EXPECT_EQ(FileReadError(mFolder.c_str()), EISDIR);
+    EXPECT_EQ(FileReadError(PathOf("missing.dae").c_str()), ENOENT);
+    EXPECT_EQ(FileReadError(""), ENOENT);
+    EXPECT_EQ(FileReadError(nullptr), ENOENT);
+    EXPECT_FALSE(lWriter.Released());
+  }
+
+  EXPECT_EQ(FileReadError(PathOf("scene.dae").c_str()), 0);
+  FILE* lStream = OpenFileForReading(PathOf("scene.dae").c_str(), lError);
+  ASSERT_NE(lStream, nullptr) << lError;
+  char lText[16] = {};
+  EXPECT_EQ(std::fread(lText, 1, sizeof lText, lStream), 10u);
+  EXPECT_STREQ(lText, "<COLLADA/>");
+  std::fclose(lStream);
+}
+
 // --- the temporary file's name -------------------------------------------------------------
 
 TEST_F(StagedFilesTest, ATemporaryNameSwappedForALinkLeadsTheWriteNowhere) {

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -56,7 +57,12 @@ class FaultyCalls : public KFileCalls {
   std::function<long(int, const void*, size_t, std::uint64_t)> mWriteAt;
   std::function<int(int, std::uint64_t)> mReserve;
   std::function<int(int)> mSync;
+  std::function<int(const char*, std::uint32_t)> mCreateExclusive;
 
+  int CreateExclusive(const char* pPath, std::uint32_t pMode) override {
+    return mCreateExclusive ? mCreateExclusive(pPath, pMode)
+                            : KFileCalls::CreateExclusive(pPath, pMode);
+  }
   long WriteAt(int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) override {
     return mWriteAt ? mWriteAt(pFile, pData, pSize, pOffset)
                     : KFileCalls::WriteAt(pFile, pData, pSize, pOffset);
@@ -122,6 +128,23 @@ class StagedFileFaultsTest : public test::FolderTest {
 
   Was WasOf(const std::string& pName) {
     return {FileBytes(PathOf(pName)), StatusOf(PathOf(pName)).st_ino};
+  }
+
+  // Exports pScene to pName in the folder with writer pFormat, its file
+  // calls made through pCalls; "written", or the exporter's error id, ": "
+  // and its text.
+  std::string ExportThrough(KFileCalls& pCalls, KFbxScene& pScene, int pFormat,
+                            const std::string& pName) {
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    lExporter->SetFileFormat(pFormat);
+    lExporter->SetFileCalls(&pCalls);
+    const bool lWritten =
+        lExporter->Initialize(PathOf(pName).c_str()) && lExporter->Export(pScene);
+    const std::string lText = lWritten ? std::string("written")
+                                       : std::to_string(lExporter->GetLastErrorID()) + ": " +
+                                             lExporter->GetLastErrorString();
+    lExporter->Destroy();
+    return lText;
   }
 };
 
@@ -247,6 +270,9 @@ TEST_F(StagedFileFaultsTest, AFileCreatedBetweenStagingAndCommitIsNotReplaced) {
     int lError = 0;
     EXPECT_FALSE(lFiles.Commit(lError));
     EXPECT_EQ(lError, EEXIST);
+    // The reason names the file and tells that another program made it.
+    EXPECT_EQ(lFiles.GetFailureReason(), "another program made '" + PathOf("new.mtl") +
+                                             "' during the write; the file it made is kept");
     EXPECT_EQ(FileBytes(PathOf("new.mtl")), "another program's");
     EXPECT_EQ(FileBytes(PathOf("scene.obj")), lObj.mBytes);
     if (lCase.mLinks) {
@@ -568,6 +594,92 @@ TEST_F(StagedFileFaultsTest, ATargetReplacedAfterTheChecksIsNotReplacedInTurn) {
   }
 }
 
+// A target that was missing, placed already, whose placing is undone
+// because a later target fails: another program saves over it right as it
+// is taken back (its name is moved off first and what moved is compared
+// with the file placed). The other program's save stays under the target's
+// name, and the reason says so; where it cannot go back (yet another file
+// came), it is kept under the name it was moved to, which the reason names.
+TEST_F(StagedFileFaultsTest, UndoingANewTargetKeepsASaveAnotherProgramMadeThere) {
+  struct Case {
+    const char* mName;
+    bool mNoReplace;     // renames that refuse to replace exist
+    bool mAnotherAfter;  // yet another file comes before the save can go back
+  };
+  const Case kCases[] = {
+      {"with renames that refuse to replace", true, false},
+      {"without them", false, false},
+      {"the save cannot go back", true, true},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    fs::remove(PathOf("new.mtl"));
+    FaultyCalls lCalls;
+    bool lSaved = false;
+    std::string lMovedTo;
+    lCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+      const std::string lTo = pTo;
+      if (lTo.find("third.txt") != std::string::npos) return Fail(EIO);
+      if (pFlags == RENAME_NOREPLACE && !lCase.mNoReplace) return Fail(EINVAL);
+      if (pFrom == PathOf("new.mtl") && !lSaved) {
+        // The undo takes the name: another program saves right before.
+        lSaved = true;
+        lMovedTo = lTo;
+        SaveByRename(PathOf("new.mtl"), "another program's save");
+      } else if (lSaved && lTo == PathOf("new.mtl") && lCase.mAnotherAfter) {
+        WriteBytes(PathOf("new.mtl"), "a third program's file");
+      }
+      return KFileCalls().Rename(pFrom, pTo, pFlags);
+    };
+    lCalls.mLink = [&](const char* pFrom, const char* pTo) {
+      if (lSaved && pTo == PathOf("new.mtl") && lCase.mAnotherAfter &&
+          !fs::exists(PathOf("new.mtl"))) {
+        WriteBytes(PathOf("new.mtl"), "a third program's file");
+      }
+      return KFileCalls().Link(pFrom, pTo);
+    };
+    KStagedFiles lFiles(lCalls);
+    Stage(lFiles, {"new.mtl", "third.txt"}, "new");
+    int lError = 0;
+    EXPECT_FALSE(lFiles.Commit(lError));
+    EXPECT_EQ(lError, EIO);
+    ASSERT_TRUE(lSaved);
+    const std::string lReason = lFiles.GetFailureReason();
+    if (lCase.mAnotherAfter) {
+      EXPECT_EQ(FileBytes(PathOf("new.mtl")), "a third program's file");
+      EXPECT_EQ(FileBytes(lMovedTo), "another program's save");
+      EXPECT_EQ(lReason, "Input/output error; the file another program put at '" +
+                             PathOf("new.mtl") + "' is now '" + lMovedTo + "'");
+      EXPECT_EQ(Listing(), (std::set<std::string>{"new.mtl", fs::path(lMovedTo).filename().string()}));
+    } else {
+      EXPECT_EQ(FileBytes(PathOf("new.mtl")), "another program's save");
+      EXPECT_EQ(lReason, "Input/output error; the file another program put at '" +
+                             PathOf("new.mtl") + "' during the write is kept");
+      EXPECT_EQ(Listing(), (std::set<std::string>{"new.mtl"}));
+    }
+    for (const std::string& lName : Listing()) fs::remove(PathOf(lName));
+  }
+}
+
+// A new target taken back with nobody racing: it goes, and nothing of the
+// write stays.
+TEST_F(StagedFileFaultsTest, UndoingANewTargetRemovesIt) {
+  FaultyCalls lCalls;
+  lCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+    if (std::string(pTo).find("third.txt") != std::string::npos) return Fail(EIO);
+    return KFileCalls().Rename(pFrom, pTo, pFlags);
+  };
+  WriteBytes(PathOf("old.obj"), "old obj");
+  KStagedFiles lFiles(lCalls);
+  Stage(lFiles, {"old.obj", "new.mtl", "third.txt"}, "new");
+  int lError = 0;
+  EXPECT_FALSE(lFiles.Commit(lError));
+  EXPECT_EQ(lError, EIO);
+  EXPECT_EQ(lFiles.GetFailureReason(), "Input/output error");
+  EXPECT_EQ(FileBytes(PathOf("old.obj")), "old obj");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"old.obj"}));
+}
+
 // A reservation the file system cuts short with ENOSPC after taking part of
 // the room: every block beyond the old size is given back.
 TEST_F(StagedFileFaultsTest, AReservationCutShortByAFullDiskIsGivenBack) {
@@ -761,6 +873,106 @@ TEST_F(StagedFileFlushesTest, OldContentThatCannotBePutBackIsNamed) {
                                               fs::path(lRenamedKept).filename().string()}));
 }
 
+// A texture copy that the output's folder refuses (as a folder that may
+// not be written in refuses new files): the write fails with that reason,
+// in the system's words and naming the copy, not as a full disk; every file
+// stays as it was.
+TEST_F(StagedFileFaultsTest, ARefusedTextureCopyFailsTheWriteWithItsOwnReason) {
+  fs::create_directories(PathOf("maps"));
+  WriteBytes(PathOf("maps/brick.png"), "PNG bytes");
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  test::AddTexturedTriangle(*mManager, *lScene, PathOf("maps/brick.png"));
+  FaultyCalls lCalls;
+  lCalls.mCreateExclusive = [](const char* pPath, std::uint32_t pMode) {
+    if (std::string(pPath).find("/.brick.png.") != std::string::npos) return Fail(EACCES);
+    return KFileCalls().CreateExclusive(pPath, pMode);
+  };
+  for (const char* lName : {"scene.obj", "scene.3ds"}) {
+    SCOPED_TRACE(lName);
+    WriteBytes(PathOf(lName), "old scene");
+    const int lFormat =
+        GetIOPluginRegistry()->FindWriterByExtension(fs::path(lName).extension().c_str() + 1);
+    EXPECT_EQ(ExportThrough(lCalls, *lScene, lFormat, lName),
+              std::to_string(KFbxIO::eOutOfDiskSpace) +
+                  ": Unable to write the texture file copy \"" + PathOf("brick.png") +
+                  "\": Permission denied");
+    EXPECT_EQ(FileBytes(PathOf(lName)), "old scene");
+    EXPECT_EQ(Listing(), (std::set<std::string>{"maps", lName}));
+    fs::remove(PathOf(lName));
+  }
+}
+
+// Another program makes the material library right as the OBJ file's
+// files are put in place: the export fails with a reason that names that
+// file and says another program made it; its file and the old OBJ file
+// stay whole.
+TEST_F(StagedFileFaultsTest, TheExporterNamesTheFileAnotherProgramMade) {
+  fs::create_directories(PathOf("maps"));
+  WriteBytes(PathOf("maps/brick.png"), "PNG bytes");
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  test::AddTexturedTriangle(*mManager, *lScene, PathOf("maps/brick.png"));
+  WriteBytes(PathOf("scene.obj"), "old scene");
+  FaultyCalls lCalls;
+  const auto lRace = [&](const char* pTo) {
+    if (pTo == PathOf("scene.mtl") && !fs::exists(PathOf("scene.mtl"))) {
+      WriteBytes(PathOf("scene.mtl"), "another program's library");
+    }
+  };
+  lCalls.mRename = [&](const char* pFrom, const char* pTo, unsigned pFlags) {
+    lRace(pTo);
+    return KFileCalls().Rename(pFrom, pTo, pFlags);
+  };
+  lCalls.mLink = [&](const char* pFrom, const char* pTo) {
+    lRace(pTo);
+    return KFileCalls().Link(pFrom, pTo);
+  };
+  EXPECT_EQ(ExportThrough(lCalls, *lScene, eFbxWriterObj, "scene.obj"),
+            std::to_string(KFbxIO::eFileNotCreated) +
+                ": File not created: another program made '" + PathOf("scene.mtl") +
+                "' during the write; the file it made is kept");
+  EXPECT_EQ(FileBytes(PathOf("scene.mtl")), "another program's library");
+  EXPECT_EQ(FileBytes(PathOf("scene.obj")), "old scene");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"maps", "scene.obj", "scene.mtl"}));
+}
+
+// A write of the output itself that fails for a reason other than a full
+// disk (here a file the system refuses every write on, as a device fault
+// refuses them): every writer says so in the system's words, not as "Out
+// of disk space", and the file that was there stays.
+TEST_F(StagedFileFaultsTest, AFailedWriteOfTheOutputSaysWhyInTheSystemsWords) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  test::AddTexturedTriangle(*mManager, *lScene, PathOf("brick.png"));
+  FaultyCalls lCalls;
+  lCalls.mCreateExclusive = [](const char* pPath, std::uint32_t pMode) {
+    const int lFile = KFileCalls().CreateExclusive(pPath, pMode);
+    if (lFile < 0) return lFile;
+    // The staged file is made, but what is written goes to a file sealed
+    // against writes: every write fails with EPERM.
+    close(lFile);
+    const int lSealed = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (lSealed >= 0) fcntl(lSealed, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK);
+    return lSealed;
+  };
+  struct Case {
+    const char* mName;
+    int mFormat;
+  };
+  const Case kCases[] = {{"scene.dae", eFbxWriterCollada},    {"scene.fbx", eFbxWriterFbx6Binary},
+                         {"ascii.fbx", eFbxWriterFbx6Ascii},  {"five.fbx", eFbxWriterFbx5Binary},
+                         {"scene.obj", eFbxWriterObj},        {"scene.3ds", eFbxWriter3ds},
+                         {"scene.dxf", eFbxWriterDxf}};
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    WriteBytes(PathOf(lCase.mName), "old scene");
+    EXPECT_EQ(ExportThrough(lCalls, *lScene, lCase.mFormat, lCase.mName),
+              std::to_string(KFbxIO::eOutOfDiskSpace) +
+                  ": Unable to write the file: Operation not permitted");
+    EXPECT_EQ(FileBytes(PathOf(lCase.mName)), "old scene");
+    EXPECT_EQ(Listing(), (std::set<std::string>{lCase.mName}));
+    fs::remove(PathOf(lCase.mName));
+  }
+}
+
 // The same through the exporter: a target written in place that cannot be
 // flushed, and whose old content cannot be copied back, fails the export
 // with an error that names the file holding the old content.
@@ -780,14 +992,10 @@ TEST_F(StagedFileFaultsTest, TheExportersErrorNamesTheFileThatHoldsOldContent) {
     return KFileCalls().WriteAt(pFile, pData, pSize, pOffset);
   };
   KFbxScene* lScene = KFbxScene::Create(mManager, "");
-  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
-  lExporter->SetFileFormat(GetIOPluginRegistry()->FindWriterByExtension("dxf"));
-  lExporter->SetFileCalls(&lCalls);
-  ASSERT_TRUE(lExporter->Initialize(PathOf("linked.dxf").c_str()));
-  EXPECT_FALSE(lExporter->Export(*lScene));
-  const std::string lText = lExporter->GetLastErrorString();
-  lExporter->Destroy();
-  EXPECT_EQ(lText.rfind("File not created: Input/output error; the old content of '", 0), 0u)
+  const std::string lText = ExportThrough(lCalls, *lScene, eFbxWriterDxf, "linked.dxf");
+  const std::string lStart = std::to_string(KFbxIO::eFileNotCreated) + ": ";
+  EXPECT_EQ(lText.rfind(lStart + "File not created: Input/output error; the old content of '", 0),
+            0u)
       << lText;
   const std::string lKept = KeptIn(lText, PathOf("linked.dxf"));
   ASSERT_FALSE(lKept.empty()) << lText;

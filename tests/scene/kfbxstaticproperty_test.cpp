@@ -719,3 +719,51 @@ TEST_F(StaticPropertyTest, TypeAndStoreByIndexAsTheHandleAtThatIndex) {
   lByIndex->Destroy();
   lByHandle->Destroy();
 }
+
+// Every store that writes a static value straight into its slot hands the
+// property to the take nodes as a Set does: the curves of a node's current
+// take (a copy of the default take, made unbound while the default take
+// waits for its tree, so that no plug of the property is made) follow the
+// translation stored, one store after another (the property's own flags
+// given, so that the direct store is taken).
+TEST_F(StaticPropertyTest, EveryDirectStoreHandsTheValueToTheTakeNodes) {
+  const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
+  using Store = bool (*)(KFbxNode&, int, uint32_t, const fbxDouble3&);
+  const struct {
+    const char* mName;
+    Store mStore;
+  } kStores[] = {
+      {"object by index",
+       [](KFbxNode& pNode, int pIndex, uint32_t pFlags, const fbxDouble3& pValue) {
+         return pNode.SetFlagsAndValueAt(pIndex, kMask, pFlags, &pValue, eFbxDouble3);
+       }},
+      {"run of stores",
+       [](KFbxNode& pNode, int pIndex, uint32_t pFlags, const fbxDouble3& pValue) {
+         KFbxObject::StaticValueRun lRun(pNode);
+         return lRun.SetFlagsAndValueAt(pIndex, kMask, pFlags, &pValue, eFbxDouble3);
+       }},
+      {"handle",
+       [](KFbxNode& pNode, int pIndex, uint32_t pFlags, const fbxDouble3& pValue) {
+         return pNode.GetProperty(pIndex).SetFlagsAndValue(kMask, pFlags, &pValue, eFbxDouble3);
+       }}};
+  for (const auto& lStore : kStores) {
+    SCOPED_TRACE(lStore.mName);
+    KFbxNode* lNode = Node(lStore.mName);
+    const int lIndex = lNode->FindPropertyIndex("Lcl Translation");
+    ASSERT_GE(lIndex, 0);
+    const uint32_t lFlags = lNode->GetProperty(lIndex).GetFlags() & kMask;
+    ASSERT_NE(lFlags & eFbxPropertyAnimatable, 0u);
+    ASSERT_NE(lNode->AddTakeNode("walk"), nullptr);
+    ASSERT_TRUE(lNode->SetCurrentTakeNode("walk"));
+    KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformTranslationY();
+    ASSERT_NE(lCurve, nullptr);
+    for (const double lY : {2.0, -7.5, 0.25}) {
+      EXPECT_TRUE(lStore.mStore(*lNode, lIndex, lFlags, fbxDouble3(1, lY, 3)));
+      EXPECT_EQ(lNode->GetLclTranslation(), fbxDouble3(1, lY, 3));
+      EXPECT_EQ(lCurve->GetValue(), static_cast<float>(lY));
+    }
+    // Still the slot's own value, nothing made on the way.
+    EXPECT_EQ(lNode->GetKObject()->PeekStaticProperty(lIndex), nullptr);
+    lNode->Destroy();
+  }
+}

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "core/base/knumbertextparse.h"
-#include "core/base/knumbertextplain.h"
+#include "core/base/knumbertextdecimal.h"
 #include "core/base/knumbertextshortest.h"
 #include "core/model/kfbxusernotification.h"
 #include "core/model/kzevudemanager.h"
@@ -301,35 +301,23 @@ double IntPower(double pX, int pN) {
 
 namespace {
 
-// The common plain number ("123", "-0.5", "12.250"), ended by a blank or the
-// end of the text, with at most 15 digits and 22 after the point: its
-// digits in an integer are the mantissa ColladaParseDouble accumulates in a
-// double (exact below 2^53), and the power of ten it divides by is exact, so
-// the value is the same to the bit. False (nothing consumed) for any other
-// token, which the general loop then reads.
-bool ParsePlainNumber(const char*& pCursor, double pSign, double& pValue) {
-  const char* lCursor = pCursor;
-  uint64_t lMantissa = 0;
-  int lDigits = 0;
-  int lDecimals = -1;  // digits after the point; -1 without a point
-  for (;; ++lCursor) {
-    const char lChar = *lCursor;
-    if (lChar >= '0' && lChar <= '9') {
-      lMantissa = lMantissa * 10 + static_cast<uint64_t>(lChar - '0');
-      ++lDigits;
-      if (lDecimals >= 0) ++lDecimals;
-    } else if (lChar == '.' && lDecimals < 0) {
-      lDecimals = 0;
-    } else {
-      break;
-    }
-  }
-  if (lDigits == 0 || lDigits > 15 || lDecimals > 22 || (*lCursor && !IsBlank(*lCursor))) return false;
-  double lValue = static_cast<double>(lMantissa);
-  if (lDecimals >= 0) lValue /= kExactPowersOf10[lDecimals];
-  pValue = lValue * pSign;
-  pCursor = lCursor;
-  return true;
+// The blanks between the numbers of a list, which end a number.
+struct ListBlanks {
+  static constexpr ByteSet kAfter{" \t\n\r"};
+  static constexpr ByteSet kBetween{" \t\n\r"};
+};
+
+// The same for integers: ColladaParseInt goes on past a carriage return
+// after digits.
+struct IntBlanks {
+  static constexpr ByteSet kAfter{" \t\n"};
+  static constexpr ByteSet kBetween{" \t\n\r"};
+};
+
+// The end of the token at pCursor: the next blank or the terminator.
+const char* TokenEnd(const char* pCursor) {
+  while (*pCursor && !IsBlank(*pCursor)) ++pCursor;
+  return pCursor;
 }
 
 // The sign a real starts with ("-" or "+"), read; 1 without one.
@@ -345,14 +333,15 @@ inline double ReadSign(const char*& pCursor) {
 // ColladaParseDouble on a cursor at a character other than the terminator.
 inline double ReadReal(const char*& pCursor) {
   const char* lCursor = SkipBlanks(pCursor);
-  const double lSign = ReadSign(lCursor);
-  double lPlain = 0.0;
-  if (ParsePlainNumber(lCursor, lSign, lPlain)) {
-    pCursor = SkipBlanks(lCursor);
-    if (lPlain > FLT_MAX) lPlain = FLT_MAX;
-    if (lPlain < -FLT_MAX) lPlain = -FLT_MAX;
-    return static_cast<double>(static_cast<float>(lPlain));
+  // A number of the common forms that fills its token: the nearest double,
+  // in single precision.
+  const char* const lTokenEnd = TokenEnd(lCursor);
+  double lCommon = 0.0;
+  if (const char* const lStop = ReadCommonNumber<ListBlanks>(lCursor, lTokenEnd, lTokenEnd, lCommon)) {
+    pCursor = SkipBlanks(lStop);
+    return static_cast<double>(static_cast<float>(lCommon));
   }
+  const double lSign = ReadSign(lCursor);
   const char* const lNumber = lCursor;
   double lMantissa = 0.0;
   double lDivisor = 0.0;
@@ -380,8 +369,6 @@ inline double ReadReal(const char*& pCursor) {
   // A spelled-out infinity ("inf", "1.#INF") reads as the largest value, a
   // spelled-out NaN as the word it is (0), as in the other readers.
   if (!lHasExponent && (*lCursor == '#' || lCursor == lNumber)) {
-    const char* lTokenEnd = lCursor;
-    while (*lTokenEnd && !IsBlank(*lTokenEnd)) ++lTokenEnd;
     bool lInfinity = false;
     if (MatchNonFiniteText(lNumber, lTokenEnd, lInfinity)) {
       pCursor = SkipBlanks(lTokenEnd);
@@ -523,33 +510,19 @@ int ColladaParseIntList(const char* pText, std::vector<int>& pArray) {
 
 void ColladaAppendRealList(const char* pText, std::vector<float>& pArray) {
   if (!pText) return;
+  const char* const lTextEnd = pText + std::strlen(pText);
   // Blanks after the last number (or a text of blanks) hold no number.
   for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
-    // The plain number in a loop of its own (what ParsePlainNumber takes,
-    // read the same way); anything else through ReadReal.
-    const char* lToken = lCursor;
-    const double lSign = ReadSign(lToken);
-    const char* lDigit = lToken;
-    uint64_t lMantissa = 0;
-    while (*lDigit >= '0' && *lDigit <= '9') lMantissa = lMantissa * 10 + static_cast<uint64_t>(*lDigit++ - '0');
-    int lDigits = static_cast<int>(lDigit - lToken);
-    int lDecimals = -1;
-    if (*lDigit == '.') {
-      const char* lFraction = ++lDigit;
-      while (*lDigit >= '0' && *lDigit <= '9') lMantissa = lMantissa * 10 + static_cast<uint64_t>(*lDigit++ - '0');
-      lDecimals = static_cast<int>(lDigit - lFraction);
-      lDigits += lDecimals;
-    }
-    if (lDigits == 0 || lDigits > 15 || lDecimals > 22 || (*lDigit && !IsBlank(*lDigit))) {
-      // Every real read is a single-precision value: a float holds it
-      // exactly.
-      pArray.push_back(static_cast<float>(ReadReal(lCursor)));
+    // A number of the common forms that fills its token, to the nearest
+    // double; anything else through ReadReal. Every real read is a
+    // single-precision value: a float holds it exactly.
+    double lValue = 0.0;
+    if (const char* const lStop = ReadCommonNumber<ListBlanks>(lCursor, lTextEnd, lTextEnd + 1, lValue)) {
+      pArray.push_back(static_cast<float>(lValue));
+      lCursor = lStop;
       continue;
     }
-    double lValue = static_cast<double>(lMantissa);
-    if (lDecimals >= 0) lValue /= kExactPowersOf10[lDecimals];
-    pArray.push_back(static_cast<float>(lValue * lSign));
-    lCursor = SkipBlanks(lDigit);
+    pArray.push_back(static_cast<float>(ReadReal(lCursor)));
   }
 }
 
@@ -557,81 +530,57 @@ void ColladaAppendWideRealList(const char* pText, std::vector<double>& pArray) {
   if (pText) ColladaAppendWideRealList(pText, std::strlen(pText), pArray);
 }
 
-void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<double>& pArray) {
+namespace {
+
+// The numbers of the list pText of pLength bytes (a zero after them)
+// appended to pArray: the numbers of the common forms each followed by a
+// blank read in bulk where they lie, through ReadCommonNumbers with pSeparators;
+// any other token by pOther(cursor, value) (which moves the cursor past it).
+// They gather in a block on the stack, appended to the array a block at a
+// time: no room cleared ahead in the array, one growth check for many
+// numbers.
+template <typename Separators, size_t pBlock, typename T, typename Other>
+void AppendList(const char* pText, size_t pLength, std::vector<T>& pArray, Other pOther) {
   if (!pText) return;
   const char* const lTextEnd = pText + pLength;
-  // The numbers gather in a block on the stack, appended to the array
-  // whenever it is more than half full and at the end: no room cleared
-  // ahead in the array, one growth check for many numbers.
-  constexpr size_t kBlock = 512;
-  double lBlock[kBlock];
-  double* lOut = lBlock;
-  for (const char* lCursor = SkipBlanks(pText); *lCursor;) {
-    if (static_cast<size_t>(lOut - lBlock) > kBlock / 2) {
+  T lBlock[pBlock];
+  T* lOut = lBlock;
+  T* const lBlockEnd = lBlock + pBlock;
+  for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
+    if (lOut == lBlockEnd) {
       pArray.insert(pArray.end(), lBlock, lOut);
       lOut = lBlock;
     }
-#if ZEVUDE_DIGITS_OF_16
-    // The run of plain decimals each followed by a blank, read where they
-    // lie (the value from_chars gives them) while the text has room for the
-    // reading and the block has room for them: each takes at least two
-    // bytes (a digit and a blank), so a cursor before lRunEnd leaves both.
-    if (static_cast<size_t>(lTextEnd - lCursor) >= kDecimalRoom) {
-      const size_t lRun = std::min(static_cast<size_t>(lTextEnd - lCursor) - kDecimalRoom + 1,
-                                   2 * static_cast<size_t>(lBlock + kBlock - lOut));
-      const char* const lRunEnd = lCursor + lRun;
-      while (lCursor < lRunEnd) {
-        double lDecimal;
-        size_t lDecimalUsed;
-        if (!ReadDecimalInRoom(lCursor, lDecimal, lDecimalUsed)) {
-          // More blanks after the one each number takes: past them (a
-          // blank is no decimal), on with the run.
-          if (!IsBlank(*lCursor)) break;
-          lCursor = SkipBlanks(lCursor + 1);
-          continue;
-        }
-        const char lAfter = lCursor[lDecimalUsed];
-        if (lAfter != ' ' && lAfter != '\n') break;
-        *lOut++ = lDecimal;
-        lCursor += lDecimalUsed + 1;
-      }
-      // The run stopped at its end (not at another token), maybe on a
-      // blank: a next one from the next token.
-      if (lCursor >= lRunEnd) {
-        lCursor = SkipBlanks(lCursor);
-        continue;
-      }
-    }
-#endif
-    // A plain decimal that fills its token (the value from_chars gives it);
-    // any other token below.
-    double lValue = 0.0;
-    size_t lUsed = 0;
-    if (ParsePlainDouble(lCursor, static_cast<size_t>(lTextEnd - lCursor), lValue, lUsed)) {
-      const char lNext = lCursor[lUsed];
-      if (lNext == ' ' || lNext == '\n') {
-        *lOut++ = lValue;
-        lCursor += lUsed + 1;
-        if (IsBlank(*lCursor)) lCursor = SkipBlanks(lCursor + 1);
-        continue;
-      }
-      if (lNext == '\0' || IsBlank(lNext)) {
-        *lOut++ = lValue;
-        lCursor = SkipBlanks(lCursor + lUsed);
-        continue;
-      }
-    }
-    const char* lEnd = lCursor;
-    while (*lEnd && !IsBlank(*lEnd)) ++lEnd;
-    // A number of strtod's form; anything else as ReadReal reads it.
-    if (ReadStrtodNumber(lCursor, lEnd, lValue)) {
-      *lOut++ = lValue;
-      lCursor = SkipBlanks(lEnd);
+    lOut += ReadCommonNumbers<Separators>(lCursor, lTextEnd, lTextEnd + 1, lOut,
+                                          static_cast<size_t>(lBlockEnd - lOut));
+    if (lOut == lBlockEnd) continue;
+    // The run stopped before a token of another form or near the end of
+    // the text: one token.
+    lCursor = SkipBlanks(lCursor);
+    if (!*lCursor) break;
+    if (const char* const lStop = ReadCommonNumber<Separators>(lCursor, lTextEnd, lTextEnd + 1, *lOut)) {
+      ++lOut;
+      lCursor = lStop;
       continue;
     }
-    *lOut++ = ReadReal(lCursor);
+    *lOut++ = pOther(lCursor);
   }
   pArray.insert(pArray.end(), lBlock, lOut);
+}
+
+}  // namespace
+
+void ColladaAppendWideRealList(const char* pText, size_t pLength, std::vector<double>& pArray) {
+  AppendList<ListBlanks, 512>(pText, pLength, pArray, [](const char*& pCursor) {
+    // A number of strtod's form; anything else as ReadReal reads it.
+    const char* const lEnd = TokenEnd(pCursor);
+    double lValue = 0.0;
+    if (ReadStrtodNumber(pCursor, lEnd, lValue)) {
+      pCursor = lEnd;
+      return lValue;
+    }
+    return ReadReal(pCursor);
+  });
 }
 
 void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
@@ -639,69 +588,8 @@ void ColladaAppendIntList(const char* pText, std::vector<int32_t>& pArray) {
 }
 
 void ColladaAppendIntList(const char* pText, size_t pLength, std::vector<int32_t>& pArray) {
-  if (!pText) return;
-  // The zero at pText + pLength ends the text: a token is read digit by
-  // digit up to it.
-  (void)pLength;
-  // Gathered in a block on the stack and appended a block at a time, as
-  // the reals are.
-  constexpr size_t kBlock = 256;
-  int32_t lBlock[kBlock];
-  int32_t* lOut = lBlock;
-  int32_t* const lBlockEnd = lBlock + kBlock;
-  for (const char* lCursor = SkipBlanks(pText); *lCursor; lCursor = SkipBlanks(lCursor)) {
-    if (lOut == lBlockEnd) {
-      pArray.insert(pArray.end(), lBlock, lOut);
-      lOut = lBlock;
-    }
-    // The run of tokens of at most nine digits each followed by a space or
-    // a newline (or the end, which ends the run), digit by digit (most have
-    // one to four), while the block has room for them; any other token, and
-    // other blanks, below.
-    for (unsigned lRunDigit; (lRunDigit = static_cast<unsigned char>(*lCursor) - static_cast<unsigned>('0')) < 10u;) {
-      const char* lDigit = lCursor;
-      int32_t lValue = static_cast<int32_t>(lRunDigit);
-      const char* const lMost = lCursor + 9;
-      while ((lRunDigit = static_cast<unsigned char>(*++lDigit) - static_cast<unsigned>('0')) < 10u &&
-             lDigit < lMost) {
-        lValue = lValue * 10 + static_cast<int32_t>(lRunDigit);
-      }
-      if (*lDigit != ' ' && *lDigit != '\n') {
-        if (!*lDigit) {
-          *lOut++ = lValue;
-          lCursor = lDigit;
-        }
-        break;
-      }
-      *lOut++ = lValue;
-      lCursor = lDigit + 1;
-      if (lOut == lBlockEnd) break;
-    }
-    lCursor = SkipBlanks(lCursor);
-    if (!*lCursor) break;
-    if (lOut == lBlockEnd) continue;
-    // A token of at most nine digits ended by the blanks ColladaParseInt
-    // stops at (or the end), digit by digit; anything else through
-    // ColladaParseInt.
-    const char* lDigit = lCursor;
-    unsigned lDigitValue = static_cast<unsigned char>(*lDigit) - static_cast<unsigned>('0');
-    if (lDigitValue < 10u) {
-      int32_t lValue = static_cast<int32_t>(lDigitValue);
-      const char* const lMost = lCursor + 9;
-      while ((lDigitValue = static_cast<unsigned char>(*++lDigit) - static_cast<unsigned>('0')) < 10u &&
-             lDigit < lMost) {
-        lValue = lValue * 10 + static_cast<int32_t>(lDigitValue);
-      }
-      const char lEnd = *lDigit;
-      if (lEnd == ' ' || lEnd == '\n' || lEnd == '\t' || lEnd == '\0') {
-        *lOut++ = lValue;
-        lCursor = lDigit;
-        continue;
-      }
-    }
-    *lOut++ = ColladaParseInt(&lCursor);
-  }
-  pArray.insert(pArray.end(), lBlock, lOut);
+  AppendList<IntBlanks, 256>(pText, pLength, pArray,
+                             [](const char*& pCursor) { return ColladaParseInt(&pCursor); });
 }
 
 int ColladaParseDoubleList(const char* pText, std::vector<double>& pArray) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "io/files/kstagedfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -158,7 +161,10 @@ bool EqualsNoCase(const char* pText, size_t pLength, const char* pWord) {
 }  // namespace
 
 bool ColladaFileInput::Open(const char* pFileName) {
-  mFile = pFileName ? std::fopen(pFileName, "rb") : nullptr;
+  // A regular file only, never waited on: a FIFO put in the file's place
+  // after the reader looked at it is refused, not read twice.
+  int lError = 0;
+  mFile = OpenFileForReading(pFileName, lError);
   if (!mFile) return false;
   const int lFirst = std::fgetc(mFile);
   if (lFirst == 0x1f || lFirst == 0xfd || std::fseek(mFile, 0, SEEK_SET) != 0) {
@@ -186,6 +192,19 @@ int ColladaFileInput::Close(void* pContext) {
   if (lInput->mFile) std::fclose(lInput->mFile);
   lInput->mFile = nullptr;
   return 0;
+}
+
+bool ColladaFileInput::Grow() {
+  if (!mGrowForList || mAtEnd || !mFile || mNext > 0 || mEnd < mBuffer.size()) return false;
+  mGrowForList = false;
+  if (mBuffer.size() > mBuffer.max_size() / 2) return false;
+  try {
+    mBuffer.resize(mBuffer.size() * 2);
+  } catch (const std::bad_alloc&) {
+    // The list is then read as any text.
+    return false;
+  }
+  return true;
 }
 
 bool ColladaFileInput::Refill() {
@@ -262,7 +281,11 @@ ColladaFileInput::ScanResult ColladaFileInput::ScanList(bool pFinal) {
   // The text runs to the next markup, which must be the end tag.
   const char* lTextEnd = static_cast<const char*>(std::memchr(lTagEnd + 1, '<', static_cast<size_t>(lEnd - (lTagEnd + 1))));
   if (!lTextEnd || static_cast<size_t>(lEnd - lTextEnd) <= kListEndLength) {
-    if (!pFinal) return eNeedMore;
+    if (!pFinal) {
+      // However long the text: the buffer grows to hold it.
+      mGrowForList = true;
+      return eNeedMore;
+    }
     ++mOrdinal;
     mCopyEnd = lAfterTag;
     return eSpanSet;
@@ -392,7 +415,10 @@ int ColladaFileInput::Read(void* pContext, char* pOut, int pLength) {
       if (!lInput->Refill()) break;
       continue;
     }
-    if (lInput->Scan(false) == eNeedMore && !lInput->Refill()) lInput->Scan(true);
+    lInput->mGrowForList = false;
+    if (lInput->Scan(false) == eNeedMore && !lInput->Refill() && !(lInput->Grow() && lInput->Refill())) {
+      lInput->Scan(true);
+    }
   }
   if (lDone == 0 && (lInput->mError || !lInput->mFile)) return -1;
   return static_cast<int>(lDone);

@@ -1,6 +1,5 @@
 #include "collada/kfbxreadercollada.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -30,15 +29,12 @@ KFbxReaderCollada::~KFbxReaderCollada() {
 
 bool KFbxReaderCollada::FileOpen(const char* pFileName) {
   if (mFile) FileClose();
-  // A folder opens as a stream that reads nothing: refused here with why.
-  int lError = FileReadError(pFileName);
-  if (lError == 0) {
-    errno = 0;
-    mFile = std::fopen(pFileName, "rt");
-    if (!mFile) lError = errno ? errno : ENOENT;
-  }
+  // A folder opens as a stream that reads nothing, a FIFO waits for a
+  // writer: only a regular file is opened, never waited on.
+  int lError = 0;
+  mFile = OpenFileForReading(pFileName, lError);
   if (!mFile) {
-    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;

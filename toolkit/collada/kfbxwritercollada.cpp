@@ -50,8 +50,7 @@ bool KFbxWriterCollada::FileClose() {
   // The last bytes reach the disk here: their failure fails the write, and
   // the first failure of the write says why.
   if (!lClosed && mError.GetLastErrorID() < 0) {
-    mError.SetLastError(eOutOfDiskSpace,
-                        WithSystemReason("Out of disk space", lSystemError ? lSystemError : EIO).Buffer());
+    mError.SetLastError(eOutOfDiskSpace, WriteFailureText(lSystemError ? lSystemError : EIO).Buffer());
   }
   return lClosed;
 }
@@ -89,8 +88,7 @@ bool KFbxWriterCollada::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // The meshes made for the document go with it.
   mImpl->mMeshesForFile.Release();
   if (lResult == KFbxWriterColladaImpl::eNotSaved) {
-    mError.SetLastError(eOutOfDiskSpace,
-                        WithSystemReason("Out of disk space", lSystemError).Buffer());
+    mError.SetLastError(eOutOfDiskSpace, WriteFailureText(lSystemError).Buffer());
   }
   return lResult == KFbxWriterColladaImpl::eWritten;
 }

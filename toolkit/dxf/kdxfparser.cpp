@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/base/knumbertextdecimal.h"
 #include "core/model/kzevudemanager.h"
 #include "dxf/internal/kdxfmeshdata.h"
 #include "dxf/internal/kdxfnames.h"
@@ -23,9 +24,6 @@ const char kLimitMessage[] =
 // DXF is Z-up, the scene Y-up.
 KgeTVector DxfPoint(double pX, double pY, double pZ) { return KgeTVector(pX, pZ, -pY, 1.0); }
 
-void ScanIntValue(std::string_view pValue, int& pOut) { ScanInt(pValue, pOut); }
-void ScanDoubleValue(std::string_view pValue, double& pOut) { ScanDouble(pValue, pOut); }
-
 // |pIndex| - 1 when that is below pCount, else -1.
 int PolyfaceIndex(int pIndex, int pCount) {
   const int64_t lIndex = std::llabs(static_cast<int64_t>(pIndex)) - 1;
@@ -37,6 +35,20 @@ int PolyfaceIndex(int pIndex, int pCount) {
 // --- cursor ------------------------------------------------------------------------------------
 
 // --- parser ------------------------------------------------------------------------------------
+
+// Values of the common forms are read where they lie, the text after them
+// readable; any other through the general conversion.
+void KFbxReaderDxf::Parser::ScanIntValue(std::string_view pValue, int& pOut) const {
+  if (!ReadCommonNumber<NumberPrefix>(pValue.data(), pValue.data() + pValue.size(), mCursor.End(), pOut)) {
+    ScanInt(pValue, pOut);
+  }
+}
+
+void KFbxReaderDxf::Parser::ScanDoubleValue(std::string_view pValue, double& pOut) const {
+  if (!ReadCommonNumber<NumberPrefix>(pValue.data(), pValue.data() + pValue.size(), mCursor.End(), pOut)) {
+    ScanDouble(pValue, pOut);
+  }
+}
 
 KFbxReaderDxf::Parser::Parser(KFbxReaderDxf& pReader, KFbxScene& pScene, std::string_view pText,
                               bool pWeld, int pDerivation)

@@ -149,6 +149,8 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     SetDiskError();
     return false;
   }
+  // A texture copy that could not be written: the write is not whole.
+  if (mTextureCopies.ReportFailure(*this)) return false;
   mChangedNames.Report(mMessage, "OBJ names hold no blanks or control characters");
   ReportGeometryOnlyFormat(mMessage, lKinds, "OBJ");
   ReportFlatFormat(mMessage, lKinds, "OBJ");
@@ -207,7 +209,7 @@ bool KFbxWriterObj::CreateMaterialFile() {
       lText += mFileName.Buffer();
       lText += "\"), which the library would overwrite";
     } else {
-      lText += SystemErrorText(lError).Buffer();
+      lText += FileErrorText(lError).Buffer();
     }
     mError.SetLastError(eFileNotCreated, lText.c_str());
     return false;
@@ -324,7 +326,7 @@ void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
   const std::string lExtension = lDot == std::string::npos ? "" : lOwnName.substr(lDot);
   const std::string lWrittenName = mTextureCopies.Place(
       *this, lFileName, lOwnName, nullptr,
-      [&](int pNumber) { return lStem + std::to_string(pNumber) + lExtension; }, mStreamError);
+      [&](int pNumber) { return lStem + std::to_string(pNumber) + lExtension; });
   std::string& lOut = mMaterialOut;
   lOut += pKeyword;
   // A reflection map is a sphere map unless said otherwise.

@@ -76,10 +76,12 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // options not set") when pOptions is not a KFbxStreamOptionsObjWriter, 1
   // without a created file, 2 ("File not created") when the material
   // library the meshes need cannot be made, its text "Unable to create
-  // material file "PATH": " and why (the system's reason, or that the
-  // library's name is another name of the OBJ file: a link to it), 3 ("Out
-  // of disk space") when a stream fails; false without an error for a
-  // scene without a root node.
+  // material file "PATH": " and why (the system's reason, "not a regular
+  // file" for a FIFO or a device there, or that the library's name is
+  // another name of the OBJ file: a link to it), 3 when a stream or a
+  // texture copy fails (with its reason: "Out of disk space" for a full
+  // disk, else the system's words, KTextureCopies::GetFailure for a copy);
+  // false without an error for a scene without a root node.
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 
  private:

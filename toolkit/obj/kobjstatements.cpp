@@ -1,11 +1,11 @@
 // The statement loop of the OBJ reader: keywords, vertex data, faces and
 // groups, free-form surfaces.
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/base/knumbertextdecimal.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "geometry/layers/kfbxlayer.h"
@@ -123,79 +123,17 @@ inline bool ParsePlainCorner(const char*& pAt, const char* pEnd, int& pV, int& p
   return true;
 }
 
-// The powers of ten of the fraction digits ScanFixedNumber reads.
-const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-
-// The number at pAt in the form nearly every file writes coordinates in:
-// an optional minus, one to nine digits, a point and one to seven digits,
-// then a byte that continues no number (no digit, point or exponent). Its
-// digits make an exact integer, so one division by an exact power of ten
-// gives the double ScanDouble reads. The fraction is read eight bytes at
-// once: those bytes lie between pBase (readable text before pAt) and
-// pEnd. The end of the number; null, pValue unchanged, for any other text.
-inline const char* ScanFixedNumber(const char* pAt, const char* pEnd, const char* pBase,
-                                   double& pValue) {
-#if FLT_EVAL_METHOD == 0 && defined(__BYTE_ORDER__) && \
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-  const bool lNegative = pAt < pEnd && *pAt == '-';
-  const char* lAt = pAt + lNegative;
-  const char* const lDigits = lAt;
-  uint64_t lInteger = 0;
-  for (; lAt < pEnd && IsDigit(*lAt) && lAt - lDigits < 9; ++lAt)
-    lInteger = lInteger * 10 + static_cast<unsigned>(*lAt - '0');
-  if (lAt == lDigits || lAt >= pEnd || *lAt != '.') return nullptr;
-  const char* const lFraction = lAt + 1;
-  const ptrdiff_t lLeft = pEnd - lFraction;
-  uint64_t lWord = 0;
-  if (lLeft >= 8) {
-    std::memcpy(&lWord, lFraction, 8);
-  } else if (lLeft > 0 && pEnd - pBase >= 8) {
-    // The eight bytes that end the text, the fraction's moved down (zeros,
-    // which end a number, above them).
-    std::memcpy(&lWord, pEnd - 8, 8);
-    lWord >>= 8 * (8 - lLeft);
-  } else {
-    return nullptr;
-  }
-  // A high bit for each byte that is no digit (exact up to the first).
-  const uint64_t lOther =
-      ((lWord - 0x3030303030303030ull) | (lWord + 0x4646464646464646ull)) & 0x8080808080808080ull;
-  if (!lOther) return nullptr;
-  const int lCount = __builtin_ctzll(lOther) >> 3;
-  const char lNext = static_cast<char>(lWord >> (8 * lCount));
-  if (lCount == 0 || lNext == 'e' || lNext == 'E' || lNext == '.') return nullptr;
-  // The digits moved to the top of the word, then summed in pairs, fours
-  // and eights: the first digit is the most significant.
-  uint64_t lValue = (lWord - 0x3030303030303030ull) << (8 * (8 - lCount));
-  lValue = (lValue * 10 + (lValue >> 8)) & 0x00FF00FF00FF00FFull;
-  lValue = (lValue * 100 + (lValue >> 16)) & 0x0000FFFF0000FFFFull;
-  lValue = (lValue * 10000 + (lValue >> 32)) & 0xFFFFFFFFull;
-  static const uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  const uint64_t lMantissa = lInteger * kScales[lCount] + lValue;
-  if (lMantissa > (uint64_t(1) << 53)) return nullptr;
-  const double lMagnitude = static_cast<double>(lMantissa) / kPowersOfTen[lCount];
-  uint64_t lBits;
-  std::memcpy(&lBits, &lMagnitude, sizeof(lBits));
-  lBits |= static_cast<uint64_t>(lNegative) << 63;
-  std::memcpy(&pValue, &lBits, sizeof(lBits));
-  return lFraction + lCount;
-#else
-  (void)pAt, (void)pEnd, (void)pBase, (void)pValue;
-  return nullptr;
-#endif
-}
-
-// ScanDoubles for the coordinates of vertex statements: plain decimals are
-// read here, any other number text by ScanDouble, with the same results.
-int ScanCoordinates(std::string_view pText, double* pValues, int pMax) {
+// ScanDoubles for the coordinates of vertex statements: numbers of the
+// common forms are read where they lie (the bytes up to pReadable may be
+// read), any other number text by ScanDouble, with the same results.
+int ScanCoordinates(std::string_view pText, const char* pReadable, double* pValues, int pMax) {
   const char* lAt = pText.data();
   const char* const lEnd = lAt + pText.size();
   int lCount = 0;
   for (; lCount < pMax; ++lCount) {
     while (lAt < lEnd && (*lAt == ' ' || *lAt == '\t')) ++lAt;
     if (lAt == lEnd) break;
-    const char* lStop = ScanFixedNumber(lAt, lEnd, pText.data(), pValues[lCount]);
-    if (!lStop) lStop = ScanPlainDecimal(lAt, lEnd, pValues[lCount]);
+    const char* lStop = ReadCommonNumber<NumberPrefix>(lAt, lEnd, pReadable, pValues[lCount]);
     if (!lStop) {
       std::string_view lRest(lAt, static_cast<size_t>(lEnd - lAt));
       if (!ScanDouble(lRest, pValues[lCount])) break;
@@ -349,7 +287,7 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
   }
   ++mKnownStatements;
   if (pKeyword == "v") {
-    const int lCount = ScanCoordinates(pText, lValues, 4);
+    const int lCount = ScanCoordinates(pText, mStatements.ReadableEnd(pText), lValues, 4);
     if (lCount < 3) return Fail(pKeyword, pText);
     mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
     if (lCount == 4 || !mPositionW.empty()) {
@@ -357,11 +295,13 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
       mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
     }
   } else if (pKeyword == "vt") {
-    const int lCount = ScanCoordinates(pText, lValues, 3);
+    const int lCount = ScanCoordinates(pText, mStatements.ReadableEnd(pText), lValues, 3);
     if (lCount < 1) return Fail(pKeyword, pText);
     mUVs.push_back(KObjUV{lValues[0], lCount >= 2 ? lValues[1] : 0.0});
   } else if (pKeyword == "vn") {
-    if (ScanCoordinates(pText, lValues, 3) < 3) return Fail(pKeyword, pText);
+    if (ScanCoordinates(pText, mStatements.ReadableEnd(pText), lValues, 3) < 3) {
+      return Fail(pKeyword, pText);
+    }
     mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
   } else if (pKeyword == "vp") {
     if (ScanDoubles(pText, lValues, 3) < 1) return Fail(pKeyword, pText);

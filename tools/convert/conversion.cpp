@@ -300,26 +300,41 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     return kExitUsage;
   }
   // A folder is refused as one, whatever its name (a name without extension
-  // would otherwise be refused for that).
+  // would otherwise be refused for that); so is a FIFO, a device or a
+  // socket (a pipe given as "<(command)" among them), at once and without
+  // being opened: the readers open their file more than once, and would
+  // wait on a pipe for a writer.
   struct stat lInputStatus;
-  if (stat(pRequest.mInput.c_str(), &lInputStatus) == 0 && S_ISDIR(lInputStatus.st_mode)) {
-    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': it is a folder");
+  if (stat(pRequest.mInput.c_str(), &lInputStatus) == 0 && !S_ISREG(lInputStatus.st_mode)) {
+    PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
+                                (S_ISDIR(lInputStatus.st_mode) ? "it is a folder"
+                                                               : "it is not a regular file"));
     return kExitReadFailed;
   }
   // The reader the importer chooses: by the file's content first, then by
   // its extension.
   const std::string lInputExtension = FileExtension(pRequest.mInput);
   int lByName = -1;
-  const int lReader = lRegistry->ChooseReaderFormat(pRequest.mInput.c_str(), &lByName);
+  int lByContent = -1;
+  const int lReader =
+      lRegistry->ChooseReaderFormat(pRequest.mInput.c_str(), &lByName, &lByContent);
   // A name without extension whose content shows no format names no reader:
-  // refused. An empty file is read, so that it gets the library's answer,
-  // the one it gets under any name.
-  const bool lEmptyInput = stat(pRequest.mInput.c_str(), &lInputStatus) == 0 &&
-                           S_ISREG(lInputStatus.st_mode) && lInputStatus.st_size == 0;
-  if (!lEmptyInput && (lReader < 0 || (lInputExtension.empty() && lReader == lByName))) {
+  // refused. One whose content shows a format (an FBX file named "scene") is
+  // read as that format, as the library reads it. An empty file is read, so
+  // that it gets the library's answer, the one it gets under any name.
+  // A name without extension that leads to no file has no content to show
+  // a format: the system's reason is the one told.
+  errno = 0;
+  const bool lInputThere = stat(pRequest.mInput.c_str(), &lInputStatus) == 0;
+  const int lInputError = lInputThere ? 0 : errno ? errno : ENOENT;
+  const bool lEmptyInput =
+      lInputThere && S_ISREG(lInputStatus.st_mode) && lInputStatus.st_size == 0;
+  if (!lEmptyInput && (lReader < 0 || (lInputExtension.empty() && lByContent < 0))) {
     PrintFailure(pMessages, "cannot read '" + pRequest.mInput + "': " +
-                                NoFormatText("reader", lInputExtension) +
-                                " (readable: " + ReadableExtensions(*lRegistry) + ")");
+                                (lInputExtension.empty() && !lInputThere
+                                     ? std::string(std::strerror(lInputError))
+                                     : NoFormatText("reader", lInputExtension) + " (readable: " +
+                                           ReadableExtensions(*lRegistry) + ")"));
     return kExitReadFailed;
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);

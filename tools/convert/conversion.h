@@ -26,7 +26,9 @@ std::string FileExtension(const std::string& pPath);
 // readers' and writers' messages go to pMessages as lines "FILE: text", a
 // failure as one last line "zevude-convert: reason". pProgress (null: none)
 // shows each phase. Returns the exit code: kExitReadFailed when the input
-// cannot be read (no reader for its extension, missing, refused), kExitUsage
+// cannot be read (no reader for its extension or content, missing, a
+// folder or another file that is not a regular file, such as a pipe, which
+// is refused at once, or refused by the reader), kExitUsage
 // when no writer takes the output's extension (before anything is read), the
 // options do not fit the formats, both names are one file or the write would
 // replace or remove a file the input's read took (its material library, a

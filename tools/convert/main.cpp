@@ -5,12 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
-#include <string>
 
-#include "commandline.h"
-#include "conversion.h"
-#include "progressline.h"
+#include "program.h"
 #include "stopsignals.h"
 
 using namespace zevude_2006_11_1::convert;
@@ -20,25 +16,10 @@ int main(int argc, char** argv) {
   // instead of ending the program: the failure is then reported, and the
   // file that was at OUT stays as it was.
   signal(SIGXFSZ, SIG_IGN);
-  // Ctrl-C or SIGTERM during the write removes what it staged and says so.
+  // Ctrl-C, SIGTERM, SIGHUP or SIGQUIT during the write removes what it
+  // staged and says so.
   InstallStopHandlers();
-  ConvertRequest lRequest;
-  std::string lError;
-  if (!ParseCommandLine(argc, argv, lRequest, lError)) {
-    std::fprintf(stderr, "zevude-convert: %s (see zevude-convert --help)\n", lError.c_str());
-    return kExitUsage;
-  }
-  if (lRequest.mHelp) {
-    PrintUsage(stdout);
-    return kExitDone;
-  }
-  if (lRequest.mVersion) {
-    std::fputs(VersionText().c_str(), stdout);
-    return kExitDone;
-  }
   // The progress line only on a terminal: in a file or a pipe it would be
   // noise between the messages.
-  std::unique_ptr<ProgressLine> lProgress;
-  if (isatty(STDERR_FILENO)) lProgress.reset(new ProgressLine(stderr));
-  return Convert(lRequest, stderr, lProgress.get());
+  return RunCommandLine(argc, argv, stdout, stderr, isatty(STDERR_FILENO));
 }

@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/files/kstagedfiles.h"
+
 namespace zevude_2006_11_1 {
 namespace convert {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+// Ctrl-C, a kill, a hang-up of the terminal and Ctrl-\ all end the program
+// the same way.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The write a stop concerns; null when none. Changed only while the stop
 // signals are held, so that the handler sees it whole.
@@ -74,9 +78,15 @@ StoppableWrite::StoppableWrite(const std::string& pOutput, bool pProgressShown) 
   const std::string lStart = pProgressShown ? "\r\033[K" : "";
   struct stat lStatus;
   const bool lExisted = stat(pOutput.c_str(), &lStatus) == 0;
-  mStoppedText = lStart + "zevude-convert: stopped: the write of '" + pOutput + "' was stopped" +
-                 (lExisted ? " and the file that was there is kept as it was\n"
-                           : "; no file was made\n");
+  // A target written directly (a device, a pipe, a file behind /dev/stdout,
+  // emptied first) keeps nothing of what it held.
+  const char* lOutcome = IsWrittenDirectly(pOutput.c_str())
+                             ? "; it was written directly, not through a staged file, so it may "
+                               "hold part of the new content and not what it held before\n"
+                         : lExisted ? " and the file that was there is kept as it was\n"
+                                    : "; no file was made\n";
+  mStoppedText =
+      lStart + "zevude-convert: stopped: the write of '" + pOutput + "' was stopped" + lOutcome;
   mWrittenText =
       lStart + "zevude-convert: stopped: '" + pOutput + "' had been written already\n";
   HeldStops lHeld;

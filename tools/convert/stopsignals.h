@@ -1,9 +1,10 @@
-// Stopping zevude-convert with Ctrl-C (SIGINT) or SIGTERM while it writes:
-// the files the write staged are removed, the program says that the write
-// was stopped and the old file kept, and it ends as the signal ends a
-// program. A commit is never cut: a stop that comes while the staged files
-// are put in place waits until they all are (or all targets are as they
-// were).
+// Stopping zevude-convert with Ctrl-C (SIGINT), SIGTERM, a hang-up (SIGHUP)
+// or Ctrl-\ (SIGQUIT) while it writes: the files the write staged are
+// removed, the program says that the write was stopped and the old file
+// kept (or, for an output written directly, that it may hold part of the
+// new content), and it ends as the signal ends a program. A commit is never
+// cut: a stop that comes while the staged files are put in place waits
+// until they all are (or all targets are as they were).
 #ifndef ZEVUDE_TOOLS_CONVERT_STOPSIGNALS_H
 #define ZEVUDE_TOOLS_CONVERT_STOPSIGNALS_H
 

@@ -17,6 +17,7 @@
 #include "3ds/ftk/strdup.h"
 #include "core/base/kalloc.h"
 #include "io/files/kfileview.h"
+#include "io/files/kstagedfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -425,7 +426,11 @@ FtkFile* OpenFile(FtkContext& pContext, const char* pName, const char* pMode, FI
   }
 
   const bool lRead = (lFile->mMode & FTK_FILE_READ) != 0;
-  lFile->mStream = pStream && !lRead ? pStream : std::fopen(pName, lRead ? "rb" : "wb");
+  // A file read is a regular file, never waited on (a FIFO is refused).
+  int lReadError = 0;
+  lFile->mStream = lRead      ? OpenFileForReading(pName, lReadError)
+                   : pStream ? pStream
+                             : std::fopen(pName, "wb");
   if (!lFile->mStream) {
     FtkPushError(pContext, ERR_OPENING_FILE);
     return nullptr;

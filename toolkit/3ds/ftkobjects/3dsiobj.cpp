@@ -15,14 +15,14 @@ FtkColor FtkColorFromBytes(const FtkColor24Record& pBytes) {
 }
 
 uint8_t FtkColorComponentToByte(float pComponent) {
-  // Truncated toward zero; the low 8 bits of that integer. Values far outside
-  // any colour are clamped first so that the conversion stays defined: in
-  // double, which holds the bounds of int32_t exactly (in float the upper one
-  // rounds to 2^31, outside int32_t).
-  double lScaled = static_cast<double>(pComponent * 255.0f);
-  if (!(lScaled > -2147483648.0)) lScaled = 0.0;
-  if (lScaled > 2147483647.0) lScaled = 2147483647.0;
-  return static_cast<uint8_t>(static_cast<int32_t>(lScaled) & 0xFF);
+  // Truncated toward zero, within the byte's range: a component above 1
+  // (a bright colour) is full, one below 0 none, where the integer's low
+  // 8 bits would turn 1.5 into a darker grey and -0.5 into a light one.
+  // The product in float, as files written before hold it.
+  const float lScaled = pComponent * 255.0f;
+  if (!(lScaled > 0.0f)) return 0;
+  if (lScaled >= 255.0f) return 255;
+  return static_cast<uint8_t>(lScaled);
 }
 
 FtkColor24Record FtkColorToBytes(const FtkColor& pColor) {

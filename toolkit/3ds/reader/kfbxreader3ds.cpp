@@ -142,10 +142,11 @@ bool KFbxReader3DS::FileOpen(const char* pFileName) {
   FtkClearErrors(mContext);
   mError.ClearLastError();
   FileClose();
-  // A folder opens as a stream that reads nothing: refused here with why.
+  // A folder opens as a stream that reads nothing, a FIFO waits for a
+  // writer: refused here with why, without being opened.
   const int lError = FileReadError(pFileName);
   if (lError != 0) {
-    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lError).Buffer());
     return false;
   }
   // The toolkit hands out one record per file name in a context and frees it

@@ -91,7 +91,6 @@ KFbxWriter3DS::~KFbxWriter3DS() {
 bool KFbxWriter3DS::FileCreate(const char* pFileName) {
   FtkClearErrors(mContext);
   mError.ClearLastError();
-  mCopyError = 0;
   if (mFile) FtkCloseFile(mContext, mFile);
   mFile = nullptr;
   int lSystemError = ENOENT;
@@ -275,19 +274,15 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
   if (!SaveDatabase()) {
     const int lSystemError = errno;
     if (DiskFailed()) {
-      mError.SetLastError(eOutOfDiskSpace,
-                          WithSystemReason("Out of disk space", lSystemError ? lSystemError : EIO).Buffer());
+      mError.SetLastError(eOutOfDiskSpace, WriteFailureText(lSystemError ? lSystemError : EIO).Buffer());
     } else {
       ToolkitFailed();
     }
     ReleaseToolkit();
     return false;
   }
-  if (mCopyError != 0) {
-    // A texture copy that could not be written: the write is not whole.
-    mError.SetLastError(eOutOfDiskSpace, WithSystemReason("Out of disk space", mCopyError).Buffer());
-    return false;
-  }
+  // A texture copy that could not be written: the write is not whole.
+  if (mTextureCopies.ReportFailure(*this)) return false;
   // Directional lights are written as dummies: the node stays, the light
   // does not.
   if (mLight) {
@@ -776,6 +771,9 @@ void KFbxWriter3DS::ReportOmissions() {
                    "reflection colours");
   ReportNotWritten(mMessage, lO.mConstantShading, "constant shading", "constant shadings", "3DS",
                    "constant (unlit) shading (written as Gouraud shading)");
+  Line(lO.mColorRanges, lO.mColorRanges == 1
+                            ? "material with a colour outside 0 to 1 clamped to it: 3DS holds material colours of 8 bits a component"
+                            : "materials with a colour outside 0 to 1 clamped to it: 3DS holds material colours of 8 bits a component");
   ReportUnheldMaps();
   ReportNotWritten(mMessage, lO.mSkeletons, "skeleton joint", "skeleton joints", "3DS",
                    "skeletons (their joints are written as dummies)");

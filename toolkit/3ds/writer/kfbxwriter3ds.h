@@ -257,6 +257,7 @@ class KFbxWriter3DS : public KFbxWriter {
     int mEmissions = 0;        // emission colours, written as an amount
     int mReflections = 0;      // reflection colours
     int mConstantShading = 0;  // constant surfaces, written Gouraud shaded
+    int mColorRanges = 0;      // materials with a colour outside 0 to 1
   };
   Placement PlacementOf(KFbxNode* pNode) const;
   // Whether pNode is written as a mesh, light or camera of its own (else a
@@ -348,8 +349,6 @@ class KFbxWriter3DS : public KFbxWriter {
   FtkContext mContext;  // the toolkit state of this writer's writes
   FtkFile* mFile;
   KString mFileName;  // the path FileCreate was given
-  // The system's error number of a texture copy that failed; 0 when none.
-  int mCopyError = 0;
   FtkDatabase* mDatabase;
   FtkMeshSettings* mMeshSettings;
   double mRescaleFactor;

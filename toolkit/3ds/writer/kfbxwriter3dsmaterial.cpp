@@ -220,6 +220,17 @@ FtkMaterial* KFbxWriter3DS::ExportMaterial(KFbxMesh* pMesh, int pM, int pI, int 
       if (!IsBlack(lMaterial, "EmissiveColor", "EmissiveFactor")) ++mOmissions.mEmissions;
       if (!IsBlack(lMaterial, "ReflectionColor", "ReflectionFactor")) ++mOmissions.mReflections;
       if (lModel.CompareNoCase("constant") == 0) ++mOmissions.mConstantShading;
+      // 24-bit colours hold components of 0 to 1: the rest are clamped.
+      auto OutsideZeroToOne = [](const FtkColor& pColor) {
+        for (const float lComponent : {pColor.mRed, pColor.mGreen, pColor.mBlue}) {
+          if (!(lComponent >= 0.0f && lComponent <= 1.0f)) return true;
+        }
+        return false;
+      };
+      if (OutsideZeroToOne(lRecord->mAmbient) || OutsideZeroToOne(lRecord->mDiffuse) ||
+          OutsideZeroToOne(lRecord->mSpecular)) {
+        ++mOmissions.mColorRanges;
+      }
     }
     if (!lPhong) {
       lRecord->mShininess = 0.0f;
@@ -314,8 +325,7 @@ std::string KFbxWriter3DS::TextureCopyName(const char* pFull) {
   return mTextureCopies.Place(
       *this, pFull, lShort,
       lShort.size() <= 12 ? nullptr : "3DS holds texture file names of up to 12 characters",
-      [&lExtension](int pNumber) { return "tex" + std::to_string(pNumber) + lExtension; },
-      mCopyError);
+      [&lExtension](int pNumber) { return "tex" + std::to_string(pNumber) + lExtension; });
 }
 
 }  // namespace zevude_2006_11_1

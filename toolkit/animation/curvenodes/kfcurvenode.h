@@ -10,7 +10,7 @@ namespace zevude_2006_11_1 {
 
 class KDataType;
 class KFbx;
-struct KFbxPlainField;
+struct KFbxBlockField;
 class KFCurve;
 class KFCurveNode;
 class KTransformCacheClock;
@@ -352,14 +352,14 @@ class KFCurveNode {
   // Reads the fields of the block FbxRetrieve entered.
   void ReadBlock(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
   // What ReadBlock would read from the block of the selected field, read
-  // in place (KFbx::FieldReadPlainBlock) when its fields, and those of its
-  // channels' blocks, are all such as ReadPlainFields reads as ReadBlock
+  // in place (KFbx::FieldReadBlockFields) when its fields, and those of its
+  // channels' blocks, are all such as ReadFieldsInPlace reads as ReadBlock
   // would; false, nothing read, for any other block.
-  bool ReadPlainBlock(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
+  bool ReadBlockInPlace(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor);
   // What ReadBlock reads from a block read in place whose fields are those
   // from pFields[pFirst] up to pFields[pEnd] (their channels' fields after
   // each).
-  void ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int pFirst, int pEnd,
+  void ReadFieldsInPlace(KFbx& pFbx, const KFbxBlockField* pFields, int pFirst, int pEnd,
                        bool pOnlyDefaults, bool pCreate);
   // What FbxRetrieve repairs of the layer types older files (of pFbx's
   // version) hold, once the block is read.

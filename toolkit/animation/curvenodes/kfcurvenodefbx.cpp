@@ -185,8 +185,8 @@ namespace {
 // How many fields (with those of nested blocks) and how many blocks deep a
 // channel's block read in place may hold; a larger one is entered. A
 // channel of a node's transform, the largest most files hold, has about 40.
-constexpr int kPlainFieldMost = 64;
-constexpr int kPlainDepthMost = 8;
+constexpr int kInPlaceFieldMost = 64;
+constexpr int kInPlaceDepthMost = 8;
 
 // The node a channel named pName fills under pParent (null: a new root): the
 // child ChildOfChannel finds, else a new node added after the children.
@@ -275,8 +275,8 @@ KFCurveNode* RetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyDefa
 }
 
 // The field of kChannelFields a block read in place may hold that pField
-// is named exactly (see IsPlainChannelBlock); -1 for any other name.
-int PlainFieldOf(const KFbxPlainField& pField) {
+// is named exactly (see IsChannelBlockInPlace); -1 for any other name.
+int InPlaceFieldOf(const KFbxBlockField& pField) {
   const char* const lName = pField.mName;
   switch (pField.mNameLength) {
     case 3:
@@ -299,7 +299,7 @@ int PlainFieldOf(const KFbxPlainField& pField) {
 }
 
 // Whether pField's name is one of kChannelFields without regard to case.
-bool IsChannelFieldName(const KFbxPlainField& pField) {
+bool IsChannelFieldName(const KFbxBlockField& pField) {
   for (const KFbxFieldName& lName : kChannelFields) {
     if (static_cast<uint32_t>(lName.mLength) == pField.mNameLength &&
         SameNameNoCase(pField.mName, lName.mName, pField.mNameLength)) {
@@ -316,10 +316,10 @@ bool IsChannelFieldName(const KFbxPlainField& pField) {
 // block but for channels, the ints 'I', the keys no text, every channel
 // with a block and a name of text without a zero byte, and no colour read
 // (pColor).
-bool IsPlainChannelBlock(const KFbxPlainField* pFields, int pFirst, int pEnd, bool pColor) {
+bool IsChannelBlockInPlace(const KFbxBlockField* pFields, int pFirst, int pEnd, bool pColor) {
   for (int i = pFirst; i < pEnd; i = pFields[i].mNext) {
-    const KFbxPlainField& lField = pFields[i];
-    const int lWhich = PlainFieldOf(lField);
+    const KFbxBlockField& lField = pFields[i];
+    const int lWhich = InPlaceFieldOf(lField);
     if (lWhich < 0) {
       // A field ReadBlock never looks at is left, with its block.
       if (IsChannelFieldName(lField)) return false;
@@ -332,7 +332,7 @@ bool IsPlainChannelBlock(const KFbxPlainField* pFields, int pFirst, int pEnd, bo
     if (lWhich == eChannel) {
       if (!lField.mBlock || lField.mType != 'S' ||
           std::memchr(lField.mText, 0, lField.mTextLength) ||
-          !IsPlainChannelBlock(pFields, i + 1, lField.mNext, pColor)) {
+          !IsChannelBlockInPlace(pFields, i + 1, lField.mNext, pColor)) {
         return false;
       }
       continue;
@@ -400,11 +400,12 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
   if (!pFbx) return false;
   DepthGuard lDepth;
   // A channel without block (or nested too deep) reads as an empty block. A
-  // block of plain fields (most channels' blocks) is read where it lies;
-  // the others are entered.
+  // block of the fields ReadFieldsInPlace reads (most channels' blocks) is
+  // read where it lies when the file reads blocks so; the others are
+  // entered.
   bool lBlock = false;
   if (!lDepth.TooDeep()) {
-    lBlock = pFbx->FieldReadsInPlace() && ReadPlainBlock(*pFbx, pOnlyDefaults, pCreate, pColor);
+    lBlock = ReadBlockInPlace(*pFbx, pOnlyDefaults, pCreate, pColor);
     if (!lBlock && pFbx->FieldReadBlockBegin()) {
       ReadBlock(pFbx, pOnlyDefaults, pCreate, pColor);
       pFbx->FieldReadBlockEnd();
@@ -445,37 +446,37 @@ bool KFCurveNode::ReadCurve(Read pRead) {
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-bool KFCurveNode::ReadPlainBlock(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
+bool KFCurveNode::ReadBlockInPlace(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
   // Every channel read in place must be read, not left as nested too deep.
-  if (tRetrieveDepth > kMaxRetrieveDepth - kPlainDepthMost) return false;
-  KFbxPlainField lFields[kPlainFieldMost];
-  const int lCount = pFbx.FieldReadPlainBlock(lFields, kPlainFieldMost, kPlainDepthMost);
-  if (lCount < 0 || !IsPlainChannelBlock(lFields, 0, lCount, pColor)) return false;
-  pFbx.FieldSkipBlock();
-  ReadPlainFields(pFbx, lFields, 0, lCount, pOnlyDefaults, pCreate);
+  if (tRetrieveDepth > kMaxRetrieveDepth - kInPlaceDepthMost) return false;
+  KFbxBlockField lFields[kInPlaceFieldMost];
+  const int lCount = pFbx.FieldReadBlockFields(lFields, kInPlaceFieldMost, kInPlaceDepthMost);
+  if (lCount < 0 || !IsChannelBlockInPlace(lFields, 0, lCount, pColor)) return false;
+  pFbx.FieldEndBlockFields();
+  ReadFieldsInPlace(pFbx, lFields, 0, lCount, pOnlyDefaults, pCreate);
   return true;
 }
 
-void KFCurveNode::ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int pFirst, int pEnd,
+void KFCurveNode::ReadFieldsInPlace(KFbx& pFbx, const KFbxBlockField* pFields, int pFirst, int pEnd,
                                   bool pOnlyDefaults, bool pCreate) {
   // The first of each name, as the block's level would select it.
-  const KFbxPlainField* lFound[eChannelFieldCount] = {};
+  const KFbxBlockField* lFound[eChannelFieldCount] = {};
   for (int i = pFirst; i < pEnd; i = pFields[i].mNext) {
-    const int lWhich = PlainFieldOf(pFields[i]);
+    const int lWhich = InPlaceFieldOf(pFields[i]);
     if (lWhich >= 0 && !lFound[lWhich]) lFound[lWhich] = &pFields[i];
   }
   // What ReadBlock reads, in its order (the fields it would find absent).
   if (lFound[eDefault]) {
-    const KFbxPlainCurve lCurve{lFound[eDefault], lFound[eCurveFirst + eKeyVer],
+    const KFbxCurveInPlace lCurve{lFound[eDefault], lFound[eCurveFirst + eKeyVer],
                                 lFound[eCurveFirst + eKeyCount], lFound[eCurveFirst + eKey]};
-    ReadCurve([&](KFCurve& pCurve) { RetrievePlainCurve(pCurve, pFbx, pOnlyDefaults, lCurve); });
+    ReadCurve([&](KFCurve& pCurve) { RetrieveCurveInPlace(pCurve, pFbx, pOnlyDefaults, lCurve); });
   }
   mLayerId = lFound[eLayerID] ? lFound[eLayerID]->mInt : 0;
   SetLayerType(lFound[eLayerType] ? lFound[eLayerType]->mInt : 0, nullptr);
   if (!lFound[eChannel]) return;
   for (int i = static_cast<int>(lFound[eChannel] - pFields); i < pEnd; i = pFields[i].mNext) {
-    const KFbxPlainField& lField = pFields[i];
-    if (PlainFieldOf(lField) != eChannel) continue;
+    const KFbxBlockField& lField = pFields[i];
+    if (InPlaceFieldOf(lField) != eChannel) continue;
     const KString lName(lField.mText, static_cast<int>(lField.mTextLength));
     bool lSkip = false;
     KFCurveNode* lNode = ChannelNode(this, lName, pCreate, lSkip);
@@ -483,7 +484,7 @@ void KFCurveNode::ReadPlainFields(KFbx& pFbx, const KFbxPlainField* pFields, int
     if (!lNode) break;
     {
       DepthGuard lDepth;
-      lNode->ReadPlainFields(pFbx, pFields, i + 1, lField.mNext, pOnlyDefaults, pCreate);
+      lNode->ReadFieldsInPlace(pFbx, pFields, i + 1, lField.mNext, pOnlyDefaults, pCreate);
       lNode->RepairLayerType(pFbx);
     }
     ShareBaseName(this, lNode, lName.Buffer());

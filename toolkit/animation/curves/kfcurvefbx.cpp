@@ -376,14 +376,14 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
 
 // Reading ------------------------------------------------------------------------
 
-// Reads the values of the selected "Key" field (or of pPlain, a "Key"
+// Reads the values of the selected "Key" field (or of pInPlace, a "Key"
 // field of a block read in place) into a curve, key by key.
 class KFCurveFbxReader {
  public:
   KFCurveFbxReader(KFCurve& pCurve, KFbx& pFbx, int pVersion,
-                   const KFbxPlainField* pPlain = nullptr)
-      : mCurve(pCurve), mFbx(pFbx), mVersion(pVersion), mPlain(pPlain),
-        mPlainAt(pPlain ? pPlain->mValues : 0) {
+                   const KFbxBlockField* pInPlace = nullptr)
+      : mCurve(pCurve), mFbx(pFbx), mVersion(pVersion), mInPlace(pInPlace != nullptr) {
+    if (pInPlace) mKeys = *pInPlace;
     mFreshKey.SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
     mFreshKey.SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
   }
@@ -411,9 +411,9 @@ class KFCurveFbxReader {
   // color; false when memory runs out.
   static bool RetrieveKeyFields(KFCurve& pCurve, KFbx& pFbx, bool pColor,
                                 const KFbxFoundNames& pFields);
-  // RetrievePlainCurve (kfcurvefbx_internal).
-  static bool RetrievePlain(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
-                            const KFbxPlainCurve& pFields);
+  // RetrieveCurveInPlace (kfcurvefbx_internal).
+  static bool RetrieveInPlace(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                              const KFbxCurveInPlace& pFields);
 
  private:
   // Reads the keys of a "Key" field of pValueCount values through pReader
@@ -441,7 +441,7 @@ class KFCurveFbxReader {
     if (!mBatched) return nullptr;
     mBatchAt = 0;
     const int lCount = mRemain < kBatch ? mRemain : kBatch;
-    mBatchCount = mPlain ? mFbx.FieldReadPlainValues(*mPlain, mPlainAt, mBatch, lCount)
+    mBatchCount = mInPlace ? mFbx.FieldReadBlockValues(mKeys, mBatch, lCount)
                          : mFbx.FieldReadBinaryValues(mBatch, lCount);
     if (mBatchCount <= 0) {
       mBatchCount = 0;
@@ -532,8 +532,10 @@ class KFCurveFbxReader {
   KFbx& mFbx;
   const int mVersion;
   // The field read in place and where its values are read next.
-  const KFbxPlainField* const mPlain;
-  uint32_t mPlainAt;
+  // Whether the keys are those of mKeys, read in place (a copy of the
+  // field, whose place moves as its values are read).
+  const bool mInPlace;
+  KFbxBlockField mKeys;
   bool mBinary = false;
   char mTimeType = 'S';
   char mPreviousLetter = 0;
@@ -743,9 +745,9 @@ bool KFCurveFbxReader::ReadOlderCubicKey(int pIndex, KFCurveKey& pKey, char pLet
 }
 
 void KFCurveFbxReader::ReadKeys(int pCount, std::vector<int>& pBadKeys) {
-  if (mPlain) {
-    mRemain = static_cast<int>(mPlain->mValueCount);
-    mTimeType = mRemain > 0 ? mPlain->mType : 'S';
+  if (mInPlace) {
+    mRemain = static_cast<int>(mKeys.mValueCount);
+    mTimeType = mRemain > 0 ? mKeys.mType : 'S';
   } else {
     mRemain = mFbx.FieldReadGetRemain();
     mTimeType = mFbx.FieldReadGetType();
@@ -1027,8 +1029,8 @@ bool KFCurveFbxReader::RetrieveKeyFields(KFCurve& pCurve, KFbx& pFbx, bool pColo
   return EndKeyFields(pCurve, lVersion, lBadKeys, lOutOfMemory);
 }
 
-bool KFCurveFbxReader::RetrievePlain(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
-                                     const KFbxPlainCurve& pFields) {
+bool KFCurveFbxReader::RetrieveInPlace(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                                       const KFbxCurveInPlace& pFields) {
   return Reading(pCurve, [&]() {
     pCurve.SetValue(static_cast<float>(pFields.mDefault->mDouble));
     if (pOnlyDefaults) return true;
@@ -1045,9 +1047,9 @@ bool KFCurveFbxReader::RetrievePlain(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefa
   });
 }
 
-bool kfcurvefbx_internal::RetrievePlainCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
-                                             const KFbxPlainCurve& pFields) {
-  return KFCurveFbxReader::RetrievePlain(pCurve, pFbx, pOnlyDefaults, pFields);
+bool kfcurvefbx_internal::RetrieveCurveInPlace(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                                               const KFbxCurveInPlace& pFields) {
+  return KFCurveFbxReader::RetrieveInPlace(pCurve, pFbx, pOnlyDefaults, pFields);
 }
 
 void KFCurve::ConvertOldTangents() {

@@ -30,20 +30,20 @@ constexpr KFbxFieldName kCurveFields[eCurveFieldCount] = {
 bool RetrieveCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults, bool pColor,
                    const KFbxFoundNames& pFields);
 
-// The fields of a channel's block read in place (KFbx::FieldReadPlainBlock)
+// The fields of a channel's block read in place (KFbx::FieldReadBlockFields)
 // a curve reads: "Default" (not null), and the first "KeyVer", "KeyCount"
 // and "Key" when the block has them. The ints hold 'I' values (or none) and
 // the keys no text, the block no other field RetrieveCurve reads.
-struct KFbxPlainCurve {
-  const KFbxPlainField* mDefault;
-  const KFbxPlainField* mKeyVer;
-  const KFbxPlainField* mKeyCount;
-  const KFbxPlainField* mKey;
+struct KFbxCurveInPlace {
+  const KFbxBlockField* mDefault;
+  const KFbxBlockField* mKeyVer;
+  const KFbxBlockField* mKeyCount;
+  const KFbxBlockField* mKey;
 };
 
 // What RetrieveCurve reads from such a block, read through pFbx.
-bool RetrievePlainCurve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
-                        const KFbxPlainCurve& pFields);
+bool RetrieveCurveInPlace(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
+                          const KFbxCurveInPlace& pFields);
 
 }  // namespace kfcurvefbx_internal
 

@@ -1,10 +1,11 @@
 // The file as libxml2 reads it for the Collada document: a megabyte at a
-// time, and with the text of every "float_array" element that holds only
-// number text taken out on the way, so that libxml2 need not walk the
-// largest texts of a document byte by byte. Such a text is handed to the
-// parse beside the stream (ColladaTakenText); in the stream only its line
-// breaks stay, so that libxml2 counts the lines as in the file. Private to
-// the Collada subsystem.
+// time (more while a list's text is longer), and with the text of every
+// "float_array" element that holds only number text taken out on the way,
+// however long, so that libxml2 need not walk the largest texts of a
+// document byte by byte. Such a text is handed to the parse beside the
+// stream (ColladaTakenText); in the stream only its line breaks stay, so
+// that libxml2 counts the lines as in the file. Private to the Collada
+// subsystem.
 #ifndef ZEVUDE_COLLADA_INTERNAL_KCOLLADAFILEINPUT_H
 #define ZEVUDE_COLLADA_INTERNAL_KCOLLADAFILEINPUT_H
 
@@ -65,6 +66,10 @@ class ColladaFileInput {
   // more behind them; false when none could be read (the end of the file,
   // a read error, or a full buffer).
   bool Refill();
+  // Doubles the full buffer when the scan needs more of a list's text than
+  // it holds (a text is taken whatever its length); false otherwise, or
+  // when it cannot grow.
+  bool Grow();
 
   std::FILE* mFile = nullptr;
   std::vector<char> mBuffer;
@@ -83,6 +88,8 @@ class ColladaFileInput {
   std::string mBreaks;
   size_t mBreakNext = 0;
   uint64_t mOrdinal = 0;
+  // Set by a scan that needs more of a list's text than the buffer holds.
+  bool mGrowForList = false;
   std::deque<ColladaTakenText> mTaken;
 };
 

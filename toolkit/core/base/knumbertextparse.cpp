@@ -9,67 +9,13 @@
 #include <type_traits>
 
 #include "core/base/internal/kasciitext.h"
-#include "core/base/knumbertextplain.h"
+#include "core/base/knumbertextdecimal.h"
 
 namespace zevude_2006_11_1 {
 
 namespace {
 
 bool IsDigit(char pChar) { return static_cast<unsigned char>(pChar - '0') < 10; }
-
-// The up to eight bytes from pText to pEnd (at least one) as a little-endian
-// word, zeros after the last. pBase is the lowest address known to be
-// readable: when eight bytes ending at pEnd lie after it they are loaded at
-// once (a short text near the end of memory is gathered byte by byte), so
-// that no narrow store is ever read back wide.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline uint64_t LoadUpToEight(const char* pText, const char* pEnd, const char* pBase) {
-  const size_t lCount = static_cast<size_t>(pEnd - pText);
-  uint64_t lWord = 0;
-  if (lCount >= 8) {
-    std::memcpy(&lWord, pText, 8);
-  } else if (pEnd - pBase >= 8) {
-    std::memcpy(&lWord, pEnd - 8, 8);
-    lWord >>= 8 * (8 - lCount);
-  } else {
-    for (size_t i = 0; i < lCount; ++i) {
-      lWord |= static_cast<uint64_t>(static_cast<unsigned char>(pText[i])) << (8 * i);
-    }
-  }
-  return lWord;
-}
-
-// Appends to pValue the run of decimal digits at pText (pText moves past
-// it) while pCount, the digits taken so far, stays at most 19, so that
-// pValue cannot wrap. Eight bytes at a time where the text has them; pBase
-// as for LoadUpToEight.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline void TakeDigits(const char*& pText, const char* pEnd, const char* pBase, uint64_t& pValue,
-                       int& pCount) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-  static const uint64_t kPowers[] = {1,      10,      100,      1000,     10000,
-                                     100000, 1000000, 10000000, 100000000};
-  while (pCount <= 11 && pText < pEnd) {
-    // The next eight bytes, or those left with zeros (no digits) after them.
-    const uint64_t lWord = LoadUpToEight(pText, pEnd, pBase);
-    uint64_t lValue = 0;
-    const int lDigits = LeadingDigitsOfWord(lWord, lValue);
-    if (lDigits == 0) return;
-    pValue = pValue * kPowers[lDigits] + lValue;
-    pText += lDigits;
-    pCount += lDigits;
-    if (lDigits < 8) return;
-  }
-#else
-  (void)pBase;
-#endif
-  for (; pText < pEnd && IsDigit(*pText) && pCount < 19; ++pText, ++pCount)
-    pValue = pValue * 10 + static_cast<unsigned>(*pText - '0');
-}
 
 // Reads an optionally signed decimal int at pText the way from_chars does,
 // all the digits taken, saturated at the int range (false when there is no
@@ -198,54 +144,6 @@ double TextToDoubleOrZero(const char* pText) {
   return lValue;
 }
 
-bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue) {
-  return DecimalToDoubleWideInline(pDigits, pDecimals, pValue);
-}
-
-// At most 19 digits: their integer over a power of ten, rounded once by
-// DecimalToDouble, to the double from_chars gives.
-const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue) {
-#if FLT_EVAL_METHOD == 0
-  const char* lAt = pText;
-  // The sign is taken without a branch: the signs of coordinates follow no
-  // pattern a branch could predict.
-  const bool lNegative = lAt < pEnd && *lAt == '-';
-  lAt += lNegative;
-  uint64_t lMantissa = 0;
-  int lCount = 0;
-  TakeDigits(lAt, pEnd, pText, lMantissa, lCount);
-  if (lCount == 0) return nullptr;
-  int lFraction = 0;
-  if (lAt < pEnd && *lAt == '.') {
-    ++lAt;
-    int lTotal = lCount;
-    TakeDigits(lAt, pEnd, pText, lMantissa, lTotal);
-    lFraction = lTotal - lCount;
-    if (lFraction == 0) return nullptr;
-  }
-  // More digits than were taken, or an exponent.
-  if (lAt < pEnd && (IsDigit(*lAt) || *lAt == 'e' || *lAt == 'E' || *lAt == '.')) return nullptr;
-  // At most 19 digits: no more than 19 decimals, which a double's power of
-  // ten holds exactly.
-  double lValue;
-  if (lMantissa <= (uint64_t(1) << 53)) {
-    lValue = static_cast<double>(lMantissa);
-    if (lFraction) lValue /= kExactPowersOf10[lFraction];
-  } else if (!DecimalToDoubleWide(lMantissa, lFraction, lValue)) {
-    return nullptr;
-  }
-  uint64_t lBits;
-  std::memcpy(&lBits, &lValue, sizeof(lBits));
-  lBits |= static_cast<uint64_t>(lNegative) << 63;
-  std::memcpy(&pValue, &lBits, sizeof(lBits));
-  return lAt;
-#else
-  // Extended intermediate precision would round twice.
-  (void)pText, (void)pEnd, (void)pValue;
-  return nullptr;
-#endif
-}
-
 size_t MatchNonFiniteText(const char* pText, const char* pEnd, bool& pInfinity) {
   if (!pText || pText >= pEnd) return 0;
   if (StartsWithNoCase(pText, pEnd, "inf")) {
@@ -328,8 +226,7 @@ bool ScanDouble(std::string_view& pText, double& pValue) {
   const char* const lStart = NumberStart(pText);
   const char* const lEnd = pText.data() + pText.size();
   if (!lStart || lStart == lEnd) return false;
-  const char* lStop = ScanPlainDecimal(lStart, lEnd, pValue);
-  if (!lStop) lStop = ScanRealText(lStart, lEnd, pValue);
+  const char* const lStop = ScanRealText(lStart, lEnd, pValue);
   if (!lStop) return false;
   pText = std::string_view(lStop, static_cast<size_t>(lEnd - lStop));
   return true;
@@ -341,22 +238,7 @@ int ScanDoubles(std::string_view pText, double* pValues, int pMax) {
   return lCount;
 }
 
-int ParseIntText(const char* pText, size_t pLength) {
-  // The common text, an optional minus and one to nine digits, without the
-  // checks for blanks, a plus and overflow.
-  // Nine digits always fit; a tenth is left to the saturating reading.
-  if (pText && pLength > 0 && pLength <= 10) {
-    const size_t lStart = pText[0] == '-' ? 1 : 0;
-    const size_t lStop = lStart + 9 < pLength ? lStart + 9 : pLength;
-    int lValue = 0;
-    size_t i = lStart;
-    for (; i < lStop && static_cast<unsigned>(pText[i] - '0') < 10u; ++i) {
-      lValue = lValue * 10 + (pText[i] - '0');
-    }
-    if (i == pLength && i > lStart) return lStart ? -lValue : lValue;
-  }
-  return ParseDigits<int>(pText, pLength);
-}
+int ParseIntText(const char* pText, size_t pLength) { return ParseDigits<int>(pText, pLength); }
 
 long long ParseLongLongText(const char* pText, size_t pLength) {
   return ParseDigits<long long>(pText, pLength);
@@ -364,9 +246,6 @@ long long ParseLongLongText(const char* pText, size_t pLength) {
 
 double ParseDoubleText(const char* pText, size_t pLength) {
   if (!pText) return 0.0;
-  double lPlain;
-  size_t lUsed;
-  if (ParsePlainDouble(pText, pLength, lPlain, lUsed)) return lPlain;
   bool lNegative = false;
   const size_t lStart = SkipBlanksAndSign(pText, pLength, lNegative);
   const char* lBegin = pText + lStart;
@@ -376,5 +255,42 @@ double ParseDoubleText(const char* pText, size_t pLength) {
   if (!ScanRealText(lBegin, lEnd, lValue)) return 0.0;
   return lNegative ? -lValue : lValue;
 }
+
+// ---- The steps of knumbertextdecimal.h out of line -----------------------------
+
+namespace {
+
+template <typename T>
+size_t ReadInCopy(const char* pText, size_t pLength, T& pValue) {
+  char lCopy[kNumberRoom] = {};
+  if (pLength > 0) std::memcpy(lCopy, pText, pLength < kNumberRoom ? pLength : kNumberRoom - 1);
+  return ReadCommonNumberInRoom(lCopy, pValue);
+}
+
+template <typename T>
+size_t ReadAfterPlus(const char* pText, T& pValue) {
+  // A second sign makes no number.
+  if (pText[1] == '-' || pText[1] == '+') return 0;
+  const size_t lLength = ReadCommonNumberInRoom(pText + 1, pValue);
+  return lLength > 0 ? lLength + 1 : 0;
+}
+
+}  // namespace
+
+bool DecimalToDoubleWide(uint64_t pDigits, int pDecimals, double& pValue) {
+  return DecimalToDoubleWideInline(pDigits, pDecimals, pValue);
+}
+
+size_t ReadCommonNumberInCopy(const char* pText, size_t pLength, double& pValue) {
+  return ReadInCopy(pText, pLength, pValue);
+}
+
+size_t ReadCommonNumberInCopy(const char* pText, size_t pLength, int& pValue) {
+  return ReadInCopy(pText, pLength, pValue);
+}
+
+size_t ReadCommonNumberAfterPlus(const char* pText, double& pValue) { return ReadAfterPlus(pText, pValue); }
+
+size_t ReadCommonNumberAfterPlus(const char* pText, int& pValue) { return ReadAfterPlus(pText, pValue); }
 
 }  // namespace zevude_2006_11_1

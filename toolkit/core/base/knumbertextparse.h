@@ -7,7 +7,9 @@
 namespace zevude_2006_11_1 {
 
 // Number text read the way the C library's atoi, strtod and scanf read it in
-// the "C" locale, whatever locale the process runs in. The readers never
+// the "C" locale, whatever locale the process runs in: the general
+// conversion, for every form of number text (the readers of the formats
+// read the common forms with knumbertextdecimal.h first). The readers never
 // read past the end they are given.
 //
 // Number text beyond what a number type holds reads alike in every reader of
@@ -53,14 +55,6 @@ size_t MatchNonFiniteText(const char* pText, const char* pEnd, bool& pInfinity);
 // The end of the number; null, pValue unchanged, when there is none (a NaN
 // included).
 const char* ScanRealText(const char* pText, const char* pEnd, double& pValue);
-
-// Reads the plain decimal at pText .. pEnd that makes up nearly all number
-// text ("-12.5", "3", "0.000125": an optional minus, digits, an optional
-// point followed by digits, no exponent, at most 19 digits), to the same
-// double as ScanRealText would read it (DecimalToDouble, knumbertextplain.h).
-// The end of the number; null, pValue unchanged, for every other form and
-// where DecimalToDouble cannot (ScanRealText reads those).
-const char* ScanPlainDecimal(const char* pText, const char* pEnd, double& pValue);
 
 // Skips white space, then reads a decimal integer with an optional sign, as
 // C's "%d" does, saturated at the int range. On success pText moves past the

@@ -60,16 +60,16 @@ bool KChainedFile::Open(const char* pName, int pMode, bool pText) {
   return lOpened;
 }
 
-bool KChainedFile::OpenStream(FILE* pStream, const char* pName) {
+bool KChainedFile::OpenStream(FILE* pStream, const char* pName, bool pForReading) {
   bool lOpened;
   if (mNext) {
-    lOpened = mNext->OpenStream(pStream, pName);
+    lOpened = mNext->OpenStream(pStream, pName, pForReading);
   } else {
     SetInnerFile(new (std::nothrow) KFile);
     lOpened = mInner && mInner->Adopt(pStream, pName);
     if (!mInner && pStream) std::fclose(pStream);
   }
-  mState = lOpened ? 2 : 0;
+  mState = !lOpened ? 0 : pForReading ? 1 : 2;
   return lOpened;
 }
 

@@ -46,8 +46,9 @@ class KChainedFile {
   virtual bool Open(const char* pName, int pMode, bool pText);
   // Opens for writing on pStream, a stream open for reading and writing
   // that the file at the end of the chain takes over (KFile::Adopt), named
-  // pName. The state becomes 2; a null stream gives 0.
-  bool OpenStream(FILE* pStream, const char* pName);
+  // pName. The state becomes 2 (1 with pForReading, for a stream open for
+  // reading); a null stream gives 0.
+  bool OpenStream(FILE* pStream, const char* pName, bool pForReading = false);
   // Closes; the state becomes 0. False when nothing was open or pending
   // output could not be written.
   virtual bool Close();

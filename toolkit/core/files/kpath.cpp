@@ -1,12 +1,14 @@
 #include "core/files/kpath.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <vector>
 
 #include "core/base/internal/kcatchoutofmemory.h"
-#include "core/files/kfile.h"
+#include "os/files.h"
 #include "os/folders.h"
+#include "os/widetext.h"
 
 namespace zevude_2006_11_1 {
 
@@ -151,10 +153,7 @@ KString GetPathRoot(const char* pPath) {
 
 bool FileExists(const char* pPath) {
   if (!pPath || !*pPath) return false;
-  KFile lFile;
-  const bool lOpened = lFile.OpenWithMode(pPath, "rb");
-  lFile.Close();
-  return lOpened;
+  return os::RegularFileReadError(os::NativePath(pPath).c_str()) == 0;
 }
 
 bool HasExtension(const char* pPath, const char* pExtension) {

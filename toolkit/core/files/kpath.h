@@ -34,8 +34,10 @@ KString RemoveLastPathComponent(const char* pPath);
 KString ExtractDirectory(const char* pPath);
 // The root of the path: "/" for an absolute path, "" for a relative one.
 KString GetPathRoot(const char* pPath);
-// False for null or ""; otherwise whether the file opens for binary reading.
-// A folder is not a file.
+// False for null or ""; otherwise whether a regular file of that name (links
+// followed) opens for reading. A folder, a FIFO, a device or a socket is no
+// such file, and is told without being opened: a FIFO named as a texture
+// would otherwise wait for a writer for ever.
 bool FileExists(const char* pPath);
 // Whether ExtractFileExtension(pPath) equals pExtension, ignoring case.
 bool HasExtension(const char* pPath, const char* pExtension);

@@ -23,17 +23,19 @@ struct KFbxBinaryValue {
   char mChar;
 };
 
-// A field of a block read where the file holds it (FieldReadPlainBlock):
-// its name (mNameLength bytes, not followed by a NUL), its number of values
-// and its first value: its type letter (0 when there is none), as an int
-// when the letter is 'I', as a double when it is 'D' or 'F' (0 where there
-// is no such value, as FieldReadInt and FieldReadDouble read them), and as
-// text when it is 'S' (mTextLength bytes where the file holds them, not
-// followed by a NUL; null otherwise). Its values lie from mValues up to
-// mValuesEnd (for FieldReadPlainValues). The fields of its nested block, when it has one
-// (mBlock), follow it, with theirs: mNext is the index of the field after
-// them (its own index + 1 without a block).
-struct KFbxPlainField {
+// A field of a nested block read without entering the block
+// (FieldReadBlockFields): its name (mNameLength bytes, not followed by a
+// NUL), its number of values, whether it has a nested block of its own,
+// and its first value as the reads of the selected field would give it:
+// its type (FieldReadGetType; 0 when it has no value), FieldReadInt for an
+// int of 32 bits ('I'), FieldReadDouble for a float or a double ('F', 'D'),
+// FieldReadText for a text ('S'; mTextLength bytes where the file holds
+// them, not followed by a NUL); 0 and null for anything else. The fields of
+// its nested block, when it has one, follow it, with theirs: mNext is the
+// index of the field after them (its own index + 1 without a block).
+// mPlace is where FieldReadBlockValues reads its values next: the file's
+// own, set by FieldReadBlockFields and moved by FieldReadBlockValues only.
+struct KFbxBlockField {
   const char* mName;
   uint32_t mNameLength;
   uint32_t mValueCount;
@@ -43,9 +45,8 @@ struct KFbxPlainField {
   double mDouble;
   const char* mText;
   uint32_t mTextLength;
-  uint32_t mValues;
-  uint32_t mValuesEnd;
   int mNext;
+  uint64_t mPlace;
 };
 
 // A field name and its length in bytes, for FieldFindIndices.
@@ -223,34 +224,31 @@ class KFbx {
   // Leaves the current block for its parent (nothing at the top level).
   virtual void FieldReadBlockEnd() = 0;
   // The fields of the nested block of the selected field, read without
-  // entering the block where a binary file holds them: the block's fields
-  // and, after each field with a block, those of its block (and so on, at
-  // most pDepth blocks deep), at most pCount in all into pFields in file
-  // order; their number. -1, nothing read, when the block is not at hand
-  // that way (no block, a block not read in place), holds more fields or
-  // deeper blocks, or holds a block that would not be entered as sound
-  // (FieldReadBlockBegin then says what is wrong). A reader given the fields
-  // either ends with FieldSkipBlock or enters the block as usual.
-  // FieldReadsInPlace says whether the file reads any block so.
-  virtual int FieldReadPlainBlock(KFbxPlainField* /*pFields*/, int /*pCount*/, int /*pDepth*/) {
+  // entering the block where the file reads blocks so (binary files): the
+  // block's fields and, after each field with a block, those of its block
+  // (and so on, at most pDepth blocks deep), at most pCount in all into
+  // pFields in file order; their number. -1, nothing read, when the block is
+  // not read that way (no block, an ASCII file, a block not read in place),
+  // holds more fields or deeper blocks, or holds a block that would not be
+  // entered as sound (FieldReadBlockBegin then says what is wrong). A reader
+  // given the fields either ends with FieldEndBlockFields or enters the
+  // block as usual.
+  virtual int FieldReadBlockFields(KFbxBlockField* /*pFields*/, int /*pCount*/, int /*pDepth*/) {
     return -1;
   }
-  // False when FieldReadPlainBlock reads no block at all (an ASCII file):
-  // a reader need not ask it for each block.
-  virtual bool FieldReadsInPlace() { return false; }
-  // The values of pField, a field of the last FieldReadPlainBlock, from the
-  // value at pAt (pField.mValues to begin with; moved past those read): at
-  // most pCount into pValues as FieldReadBinaryValues gives them; their
-  // number (0 past the last). Only while the level current at that call is
-  // the current one.
-  virtual int FieldReadPlainValues(const KFbxPlainField& /*pField*/, uint32_t& /*pAt*/,
-                                   KFbxBinaryValue* /*pValues*/, int /*pCount*/) {
+  // The values of pField, a field of the last FieldReadBlockFields, from
+  // where pField.mPlace says (its first value to begin with; moved past
+  // those read): at most pCount into pValues as FieldReadBinaryValues gives
+  // them; their number (0 past the last). Only while the level current at
+  // that call is the current one.
+  virtual int FieldReadBlockValues(KFbxBlockField& /*pField*/, KFbxBinaryValue* /*pValues*/,
+                                   int /*pCount*/) {
     return 0;
   }
   // Done with the nested block of the selected field read through
-  // FieldReadPlainBlock: what entering and leaving it would have done
+  // FieldReadBlockFields: what entering and leaving it would have done
   // besides reading it. The field stays selected.
-  virtual void FieldSkipBlock() {}
+  virtual void FieldEndBlockFields() {}
 
   // Reading: values of the selected field ---------------------------------
 

@@ -831,33 +831,54 @@ const KFbxTypeHandle& KFbxObject::GetStaticDataType(int pIndex) const {
   return fbxvalues::StaticSlots(mKObject->GetPropertyLayout())[pIndex].mType;
 }
 
-bool KFbxObject::StorePlainStatic(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
-                                  EFbxType pType) {
+// Inline in both stores, the run's and the object's: one chain of checks
+// and one hand-over to the take nodes.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool KFbxObject::StoreStaticInSlot(int pIndex, const void* pSlots, uint32_t pMask,
+                                          uint32_t pFlags, const void* pValue, EFbxType pType) {
   // The slot's state in one look: listed, and no body of its own (whose
   // flags and value would be the body's business).
-  if (pIndex < 0 || pIndex >= StaticCount()) return false;
-  if (mStatic && pIndex < mStatic->mCount &&
-      (mStatic->IsRemoved(pIndex) || mStatic->mBodies[pIndex])) {
+  const StaticState* const lState = mStatic;
+  if (lState && pIndex < lState->mCount &&
+      (lState->IsRemoved(pIndex) || lState->mBodies[pIndex])) {
     return false;
   }
-  const KPropertyLayout* lLayout = mKObject->GetPropertyLayout();
-  const fbxvalues::KFbxStaticSlot& lSlot = fbxvalues::StaticSlots(lLayout)[pIndex];
-  const int32_t lType = lSlot.mType.GetType();
-  if (!lSlot.mPlain || !fbxvalues::TypesAgree(lType, pType)) return false;
-  // Asked as a write asks it: with listeners, every plug is made here.
-  if (mKObject->GetObservedStaticProperty(pIndex)) return false;
+  const fbxvalues::KFbxStaticSlot& lSlot =
+      static_cast<const fbxvalues::KFbxStaticSlot*>(pSlots)[pIndex];
+  KFbxObject_internal* const lCore = mKObject;
+  // A plug of the property, or anything listening, sees the write: it goes
+  // the general way (which makes the plugs a listener needs).
+  if (!lSlot.mPlain || !fbxvalues::TypesAgree(lSlot.mValueType, pType) ||
+      (pMask & lSlot.mUnsteadyFlags) != 0 || lCore->PeekStaticProperty(pIndex) ||
+      lCore->HasValueListeners()) {
+    return false;
+  }
   // The flags must stay the layout's on both layers.
-  const uint32_t lPublicFlags = lLayout->Get(pIndex).mPublicFlags;
-  if (((pFlags ^ lPublicFlags) & pMask) != 0 || (pMask & lSlot.mUnsteadyFlags) != 0) return false;
-  fbxvalues::StorePlainValue(mKObject, pIndex, lSlot, lType, pValue);
+  const uint32_t lPublicFlags = lCore->GetPropertyLayout()->Get(pIndex).mPublicFlags;
+  if (((pFlags ^ lPublicFlags) & pMask) != 0) return false;
+  fbxvalues::StorePlainValue(lCore, pIndex, lSlot, lSlot.mValueType, pValue);
   // The object's own notice of the write would hand nothing on while the
   // write is being made: the property goes to the take nodes once, here,
   // when they may bind it (the flags are the layout's).
-  if (lPublicFlags & eFbxPropertyAnimatable) {
-    KFbxProperty lProperty(this, pIndex);
-    ForwardPropertyToTakeNodes(lProperty);
-  }
+  if (lPublicFlags & eFbxPropertyAnimatable) ForwardStaticToTakeNodes(pIndex);
   return true;
+}
+
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void KFbxObject::ForwardStaticToTakeNodes(int pIndex) {
+  KFbxProperty lProperty(this, pIndex);
+  ForwardPropertyToTakeNodes(lProperty);
+}
+
+bool KFbxObject::StoreStaticDirect(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
+                                   EFbxType pType) {
+  if (pIndex < 0 || pIndex >= StaticCount()) return false;
+  return StoreStaticInSlot(pIndex, fbxvalues::StaticSlots(mKObject->GetPropertyLayout()), pMask,
+                           pFlags, pValue, pType);
 }
 
 KFbxTypeHandle KFbxObject::GetPropertyDataTypeAt(int pIndex) const {
@@ -880,11 +901,11 @@ bool KFbxObject::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
                                     const void* pValue, EFbxType pType) {
   if (pValue && pIndex >= 0) {
     // While none is removed, the list index of a static property is its
-    // layout index (StorePlainStatic refuses an index past the statics).
+    // layout index (StoreStaticDirect refuses an index past the statics).
     const int lSlot = !mStatic || mStatic->mRemovedCount == 0 ? pIndex
                       : pIndex < StaticListCount()             ? StaticIndexAt(pIndex)
                                                                : -1;
-    if (lSlot >= 0 && StorePlainStatic(lSlot, pMask, pFlags, pValue, pType)) return true;
+    if (lSlot >= 0 && StoreStaticDirect(lSlot, pMask, pFlags, pValue, pType)) return true;
   }
   // What SetFlagsAndValue does once the direct store is ruled out (a
   // property made at run time never has one).
@@ -902,26 +923,14 @@ KFbxObject::StaticValueRun::StaticValueRun(KFbxObject& pObject) : mObject(pObjec
 
 bool KFbxObject::StaticValueRun::SetFlagsAndValueAt(int pIndex, uint32_t pMask, uint32_t pFlags,
                                                     const void* pValue, EFbxType pType) {
-  // StorePlainStatic's checks, none of which changes anything, with the
-  // slots of the run (what a slot holds is its layout's and never changes):
-  // while none is removed, the list index of a static property is its
-  // layout index. mStaticCount is 0 without slots.
+  // The object's store with the slots of the run (what a slot holds is its
+  // layout's and never changes): while none is removed, the list index of
+  // a static property is its layout index. mStaticCount is 0 without slots.
   const StaticState* const lState = mObject.mStatic;
   if (pValue && static_cast<uint32_t>(pIndex) < static_cast<uint32_t>(mStaticCount) &&
-      (!lState || (lState->mRemovedCount == 0 &&
-                   (pIndex >= lState->mCount || !lState->mBodies[pIndex])))) {
-    const fbxvalues::KFbxStaticSlot& lSlot = static_cast<const fbxvalues::KFbxStaticSlot*>(mSlots)[pIndex];
-    KFbxObject_internal* const lCore = mObject.mKObject;
-    if (lSlot.mPlain && fbxvalues::TypesAgree(lSlot.mValueType, pType) &&
-        (pMask & lSlot.mUnsteadyFlags) == 0 && !lCore->PeekStaticProperty(pIndex) &&
-        !lCore->HasValueListeners()) {
-      const uint32_t lPublicFlags = lCore->GetPropertyLayout()->Get(pIndex).mPublicFlags;
-      if (((pFlags ^ lPublicFlags) & pMask) == 0) {
-        fbxvalues::StorePlainValue(lCore, pIndex, lSlot, lSlot.mValueType, pValue);
-        if (lPublicFlags & eFbxPropertyAnimatable) ForwardStatic(pIndex);
-        return true;
-      }
-    }
+      (!lState || lState->mRemovedCount == 0) &&
+      mObject.StoreStaticInSlot(pIndex, mSlots, pMask, pFlags, pValue, pType)) {
+    return true;
   }
   return SetFlagsAndValueAnyWay(pIndex, pMask, pFlags, pValue, pType);
 }
@@ -932,14 +941,6 @@ __attribute__((noinline))
 bool KFbxObject::StaticValueRun::SetFlagsAndValueAnyWay(int pIndex, uint32_t pMask, uint32_t pFlags,
                                                         const void* pValue, EFbxType pType) {
   return mObject.SetFlagsAndValueAt(pIndex, pMask, pFlags, pValue, pType);
-}
-
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-void KFbxObject::StaticValueRun::ForwardStatic(int pIndex) {
-  KFbxProperty lProperty(&mObject, pIndex);
-  mObject.ForwardPropertyToTakeNodes(lProperty);
 }
 
 KFbxTypeHandle KFbxObject::StaticValueRun::GetDataTypeAt(int pIndex) const {

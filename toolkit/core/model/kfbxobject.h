@@ -300,12 +300,10 @@ class KFbxObject : public KFbxPlug {
     int32_t GetValueTypeAt(int pIndex) const;
 
    private:
-    // The rare ways of a store, out of line so that the store into the
-    // block keeps to a few registers: the object's own SetFlagsAndValueAt,
-    // and the handing of static property pIndex to the take nodes.
+    // The rare way of a store, out of line so that the store into the
+    // block keeps to a few registers: the object's own SetFlagsAndValueAt.
     bool SetFlagsAndValueAnyWay(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
                                 EFbxType pType);
-    void ForwardStatic(int pIndex);
 
     KFbxObject& mObject;
     // The object's static slots (see fbxvalues::StaticSlots); null when the
@@ -382,8 +380,15 @@ class KFbxObject : public KFbxPlug {
   // body, no plug or listener sees the write and no hook runs. Then
   // the value is stored, the take nodes are handed the property as a Set
   // hands it, and the answer is true; false (nothing done) otherwise.
-  bool StorePlainStatic(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
-                        EFbxType pType);
+  bool StoreStaticDirect(int pIndex, uint32_t pMask, uint32_t pFlags, const void* pValue,
+                         EFbxType pType);
+  // StoreStaticDirect for an index inside the layout, whose slots
+  // (fbxvalues::StaticSlots) are pSlots: the one store both it and
+  // StaticValueRun make.
+  bool StoreStaticInSlot(int pIndex, const void* pSlots, uint32_t pMask, uint32_t pFlags,
+                         const void* pValue, EFbxType pType);
+  // Hands static property pIndex to the take nodes, as a Set of it does.
+  void ForwardStaticToTakeNodes(int pIndex);
   // A static property's value changed (see KFbxObject_internal).
   void OnStaticValueWritten(int pIndex);
   // Takes static property pIndex out of the public list.

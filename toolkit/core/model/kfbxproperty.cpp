@@ -543,7 +543,7 @@ void KFbxProperty::ModifyFlags(uint32_t pMask, uint32_t pValues) {
 
 bool KFbxProperty::SetFlagsAndValue(uint32_t pMask, uint32_t pValues, const void* pValue,
                                     EFbxType pType) {
-  if (mObject && pValue && mObject->StorePlainStatic(mIndex, pMask, pValues, pValue, pType)) {
+  if (mObject && pValue && mObject->StoreStaticDirect(mIndex, pMask, pValues, pValue, pType)) {
     return true;
   }
   ModifyFlags(pMask, pValues);

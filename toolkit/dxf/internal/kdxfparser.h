@@ -35,6 +35,8 @@ class KDxfCursor {
   // The bytes of the text after the cursor.
   size_t Left() const { return mText.size() - mPosition; }
   void Seek(size_t pPosition) { mPosition = pPosition < mText.size() ? pPosition : mText.size(); }
+  // The end of the text, which every value lies in.
+  const char* End() const { return mText.data() + mText.size(); }
 
  private:
   std::string_view mText;
@@ -139,6 +141,10 @@ class KFbxReaderDxf::Parser {
   // from the table).
   int ResolveColor(int pColor, std::string_view pLayer) const;
   int LayerColor(std::string_view pLayer) const;
+  // The number of the value pValue as ScanInt, respectively ScanDouble,
+  // reads it; pOut unchanged when there is none.
+  void ScanIntValue(std::string_view pValue, int& pOut) const;
+  void ScanDoubleValue(std::string_view pValue, double& pOut) const;
   // The position just after the name group of block pName; 0 when the
   // drawing has no such block.
   size_t FindBlock(std::string_view pName);

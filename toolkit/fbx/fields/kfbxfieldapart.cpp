@@ -11,6 +11,7 @@
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/internal/kfbxfieldsection.h"
+#include "fbx/internal/kfbxrecordcursor.h"
 
 namespace zevude_2006_11_1 {
 
@@ -46,40 +47,41 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
     lPartEnd = pAt + lSize;
     return lPart.data();
   };
-  // The checks of ParseBinary on the header chain, in its order; a record
-  // it would refuse ends the listing, and the view's parse says why.
+  // The header check of ParseBinary on the header chain; a record it would
+  // refuse ends the listing, and the view's parse says why.
   uint32_t lPosition = pStart;
-  uint32_t lPrevious = 0;
+  KFbxRecord lRecord;
   for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) return false;
+    // (Null when there is no room for a header before the section's end.)
     const unsigned char* lHeader = lBytes(lPosition, kFbxRecordHeaderSize);
     if (!lHeader) return false;
-    const uint32_t lEndOffset = KFbxReadU32(lHeader, mSwap);
-    const uint32_t lListLength = KFbxReadU32(lHeader + 8, mSwap);
-    const uint32_t lNameLength = lHeader[12];
-    // A null record that does not close a record's block: refused by the
-    // view's parse, which says why.
-    if (lEndOffset == 0 && (!pBlock || pEnd - lPosition == kFbxRecordHeaderSize)) break;
-    if (lEndOffset == 0) return false;
-    if (lEndOffset <= lPrevious || lEndOffset <= lPosition || lEndOffset > pEnd) return false;
-    const uint64_t lValuesEnd = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength + lListLength;
-    if (lValuesEnd > lEndOffset || lValuesEnd - lPosition > kListedRecordMost) return false;
-    const uint32_t lRecordBytes = static_cast<uint32_t>(lValuesEnd - lPosition);
-    const unsigned char* lRecord = lBytes(lPosition, lRecordBytes);
-    if (!lRecord) return false;
+    const KFbxRecordStep lStep =
+        KFbxRecordCursor::ReadHeader(lHeader, lPosition, pEnd, mSwap, lRecord);
+    // The null record that closes the list; one that stands before the end
+    // of a record's block is refused by the view's parse.
+    if (lStep == KFbxRecordStep::eClosed || (lStep == KFbxRecordStep::eNullTooEarly && !pBlock)) {
+      break;
+    }
+    if (lStep != KFbxRecordStep::eRecord || lRecord.mValuesEnd - lPosition > kListedRecordMost) {
+      return false;
+    }
+    const uint32_t lValuesEnd = lRecord.mValuesEnd;
+    const uint32_t lEndOffset = lRecord.mEnd;
+    const uint32_t lRecordBytes = lValuesEnd - lPosition;
+    const unsigned char* lHeadAndValues = lBytes(lPosition, lRecordBytes);
+    if (!lHeadAndValues) return false;
     // The record as it is, its end offset the listing's, its block (when it
     // has one) in its place the file's range of the block.
     const bool lBlock = lValuesEnd < lEndOffset;
     const size_t lAt = lListing.size();
-    lListing.insert(lListing.end(), lRecord, lRecord + lRecordBytes);
+    lListing.insert(lListing.end(), lHeadAndValues, lHeadAndValues + lRecordBytes);
     if (lBlock) {
-      const uint32_t lRange[2] = {static_cast<uint32_t>(lValuesEnd), lEndOffset};
+      const uint32_t lRange[2] = {lValuesEnd, lEndOffset};
       const unsigned char* const lRangeBytes = reinterpret_cast<const unsigned char*>(lRange);
       lListing.insert(lListing.end(), lRangeBytes, lRangeBytes + sizeof lRange);
     }
     StoreU32(lListing.data() + lAt, static_cast<uint32_t>(lListing.size()), mSwap);
     lPartSize = lEndOffset - lPosition > kListingPart ? kListingHeader : kListingPart;
-    lPrevious = lEndOffset;
     lPosition = lEndOffset;
   }
   lListing.insert(lListing.end(), kFbxRecordHeaderSize, 0);

@@ -19,6 +19,7 @@
 namespace zevude_2006_11_1 {
 
 class KFbxFieldSection;
+class KFbxRecordCursor;
 class KFbxAsciiBlockIndex;
 class KSortedStringMap;
 struct KFbxFileHeaderInfo;
@@ -150,28 +151,30 @@ class KFbxFieldFile : public KFbx {
   // the block is entered again). Texts and raw values read in the block
   // (FieldReadText, FieldReadRaw) are not to be used past its end.
   void FieldReadBlockEnd() override;
-  // The nested block of the selected binary instance where its bytes lie,
-  // for a reader that walks the block's records itself in place of entering
-  // it: the file's range of the block through pStart and pEnd, read at the
-  // pointer given plus the offset (up to pEnd), and whether its numbers are
-  // byte-reversed. Null when there is no such instance or its bytes are not
-  // in hand as one run (an ASCII file, a block of a level listed apart or of
-  // the top level of a lean read). The walker checks the records itself; it
-  // may still enter the block (FieldReadBlockBegin and FieldReadBlockEnd),
-  // else it ends the walk with FieldSkippedBlockEnd.
-  const unsigned char* FieldReadBlockBytes(uint32_t& pStart, uint32_t& pEnd, bool& pSwap);
-  // The end of a block walked in place (see FieldReadBlockBytes): what
+  // The one question a reader that reads a nested block where it lies
+  // asks: the nested block of the selected binary instance as a cursor over
+  // its records (pBlock), when the file reads it in place. False when there
+  // is no such instance, the file reads no block in place (an ASCII file,
+  // SetReadInPlace(false)) or the block's bytes are not in hand as one run
+  // (a block of a level listed apart or of the top level of a lean read).
+  // The reader checks the records through the cursor; it may still enter
+  // the block (FieldReadBlockBegin and FieldReadBlockEnd), else it ends the
+  // read with FieldEndBlockInPlace(pBlock).
+  bool FieldReadBlockInPlace(KFbxRecordCursor& pBlock);
+  // The end of a block read in place (see FieldReadBlockInPlace): what
   // FieldReadBlockEnd would do of the mapped file's pages and of the read's
   // progress had the block been entered.
-  void FieldSkippedBlockEnd(uint32_t pStart, uint32_t pEnd);
-  // Through FieldReadBlockBytes: its block's records checked as a level of
-  // it would parse them.
-  int FieldReadPlainBlock(KFbxPlainField* pFields, int pCount, int pDepth) override;
-  // Binary files only.
-  bool FieldReadsInPlace() override { return mBinary; }
-  int FieldReadPlainValues(const KFbxPlainField& pField, uint32_t& pAt, KFbxBinaryValue* pValues,
-                           int pCount) override;
-  void FieldSkipBlock() override;
+  void FieldEndBlockInPlace(const KFbxRecordCursor& pBlock);
+  // Whether blocks are read in place where they can be (on by default);
+  // off, every block is entered as a level, as in ASCII files: the general
+  // reading the readers in place are checked against. Reset keeps it.
+  void SetReadInPlace(bool pReadInPlace) { mReadInPlace = pReadInPlace; }
+  bool IsReadInPlace() const { return mReadInPlace; }
+  // Through FieldReadBlockInPlace: its block's records checked as a level
+  // of it would parse them.
+  int FieldReadBlockFields(KFbxBlockField* pFields, int pCount, int pDepth) override;
+  int FieldReadBlockValues(KFbxBlockField& pField, KFbxBinaryValue* pValues, int pCount) override;
+  void FieldEndBlockFields() override;
 
   int FieldReadGetCount() override;
   int FieldReadGetRemain() override;
@@ -406,6 +409,10 @@ class KFbxFieldFile : public KFbx {
   // The system's error number of the last create whose file did not open; 0
   // when none.
   int GetCreateError() const { return mCreateError; }
+  // The system's error number of the failed transfer that set error 11
+  // ("no space left", whatever the system said: a full disk, a refusal, a
+  // fault of the device); 0 when none, or when the system named none.
+  int GetWriteError() const { return mWriteError; }
   // As ProjectCreate, on the memory buffer pBuffer of pSize bytes
   // (allocated with KMalloc; the file grows it with KRealloc, ProjectClose
   // hands it back). No names, nothing on disk.
@@ -815,6 +822,8 @@ class KFbxFieldFile : public KFbx {
   bool mSwap;
   bool mEnciphered;
   bool mWriting;
+  // SetReadInPlace: a setting of the object, kept by Reset.
+  bool mReadInPlace = true;
   KString mFolder;
 
   std::vector<long> mSectionStarts;
@@ -910,6 +919,7 @@ class KFbxFieldFile : public KFbx {
   bool mProject;           // opened or created by a project operation
   int mCreateError = 0;    // the system's error of the last failed create
   int mOpenError = 0;      // the system's error of the last failed open for reading
+  int mWriteError = 0;     // the system's error of the failed transfer (GetWriteError)
   // Every media path embedded or extracted during this use of the file; the
   // value is 1 + the index in mMediaTargets of where the media lies on disk.
   std::unique_ptr<KSortedStringMap> mEmbeddedFiles;

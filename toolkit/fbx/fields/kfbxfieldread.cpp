@@ -202,56 +202,111 @@ void KFbxFieldFile::FieldReadBlockEnd() {
   SetLevelCount(mLevelCount - 1);
 }
 
-const unsigned char* KFbxFieldFile::FieldReadBlockBytes(uint32_t& pStart, uint32_t& pEnd,
-                                                        bool& pSwap) {
+bool KFbxFieldFile::FieldReadBlockInPlace(KFbxRecordCursor& pBlock) {
   using Source = KFbxFieldSection::Source;
   KFbxFieldSection* lLevel = CurrentLevel();
   const KFbxFieldInstance* lInstance = lLevel ? lLevel->Selected() : nullptr;
   // A block of the top level or of a listed level is read apart (BuildLevel).
-  if (!lInstance || lInstance->mBlockStart == 0 || !mBinary || !lLevel->mBinary ||
+  if (!lInstance || lInstance->mBlockStart == 0 || !mBinary || !mReadInPlace || !lLevel->mBinary ||
       mLevelCount < 2 || lLevel->mSource == Source::eListing) {
-    return nullptr;
+    return false;
   }
   if (lInstance->mBlockEnd <= lInstance->mBlockStart || lInstance->mBlockEnd > lLevel->mSize) {
-    return nullptr;
+    return false;
   }
-  pStart = lInstance->mBlockStart;
-  pEnd = lInstance->mBlockEnd;
-  pSwap = lLevel->mSwap;
-  return lLevel->mData;
+  pBlock = KFbxRecordCursor(lLevel->mData, lInstance->mBlockStart, lInstance->mBlockEnd,
+                            lLevel->mSwap);
+  return true;
 }
 
-void KFbxFieldFile::FieldSkippedBlockEnd(uint32_t pStart, uint32_t pEnd) {
+void KFbxFieldFile::FieldEndBlockInPlace(const KFbxRecordCursor& pBlock) {
   const KFbxFieldSection* lLevel = CurrentLevel();
-  if (!lLevel || pEnd <= pStart) return;
+  const uint32_t lStart = pBlock.Start();
+  const uint32_t lEnd = pBlock.End();
+  if (!lLevel || lEnd <= lStart) return;
   // The block's level would have been read in place in the file, or in the
   // window its parent is in (see BuildLevel), at the depth below this one.
   const int lDepth = mLevelCount + 1;
   if (lLevel->mSource == KFbxFieldSection::Source::eFile) {
-    if (mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);
-    DiscardBlock(pStart, pEnd, lDepth == 2 && pEnd - pStart >= kDiscardSection);
+    if (mLeanRead && lEnd - lStart >= kDiscardBatch) mReadView.Discard(lStart, lEnd);
+    DiscardBlock(lStart, lEnd, lDepth == 2 && lEnd - lStart >= kDiscardSection);
   }
-  if (lDepth <= 3) ReportProgress(pEnd);
+  if (lDepth <= 3) ReportProgress(lEnd);
 }
 
-int KFbxFieldFile::FieldReadPlainBlock(KFbxPlainField* pFields, int pCount, int pDepth) {
-  uint32_t lStart = 0;
-  uint32_t lEnd = 0;
-  bool lSwap = false;
-  // ASCII files read every block through its level.
-  if (!mBinary || !pFields) return -1;
-  const unsigned char* const lData = FieldReadBlockBytes(lStart, lEnd, lSwap);
-  return lData ? KFbxReadPlainRecords(lData, lStart, lEnd, lSwap, pFields, pCount, pDepth) : -1;
+namespace {
+
+// The place of a field's values for FieldReadBlockValues: where the next
+// one lies and where the list ends.
+uint64_t PlaceOf(uint32_t pAt, uint32_t pEnd) { return uint64_t{pAt} | uint64_t{pEnd} << 32; }
+
+// The records of the block of pBlock as KFbx::FieldReadBlockFields gives
+// them, from pFields[pAt] on, those of nested blocks up to pDepth deep (at
+// most pCount in all): the new count; -1 when there are more or deeper
+// ones, or when the records of a block are not all sound as ParseBinary
+// checks a block's records.
+int ListBlockFields(KFbxRecordCursor pBlock, KFbxBlockField* pFields, int pAt, int pCount,
+                    int pDepth) {
+  int lCount = pAt;
+  KFbxRecord lRecord;
+  for (;;) {
+    const KFbxRecordStep lStep = pBlock.Next(lRecord);
+    if (lStep == KFbxRecordStep::eClosed) return lCount;
+    if (lStep != KFbxRecordStep::eRecord || lCount == pCount || !pBlock.ValuesFit(lRecord)) {
+      return -1;
+    }
+    const int lIndex = lCount++;
+    KFbxBlockField& lField = pFields[lIndex];
+    lField.mName = reinterpret_cast<const char*>(lRecord.mName);
+    lField.mNameLength = lRecord.mNameLength;
+    lField.mValueCount = lRecord.mValueCount;
+    lField.mType = 0;
+    lField.mBlock = lRecord.HasBlock();
+    lField.mInt = 0;
+    lField.mDouble = 0.0;
+    lField.mText = nullptr;
+    lField.mTextLength = 0;
+    lField.mPlace = PlaceOf(lRecord.mValues, lRecord.mValuesEnd);
+    if (lRecord.mValueCount > 0) {
+      const unsigned char* const lValue = pBlock.At(lRecord.mValues);
+      lField.mType = static_cast<char>(lValue[0]);
+      switch (lValue[0]) {
+        case 'I': lField.mInt = pBlock.Int(lValue + 1); break;
+        case 'D': lField.mDouble = pBlock.Double(lValue + 1); break;
+        case 'F': lField.mDouble = pBlock.Float(lValue + 1); break;
+        case 'S':
+          lField.mText = reinterpret_cast<const char*>(lValue + 5);
+          lField.mTextLength = pBlock.U32(lValue + 1);
+          break;
+        default: break;
+      }
+    }
+    if (lField.mBlock) {
+      // A nested block, checked as a level of it would be.
+      if (pDepth <= 0) return -1;
+      lCount = ListBlockFields(pBlock.Block(lRecord), pFields, lCount, pCount, pDepth - 1);
+      if (lCount < 0) return -1;
+    }
+    pFields[lIndex].mNext = lCount;
+  }
 }
 
-int KFbxFieldFile::FieldReadPlainValues(const KFbxPlainField& pField, uint32_t& pAt,
-                                        KFbxBinaryValue* pValues, int pCount) {
+}  // namespace
+
+int KFbxFieldFile::FieldReadBlockFields(KFbxBlockField* pFields, int pCount, int pDepth) {
+  KFbxRecordCursor lBlock;
+  if (!pFields || !FieldReadBlockInPlace(lBlock)) return -1;
+  return ListBlockFields(lBlock, pFields, 0, pCount, pDepth);
+}
+
+int KFbxFieldFile::FieldReadBlockValues(KFbxBlockField& pField, KFbxBinaryValue* pValues,
+                                        int pCount) {
   const KFbxFieldSection* lLevel = CurrentLevel();
-  if (!lLevel || !lLevel->mBinary || !pValues || pField.mValuesEnd > lLevel->mSize) return 0;
+  const uint32_t lEnd = static_cast<uint32_t>(pField.mPlace >> 32);
+  if (!lLevel || !lLevel->mBinary || !pValues || lEnd > lLevel->mSize) return 0;
   const unsigned char* const d = lLevel->mData;
   const bool lSwap = lLevel->mSwap;
-  const uint32_t lEnd = pField.mValuesEnd;
-  uint32_t lAt = pAt;
+  uint32_t lAt = static_cast<uint32_t>(pField.mPlace);
   int lRead = 0;
   // Each value lies inside the field's list (the walk that listed the field
   // checked them all; a place given otherwise reads nothing past it).
@@ -269,15 +324,13 @@ int KFbxFieldFile::FieldReadPlainValues(const KFbxPlainField& pField, uint32_t& 
       break;
     }
   }
-  pAt = lAt;
+  pField.mPlace = PlaceOf(lAt, lEnd);
   return lRead;
 }
 
-void KFbxFieldFile::FieldSkipBlock() {
-  uint32_t lStart = 0;
-  uint32_t lEnd = 0;
-  bool lSwap = false;
-  if (FieldReadBlockBytes(lStart, lEnd, lSwap)) FieldSkippedBlockEnd(lStart, lEnd);
+void KFbxFieldFile::FieldEndBlockFields() {
+  KFbxRecordCursor lBlock;
+  if (FieldReadBlockInPlace(lBlock)) FieldEndBlockInPlace(lBlock);
 }
 
 // Values -----------------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ void KFbxFieldFile::FlushWrites() {
 void KFbxFieldFile::SetWriteError(int pSystemError) {
   // The first failure tells why; later ones follow from it.
   if (mError.GetLastErrorID() == eNoSpaceLeft) return;
+  mWriteError = pSystemError;
   if (pSystemError == 0) {
     mError.SetLastErrorID(eNoSpaceLeft);
     return;

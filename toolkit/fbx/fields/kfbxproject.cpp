@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "io/files/kcompanionnames.h"
 #include "io/files/kstagedfiles.h"
 #include "io/files/kfbxfileheaderinfo.h"
+#include "os/widetext.h"
 
 namespace zevude_2006_11_1 {
 
@@ -184,10 +186,13 @@ bool KFbxFieldFile::ReadEncryptionKeyBlock(long pPosition, unsigned char pKey[16
 // Opening ------------------------------------------------------------------------------------
 
 bool KFbxFieldFile::OpenBaseFileForReading(const char* pPath) {
-  // Read-only, always: opening a file never changes it.
-  errno = 0;
-  if (!mBaseFile->Open(pPath, 0, false)) {
-    mOpenError = errno;
+  // Read-only, always: opening a file never changes it. Only a regular
+  // file, never waited on: a FIFO named as the file or as its project file
+  // is refused rather than waited on for ever.
+  FILE* lStream = OpenFileForReading(os::NativePath(pPath).c_str(), mOpenError);
+  if (!lStream) return false;
+  if (!mBaseFile->OpenStream(lStream, pPath, true)) {
+    mOpenError = EIO;
     return false;
   }
   mOpenMode = 0;
@@ -197,7 +202,7 @@ bool KFbxFieldFile::OpenBaseFileForReading(const char* pPath) {
 void KFbxFieldFile::SetOpenError() {
   // The reason alone: the caller names the file.
   KString lText("Unable to open file");
-  if (mOpenError != 0) lText = WithSystemReason(lText.Buffer(), mOpenError);
+  if (mOpenError != 0) lText = WithFileReason(lText.Buffer(), mOpenError);
   mError.SetLastError(eFileNotOpened, lText.Buffer());
 }
 
@@ -324,6 +329,23 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     return true;
   };
   if (mBinary && FirstRecordNotOne()) return false;
+  // A text file holds no NUL byte: one among its first bytes (a right
+  // header followed by zeros) refuses the file before it is taken into
+  // memory, whatever its size.
+  const auto TextStartHoldsNul = [&]() {
+    unsigned char lStart[4096];
+    const bool lSeek = mCurrentFile->SetPosition(0) == 0;
+    const size_t lGot = lSeek ? mCurrentFile->Read(lStart, sizeof(lStart)) : 0;
+    mCurrentFile->ClearError();
+    mCurrentFile->SetPosition(lPosition);
+    const void* lNul = lGot > 0 ? std::memchr(lStart, 0, lGot) : nullptr;
+    if (!lNul) return false;
+    KString lText("File is corrupted: a text file holds no NUL byte, and this one holds one at offset ");
+    lText += static_cast<int>(static_cast<const unsigned char*>(lNul) - lStart);
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
+    return true;
+  };
+  if (!mBinary && TextStartHoldsNul()) return false;
   if (!LoadReadBuffer()) return false;
   if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
   mVersion2000 = mVersion > 1999;
@@ -491,6 +513,7 @@ void KFbxFieldFile::ProjectReset() {
   mExtractionNotes.clear();
   mEmbeddedFiles->Clear();
   mMediaTargets.clear();
+  mWriteError = 0;
 }
 
 }  // namespace zevude_2006_11_1

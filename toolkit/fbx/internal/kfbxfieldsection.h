@@ -14,11 +14,11 @@
 #include "core/base/kbyteorder.h"
 #include "core/base/ktime.h"
 #include "core/model/kfbxfieldinterface.h"
+#include "fbx/internal/kfbxrecordcursor.h"
 
 namespace zevude_2006_11_1 {
 
 class KFbxFieldSection;
-struct KFbxPlainField;
 
 // The blocks of an ASCII file: for every "{" that opens a block (outside
 // quoted texts and comment lines), the position after it and the position
@@ -383,6 +383,9 @@ class KFbxFieldSection {
                       uint32_t pCount);
   // Records the failure (see GetFailure) of the record at pRecord; false.
   bool Fail(uint32_t pRecord, uint32_t pOffset, const char* pReason, int64_t pNumber = -1);
+  // Fail for what KFbxRecordCursor::Next found wrong at pPosition of a list
+  // ending at pEnd (pStep neither a record nor the closing null record).
+  bool FailRecord(KFbxRecordStep pStep, uint32_t pPosition, uint32_t pEnd);
   void AddAsciiValue(uint32_t pOffset, uint32_t pLength);
   // ASCII: the values from pStart, right after the name of the last
   // instance, as far as they are number tokens and quoted texts between
@@ -547,32 +550,6 @@ inline bool KFbxFieldSection::IsShapeName(const Shape& pShape, const ShapeName& 
   return lHead == pExpected.mHead && IsShapeTail(pShape, pExpected, pName);
 }
 
-// Whether the records of the binary block [pStart, pEnd) of pData (numbers
-// byte-reversed when pSwap is set) are all sound as ParseBinary checks a
-// block's records (so a level of the block would parse), and all alike as a
-// reader walking them in place wants them: each named by the pNameLength
-// bytes at pName (exactly), with no nested block and at least pValues
-// values. Their count through pCount. False when any record is otherwise
-// (the block is then to be read through a level, which says what is
-// wrong). The values of each record fill its list, one after the other,
-// none past it; the bytes of the null record follow the last one.
-bool KFbxCheckPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                           const char* pName, uint32_t pNameLength, uint32_t pValues,
-                           uint32_t& pCount);
-
-// The records of the binary block [pStart, pEnd) of pData (numbers
-// byte-reversed when pSwap is set) as KFbx::FieldReadPlainBlock gives them,
-// those of nested blocks up to pDepth deep: at most pCount into pFields,
-// their number (mValues offsets into pData); -1 when there are more or
-// deeper ones, or when the records of a block are not all sound as
-// ParseBinary checks a block's records.
-int KFbxReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                         KFbxPlainField* pFields, int pCount, int pDepth);
-
-// Reads an unsigned 32-bit number at pData, byte-reversed when pSwap is set
-// (LoadU32 under the name the record code has always used).
-inline uint32_t KFbxReadU32(const unsigned char* pData, bool pSwap) { return LoadU32(pData, pSwap); }
-
 // Inline: a property entry reads three texts. A binary text of up to 32
 // bytes none of which is zero (a plain name, type or flags, not an object
 // name in two parts) is looked through in one or two steps where it lies;
@@ -645,26 +622,6 @@ inline bool KFbxFieldInstance::SkipBinaryText(const KFbxFieldSection& pLevel) {
   ++mValueCursor;
   return true;
 }
-
-// The payload size of each binary value letter: 1, 4 or 8 bytes for a
-// fixed-size one, 0 for 'S' and 'R' (a length follows), -1 for an unknown
-// letter; one table look-up per value.
-struct KFbxValueSizes {
-  signed char mOf[256];
-  constexpr KFbxValueSizes() : mOf() {
-    for (signed char& lSize : mOf) lSize = -1;
-    mOf[static_cast<unsigned char>('C')] = 1;
-    mOf[static_cast<unsigned char>('I')] = 4;
-    mOf[static_cast<unsigned char>('F')] = 4;
-    mOf[static_cast<unsigned char>('L')] = 8;
-    mOf[static_cast<unsigned char>('D')] = 8;
-    mOf[static_cast<unsigned char>('S')] = 0;
-    mOf[static_cast<unsigned char>('R')] = 0;
-  }
-};
-inline constexpr KFbxValueSizes kFbxValueSizes;
-
-inline int KFbxValueSize(unsigned char pLetter) { return kFbxValueSizes.mOf[pLetter]; }
 
 }  // namespace zevude_2006_11_1
 

@@ -28,8 +28,14 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// "Out of disk space", with the system's text of a failed transfer of pFile.
+// Why a transfer of pFile failed: "Out of disk space", with the system's
+// text, when the disk was full; another failure of the system in its own
+// words (WriteFailureText).
 KString DiskSpaceText(KFbx& pFile) {
+  const KFbxFieldFile* lFieldFile = dynamic_cast<const KFbxFieldFile*>(&pFile);
+  if (lFieldFile && lFieldFile->GetWriteError() != 0) {
+    return WriteFailureText(lFieldFile->GetWriteError());
+  }
   KString lText("Out of disk space");
   if (pFile.GetLastErrorID() == KFbxFieldFile::eNoSpaceLeft) {
     lText += ": ";

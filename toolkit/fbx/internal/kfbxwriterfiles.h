@@ -41,8 +41,9 @@ KFbxCompanionFiles FbxWriterCompanionFiles(const char* pFile);
 // Finishes and closes pFbx, which is destroyed in every case and set null.
 // Without one: error 1 "File not opened", false. A failed close (its last
 // bytes not written, or an error the write left): false, and unless pError
-// holds an error already, error 3 "Out of disk space" with the system's
-// reason for a failed transfer, else error 1 for the field file's error 3,
+// holds an error already, error 3 with the reason of a failed transfer
+// (WriteFailureText: "Out of disk space" for a full disk, else the
+// system's own words), else error 1 for the field file's error 3,
 // else 5, with its text in pMessage.
 bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage);
 
@@ -56,8 +57,9 @@ bool GetWriterOption(const KFbxStreamOptions* pOptions, const char* pKey);
 KString GetWriterOptionText(const KFbxStreamOptions* pOptions, const char* pKey);
 
 // The check after a section: while pResult holds, a field-file error of
-// pFile (an id of 0 or more) sets writer error 3 "Out of disk space" in
-// pError (followed by the system's reason for a failed transfer) and clears
+// pFile (an id of 0 or more) sets writer error 3 in pError ("Out of disk
+// space", or for a failed transfer its reason as CloseWriterFile gives it)
+// and clears
 // pResult. A pResult already false is left as it is, and
 // so is pError. Returns pResult.
 bool CheckWriterSection(KFbx& pFile, KErrorState& pError, bool& pResult);

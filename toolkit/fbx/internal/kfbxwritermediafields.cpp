@@ -1,7 +1,5 @@
 #include "fbx/internal/kfbxwritermediafields.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "core/base/kerror.h"
@@ -69,30 +67,23 @@ bool WriteMediumFileFields(KFbx& pFile, const KString& pFileName, const KString&
 
 void ReportEmbeddingFailure(KErrorState& pError, const KString& pFileName) {
   // Why the bytes could not be stored: mostly a media file that is not
-  // there.
-  errno = 0;
-  FILE* lFile = std::fopen(pFileName.Buffer(), "rb");
-  const int lSystemError = lFile ? 0 : errno;
-  if (lFile) std::fclose(lFile);
+  // there, or not a regular file (told without opening it).
+  const int lSystemError = FileReadError(pFileName.Buffer());
   KString lText("Unable to embed the media file \"");
   lText += pFileName;
   lText += "\"";
   pError.SetLastError(KFbxWriter::eEmbeddedOutOfSpace,
-                      WithSystemReason(lText.Buffer(), lSystemError).Buffer());
+                      WithFileReason(lText.Buffer(), lSystemError).Buffer());
 }
 
 bool WarnMediumNotEmbedded(KFbxWriter& pWriter, const KString& pFileName) {
-  errno = 0;
-  FILE* lFile = std::fopen(pFileName.Buffer(), "rb");
-  if (lFile) {
-    std::fclose(lFile);
-    return false;
-  }
-  const int lSystemError = errno ? errno : ENOENT;
+  // Told without opening the file: a FIFO would wait for a writer.
+  const int lSystemError = FileReadError(pFileName.Buffer());
+  if (lSystemError == 0) return false;
   KString lText("media file \"");
   lText += pFileName;
   lText += "\" not embedded";
-  lText = WithSystemReason(lText.Buffer(), lSystemError);
+  lText = WithFileReason(lText.Buffer(), lSystemError);
   // A medium that several objects name is warned about once.
   const KString lLine = KString("Warning: ") + lText + "\n";
   if (!std::strstr(pWriter.GetMessageText().Buffer(), lLine.Buffer())) ReportWriterWarning(pWriter, lText);

@@ -48,15 +48,16 @@ bool WriteMediumFileFields(KFbx& pFile, const KString& pFileName, const KString&
 
 // Writer error 5 (the code of "Out of memory resources for embedding
 // textures") with the text that names the file: "Unable to embed the media
-// file \"pFileName\"", followed by the system's reason when it does not
-// open.
+// file \"pFileName\"", followed by the reason when it is no regular file
+// that opens (FileReadError, which never opens a FIFO or a device).
 void ReportEmbeddingFailure(KErrorState& pError, const KString& pFileName);
 
-// A media file to embed that does not open for reading (missing, not
-// readable) fails no write: the file names it as a write without embedding
-// does, and pWriter warns "media file \"pFileName\" not embedded: " and the
-// system's reason. True when so; false when the file opens (its failure is
-// another, which fails the write).
+// A media file to embed that is no regular file that opens for reading
+// (missing, not readable, a folder, a FIFO or a device, told without
+// opening it) fails no write: the file names it as a write without
+// embedding does, and pWriter warns "media file \"pFileName\" not embedded:
+// " and the reason. True when so; false when the file opens (its failure
+// is another, which fails the write).
 bool WarnMediumNotEmbedded(KFbxWriter& pWriter, const KString& pFileName);
 
 // Warns, through pWriter, about each texture or video file of pScene that a

@@ -32,117 +32,79 @@ T* EmptyAllSame(T* pElement) {
 }
 
 // The two fields of a layer entry's block as a binary file holds them, and
-// the file's range of the block.
+// the block itself.
 struct EntryInPlace {
-  uint32_t mStart;
-  uint32_t mEnd;
+  KFbxRecordCursor mBlock;
   const char* mType;  // mTypeLength bytes, no NUL among them
   size_t mTypeLength;
   int mIndex;
 };
 
-// Reads the block [pStart, pEnd) of pData (numbers byte-reversed when pSwap
-// is set) where it lies when it is exactly a layer entry as written: a
-// "Type" record of one text without a NUL in it, a "TypedIndex" record of
-// one 32-bit integer, no nested blocks, then the null record that closes
-// the block, every offset and length agreeing (a block a level would parse
-// and read alike). False for any other block, damaged or not, which is
-// then read through its level (which says what is wrong).
-bool ReadEntryAt(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                 EntryInPlace& pEntry) {
-  constexpr uint64_t kHeader = kFbxRecordHeaderSize;
-  constexpr uint64_t kTypeName = 4;     // "Type"
-  constexpr uint64_t kIndexName = 10;   // "TypedIndex"
-  constexpr uint64_t kTextHead = 5;     // 'S', the length
-  constexpr uint64_t kIndexValue = 5;   // 'I', the number
-  // "Type": its header, name and the text's letter and length in the block.
-  if (pEnd < pStart || pEnd - pStart < kHeader + kTypeName + kTextHead) return false;
-  const unsigned char* lRecord = pData + pStart;
-  const uint32_t lTypeEnd = KFbxReadU32(lRecord, pSwap);
-  const uint32_t lTextLength = KFbxReadU32(lRecord + kHeader + kTypeName + 1, pSwap);
-  const uint64_t lTypeList = kTextHead + uint64_t(lTextLength);
-  if (KFbxReadU32(lRecord + 4, pSwap) != 1 || KFbxReadU32(lRecord + 8, pSwap) != lTypeList ||
-      lRecord[12] != kTypeName || std::memcmp(lRecord + kHeader, "Type", kTypeName) != 0 ||
-      lRecord[kHeader + kTypeName] != 'S' ||
-      uint64_t(lTypeEnd) != pStart + kHeader + kTypeName + lTypeList) {
+// Reads the block of pEntry.mBlock where it lies when it is exactly a layer
+// entry as written: a "Type" record of one text without a NUL in it, a
+// "TypedIndex" record of one 32-bit integer, no nested blocks, then the
+// null record that closes the block, every offset and length agreeing (a
+// block a level would parse and read alike). False for any other block,
+// damaged or not, which is then read through its level (which says what is
+// wrong).
+bool ReadEntryInPlace(EntryInPlace& pEntry) {
+  KFbxRecordCursor lBlock = pEntry.mBlock;
+  KFbxRecord lType;
+  KFbxRecord lIndex;
+  KFbxRecord lNull;
+  if (lBlock.Next(lType) != KFbxRecordStep::eRecord || lBlock.Next(lIndex) != KFbxRecordStep::eRecord ||
+      lBlock.Next(lNull) != KFbxRecordStep::eClosed || lType.HasBlock() || lIndex.HasBlock() ||
+      !lType.IsNamed("Type", 4) || !lIndex.IsNamed("TypedIndex", 10) || lType.mValueCount != 1 ||
+      lIndex.mValueCount != 1) {
     return false;
   }
-  // "TypedIndex" and the null record fill the rest of the block exactly.
-  constexpr uint64_t kIndexRecord = kHeader + kIndexName + kIndexValue;
-  if (lTypeEnd > pEnd || pEnd - lTypeEnd != kIndexRecord + kHeader) return false;
-  const char* const lText =
-      reinterpret_cast<const char*>(lRecord + kHeader + kTypeName + kTextHead);
-  if (std::memchr(lText, 0, lTextLength)) return false;
-  lRecord = pData + lTypeEnd;
-  if (uint64_t(KFbxReadU32(lRecord, pSwap)) != lTypeEnd + kIndexRecord ||
-      KFbxReadU32(lRecord + 4, pSwap) != 1 || KFbxReadU32(lRecord + 8, pSwap) != kIndexValue ||
-      lRecord[12] != kIndexName ||
-      std::memcmp(lRecord + kHeader, "TypedIndex", kIndexName) != 0 ||
-      lRecord[kHeader + kIndexName] != 'I' || KFbxReadU32(lRecord + kIndexRecord, pSwap) != 0) {
+  // "Type": one text filling its list.
+  const unsigned char* const lText = lBlock.At(lType.mValues);
+  const uint32_t lTypeList = lType.mValuesEnd - lType.mValues;
+  if (lTypeList < 5 || lText[0] != 'S' || uint64_t{lBlock.U32(lText + 1)} + 5 != lTypeList ||
+      std::memchr(lText + 5, 0, lTypeList - 5)) {
     return false;
   }
-  pEntry.mType = lText;
-  pEntry.mTypeLength = lTextLength;
-  pEntry.mIndex = static_cast<int32_t>(KFbxReadU32(lRecord + kHeader + kIndexName + 1, pSwap));
+  // "TypedIndex": one 32-bit integer.
+  const unsigned char* const lNumber = lBlock.At(lIndex.mValues);
+  if (lIndex.mValuesEnd - lIndex.mValues != 5 || lNumber[0] != 'I') return false;
+  pEntry.mType = reinterpret_cast<const char*>(lText + 5);
+  pEntry.mTypeLength = lTypeList - 5;
+  pEntry.mIndex = lBlock.Int(lNumber + 1);
   return true;
 }
 
-// Reads the "Layer" block [pStart, pEnd) of pData where it lies when it is
-// as written: "Version" records of one 32-bit integer and "LayerElement"
-// records of no values, each with an entry block ReadEntryAt reads, then
-// the null record that closes the block, every offset and length agreeing.
-// The entries, at most pMax, in file order through pEntries and pCount.
-// False for any other block, which is then read through its level.
-bool ReadLayerAt(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                 EntryInPlace* pEntries, int pMax, int& pCount) {
-  constexpr uint64_t kHeader = kFbxRecordHeaderSize;
-  constexpr uint32_t kVersionName = 7;  // "Version"
-  constexpr uint32_t kEntryName = 12;   // "LayerElement"
+// Reads the "Layer" block of pBlock where it lies when it is as written:
+// "Version" records of one 32-bit integer and "LayerElement" records of no
+// values, each with an entry block ReadEntryInPlace reads, then the null
+// record that closes the block, every offset and length agreeing. The
+// entries, at most pMax, in file order through pEntries and pCount. False
+// for any other block, which is then read through its level.
+bool ReadLayerInPlace(KFbxRecordCursor pBlock, EntryInPlace* pEntries, int pMax, int& pCount) {
   pCount = 0;
-  uint64_t lPosition = pStart;
+  KFbxRecord lRecord;
   for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < kHeader) return false;
-    const unsigned char* const lRecord = pData + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
-    if (lEndOffset == 0) return pEnd - lPosition == kHeader;
-    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
-    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
-    const uint32_t lNameLength = lRecord[12];
-    const uint64_t lValuesStart = lPosition + kHeader + lNameLength;
-    if (lEndOffset <= lPosition || lEndOffset > pEnd ||
-        lValuesStart + lListLength > lEndOffset) {
-      return false;
-    }
-    if (lNameLength == kVersionName &&
-        std::memcmp(lRecord + kHeader, "Version", kVersionName) == 0) {
-      if (lValueCount != 1 || lListLength != 5 || lValuesStart + 5 != lEndOffset ||
-          pData[lValuesStart] != 'I') {
+    const KFbxRecordStep lStep = pBlock.Next(lRecord);
+    if (lStep == KFbxRecordStep::eClosed) return true;
+    if (lStep != KFbxRecordStep::eRecord) return false;
+    if (lRecord.IsNamed("Version", 7)) {
+      if (lRecord.mValueCount != 1 || lRecord.HasBlock() ||
+          lRecord.mValuesEnd - lRecord.mValues != 5 || *pBlock.At(lRecord.mValues) != 'I') {
         return false;
       }
-    } else if (lNameLength == kEntryName &&
-               std::memcmp(lRecord + kHeader, "LayerElement", kEntryName) == 0) {
-      if (lValueCount != 0 || lListLength != 0 || lValuesStart >= lEndOffset || pCount == pMax) {
+    } else if (lRecord.IsNamed("LayerElement", 12)) {
+      if (lRecord.mValueCount != 0 || lRecord.mValuesEnd != lRecord.mValues ||
+          !lRecord.HasBlock() || pCount == pMax) {
         return false;
       }
       EntryInPlace& lEntry = pEntries[pCount];
-      lEntry.mStart = static_cast<uint32_t>(lValuesStart);
-      lEntry.mEnd = lEndOffset;
-      if (!ReadEntryAt(pData, lEntry.mStart, lEntry.mEnd, pSwap, lEntry)) return false;
+      lEntry.mBlock = pBlock.Block(lRecord);
+      if (!ReadEntryInPlace(lEntry)) return false;
       ++pCount;
     } else {
       return false;
     }
-    lPosition = lEndOffset;
   }
-}
-
-// The block of the selected binary entry read where it lies when it is as
-// written (ReadEntryAt), its range through pEntry for FieldSkippedBlockEnd;
-// false, nothing read, for any other block.
-bool ReadEntryInPlace(IFbxObject& pFbx, EntryInPlace& pEntry) {
-  bool lSwap = false;
-  const unsigned char* const lData = pFbx.FieldReadBlockBytes(pEntry.mStart, pEntry.mEnd, lSwap);
-  return lData && ReadEntryAt(lData, pEntry.mStart, pEntry.mEnd, lSwap, pEntry);
 }
 
 }  // namespace
@@ -202,7 +164,7 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
         if constexpr (kWhole) {
           lEntry = lWhole[e];
         } else if constexpr (decltype(pBinary)::value) {
-          lInPlace = ReadEntryInPlace(lFbx, lEntry);
+          lInPlace = lFbx.FieldReadBlockInPlace(lEntry.mBlock) && ReadEntryInPlace(lEntry);
         }
         if (lInPlace) {
           lType = lEntry.mType;
@@ -278,20 +240,17 @@ bool KFbxReaderFbxCommon::AssignLayers(KFbxLayerContainer& pGeometry, LayerEleme
           if (!lInPlace) {
             lFbx.FieldReadBlockEnd();
           } else if constexpr (!kWhole) {
-            lFbx.FieldSkippedBlockEnd(lEntry.mStart, lEntry.mEnd);
+            lFbx.FieldEndBlockInPlace(lEntry.mBlock);
           }
         }
         if constexpr (!kWhole) lFbx.FieldReadEnd();
       }
     };
-    uint32_t lStart = 0;
-    uint32_t lEnd = 0;
-    bool lSwap = false;
-    const unsigned char* const lData =
-        lBinary ? lFbx.FieldReadBlockBytes(lStart, lEnd, lSwap) : nullptr;
-    if (lData && ReadLayerAt(lData, lStart, lEnd, lSwap, lWhole, kWholeEntries, lWholeCount)) {
+    KFbxRecordCursor lBlock;
+    if (lBinary && lFbx.FieldReadBlockInPlace(lBlock) &&
+        ReadLayerInPlace(lBlock, lWhole, kWholeEntries, lWholeCount)) {
       lReadEntries(std::true_type(), std::true_type());
-      lFbx.FieldSkippedBlockEnd(lStart, lEnd);
+      lFbx.FieldEndBlockInPlace(lBlock);
     } else if (lFbx.FieldReadBlockBegin()) {
       // The block's entries by their field's position, found once (a few
       // compares of lengths among the block's few fields).

@@ -291,10 +291,11 @@ void ReadElementList(IFbxObject& pFbx, const char* pField, int pFieldIndex, bool
 // read through the block's level).
 constexpr uint32_t kLongestInPlaceName = 255;
 
-// An element's block as a binary file holds it (see ReadElementAt): the
-// header's values, then the array's mCount 32-bit integers where they lie
-// (each after its letter 'I').
+// An element's block as a binary file holds it (see ReadElementInPlace):
+// the header's values, then the array's mCount 32-bit integers where they
+// lie (each after its letter 'I'), loaded through mBlock.
 struct ElementInPlace {
+  KFbxRecordCursor mBlock;
   int mVersion;
   const char* mTexts[3];  // name, mapping and reference: mLengths[t] bytes, no NUL
   uint32_t mLengths[3];
@@ -311,67 +312,58 @@ bool AllInts(const unsigned char* pValues, uint32_t pCount) {
   return lOther == 0;
 }
 
-// Reads the block [pStart, pEnd) of pData (numbers byte-reversed when pSwap
-// is set) where it lies when it is exactly an element as written: "Version"
-// of one 32-bit integer, "Name", "MappingInformationType" and
-// "ReferenceInformationType" of one text each without a NUL in it (the name
-// of at most kLongestInPlaceName bytes), then pArray of 32-bit integers
-// only, in this order, no nested blocks, then the null record that closes
-// the block, every offset and length agreeing (a block a level would parse
-// and read alike). False for any other block, damaged or not, which is then
-// read through its level (which says what is wrong).
-bool ReadElementAt(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                   const char* pArray, ElementInPlace& pBlock) {
-  constexpr uint64_t kHeader = kFbxRecordHeaderSize;
+// Reads the block of pElement.mBlock where it lies when it is exactly an
+// element as written: "Version" of one 32-bit integer, "Name",
+// "MappingInformationType" and "ReferenceInformationType" of one text each
+// without a NUL in it (the name of at most kLongestInPlaceName bytes), then
+// pArray of 32-bit integers only, in this order, no nested blocks, then the
+// null record that closes the block, every offset and length agreeing (a
+// block a level would parse and read alike). False for any other block,
+// damaged or not, which is then read through its level (which says what is
+// wrong).
+bool ReadElementInPlace(const char* pArray, ElementInPlace& pElement) {
   constexpr int kRecords = 5;
   const char* const lNames[kRecords] = {"Version", "Name", "MappingInformationType",
                                         "ReferenceInformationType", pArray};
-  uint64_t lPosition = pStart;
+  KFbxRecordCursor lBlock = pElement.mBlock;
+  KFbxRecord lRecord;
   for (int r = 0; r < kRecords; ++r) {
-    if (lPosition > pEnd || pEnd - lPosition < kHeader) return false;
-    const unsigned char* const lRecord = pData + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
-    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
-    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
-    const size_t lNameLength = std::strlen(lNames[r]);
-    const uint64_t lValuesStart = lPosition + kHeader + lNameLength;
-    // The values fill the record (no nested block), with room after it for
-    // the null record that closes the block.
-    if (lEndOffset <= lPosition || lEndOffset > pEnd || pEnd - lEndOffset < kHeader ||
-        lRecord[12] != lNameLength || lValuesStart + lListLength != lEndOffset ||
-        std::memcmp(lRecord + kHeader, lNames[r], lNameLength) != 0) {
+    // The values fill the record (no nested block).
+    if (lBlock.Next(lRecord) != KFbxRecordStep::eRecord || lRecord.HasBlock() ||
+        !lRecord.IsNamed(lNames[r], static_cast<uint32_t>(std::strlen(lNames[r])))) {
       return false;
     }
-    const unsigned char* const lValues = pData + lValuesStart;
+    const uint32_t lValueCount = lRecord.mValueCount;
+    const uint32_t lListLength = lRecord.mValuesEnd - lRecord.mValues;
+    const unsigned char* const lValues = lBlock.At(lRecord.mValues);
     if (r == kRecords - 1) {
       if (uint64_t(lValueCount) * 5 != lListLength || lValueCount > 0x7fffffffu ||
           !AllInts(lValues, lValueCount)) {
         return false;
       }
-      pBlock.mValues = lValues;
-      pBlock.mCount = lValueCount;
+      pElement.mValues = lValues;
+      pElement.mCount = lValueCount;
     } else if (r == 0) {
       if (lValueCount != 1 || lListLength != 5 || lValues[0] != 'I') return false;
-      pBlock.mVersion = static_cast<int32_t>(KFbxReadU32(lValues + 1, pSwap));
+      pElement.mVersion = lBlock.Int(lValues + 1);
     } else {
       if (lValueCount != 1 || lListLength < 5 || lValues[0] != 'S') return false;
-      const uint32_t lLength = KFbxReadU32(lValues + 1, pSwap);
+      const uint32_t lLength = lBlock.U32(lValues + 1);
       const char* const lText = reinterpret_cast<const char*>(lValues + 5);
       if (uint64_t(lLength) + 5 != lListLength || std::memchr(lText, 0, lLength) ||
           (r == 1 && lLength > kLongestInPlaceName)) {
         return false;
       }
-      pBlock.mTexts[r - 1] = lText;
-      pBlock.mLengths[r - 1] = lLength;
+      pElement.mTexts[r - 1] = lText;
+      pElement.mLengths[r - 1] = lLength;
     }
-    lPosition = lEndOffset;
   }
   // The null record closes the block.
-  static constexpr unsigned char kNull[kHeader] = {};
-  return pEnd - lPosition == kHeader && std::memcmp(pData + lPosition, kNull, kHeader) == 0;
+  return lBlock.Next(lRecord) == KFbxRecordStep::eClosed;
 }
 
-// Sets pElement as ReadElementHeader would from a block ReadElementAt read.
+// Sets pElement as ReadElementHeader would from a block ReadElementInPlace
+// read.
 void TakeElementHeader(const ElementInPlace& pBlock, bool pFbx5, KFbxLayerElement& pElement) {
   if (pBlock.mVersion > 100) {
     char lName[kLongestInPlaceName + 1];
@@ -387,26 +379,25 @@ void TakeElementHeader(const ElementInPlace& pBlock, bool pFbx5, KFbxLayerElemen
       IndexOfText(pBlock.mTexts[2], pBlock.mLengths[2], kReferenceNames, kReferenceModes)));
 }
 
-// The array of a block ReadElementAt read into pArray (its size the value
-// count), as ReadInts reads it through a level.
-void TakeInts(const ElementInPlace& pBlock, bool pSwap, KTypedArray<int32_t>& pArray) {
+// The array of a block ReadElementInPlace read into pArray (its size the
+// value count), as ReadInts reads it through a level.
+void TakeInts(const ElementInPlace& pBlock, KTypedArray<int32_t>& pArray) {
   const int lCount = static_cast<int>(pBlock.mCount);
   if (!SizeToRead(pArray, lCount) || lCount == 0) return;
   int32_t* const lValues = pArray.GetArray();
   const unsigned char* const lAt = pBlock.mValues + 1;
-  if (!pSwap) {
+  // Numbers in the machine's own order are copied as they lie.
+  if (pBlock.mBlock.IsSwapped() == kHostIsBigEndian) {
     for (int i = 0; i < lCount; ++i) std::memcpy(&lValues[i], lAt + 5 * size_t(i), 4);
     return;
   }
-  for (int i = 0; i < lCount; ++i) {
-    lValues[i] = static_cast<int32_t>(KFbxReadU32(lAt + 5 * size_t(i), true));
-  }
+  for (int i = 0; i < lCount; ++i) lValues[i] = pBlock.mBlock.Int(lAt + 5 * size_t(i));
 }
 
-// Runs pInPlace (whether swapped, the block read) for every field pField of
-// the current binary block whose block ReadElementAt reads with pArray, no
-// level made of it; pFromLevel (whether the field has a block)
-// for any other, inside it, as EachElementField does.
+// Runs pInPlace (the block read) for every field pField of the current
+// binary block whose block ReadElementInPlace reads with pArray, no level
+// made of it; pFromLevel (whether the field has a block) for any other,
+// inside it, as EachElementField does.
 template <typename InPlace, typename FromLevel>
 void EachElementInPlace(IFbxObject& pFbx, const char* pField, int pFieldIndex, const char* pArray,
                         InPlace pInPlace, FromLevel pFromLevel) {
@@ -414,14 +405,10 @@ void EachElementInPlace(IFbxObject& pFbx, const char* pField, int pFieldIndex, c
                                    : pFbx.FieldReadBegin(pField);
        ++i) {
     pFbx.FieldReadInt();
-    uint32_t lStart = 0;
-    uint32_t lEnd = 0;
-    bool lSwap = false;
-    const unsigned char* const lData = pFbx.FieldReadBlockBytes(lStart, lEnd, lSwap);
-    ElementInPlace lBlock{};
-    if (lData && ReadElementAt(lData, lStart, lEnd, lSwap, pArray, lBlock)) {
-      pInPlace(lSwap, lBlock);
-      pFbx.FieldSkippedBlockEnd(lStart, lEnd);
+    ElementInPlace lElement{};
+    if (pFbx.FieldReadBlockInPlace(lElement.mBlock) && ReadElementInPlace(pArray, lElement)) {
+      pInPlace(lElement);
+      pFbx.FieldEndBlockInPlace(lElement.mBlock);
     } else {
       const bool lHasBlock = pFbx.FieldReadBlockBegin();
       pFromLevel(lHasBlock);
@@ -453,11 +440,11 @@ bool ReadMaterialsInPlace(IFbxObject& pFbx, int pFieldIndex, bool pFbx5,
   };
   EachElementInPlace(
       pFbx, "LayerElementMaterial", pFieldIndex, "Materials",
-      [&](bool pSwap, const ElementInPlace& pBlock) {
+      [&](const ElementInPlace& pBlock) {
         KFbxLayerElementMaterial* lElement = pCreate();
         if (!lElement) return;
         TakeElementHeader(pBlock, pFbx5, *lElement);
-        TakeInts(pBlock, pSwap, lElement->GetIndexArray());
+        TakeInts(pBlock, lElement->GetIndexArray());
         lCheck(*lElement);
         pList.push_back(lElement);
       },

@@ -457,29 +457,6 @@ void StoreInPlaceEntry(InPlaceEntry& pEntry) {
   }
 }
 
-// Steps over the values [pAt, pEnd) of a record, counting them into pCount:
-// true when they fill it exactly (each a known letter, none passing pEnd).
-bool WalkRestOfRecord(const unsigned char* pAt, const unsigned char* pEnd, bool pSwap,
-                      uint32_t& pCount) {
-  uint32_t lCount = 0;
-  while (pAt < pEnd) {
-    const int lFixed = KFbxValueSize(pAt[0]);
-    if (lFixed > 0) {
-      if (pEnd - pAt < lFixed + 1) return false;
-      pAt += lFixed + 1;
-    } else if (lFixed == 0 && pEnd - pAt >= 5) {
-      const uint32_t lLength = LoadU32(pAt + 1, pSwap);
-      if (lLength > static_cast<size_t>(pEnd - pAt) - 5) return false;
-      pAt += 5 + size_t{lLength};
-    } else {
-      return false;
-    }
-    ++lCount;
-  }
-  pCount = lCount;
-  return true;
-}
-
 // The text value at pAt, when it is one lying before pEnd: its bytes and
 // length, pAt moved past it; null otherwise.
 inline const char* TakeText(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
@@ -499,44 +476,44 @@ struct BlockWalk {
   uint32_t mWalked = 0;
   bool mSound = false;
   bool mStopped = false;
-  size_t mPosition = 0;
+  uint32_t mPosition = 0;
 };
 
-// Walks the "Property" records of a block, [pStart, pEnd) of pData, in a
-// file of byte order kSwap (the same walk for both orders, each with its
-// loads fixed), reading their entries ahead into pAhead, pRoom at most.
+// The next record of pBlock when it is an entry as a block of them holds
+// it, its values not looked at: a "Property" record of at least its three
+// texts, no nested block. eClosed at the block's sound end; anything else
+// for any other bytes.
+inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRecord) {
+  const KFbxRecordStep lStep = pBlock.Next(pRecord);
+  if (lStep == KFbxRecordStep::eRecord &&
+      (pRecord.HasBlock() || pRecord.mValueCount < 3 || !pRecord.IsNamed("Property", 8))) {
+    return KFbxRecordStep::eListPastEnd;
+  }
+  return lStep;
+}
+
+// Walks the "Property" records of the block pBlock in a file of byte order
+// kSwap (the same walk for both orders, each with its loads fixed), reading
+// their entries ahead into pAhead, pRoom at most.
 template <bool kSwap>
-void WalkBlock(const unsigned char* pData, uint32_t pStart, uint32_t pEnd,
-               EntryProperties& pProperties, InPlaceEntry* pAhead, uint32_t pRoom,
-               BlockWalk& pWalk) {
+void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InPlaceEntry* pAhead,
+               uint32_t pRoom, BlockWalk& pWalk) {
+  KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap);
   uint32_t lWalked = 0;
-  size_t lPosition = pStart;
-  constexpr size_t lHeader = kFbxRecordHeaderSize;
+  KFbxRecord lRecord;
   for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < lHeader) break;
-    const unsigned char* const lRecord = pData + lPosition;
-    const uint32_t lEndOffset = LoadU32(lRecord, kSwap);
-    if (lEndOffset == 0) {
-      // The null record closes the block.
-      pWalk.mSound = pEnd - lPosition == lHeader;
-      break;
-    }
-    const uint32_t lValueCount = LoadU32(lRecord + 4, kSwap);
-    const uint32_t lListLength = LoadU32(lRecord + 8, kSwap);
-    // The end offset past the record, a null record's room after it in
-    // the block, the values filling the record (no nested block), the
-    // name "Property", the three texts counted.
-    if (lEndOffset <= lPosition || lEndOffset > pEnd || pEnd - lEndOffset < lHeader ||
-        lRecord[12] != 8 || uint64_t(lPosition) + lHeader + 8 + lListLength != lEndOffset ||
-        lValueCount < 3 || std::memcmp(lRecord + lHeader, "Property", 8) != 0) {
-      break;
-    }
+    const uint32_t lPosition = lBlock.Position();
+    const KFbxRecordStep lStep = NextEntryRecord(lBlock, lRecord);
+    if (lStep == KFbxRecordStep::eClosed) pWalk.mSound = true;
+    if (lStep != KFbxRecordStep::eRecord) break;
     if (lWalked == pRoom) {
       pWalk.mStopped = true;
+      lBlock.Rewind(lPosition);
       break;
     }
-    const unsigned char* lAt = lRecord + lHeader + 8;
-    const unsigned char* const lRecordEnd = pData + lEndOffset;
+    const unsigned char* lAt = lBlock.At(lRecord.mValues);
+    const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
+    const uint32_t lValueCount = lRecord.mValueCount;
     InPlaceEntry& lEntry = *new (pAhead + lWalked) InPlaceEntry;
     const EntryProperties::Place lPlace = pProperties.GetPlace();
     uint32_t lRead = 0;
@@ -559,15 +536,15 @@ void WalkBlock(const unsigned char* pData, uint32_t pStart, uint32_t pEnd,
     if (lRead == 0) {
       pProperties.SetPlace(lPlace);
       pWalk.mStopped = true;
+      lBlock.Rewind(lPosition);
       break;
     }
-    uint32_t lRest = 0;
-    if (!WalkRestOfRecord(lAt, lRecordEnd, kSwap, lRest) || lRest != lValueCount - lRead) break;
+    // The values after those read fill the record, as a level checks them.
+    if (!lBlock.ValuesFitFrom(lRecord, static_cast<uint32_t>(lAt - lBlock.Data()), lRead)) break;
     ++lWalked;
-    lPosition = lEndOffset;
   }
   pWalk.mWalked = lWalked;
-  pWalk.mPosition = lPosition;
+  pWalk.mPosition = lBlock.Position();
 }
 
 // One entry of pObject's block, instance pEntry of the "Property" field
@@ -629,12 +606,8 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   // way). The walk reads each entry ahead and checks its record as a level
   // would; the entries are stored only once every record of the block is
   // known sound, so a damaged block stores nothing, as its level would.
-  uint32_t lStart = 0;
-  uint32_t lEnd = 0;
-  bool lSwap = false;
-  const unsigned char* const lData =
-      mFbx->IsBinary() ? mFbx->FieldReadBlockBytes(lStart, lEnd, lSwap) : nullptr;
-  if (lData) {
+  KFbxRecordCursor lBlock;
+  if (mFbx->FieldReadBlockInPlace(lBlock)) {
     EntryProperties lProperties(pObject);
     // The entries read ahead, made one by one in place: a block longer than
     // that is read on through its level.
@@ -642,22 +615,25 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     alignas(InPlaceEntry) unsigned char lRoom[kAhead * sizeof(InPlaceEntry)];
     InPlaceEntry* const lAhead = reinterpret_cast<InPlaceEntry*>(lRoom);
     BlockWalk lWalk;
-    if (lSwap) {
-      WalkBlock<true>(lData, lStart, lEnd, lProperties, lAhead, kAhead, lWalk);
+    if (lBlock.IsSwapped()) {
+      WalkBlock<true>(lBlock, lProperties, lAhead, kAhead, lWalk);
     } else {
-      WalkBlock<false>(lData, lStart, lEnd, lProperties, lAhead, kAhead, lWalk);
+      WalkBlock<false>(lBlock, lProperties, lAhead, kAhead, lWalk);
     }
     const uint32_t lWalked = lWalk.mWalked;
     bool lSound = lWalk.mSound;
-    const size_t lPosition = lWalk.mPosition;
     // Stopped at an entry: the records from it on are checked as the walk
     // checks them, before anything is stored.
     uint32_t lCount = lWalked;
     if (lWalk.mStopped) {
-      uint32_t lLeft = 0;
-      lSound = KFbxCheckPlainRecords(lData, static_cast<uint32_t>(lPosition), lEnd, lSwap,
-                                     "Property", 8, 3, lLeft);
-      lCount += lLeft;
+      lBlock.Rewind(lWalk.mPosition);
+      KFbxRecord lRecord;
+      KFbxRecordStep lStep;
+      while ((lStep = NextEntryRecord(lBlock, lRecord)) == KFbxRecordStep::eRecord &&
+             lBlock.ValuesFit(lRecord)) {
+        ++lCount;
+      }
+      lSound = lStep == KFbxRecordStep::eClosed;
     }
     if (lSound) {
       for (uint32_t k = 0; k < lWalked; ++k) StoreInPlaceEntry(lAhead[k]);
@@ -673,7 +649,7 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
           mFbx->FieldReadBlockEnd();
         }
       } else {
-        mFbx->FieldSkippedBlockEnd(lStart, lEnd);
+        mFbx->FieldEndBlockInPlace(lBlock);
       }
       mFbx->FieldReadEnd();
       return true;

@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/model/kfbxfieldinterface.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -89,31 +88,6 @@ bool AllLettersOfSizeAre(const unsigned char* pList, uint32_t pCount, unsigned c
                        : AllLettersAre<2>(pList, pCount, pLetter);
 }
 
-// Steps over the values of the list [pAt, pEnd) of pData, counting them
-// into pCount: a fixed-size value one step with no test but the loop's, a
-// text or raw value by its length. Where the walk stopped: pEnd when the
-// values fill the list exactly; otherwise past pEnd, or at a value that
-// passes pEnd or has an unknown letter.
-inline size_t WalkValues(const unsigned char* pData, size_t pAt, size_t pEnd, bool pSwap,
-                         uint32_t& pCount) {
-  uint32_t lCount = 0;
-  while (pAt < pEnd) {
-    const int lFixed = KFbxValueSize(pData[pAt]);
-    if (lFixed > 0) {
-      pAt += static_cast<size_t>(lFixed) + 1;
-    } else if (lFixed == 0 && pEnd - pAt >= 5) {
-      const uint32_t lLength = KFbxReadU32(pData + pAt + 1, pSwap);
-      if (lLength > pEnd - pAt - 5) break;
-      pAt += 5 + size_t{lLength};
-    } else {
-      break;
-    }
-    ++lCount;
-  }
-  pCount = lCount;
-  return pAt;
-}
-
 }  // namespace
 
 // Inline in ParseBinary, its one caller: a call a record costs more than
@@ -144,7 +118,7 @@ inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint
   // a value passing the list's end, an unknown letter and a count that
   // disagrees are told apart after it (by CheckValueWalk, which says where).
   uint32_t lCount = 0;
-  if (WalkValues(d, pStart, pEnd, mSwap, lCount) == pEnd && lCount == pCount) {
+  if (KFbxWalkValues(d, pStart, pEnd, mSwap, lCount) == pEnd && lCount == pCount) {
     pInstance.mValueCount = lCount;
     return true;
   }
@@ -208,62 +182,63 @@ inline bool KFbxFieldSection::IsParsedShape(const Shape& pShape) const {
   return true;
 }
 
+bool KFbxFieldSection::FailRecord(KFbxRecordStep pStep, uint32_t pPosition, uint32_t pEnd) {
+  if (pStep == KFbxRecordStep::eNoRoom) {
+    // No room for another record header: the list is cut short.
+    return Fail(UINT32_MAX, pPosition, "the list of records ends without its null record");
+  }
+  const uint32_t lEndOffset = KFbxReadU32(mData + pPosition, mSwap);
+  switch (pStep) {
+    case KFbxRecordStep::eNullTooEarly:
+      return Fail(pPosition, pPosition, "a null record before the end of its block", pEnd);
+    case KFbxRecordStep::eEndNotAfter:
+      // (Each record starts at the end offset of the one before, so an end
+      // offset past the record's start is past the one before too.)
+      return Fail(pPosition, pPosition, "an end offset that does not follow the record",
+                  lEndOffset);
+    case KFbxRecordStep::eEndPastBlock:
+      return Fail(pPosition, pPosition, "an end offset past the end of its block", lEndOffset);
+    default:
+      return Fail(pPosition, pPosition, "a name and value list passing the record's end offset",
+                  lEndOffset);
+  }
+}
+
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) {
   pEnd = BeginParse(pStart, pEnd);
-  const unsigned char* const d = mData;
-  const bool lSwap = mSwap;
-  uint32_t lPosition = pStart;
+  KFbxRecordCursor lCursor(mData, pStart, pEnd, mSwap);
+  KFbxRecord lRecord;
   for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < kFbxRecordHeaderSize) {
-      // No room for another record header: the list is cut short.
-      return Fail(UINT32_MAX, lPosition, "the list of records ends without its null record");
-    }
-    const unsigned char* lHeader = d + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lHeader, lSwap);
-    const uint32_t lValueCount = KFbxReadU32(lHeader + 4, lSwap);
-    const uint32_t lListLength = KFbxReadU32(lHeader + 8, lSwap);
-    const uint32_t lNameLength = lHeader[12];
-    if (lEndOffset == 0) {
-      if (pBlock && pEnd - lPosition != kFbxRecordHeaderSize) {
-        return Fail(lPosition, lPosition, "a null record before the end of its block", pEnd);
+    const KFbxRecordStep lStep = lCursor.Next(lRecord);
+    if (lStep != KFbxRecordStep::eRecord) {
+      if (lStep == KFbxRecordStep::eClosed) {
+        mEnd = lCursor.End();
+        break;
       }
-      mEnd = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
-      break;
-    }
-    // (Each record starts at the end offset of the one before, so an end
-    // offset past the record's start is past the one before too.)
-    if (lEndOffset <= lPosition) {
-      return Fail(lPosition, lPosition, "an end offset that does not follow the record",
-                  lEndOffset);
-    }
-    if (lEndOffset > pEnd) {
-      return Fail(lPosition, lPosition, "an end offset past the end of its block", lEndOffset);
-    }
-    const uint64_t lValuesStart = uint64_t(lPosition) + kFbxRecordHeaderSize + lNameLength;
-    const uint64_t lValuesEnd = lValuesStart + lListLength;
-    if (lValuesEnd > lEndOffset) {
-      return Fail(lPosition, lPosition, "a name and value list passing the record's end offset",
-                  lEndOffset);
+      // The null record ends a top level wherever it stands.
+      if (lStep == KFbxRecordStep::eNullTooEarly && !pBlock) {
+        mEnd = lCursor.Position() + static_cast<uint32_t>(kFbxRecordHeaderSize);
+        break;
+      }
+      return FailRecord(lStep, lCursor.Position(), pEnd);
     }
     // The instance reads its values where they lie: a run from the list's
     // start, no values counted yet, no block (made in place, its other
     // members zero).
-    const uint32_t lStart = static_cast<uint32_t>(lValuesStart);
     KFbxFieldInstance& lInstance = mInstances.emplace_back();
-    lInstance.mNameOffset = lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize);
-    lInstance.mNameLength = lNameLength;
-    lInstance.mFirstValue = lStart;
-    lInstance.mRunEnd = static_cast<uint32_t>(lValuesEnd);
-    lInstance.mRunCursor = lStart;
+    lInstance.mNameOffset = lRecord.mValues - lRecord.mNameLength;
+    lInstance.mNameLength = lRecord.mNameLength;
+    lInstance.mFirstValue = lRecord.mValues;
+    lInstance.mRunEnd = lRecord.mValuesEnd;
+    lInstance.mRunCursor = lRecord.mValues;
     lInstance.mRun = true;
-    if (!SetBinaryValues(lInstance, lStart, static_cast<uint32_t>(lValuesEnd), lValueCount)) {
+    if (!SetBinaryValues(lInstance, lRecord.mValues, lRecord.mValuesEnd, lRecord.mValueCount)) {
       return false;
     }
-    if (lValuesEnd < lEndOffset) {
-      lInstance.mBlockStart = static_cast<uint32_t>(lValuesEnd);
-      lInstance.mBlockEnd = lEndOffset;
+    if (lRecord.HasBlock()) {
+      lInstance.mBlockStart = lRecord.mValuesEnd;
+      lInstance.mBlockEnd = lRecord.mEnd;
     }
-    lPosition = lEndOffset;
   }
   // The blocks of a file repeat a few shapes, one after the other or in
   // turn: the shape that followed the shape used last the time before is
@@ -277,157 +252,22 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
   return true;
 }
 
-bool KFbxCheckPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                           const char* pName, uint32_t pNameLength, uint32_t pValues,
-                           uint32_t& pCount) {
-  const size_t lHeader = kFbxRecordHeaderSize;
-  // A name of up to eight bytes is compared in one step.
-  uint64_t lKey = 0;
-  if (pNameLength <= 8) std::memcpy(&lKey, pName, pNameLength);
-  const uint64_t lKeyMask = pNameLength >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * pNameLength)) - 1;
-  uint32_t lCount = 0;
-  size_t lPosition = pStart;
-  for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < lHeader) return false;
-    const unsigned char* const lRecord = pData + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
-    if (lEndOffset == 0) {
-      // The null record closes the block.
-      if (pEnd - lPosition != lHeader) return false;
-      pCount = lCount;
-      return true;
-    }
-    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
-    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
-    // The end offset past the record, a null record's room after it in the
-    // block, the values filling the record (no nested block).
-    if (lEndOffset <= lPosition || lEndOffset > pEnd || pEnd - lEndOffset < lHeader ||
-        lRecord[12] != pNameLength ||
-        uint64_t(lPosition) + lHeader + pNameLength + lListLength != lEndOffset ||
-        lValueCount < pValues) {
-      return false;
-    }
-    if (pNameLength <= 8) {
-      // The name is followed by at least the null record's header.
-      uint64_t lName;
-      std::memcpy(&lName, lRecord + lHeader, sizeof lName);
-      if (((lName ^ lKey) & lKeyMask) != 0) return false;
-    } else if (std::memcmp(lRecord + lHeader, pName, pNameLength) != 0) {
-      return false;
-    }
-    uint32_t lValues = 0;
-    if (WalkValues(pData, lPosition + lHeader + pNameLength, lEndOffset, pSwap, lValues) !=
-            lEndOffset ||
-        lValues != lValueCount) {
-      return false;
-    }
-    ++lCount;
-    lPosition = lEndOffset;
-  }
-}
-
-namespace {
-
-// KFbxReadPlainRecords from pFields[pAt] on: the new count, -1 on failure.
-int ReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                     KFbxPlainField* pFields, int pAt, int pCount, int pDepth) {
-  const size_t lHeader = kFbxRecordHeaderSize;
-  int lCount = pAt;
-  size_t lPosition = pStart;
-  for (;;) {
-    if (lPosition > pEnd || pEnd - lPosition < lHeader) return -1;
-    const unsigned char* const lRecord = pData + lPosition;
-    const uint32_t lEndOffset = KFbxReadU32(lRecord, pSwap);
-    if (lEndOffset == 0) {
-      // The null record closes the block.
-      return pEnd - lPosition == lHeader ? lCount : -1;
-    }
-    const uint32_t lValueCount = KFbxReadU32(lRecord + 4, pSwap);
-    const uint32_t lListLength = KFbxReadU32(lRecord + 8, pSwap);
-    const uint32_t lNameLength = lRecord[12];
-    const uint64_t lList = uint64_t(lPosition) + lHeader + lNameLength;
-    const uint64_t lListEnd = lList + lListLength;
-    // The end offset past the record and inside the block, the name and
-    // the values inside the record.
-    if (lEndOffset <= lPosition || lEndOffset > pEnd || lListEnd > lEndOffset ||
-        lCount == pCount) {
-      return -1;
-    }
-    uint32_t lValues = 0;
-    if (WalkValues(pData, static_cast<size_t>(lList), static_cast<size_t>(lListEnd), pSwap,
-                   lValues) != lListEnd ||
-        lValues != lValueCount) {
-      return -1;
-    }
-    const int lIndex = lCount++;
-    KFbxPlainField& lField = pFields[lIndex];
-    lField.mName = reinterpret_cast<const char*>(lRecord + lHeader);
-    lField.mNameLength = lNameLength;
-    lField.mValueCount = lValueCount;
-    lField.mType = 0;
-    lField.mBlock = lListEnd < lEndOffset;
-    lField.mInt = 0;
-    lField.mDouble = 0.0;
-    lField.mText = nullptr;
-    lField.mTextLength = 0;
-    lField.mValues = static_cast<uint32_t>(lList);
-    lField.mValuesEnd = static_cast<uint32_t>(lListEnd);
-    if (lValueCount > 0) {
-      const unsigned char* const lValue = pData + lList;
-      lField.mType = static_cast<char>(lValue[0]);
-      switch (lValue[0]) {
-        case 'I': lField.mInt = static_cast<int32_t>(KFbxReadU32(lValue + 1, pSwap)); break;
-        case 'D': lField.mDouble = LoadF64(lValue + 1, pSwap); break;
-        case 'F': lField.mDouble = LoadF32(lValue + 1, pSwap); break;
-        case 'S':
-          lField.mText = reinterpret_cast<const char*>(lValue + 5);
-          lField.mTextLength = KFbxReadU32(lValue + 1, pSwap);
-          break;
-        default: break;
-      }
-    }
-    if (lField.mBlock) {
-      // A nested block, checked as a level of it would be.
-      if (pDepth <= 0) return -1;
-      lCount = ReadPlainRecords(pData, static_cast<uint32_t>(lListEnd), lEndOffset, pSwap, pFields,
-                                lCount, pCount, pDepth - 1);
-      if (lCount < 0) return -1;
-    }
-    pFields[lIndex].mNext = lCount;
-    lPosition = lEndOffset;
-  }
-}
-
-}  // namespace
-
-int KFbxReadPlainRecords(const unsigned char* pData, uint32_t pStart, uint32_t pEnd, bool pSwap,
-                         KFbxPlainField* pFields, int pCount, int pDepth) {
-  return ReadPlainRecords(pData, pStart, pEnd, pSwap, pFields, 0, pCount, pDepth);
-}
-
 bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
                                         uint32_t pStart, const char* pName,
                                         uint32_t& pBlockStart, uint32_t& pBlockEnd,
                                         uint32_t& pAfter) {
-  if (!pName || pStart > pSize || pSize - pStart < kFbxRecordHeaderSize) return false;
-  const unsigned char* lHeader = pData + pStart;
-  const uint32_t lEndOffset = KFbxReadU32(lHeader, pSwap);
-  const uint32_t lListLength = KFbxReadU32(lHeader + 8, pSwap);
-  const uint32_t lNameLength = lHeader[12];
-  if (lEndOffset == 0 || lEndOffset > pSize || lEndOffset <= pStart) return false;
-  const uint64_t lNameEnd = uint64_t(pStart) + kFbxRecordHeaderSize + lNameLength;
-  const uint64_t lValuesEnd = lNameEnd + lListLength;
-  if (lValuesEnd >= lEndOffset) return false;  // no nested block (or damaged)
-  if (std::strlen(pName) != lNameLength ||
-      std::memcmp(pName, pData + pStart + kFbxRecordHeaderSize, lNameLength) != 0) {
+  if (!pName) return false;
+  KFbxRecordCursor lCursor(pData, pStart, pSize, pSwap);
+  KFbxRecord lRecord;
+  if (lCursor.Next(lRecord) != KFbxRecordStep::eRecord || !lRecord.HasBlock() ||
+      !lRecord.IsNamed(pName, static_cast<uint32_t>(std::strlen(pName)))) {
     return false;
   }
-  pBlockStart = static_cast<uint32_t>(lValuesEnd);
-  pBlockEnd = lEndOffset;
-  pAfter = lEndOffset;
-  if (pSize - lEndOffset >= kFbxRecordHeaderSize &&
-      KFbxReadU32(pData + lEndOffset, pSwap) == 0) {
-    pAfter = lEndOffset + static_cast<uint32_t>(kFbxRecordHeaderSize);
+  pBlockStart = lRecord.mValuesEnd;
+  pBlockEnd = lRecord.mEnd;
+  pAfter = lRecord.mEnd;
+  if (pSize - lRecord.mEnd >= kFbxRecordHeaderSize && lCursor.U32(pData + lRecord.mEnd) == 0) {
+    pAfter = lRecord.mEnd + static_cast<uint32_t>(kFbxRecordHeaderSize);
   }
   return true;
 }

@@ -15,8 +15,7 @@
 #include "core/base/kbyteorder.h"
 #include "core/base/knumberconvert.h"
 #include "core/base/knumbertextparse.h"
-#include "core/base/knumbertextplain.h"
-#include "fbx/internal/kfbxasciinumbers.h"
+#include "core/base/knumbertextdecimal.h"
 #include "fbx/internal/kfbxasciiscan.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxtextescape.h"
@@ -37,6 +36,23 @@ int SaturateToInt(kLongLong pValue) {
   if (pValue < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   if (pValue > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   return static_cast<int>(pValue);
+}
+
+// What separates the numbers of an ASCII value run (kRunBreak): commas,
+// blanks, tabs and line ends.
+struct RunSeparators {
+  static constexpr ByteSet kAfter{", \t\n\r"};
+  static constexpr ByteSet kBetween{", \t\n\r"};
+};
+
+// The number that leads the ASCII text pText .. pEnd of pLevel, as the
+// general conversion reads it (the level's bytes after pEnd may be read):
+// its end, or null for a text the general conversion must read.
+template <typename T>
+inline const char* ReadAsciiNumber(const KFbxFieldSection& pLevel, const char* pText, const char* pEnd,
+                                   T& pValue) {
+  return ReadCommonNumber<NumberPrefix>(pText, pEnd, reinterpret_cast<const char*>(pLevel.mData) + pLevel.mSize,
+                                  pValue);
 }
 
 }  // namespace
@@ -144,7 +160,12 @@ inline double BinaryDoubleOf(const unsigned char* pData, char pLetter, bool pSwa
 
 int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
   const unsigned char* lData = pLevel.mData + pValue.mOffset;
-  if (!pLevel.mBinary) return ParseIntText(reinterpret_cast<const char*>(lData), pValue.mLength);
+  if (!pLevel.mBinary) {
+    const char* const lText = reinterpret_cast<const char*>(lData);
+    int lValue;
+    if (ReadAsciiNumber(pLevel, lText, lText + pValue.mLength, lValue)) return lValue;
+    return ParseIntText(lText, pValue.mLength);
+  }
   switch (pValue.mLetter) {
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
     case 'F': return DoubleToInt(LoadF32(lData, pLevel.mSwap));
@@ -156,9 +177,13 @@ int IntOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
 double DoubleOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue) {
   const unsigned char* lData = pLevel.mData + pValue.mOffset;
   if (!pLevel.mBinary) {
-    // Below the smallest normal double (binary exponent -1021) reads as 0.
-    return FlushTiny(ParseDoubleText(reinterpret_cast<const char*>(lData), pValue.mLength),
-                        -1021);
+    // Below the smallest normal double (binary exponent -1021) reads as 0;
+    // a number of the common forms never is one: it is 0 or at least
+    // 1 / 10^19.
+    const char* const lText = reinterpret_cast<const char*>(lData);
+    double lValue;
+    if (ReadAsciiNumber(pLevel, lText, lText + pValue.mLength, lValue)) return lValue;
+    return FlushTiny(ParseDoubleText(lText, pValue.mLength), -1021);
   }
   switch (pValue.mLetter) {
     case 'D': return LoadF64(lData, pLevel.mSwap);
@@ -241,17 +266,19 @@ void TakeBinaryValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLev
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
 
-// TakeValues for the number tokens of an ASCII run: the numbers of the
-// common forms read in bulk by pCommon (TakeCommonDoubles or
-// TakeCommonInts); each other one where it lies by pPlain
-// (ParsePlainDouble or ParsePlainInt), which gives the value pConvert would
-// give for the whole token, the token's end found after it; a quoted text or
-// another form of number goes through pConvert.
-template <typename T, typename Common, typename Plain, typename Convert>
+// TakeValues for the number tokens of an ASCII run: the numbers each
+// followed by a separator read in bulk (ReadCommonNumbers); each other one where
+// it lies when its token starts with a number of the common forms
+// (ReadCommonNumber, which gives the value pConvert would give for the whole
+// token, the token's end found after it); a quoted text or another form of
+// number goes through pConvert.
+template <typename T, typename Convert>
 void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
-                    uint32_t pCount, Common pCommon, Plain pPlain, Convert pConvert) {
+                    uint32_t pCount, Convert pConvert) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
   const unsigned char* const d = pLevel.mData;
+  const char* const lText = reinterpret_cast<const char*>(d);
+  const char* const lReadable = lText + pLevel.mSize;
   const uint32_t lEnd = pInstance.mRunEnd;
   // The cursors in locals while values are stored (they might otherwise be
   // taken to overwrite them).
@@ -259,23 +286,23 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
   uint32_t lCursor = pInstance.mRunCursor;
   uint32_t i = 0;
   for (; i < lRead; ++i) {
-    i += pCommon(d, lCursor, lEnd, pValues + i, lRead - i);
+    const char* lAt = lText + lCursor;
+    i += static_cast<uint32_t>(
+        ReadCommonNumbers<RunSeparators>(lAt, lText + lEnd, lReadable, pValues + i, lRead - i));
+    lCursor = static_cast<uint32_t>(lAt - lText);
     if (i == lRead) break;
-    uint32_t lAt = lCursor;
+    uint32_t lStart = lCursor;
     // Most values follow a lone comma.
-    if (lEnd - lAt >= 2 && d[lAt] == ',' && !Is(d[lAt + 1], kRunBreak)) {
-      ++lAt;
+    if (lEnd - lStart >= 2 && d[lStart] == ',' && !Is(d[lStart + 1], kRunBreak)) {
+      ++lStart;
     } else {
-      lAt = EndOfRunBreaks(d, lAt, lEnd);
+      lStart = EndOfRunBreaks(d, lStart, lEnd);
     }
-    T lNumber;
-    size_t lUsed = 0;
-    // pPlain refuses an empty text and a quote, as it refuses any text but
-    // a plain number.
-    if (pPlain(reinterpret_cast<const char*>(d + lAt), lEnd - lAt, lNumber, lUsed)) {
-      lCursor = lAt + static_cast<uint32_t>(lUsed);
+    // ReadCommonNumber refuses an empty text and a quote, as it refuses any text
+    // but a number.
+    if (const char* const lStop = ReadCommonNumber<NumberPrefix>(lText + lStart, lText + lEnd, lReadable, pValues[i])) {
+      lCursor = static_cast<uint32_t>(lStop - lText);
       if (lCursor < lEnd && !Is(d[lCursor], kTokenEnd)) lCursor = EndOfToken(d, lCursor, lEnd);
-      pValues[i] = lNumber;
       continue;
     }
     pInstance.mRunCursor = lCursor;
@@ -349,7 +376,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
 
 void KFbxFieldInstance::GetInts(const KFbxFieldSection& pLevel, int* pValues, uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
-    TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonInts, ParsePlainInt, IntOf);
+    TakeRunNumbers(*this, pLevel, pValues, pCount, IntOf);
   } else if (mUniform == 'I') {
     TakeUniform<4, true>(*this, pLevel, pValues, pCount,
                          [](const unsigned char* pData, bool pSwap) {
@@ -394,9 +421,8 @@ void KFbxFieldInstance::GetDoubles(const KFbxFieldSection& pLevel, double* pValu
                                    uint32_t pCount) {
   if (mRun && !pLevel.mBinary) {
     // ASCII doubles below the smallest normal double read as 0 (DoubleOf);
-    // a plain number never is one: it is 0 or at least 1 / 10^22.
-    TakeRunNumbers(*this, pLevel, pValues, pCount, TakeCommonDoubles, ParsePlainDouble,
-                   DoubleOf);
+    // a number ReadCommonNumbers reads never is one: it is 0 or at least 1 / 10^19.
+    TakeRunNumbers(*this, pLevel, pValues, pCount, DoubleOf);
   } else if (mUniform == 'D') {
     TakeUniform<8, true>(*this, pLevel, pValues, pCount,
                          [](const unsigned char* pData, bool pSwap) {
@@ -446,7 +472,11 @@ float KFbxFieldInstance::GetFloat(const KFbxFieldSection& pLevel) {
   if (!pLevel.mBinary) {
     // Number text beyond the float range saturates at the largest float, as
     // text beyond the double range does at the largest double.
-    const double lText = ParseDoubleText(reinterpret_cast<const char*>(lData), lValue.mLength);
+    const char* const lNumber = reinterpret_cast<const char*>(lData);
+    double lText;
+    if (!ReadAsciiNumber(pLevel, lNumber, lNumber + lValue.mLength, lText)) {
+      lText = ParseDoubleText(lNumber, lValue.mLength);
+    }
     const float lValueFloat =
         DoubleToFloat(std::clamp(lText, -double(FLT_MAX), double(FLT_MAX)));
     // Below the smallest normal float (binary exponent -125) reads as 0.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/base/kbyteorder.h"
+#include "io/files/kstagedfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -95,9 +96,15 @@ const char* FormatOfContent(const unsigned char* pBytes, size_t pLength,
 }
 
 const char* FormatOfFile(const char* pPath) {
+  // The kind is told before the open and again on what opened: a FIFO put
+  // in the file's place meanwhile is refused, never waited on.
+  int lError = 0;
+  FILE* lFile = OpenFileForReading(pPath, lError);
   struct stat lStatus;
-  if (!pPath || stat(pPath, &lStatus) != 0 || !S_ISREG(lStatus.st_mode)) return nullptr;
-  FILE* lFile = std::fopen(pPath, "rb");
+  if (lFile && fstat(fileno(lFile), &lStatus) != 0) {
+    std::fclose(lFile);
+    lFile = nullptr;
+  }
   if (!lFile) return nullptr;
   unsigned char lStart[kStartLength];
   const size_t lLength = std::fread(lStart, 1, sizeof(lStart), lFile);

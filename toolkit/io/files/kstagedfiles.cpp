@@ -18,6 +18,7 @@
 
 #include "core/files/kdirectory.h"
 #include "io/files/internal/kstagedfilesteps.h"
+#include "os/files.h"
 
 namespace zevude_2006_11_1 {
 
@@ -60,6 +61,12 @@ FileIdentity TemporaryIdentity(const S& pStaged) {
   return FileIdentity{pStaged.mDevice, pStaged.mInode};
 }
 
+// Whether the target pTarget, which pFacts describes (it exists and is no
+// folder), is written directly (IsWrittenDirectly).
+bool DirectTarget(const std::string& pTarget, const FileFacts& pFacts) {
+  return !pFacts.mRegular || LeadsThroughDescriptor(pTarget);
+}
+
 }  // namespace
 
 FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError,
@@ -78,7 +85,15 @@ FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError,
       pError = EISDIR;
       return nullptr;
     }
-    if (!lFacts.mRegular || LeadsThroughDescriptor(lTarget)) {
+    const bool lDirect = DirectTarget(lTarget, lFacts);
+    if (pCompanion && lDirect) {
+      // Rule: a file the caller did not name is written only as a regular
+      // file: a FIFO or a device in its place is not opened at all (nor is
+      // what a descriptor holds, the output itself among them).
+      pError = EINVAL;
+      return nullptr;
+    }
+    if (lDirect) {
       // Rule: a device, a pipe, a terminal, or what a descriptor of the
       // process holds (standard output redirected to a file), is written
       // directly, by the name given (a link to a pipe names what the
@@ -88,13 +103,7 @@ FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError,
         pError = errno;
         return nullptr;
       }
-      const bool lStaged = Find(lTarget, lFacts.mIdentity.mDevice, lFacts.mIdentity.mInode, false);
-      if (lStaged && pCompanion) {
-        close(lFile);
-        pError = EEXIST;
-        return nullptr;
-      }
-      if (!lStaged) {
+      if (!Find(lTarget, lFacts.mIdentity.mDevice, lFacts.mIdentity.mInode, false)) {
         Staged lStaged;
         lStaged.mTarget = lTarget;
         lStaged.mPlacing = eDirect;
@@ -380,9 +389,19 @@ void KStagedFiles::Undo(Staged& pStaged) {
     case eRename:
       if (!pStaged.mExisted) {
         // Only the new file goes back: a file another program put there
-        // since stays.
-        lUndone = NameLeadsTo(pStaged.mTarget, TemporaryIdentity(pStaged)) &&
-                  mCalls->Rename(pStaged.mTarget.c_str(), pStaged.mTemporary.c_str(), 0) == 0;
+        // since stays, whenever it came.
+        bool lForeign = false;
+        bool lForeignAtTemporary = false;
+        lUndone = TakeBackPlaced(*mCalls, pStaged.mTarget, pStaged.mTemporary,
+                                 TemporaryIdentity(pStaged), lForeign, lForeignAtTemporary);
+        if (lForeignAtTemporary) {
+          mFailureNotes += "; the file another program put at '" + pStaged.mTarget +
+                           "' is now '" + pStaged.mTemporary + "'";
+          pStaged.mTemporary.clear();
+        } else if (lForeign) {
+          mFailureNotes += "; the file another program put at '" + pStaged.mTarget +
+                           "' during the write is kept";
+        }
       } else if (pStaged.mKeptAs == eSecondName) {
         bool lForeign = false;
         lUndone = ReplaceChecked(*mCalls, pStaged.mKept, pStaged.mTarget,
@@ -504,6 +523,9 @@ bool KStagedFiles::Commit(int& pError) {
     } else if (pError == ESTALE && lFailed) {
       mFailureReason = "another program replaced '" + lFailed->mTarget +
                        "' during the write; the file it put there is kept";
+    } else if (pError == EEXIST && lFailed && !lFailed->mExisted) {
+      mFailureReason = "another program made '" + lFailed->mTarget +
+                       "' during the write; the file it made is kept";
     } else {
       mFailureReason = SystemErrorText(pError).Buffer();
     }
@@ -541,14 +563,39 @@ void KStagedFiles::Discard() {
   mRemovals.clear();
 }
 
+bool IsWrittenDirectly(const char* pTarget) {
+  FileFacts lFacts;
+  const std::string lTarget = pTarget ? pTarget : "";
+  return !lTarget.empty() && LookAt(lTarget, lFacts) == 0 && !lFacts.mFolder &&
+         DirectTarget(lTarget, lFacts);
+}
+
 int FileReadError(const char* pPath) {
-  errno = 0;
-  const int lFile = pPath && *pPath ? open(pPath, O_RDONLY | O_CLOEXEC) : -1;
-  if (lFile < 0) return errno ? errno : ENOENT;
+  return os::RegularFileReadError(pPath && *pPath ? pPath : nullptr);
+}
+
+FILE* OpenFileForReading(const char* pPath, int& pError) {
+  pError = FileReadError(pPath);
+  if (pError != 0) return nullptr;
+  // Not waiting: should a FIFO take the name after the check, it opens at
+  // once, and is refused by its kind.
+  const int lFile = open(pPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat lStatus;
-  const bool lFolder = fstat(lFile, &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
-  close(lFile);
-  return lFolder ? EISDIR : 0;
+  if (lFile < 0) {
+    pError = errno ? errno : EACCES;
+  } else if (fstat(lFile, &lStatus) != 0) {
+    pError = errno ? errno : EIO;
+  } else if (!S_ISREG(lStatus.st_mode)) {
+    pError = S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL;
+  } else {
+    // Reads of a regular file never wait: the flag only spares the open.
+    fcntl(lFile, F_SETFL, fcntl(lFile, F_GETFL) & ~O_NONBLOCK);
+    FILE* lStream = fdopen(lFile, "rb");
+    if (lStream) return lStream;
+    pError = errno ? errno : ENOMEM;
+  }
+  if (lFile >= 0) close(lFile);
+  return nullptr;
 }
 
 KString SystemErrorText(int pError) {
@@ -557,12 +604,38 @@ KString SystemErrorText(int pError) {
   return KString(ErrorTextOf(strerror_r(pError, lBuffer, sizeof(lBuffer)), lBuffer));
 }
 
-KString WithSystemReason(const char* pText, int pError) {
+namespace {
+
+// pText, ": " and pReasonOf(pError); pText alone for 0.
+KString WithReason(const char* pText, int pError, KString (*pReasonOf)(int)) {
   KString lText(pText ? pText : "");
   if (pError == 0) return lText;
   lText += ": ";
-  lText += SystemErrorText(pError);
+  lText += pReasonOf(pError);
   return lText;
+}
+
+}  // namespace
+
+KString WithSystemReason(const char* pText, int pError) {
+  return WithReason(pText, pError, SystemErrorText);
+}
+
+KString FileErrorText(int pError) {
+  return pError == EINVAL ? KString("not a regular file") : SystemErrorText(pError);
+}
+
+KString WithFileReason(const char* pText, int pError) {
+  return WithReason(pText, pError, FileErrorText);
+}
+
+bool IsOutOfSpaceError(int pError) {
+  return pError == ENOSPC || pError == EDQUOT || pError == EFBIG;
+}
+
+KString WriteFailureText(int pError, const char* pFailure) {
+  if (pError == 0 || IsOutOfSpaceError(pError)) return WithSystemReason("Out of disk space", pError);
+  return WithSystemReason(pFailure, pError);
 }
 
 }  // namespace zevude_2006_11_1

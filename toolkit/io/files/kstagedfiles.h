@@ -51,7 +51,8 @@ namespace zevude_2006_11_1 {
 //   device, a pipe, a terminal), and a name of an open descriptor of the
 //   process (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link to one)
 //   whatever it holds, is written directly, without a temporary file or a
-//   rename; it is not part of the all-or-nothing.
+//   rename; it is not part of the all-or-nothing. A companion file of the
+//   output (see Create) is never written so: it is refused.
 class KStagedFiles {
  public:
   // Files placed with the system's own calls.
@@ -66,15 +67,19 @@ class KStagedFiles {
   // Starts the write of pTarget (a UTF-8 path; null counts as ""): a stream
   // open for writing with the stdio mode pMode ("wb", "w+b"), positioned at
   // the start of an empty file, which the caller closes. A target created
-  // before gives a new stream on the same (emptied) file, unless pCompanion:
-  // a file that goes with another (an OBJ file's material library) never
-  // shares a file staged already, under its name or another (a symbolic or
-  // hard link to it), and is refused with EEXIST. Null, with the system's
-  // error number in pError, when the file cannot be made: EISDIR for a
-  // folder, EACCES for a file the caller may not write (it is not
+  // before gives a new stream on the same (emptied) file. Null, with the
+  // system's error number in pError, when the file cannot be made: EISDIR
+  // for a folder, EACCES for a file the caller may not write (it is not
   // replaced), ENOENT for an empty name or a missing folder, ELOOP for a
   // circle of links, and what creating or opening the file reports (EACCES,
-  // ENOTDIR, EROFS, EMFILE ...). The folder is not created.
+  // ENOTDIR, EROFS, EMFILE ...). The folder is not created. pCompanion
+  // tells that the target is a file the caller did not name that goes with
+  // another (an OBJ file's material library, a texture copy beside the
+  // output): one that exists and is not a regular file (a FIFO, a device, a
+  // name of an open descriptor) is then refused with EINVAL without being
+  // opened, rather than written directly (a FIFO would wait for a reader
+  // for ever); and it never shares a file staged already, under its name or
+  // another (a symbolic or hard link to it): that is refused with EEXIST.
   FILE* Create(const char* pTarget, const char* pMode, int& pError, bool pCompanion = false);
   // Removes the folder pFolder (a UTF-8 path) with everything in it as the
   // staged files are put in place, when it then belongs to them: what a
@@ -105,15 +110,19 @@ class KStagedFiles {
   // cannot be put in place (EEXIST for a file that appeared where none
   // was, ESTALE for a target another program replaced, the error of a
   // folder that cannot be removed, or the error of a flush): every target
-  // is then as it was, no room reserved for it stays, every temporary file
-  // is removed, and GetFailureReason tells why in words. The list is empty
+  // is then as it was (or holds what another program put there meanwhile,
+  // never removed), no room reserved for it stays, every temporary file is
+  // removed, and GetFailureReason tells why in words. The list is empty
   // afterwards. The calls' BeginCommit and EndCommit bracket the whole
   // commit.
   bool Commit(int& pError);
   // Why the last Commit failed, in words: the system's text of the error,
-  // which target another program replaced, or which folder could not be
-  // removed and why; then, for each target whose old content could not be
-  // put back, the file that holds it. Empty after a commit that succeeded.
+  // which target another program replaced or made where none was, or which
+  // folder could not be removed and why; then, for each target whose old
+  // content could not be put back, the file that holds it, and each file
+  // another program put at a target meanwhile that is kept (or, when it
+  // could not go back, the name it is under). Empty after a commit that
+  // succeeded.
   const std::string& GetFailureReason() const { return mFailureReason; }
   // Removes every temporary file not yet put in place; the list is empty
   // afterwards.
@@ -215,15 +224,47 @@ class KStagedFiles {
   std::string mFailureNotes;
 };
 
+// Whether KStagedFiles::Create writes the output pTarget (a UTF-8 path the
+// caller named) directly, not through a temporary file: it exists and is
+// neither a regular file nor a folder (a device, a pipe, a terminal), or it
+// is a name of an open descriptor of the process (/dev/stdout ...). Such a
+// target is not part of the all-or-nothing: a write cut short leaves part
+// of the new content in it (a regular file behind a descriptor is emptied
+// first).
+bool IsWrittenDirectly(const char* pTarget);
+
 // The system's error number when the file pPath (a UTF-8 path; null counts
-// as "") cannot be opened for reading: ENOENT for an empty name, EISDIR for
-// a folder; 0 when it can.
+// as "") is not a regular file that opens for reading: ENOENT for an empty
+// name, EISDIR for a folder, EINVAL for anything else that is not a regular
+// file (a FIFO, a device, a socket); 0 when it is. Its kind is told without
+// opening it: a FIFO, whose open waits for a writer, is never opened.
 int FileReadError(const char* pPath);
+// Opens the regular file pPath (a UTF-8 path) for reading as a stdio stream
+// ("rb"), its kind checked as FileReadError checks it and again on the
+// descriptor, without ever waiting (a FIFO put in its place meanwhile is
+// refused, not waited on). Null, with the error number as FileReadError
+// gives it in pError, when it cannot; the caller closes the stream.
+FILE* OpenFileForReading(const char* pPath, int& pError);
 // The system's text for the error number pError ("No such file or
 // directory"); "unknown error" for 0.
 KString SystemErrorText(int pError);
 // pText, ": " and the system's text for pError; pText alone for 0.
 KString WithSystemReason(const char* pText, int pError);
+// The text of an error number that FileReadError, OpenFileForReading or
+// KStagedFiles::Create for a companion file gives: "not a regular file" for
+// EINVAL, else the system's text.
+KString FileErrorText(int pError);
+// pText, ": " and FileErrorText(pError); pText alone for 0.
+KString WithFileReason(const char* pText, int pError);
+// Whether pError tells that a write found no room: the disk or a quota is
+// full, or the file-size limit is reached (ENOSPC, EDQUOT, EFBIG).
+bool IsOutOfSpaceError(int pError);
+// Why a write failed, as one reason: "Out of disk space" with the system's
+// text when IsOutOfSpaceError (alone for 0, a failure the system did not
+// name), else pFailure with the system's text ("Unable to write the file:
+// Input/output error"). A refusal or a fault of the device is not told as a
+// full disk.
+KString WriteFailureText(int pError, const char* pFailure = "Unable to write the file");
 
 }  // namespace zevude_2006_11_1
 

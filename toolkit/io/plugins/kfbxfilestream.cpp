@@ -50,17 +50,11 @@ KFbxFileStreamReader::~KFbxFileStreamReader() { CloseStream(mFile, mFileName); }
 
 bool KFbxFileStreamReader::FileOpen(const char* pFileName) {
   FileClose();
-  errno = ENOENT;
-  mFile = pFileName && *pFileName ? std::fopen(pFileName, "rb") : nullptr;
-  int lError = mFile ? 0 : errno;
-  struct stat lStatus;
-  if (mFile && fstat(fileno(mFile), &lStatus) == 0 && S_ISDIR(lStatus.st_mode)) {
-    std::fclose(mFile);
-    mFile = nullptr;
-    lError = EISDIR;
-  }
+  // Only a regular file, never waited on: a FIFO or a device is refused.
+  int lError = 0;
+  mFile = OpenFileForReading(pFileName, lError);
   if (!mFile) {
-    mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lError).Buffer());
     return false;
   }
   mFileName = pFileName;
@@ -176,7 +170,7 @@ bool KFbxFileStreamWriter::CloseText(FILE*& pStream) {
 }
 
 void KFbxFileStreamWriter::SetDiskError() {
-  mError.SetLastError(eOutOfDiskSpace, WithSystemReason("Out of disk space", mStreamError).Buffer());
+  mError.SetLastError(eOutOfDiskSpace, WriteFailureText(mStreamError).Buffer());
 }
 
 bool KFbxFileStreamWriter::IsFileOpen() { return mFile != nullptr; }

@@ -21,8 +21,9 @@ class KFbxFileStreamReader : public KFbxReader {
   ~KFbxFileStreamReader() override;
 
   // Closes an open file first; opens pFileName for reading. False with error
-  // 3 "File not opened" followed by the system's reason when it cannot (a
-  // folder does not open).
+  // 3 "File not opened" followed by the reason when it cannot: a folder, a
+  // FIFO or a device is refused ("not a regular file") without waiting
+  // (OpenFileForReading).
   bool FileOpen(const char* pFileName) override;
   // True when the close succeeded or nothing was open.
   bool FileClose() override;
@@ -57,8 +58,8 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // followed by the system's reason when it cannot.
   bool FileCreate(const char* pFileName) override;
   // True when the close succeeded or nothing was open; false with writer
-  // error 3 "Out of disk space" and the system's reason when the last bytes
-  // cannot be written.
+  // error 3 and the reason (SetDiskError) when the last bytes cannot be
+  // written.
   bool FileClose() override;
   bool IsFileOpen() override;
   // Renames the scene's objects themselves as NameForFile names them; true.
@@ -80,8 +81,8 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // without them, 1 without a created file.
   bool StartWrite(KFbxScene& pScene, KFbxStreamOptions* pFormatOptions, bool& pTriangulate,
                   bool& pDeformation);
-  // Flushes the stream; false, with writer error 3 "Out of disk space" and
-  // the system's reason, when the stream failed at some point.
+  // Flushes the stream; false, with writer error 3 and the reason
+  // (SetDiskError), when the stream failed at some point.
   bool CheckStream();
   // Writes pText to pStream (null: nothing); a failure is kept, with the
   // system's error number, for CheckStream and FileClose to report.
@@ -94,15 +95,17 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // Creates the companion file pTarget beside the output (with staged
   // output, a temporary file beside it) for writing, without a stream
   // buffer (WriteText's pieces go to the file whole); null, the system's
-  // error number in pError, when it cannot: EEXIST when pTarget is another
-  // name of the output, or of a file the write makes already
-  // (KFbxWriter::CreateCompanionOutput), which a second content would
-  // overwrite.
+  // error number in pError, when it cannot: EINVAL for a FIFO, a device or
+  // anything else there that is not a regular file, which is never opened,
+  // EEXIST when pTarget is another name of the output, or of a file the
+  // write makes already, which a second content would overwrite
+  // (KFbxWriter::CreateCompanionOutput).
   FILE* CreateCompanion(const char* pTarget, int& pError);
   // pStream (null: null) without a stream buffer.
   static FILE* Unbuffered(FILE* pStream);
-  // Sets writer error 3 "Out of disk space" with the system's reason of the
-  // first failed transfer.
+  // Sets writer error 3 with the reason of the first failed transfer
+  // (WriteFailureText: "Out of disk space" with the system's text when the
+  // disk was full, else "Unable to write the file" with it).
   void SetDiskError();
 
   FILE* mFile = nullptr;

@@ -59,8 +59,11 @@ bool IsKeptAsProject(const KString& pPath) {
 }
 
 // A fault the file pFileName shows before any reader looks at it, whatever
-// its name says: a folder (error 3 with the system's reason) or an empty
-// file (error 0), the same for every format. False when there is none. A
+// its name says: a folder (error 3 with the system's reason), anything else
+// that is not a regular file (a FIFO, a device, a socket: error 3 "File not
+// opened: not a regular file", told at once, without opening it, where a
+// reader would wait for a writer or read it twice) or an empty file (error
+// 0), the same for every format. False when there is none. A
 // name without extension that names no file is judged by the file of that
 // name with ".fbx", which the FBX reader reads in its place; an empty FBX
 // file kept as a project is no fault (its project file is read).
@@ -75,9 +78,9 @@ bool NamedFileFault(const KString& pFileName, int& pId, KString& pText) {
       return false;
     }
   }
-  if (S_ISDIR(lStatus.st_mode)) {
+  if (!S_ISREG(lStatus.st_mode)) {
     pId = KFbxIO::eFileNotOpened;
-    pText = WithSystemReason("File not opened", EISDIR);
+    pText = WithFileReason("File not opened", S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL);
     return true;
   }
   if (S_ISREG(lStatus.st_mode) && lStatus.st_size == 0 && !IsKeptAsProject(lJudged)) {
@@ -224,7 +227,7 @@ bool KFbxImporter::OpenFile() {
       const int lSystemError = FileReadError(mFileName.Buffer());
       KString lText("File not opened: ");
       if (lSystemError != 0) {
-        lText += SystemErrorText(lSystemError);
+        lText += FileErrorText(lSystemError);
       } else {
         lText += "no reader takes it (neither its extension nor its content names a format)";
       }
@@ -255,7 +258,7 @@ bool KFbxImporter::OpenFile() {
     }
     const int lSystemError = FileReadError(lPath.Buffer());
     if (lSystemError != 0) {
-      SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
+      SetError(eFileNotOpened, WithFileReason("File not opened", lSystemError).Buffer());
     } else {
       const KFbxIOReaderEntry* lEntry = lRegistry ? lRegistry->GetReaderEntry(mFileFormat) : nullptr;
       KString lText("File not opened: not a file of the format ");
@@ -270,7 +273,7 @@ bool KFbxImporter::OpenFile() {
     const int lSystemError = FileReadError(mFileName.Buffer());
     if (GetLastErrorID() == eFileNotOpened && lSystemError != 0 &&
         KString(GetLastErrorString()) == "File not opened") {
-      SetError(eFileNotOpened, WithSystemReason("File not opened", lSystemError).Buffer());
+      SetError(eFileNotOpened, WithFileReason("File not opened", lSystemError).Buffer());
     }
     CloseReader();
     return false;

@@ -56,7 +56,9 @@ class KFbxImporter : public KFbxIO {
   // Resets the importer, stores the name and opens the file with a reader of
   // the format. False with error 6 for an empty name; 3 "File not opened"
   // followed by the system's reason when the file cannot be opened for
-  // reading ("No such file or directory", "Is a directory" ...), or by why
+  // reading ("No such file or directory", "Is a directory" ...), by "not a
+  // regular file" at once for a FIFO, a device or a socket (never opened,
+  // never waited on), or by why
   // no reader takes it; the reader's code (0 to 3, else 7) with its text
   // when it cannot open it; 1 when the file's major version is above 6.
   bool Initialize(const char* pFileName) override;

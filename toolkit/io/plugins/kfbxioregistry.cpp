@@ -302,14 +302,17 @@ bool KFbxIOPluginRegistry::DetectReaderFileFormat(const char* pFileName, int& pI
   return pIndex != -1;
 }
 
-int KFbxIOPluginRegistry::ChooseReaderFormat(const char* pFileName, int* pByName) const {
+int KFbxIOPluginRegistry::ChooseReaderFormat(const char* pFileName, int* pByName,
+                                             int* pByContent) const {
   if (pByName) *pByName = -1;
+  if (pByContent) *pByContent = -1;
   if (!pFileName) return -1;
   const KString lExtension = ExtractFileExtension(pFileName);
   const int lByName = lExtension.IsEmpty() ? GetNativeReaderFormat()
                                            : FindReaderByExtension(lExtension.Buffer());
   if (pByName) *pByName = lByName;
   const int lByContent = FindReaderByExtension(FormatOfFile(pFileName));
+  if (pByContent) *pByContent = lByContent;
   return lByContent >= 0 ? lByContent : lByName;
 }
 

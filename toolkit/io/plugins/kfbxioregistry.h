@@ -145,8 +145,10 @@ class KFbxIOPluginRegistry {
   // component, case ignored); else, for a name without extension, the native
   // FBX reader. -1 when none takes it. pByName (may be null) gets the choice
   // by the name alone (-1 when no reader takes its extension), so that a
-  // caller can say when the content and the name disagree.
-  int ChooseReaderFormat(const char* pFileName, int* pByName = nullptr) const;
+  // caller can say when the content and the name disagree; pByContent (may
+  // be null) the choice by the content alone (-1 when it shows no format).
+  int ChooseReaderFormat(const char* pFileName, int* pByName = nullptr,
+                         int* pByContent = nullptr) const;
   // The entry's create callback with (manager, importer, pIndex minus the
   // entry's first index); null out of range or without a callback.
   KFbxReader* CreateReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int pIndex) const;

@@ -1,5 +1,6 @@
 #include "io/plugins/kfbxwriter.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,11 @@ FILE* CreateTarget(KStagedFiles* pStaged, const char* pTarget, const char* pMode
   pError = 0;
   const char* lMode = pMode && *pMode ? pMode : "wb";
   if (pStaged) return pStaged->Create(pTarget, lMode, pError, pCompanion);
+  struct stat lStatus;
+  if (pCompanion && pTarget && stat(pTarget, &lStatus) == 0 && !S_ISREG(lStatus.st_mode)) {
+    pError = S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL;
+    return nullptr;
+  }
   errno = 0;
   FILE* lStream = pTarget && *pTarget ? std::fopen(pTarget, lMode) : nullptr;
   if (!lStream) pError = errno ? errno : ENOENT;

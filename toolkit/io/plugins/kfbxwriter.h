@@ -115,11 +115,13 @@ class KFbxWriter {
   // else pTarget itself. Null, with the system's error number in pError,
   // when the file cannot be made.
   FILE* CreateOutputFile(const char* pTarget, const char* pMode, int& pError);
-  // As CreateOutputFile, for a file that goes with the output (an OBJ
-  // file's material library, a texture copy): with staged output, a target
-  // that is a file the write makes already, under another name (a symbolic
-  // or hard link to it) or its own, is refused with EEXIST
-  // (KStagedFiles::Create), so that one file never takes two contents.
+  // As CreateOutputFile, for a file the caller did not name that goes with
+  // the output (an OBJ file's material library, a texture copy): taken only
+  // as a regular file, so that a FIFO or a device there is refused with
+  // EINVAL and never opened; and with staged output, a target that is a
+  // file the write makes already, under another name (a symbolic or hard
+  // link to it) or its own, is refused with EEXIST (KStagedFiles::Create),
+  // so that one file never takes two contents.
   FILE* CreateCompanionOutput(const char* pTarget, const char* pMode, int& pError);
   // Removes the folder pFolder with its content as the staged files are put
   // in place, when it then belongs to them as pOwned tells (an FBX file's
@@ -131,12 +133,13 @@ class KFbxWriter {
   // fails when it cannot (KFbxFieldFile::ProjectCreate).
   void RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char* pFolder));
   // Copies the file pSource to the companion file pTarget (created through
-  // CreateOutputFile). 0 on success; -1 when pSource cannot be opened for
-  // reading or is not a regular file (its kind is checked before it is
-  // opened: a device or a FIFO is never opened); else the system's error number of what failed (making, writing
-  // or closing the copy, or reading pSource): a copy that failed is not
-  // whole, so the caller fails the write, and its staged file is never put
-  // in place.
+  // CreateCompanionOutput: a FIFO or a device there is refused with EINVAL,
+  // never opened). 0 on success; -1 when pSource cannot be
+  // opened for reading or is not a regular file (its kind is checked
+  // before it is opened: a device or a FIFO is never opened); else the
+  // system's error number of what failed (making, writing or closing the
+  // copy, or reading pSource): a copy that failed is not whole, so the
+  // caller fails the write, and its staged file is never put in place.
   int CopyCompanionFile(const char* pSource, const char* pTarget);
 
  protected:

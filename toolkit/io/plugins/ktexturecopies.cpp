@@ -7,6 +7,7 @@
 #include "core/files/kpath.h"
 #include "io/files/kcompanionfile.h"
 #include "io/files/kcompanionnames.h"
+#include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxwriter.h"
 
 namespace zevude_2006_11_1 {
@@ -28,6 +29,7 @@ void KTextureCopies::Start(const char* pOutput) {
   mFolder = CompanionFolderOf(pOutput).c_str();
   mNames.clear();
   mUsed.clear();
+  mFailure = "";
 }
 
 KFbxCompanionFile KTextureCopies::FolderFor(const char* pOutput) {
@@ -50,8 +52,7 @@ bool KTextureCopies::Claim(const std::string& pSource, const std::string& pName)
 
 std::string KTextureCopies::Place(KFbxWriter& pWriter, const std::string& pSource,
                                   const std::string& pPreferred, const char* pRefused,
-                                  const std::function<std::string(int)>& pNumbered,
-                                  int& pCopyError) {
+                                  const std::function<std::string(int)>& pNumbered) {
   const auto lKnown = mNames.find(pSource);
   if (lKnown != mNames.end()) return lKnown->second;
   std::string lName = pPreferred;
@@ -84,9 +85,18 @@ std::string KTextureCopies::Place(KFbxWriter& pWriter, const std::string& pSourc
     lMessage += "Error writing texture file \"";
     lMessage += lDestination.Buffer();
     lMessage += "\".\n";
-    if (pCopyError == 0) pCopyError = lResult;
+    if (mFailure.IsEmpty()) {
+      const KString lWhat = KString("Unable to write the texture file copy \"") + lDestination + "\"";
+      mFailure = WriteFailureText(lResult, lWhat.Buffer());
+    }
   }
   return lName;
+}
+
+bool KTextureCopies::ReportFailure(KFbxWriter& pWriter) const {
+  if (mFailure.IsEmpty()) return false;
+  pWriter.GetError().SetLastError(KFbxWriter::eOutOfDiskSpace, mFailure.Buffer());
+  return true;
 }
 
 }  // namespace zevude_2006_11_1

@@ -44,12 +44,21 @@ class KTextureCopies {
   // is there already. A source that cannot be opened gets its name all the
   // same and the line "Unable to locate texture file "SOURCE"." in pWriter's
   // message; a copy that fails the line "Error writing texture file
-  // "DESTINATION"." and, when pCopyError is 0, the system's error number
-  // there (the caller fails the write: a cut copy is never put in place).
-  // Later calls give the same name and do nothing else.
+  // "DESTINATION"." (the caller then fails the write with ReportFailure: a
+  // cut copy is never put in place). Later calls give the same name and do
+  // nothing else.
   std::string Place(KFbxWriter& pWriter, const std::string& pSource, const std::string& pPreferred,
-                    const char* pRefused, const std::function<std::string(int)>& pNumbered,
-                    int& pCopyError);
+                    const char* pRefused, const std::function<std::string(int)>& pNumbered);
+  // Why the first copy of this write that failed did, in one reason:
+  // "Out of disk space" with the system's text for a full disk, else
+  // "Unable to write the texture file copy \"DESTINATION\"" with it
+  // ("Permission denied" in a folder that may not be written). Empty when
+  // no copy failed.
+  const KString& GetFailure() const { return mFailure; }
+  // When a copy of this write failed: pWriter gets writer error 3 (the
+  // code of a write that is not whole) with GetFailure as its text; true.
+  // False, pWriter untouched, when none failed.
+  bool ReportFailure(KFbxWriter& pWriter) const;
 
  private:
   // Whether pName is free for pSource (see the class); when it is, it is
@@ -61,6 +70,7 @@ class KTextureCopies {
   std::map<std::string, std::string> mNames;
   // The names given, lower-cased.
   std::unordered_set<std::string> mUsed;
+  KString mFailure;
 };
 
 }  // namespace zevude_2006_11_1

@@ -43,6 +43,11 @@ class KObjStatementReader {
   // Where the next statement is read from; Seek goes back there.
   size_t Tell() const { return mPosition; }
   void Seek(size_t pPosition) { mPosition = pPosition; }
+  // The end of the bytes that may be read after pRest, a text Next gave:
+  // the end of the text it lies in.
+  const char* ReadableEnd(std::string_view pRest) const {
+    return pRest.data() == mJoined.data() ? pRest.data() + pRest.size() : mText.data() + mText.size();
+  }
 
  private:
   // The physical line at the cursor without its line end, which is passed.

@@ -675,16 +675,31 @@ bool RenameAside(KFileCalls& pCalls, const std::string& pPath, const FileIdentit
     pAside.clear();
     return false;
   }
-  struct stat lStatus;
-  if (lstat(pAside.c_str(), &lStatus) == 0 && lStatus.st_dev == pIdentity.mDevice &&
-      lStatus.st_ino == pIdentity.mInode) {
-    return true;
-  }
+  if (NameLeadsTo(pAside, pIdentity)) return true;
   // Another file took the name between the check and the rename: it goes
   // back where it was.
   if (RenameNoReplace(pCalls, pAside, pPath)) pAside.clear();
   errno = ESTALE;
   return false;
+}
+
+bool TakeBackPlaced(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
+                    const FileIdentity& pExpected, bool& pForeign, bool& pForeignAtTo) {
+  pForeign = false;
+  pForeignAtTo = false;
+  const char* lFrom = pFrom.c_str();
+  const char* lTo = pTo.c_str();
+  // pTo is the caller's own name: where a rename cannot refuse to replace,
+  // a plain one takes nothing of another program's.
+  if (pCalls.Rename(lFrom, lTo, RENAME_NOREPLACE) != 0 &&
+      (!Unsupported(errno) || pCalls.Rename(lFrom, lTo, 0) != 0)) {
+    return false;
+  }
+  if (NameLeadsTo(pTo, pExpected) || errno != ESTALE) return true;
+  // Another program's file had replaced the placed one: it goes back.
+  pForeign = true;
+  pForeignAtTo = !RenameNoReplace(pCalls, pTo, pFrom);
+  return true;
 }
 
 bool RenameRefused(int pError) {

@@ -170,6 +170,17 @@ bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::st
 // where that file now is). False with errno (ESTALE for another file).
 bool RenameAside(KFileCalls& pCalls, const std::string& pPath, const FileIdentity& pIdentity,
                  std::string& pAside);
+// Takes the file pExpected, placed at pFrom where no file was, back to
+// pTo, a free name of the caller's, through pCalls, so that another
+// program's file put at pFrom meanwhile is never removed: the name is moved
+// first (a rename that refuses to replace, else a plain one) and what was
+// moved is then compared with pExpected. Another program's file (it
+// replaced the placed one) goes back to pFrom without replacing anything
+// there, and pForeign tells so; pForeignAtTo tells that it could not, and
+// is at pTo. True once pFrom no longer leads to the placed file; false with
+// errno when the name could not be moved.
+bool TakeBackPlaced(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
+                    const FileIdentity& pExpected, bool& pForeign, bool& pForeignAtTo);
 // Whether a rename over an existing target was refused for a reason that
 // writing it in place avoids: a folder that may not be written, a target
 // that is a mount point or on another file system.
