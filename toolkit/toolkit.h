@@ -6,7 +6,9 @@
 
 // core: foundation values
 #include "core/base/kalloc.h"
+#include "core/base/kasciitext.h"
 #include "core/base/kbyteorder.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/kerror.h"
 #include "core/base/kfbxlimitblock.h"
 #include "core/base/kfbxnodepivotset.h"
@@ -51,6 +53,7 @@
 #include "core/files/kmemoryfile.h"
 #include "core/files/kmemorypool.h"
 #include "core/files/kobjectmanager.h"
+#include "core/files/koutputbuffer.h"
 #include "core/files/kpath.h"
 #include "core/files/kprogress.h"
 #include "core/files/ktemporaryfilemanager.h"

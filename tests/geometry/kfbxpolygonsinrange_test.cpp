@@ -2,6 +2,7 @@
 // mesh with every layer entry and edge that belongs to them.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/model/kfbxlayerelement.h"
@@ -81,6 +82,37 @@ TEST_F(KFbxPolygonsInRangeTest, CornersOutsideThePointsAreCounted) {
   EXPECT_EQ(lSound->GetEdgeCount(), 9);
   EXPECT_EQ(KFbxGeometryConverter::CountCornersOutsidePoints(nullptr), 0);
   EXPECT_EQ(KFbxGeometryConverter::RemovePolygonsOutsidePoints(nullptr), 0);
+}
+
+// Corners are looked at eight a step, then one by one: bad corners in
+// either part, at the ends of a step and in long meshes, are all counted
+// (indices of 2^31 and above, as int negative, included).
+TEST_F(KFbxPolygonsInRangeTest, CornersOutsideAreCountedWhereverTheyLie) {
+  struct Case {
+    int mTriangles;
+    std::vector<std::pair<int, int>> mBad;  // corner, index
+  };
+  const Case kCases[] = {
+      {1, {}},
+      {3, {{7, 6}}},
+      {3, {{0, -1}, {8, 6}}},
+      {11, {{15, 2147483647}, {16, -2147483647 - 1}, {32, 6}}},
+      {100, {{0, 100}, {7, 9999}, {8, -5}, {295, 6}, {299, 7}}},
+  };
+  for (const Case& lCase : kCases) {
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(6);
+    for (int t = 0; t < lCase.mTriangles; ++t) {
+      lMesh->BeginPolygon();
+      for (int k = 0; k < 3; ++k) lMesh->AddPolygon((t + k) % 6);
+    }
+    int* lCorners = lMesh->GetPolygonVertices();
+    for (const auto& lBad : lCase.mBad) lCorners[lBad.first] = lBad.second;
+    EXPECT_EQ(KFbxGeometryConverter::CountCornersOutsidePoints(lMesh),
+              static_cast<int>(lCase.mBad.size()))
+        << lCase.mTriangles << " triangles";
+    lMesh->Destroy();
+  }
 }
 
 // The middle polygon goes with its three entries of every element mapped

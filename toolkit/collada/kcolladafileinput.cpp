@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/base/kasciitext.h"
+#include "core/base/kcompilersettings.h"
 
 #include "io/files/kstagedfiles.h"
 
@@ -37,7 +37,7 @@ const char* PlainTextEnd(const char* pText, const char* pEnd, char* pOut, size_t
   const auto lPlain = [](char pChar) {
     return (pChar >= 0x20 && pChar != 0x7F && pChar != '&' && pChar != ']') || pChar == '\n' || pChar == '\t';
   };
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const __m128i lSpace = _mm_set1_epi8(0x20);
   const __m128i lNewline = _mm_set1_epi8('\n');
   const __m128i lAmpersand = _mm_set1_epi8('&');
@@ -107,7 +107,7 @@ const char* PlainTextEnd(const char* pText, const char* pEnd, char* pOut, size_t
 // The first of the bytes pFirst, pSecond and pThird from pText on (before
 // pEnd); pEnd when none is there.
 const char* FindAnyOf3(const char* pText, const char* pEnd, char pFirst, char pSecond, char pThird) {
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const __m128i lFirst = _mm_set1_epi8(pFirst);
   const __m128i lSecond = _mm_set1_epi8(pSecond);
   const __m128i lThird = _mm_set1_epi8(pThird);
@@ -146,16 +146,6 @@ const char* TagEnd(const char* pText, const char* pEnd, char& pQuote) {
 
 bool StartsWith(const char* pText, const char* pEnd, const char* pPrefix, size_t pLength) {
   return static_cast<size_t>(pEnd - pText) >= pLength && std::memcmp(pText, pPrefix, pLength) == 0;
-}
-
-bool EqualsNoCase(const char* pText, size_t pLength, const char* pWord) {
-  if (std::strlen(pWord) != pLength) return false;
-  for (size_t i = 0; i < pLength; ++i) {
-    char lChar = pText[i];
-    if (lChar >= 'A' && lChar <= 'Z') lChar = static_cast<char>(lChar - 'A' + 'a');
-    if (lChar != pWord[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -250,10 +240,9 @@ void ColladaFileInput::Start() {
   if (lEncoding == lDeclarationEnd || (*lEncoding != '"' && *lEncoding != '\'')) return;
   const char lQuote = *lEncoding++;
   const char* const lNameEnd = std::find(lEncoding, lDeclarationEnd, lQuote);
-  const size_t lLength = static_cast<size_t>(lNameEnd - lEncoding);
+  const std::string_view lName(lEncoding, static_cast<size_t>(lNameEnd - lEncoding));
   mTaking = lNameEnd < lDeclarationEnd &&
-            (EqualsNoCase(lEncoding, lLength, "utf-8") || EqualsNoCase(lEncoding, lLength, "us-ascii") ||
-             EqualsNoCase(lEncoding, lLength, "ascii"));
+            (EqualNoCase(lName, "utf-8") || EqualNoCase(lName, "us-ascii") || EqualNoCase(lName, "ascii"));
 }
 
 ColladaFileInput::ScanResult ColladaFileInput::ScanList(bool pFinal) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "collada/internal/kcolladareaderimpl.h"
+#include "core/base/kasciitext.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
@@ -369,17 +370,16 @@ bool KFbxReaderColladaImpl::ImportTexture(xmlNode* pTexture, const KString& pEff
        lChild = ColladaNextElement(lChild->next)) {
     KString lName = ColladaElementName(lChild);
     KString lText = ColladaGetContent(lChild);
-    KString lUpper = lText.Upper();
     if (lName == "wrapU") {
-      lWrapU = lUpper == "FALSE" ? 1 : 0;
+      lWrapU = EqualNoCase(lText.Buffer(), "false") ? 1 : 0;
     } else if (lName == "wrapV") {
-      lWrapV = lUpper == "FALSE" ? 1 : 0;
+      lWrapV = EqualNoCase(lText.Buffer(), "false") ? 1 : 0;
     } else if (lName == "blend_mode") {
-      if (lUpper == "NONE") {
+      if (EqualNoCase(lText.Buffer(), "none")) {
         lBlend = 0;
       } else {
         lBlend = 1;
-        if (lUpper != "ADD") WarnOnce(lName, "texture blend mode not recognized: " + lText);
+        if (!EqualNoCase(lText.Buffer(), "add")) WarnOnce(lName, "texture blend mode not recognized: " + lText);
       }
     } else {
       WarnOnce(lName, "this texture parameter not supported: " + lName);

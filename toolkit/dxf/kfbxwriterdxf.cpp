@@ -32,10 +32,6 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The output is made in a buffer of this size (larger for a longer group
-// or record) and written when it has no room for the next.
-const size_t kFlushSize = 1 << 16;
-
 // Record pieces written at pAt; each returns the end of what it wrote.
 char* PutText(char* pAt, const char* pText, size_t pLength) {
   std::memcpy(pAt, pText, pLength);
@@ -65,30 +61,17 @@ KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
   return KFbxStreamOptionsDxfWriter::Create(&mManager, "");
 }
 
-void KFbxWriterDxf::Flush() {
-  WriteText(mFile, mOut.data(), mUsed);
-  mUsed = 0;
-}
-
-char* KFbxWriterDxf::Room(size_t pBytes) {
-  if (mOut.size() - mUsed < pBytes) {
-    Flush();
-    if (mOut.size() < pBytes) mOut.resize(pBytes);
-  }
-  return mOut.data() + mUsed;
-}
-
 void KFbxWriterDxf::Group(const char* pCode, const char* pValue) {
   const size_t lCode = std::strlen(pCode);
   const size_t lValue = std::strlen(pValue);
-  char* const lAt = Room(lCode + lValue + 2);
-  Made(PutLine(PutText(PutLine(PutText(lAt, pCode, lCode)), pValue, lValue)));
+  char* const lAt = mOut.Room(lCode + lValue + 2);
+  mOut.Made(PutLine(PutText(PutLine(PutText(lAt, pCode, lCode)), pValue, lValue)));
 }
 
 void KFbxWriterDxf::GroupInt(const char* pCode, int pValue) {
   const size_t lCode = std::strlen(pCode);
-  char* const lAt = Room(lCode + 5 + kIntTextSize);
-  Made(PutLine(PutInt(PutText(PutText(lAt, pCode, lCode), "\n   "), pValue)));
+  char* const lAt = mOut.Room(lCode + 5 + kIntTextSize);
+  mOut.Made(PutLine(PutInt(PutText(PutText(lAt, pCode, lCode), "\n   "), pValue)));
 }
 
 bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
@@ -109,8 +92,8 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
 
-  mUsed = 0;
-  if (mOut.size() < kFlushSize) mOut.resize(kFlushSize);
+  // Nothing an earlier write left unwritten.
+  mOut.Release();
   Group("999", "Zevaraz Dxf writer for FBX");
   Group("  0", "SECTION");
   Group("  2", "HEADER");
@@ -160,7 +143,7 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   for (int i = 0; i < lChildren; ++i) WritePolyfaceMesh(lRoot->GetChild(i), true);
   Group("  0", "ENDSEC");
   Group("  0", "EOF");
-  Flush();
+  mOut.Flush();
   if (!CheckStream()) return false;
   mChangedNames.Report(mMessage, "DXF layer names hold letters, digits, '-', '_' and '$'");
   ReportGeometryOnlyFormat(mMessage, lKinds, "DXF");
@@ -317,7 +300,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         KgeTVector lPlaced;
         KgeMatrixMultiplyPoint(lPlaced, lWritten, lControlPoints[c]);
         const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
-        char* lAt = PutText(Room(lRecordSize), lHead, lHeadLength);
+        char* lAt = PutText(mOut.Room(lRecordSize), lHead, lHeadLength);
         if (lMapping == KFbxLayerElement::eBY_CONTROL_POINT && c < lIndexCount) {
           const int lColor = lColorOf(lIndices->GetAt(c));
           if (lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
@@ -325,7 +308,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lAt = WriteFixed(PutText(lAt, " 10\n"), lPoint[0]);
         lAt = WriteFixed(PutText(lAt, "\n 20\n"), -lPoint[2]);
         lAt = WriteFixed(PutText(lAt, "\n 30\n"), lPoint[1]);
-        Made(PutText(lAt, "\n 70\n   192\n"));
+        mOut.Made(PutText(lAt, "\n 70\n   192\n"));
       }
     };
     // The corner codes, each kCornerCodeLength characters.
@@ -346,7 +329,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lColor = lMeshColor;
       }
       for (int j = pFirst; j < pEnd; ++j) {
-        char* lAt = PutText(Room(lRecordSize), lHead, lHeadLength);
+        char* lAt = PutText(mOut.Room(lRecordSize), lHead, lHeadLength);
         // The further triangles of a fan write their colour with one blank.
         if (j == 0 && lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
         if (j > 0 && lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
@@ -356,7 +339,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         for (int k = 0; k < lCount; ++k) {
           lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), pVertexOf(lCorners[k])));
         }
-        Made(lAt);
+        mOut.Made(lAt);
       }
     };
 

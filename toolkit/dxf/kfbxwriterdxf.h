@@ -109,20 +109,11 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   void Group(const char* pCode, const char* pValue);
   void GroupInt(const char* pCode, int pValue);
 
-  // Room for pBytes more at the end of the output (what it holds is
-  // written first when the room left is shorter): where they go. Made then
-  // takes what was put there, up to pEnd.
-  char* Room(size_t pBytes);
-  void Made(char* pEnd) { mUsed = static_cast<size_t>(pEnd - mOut.data()); }
-  // Writes the output made so far.
-  void Flush();
-
   bool mTriangulate;
   bool mDeformation;
 
-  // The output, made in place: its first mUsed bytes, the rest room.
-  std::vector<char> mOut;
-  size_t mUsed = 0;
+  // The output, made in place (groups and records), for mFile.
+  StreamOutput mOut{*this, mFile};
   // The scene's axes and unit turned into the default ones (DXF stores
   // neither): set by Write.
   KFbxDefaultConvention mConvention;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kutf8.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
@@ -13,7 +14,6 @@
 #include "dxf/kfbxreaderdxf.h"
 #include "dxf/kfbxwriterdxf.h"
 #include "geometry/mesh/kfbxmesh.h"
-#include "io/files/ktextscan.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacematerial.h"
 

@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/base/kcompilersettings.h"
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kfbxlayerelement.h"
 #include "geometry/converter/kfbxgeometryconverter.h"
@@ -54,7 +51,7 @@ T* NodeSource(KFbxNode* pNode, const KFbxClassId& pClass, int pIndex) {
 // to pCount).
 int RunEnd(const int32_t* pEntries, int pFrom, int pCount, int32_t pValue) {
   int i = pFrom;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   // Four entries a step: the first unequal one ends the run.
   const __m128i lValue = _mm_set1_epi32(pValue);
   for (; i + 4 <= pCount; i += 4) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "core/base/knumbertextfixed.h"
 #include "core/base/kobjectname.h"
@@ -33,26 +34,29 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-const size_t kObjFlushSize = 1 << 16;
-
-void AppendColor(std::string& pOut, const char* pKey, const fbxDouble3& pColor, double pFactor) {
-  pOut += pKey;
-  for (int i = 0; i < 3; ++i) {
-    pOut += ' ';
-    AppendFixed(pOut, pColor[i] * pFactor);
-  }
-  pOut += '\n';
+// pValue as "%f" writes it.
+void AppendFixed(KOutputBuffer& pOut, double pValue) {
+  pOut.Made(WriteFixed(pOut.Room(kFixedTextSize), pValue));
 }
 
-void AppendValue(std::string& pOut, const char* pKey, double pValue) {
-  pOut += pKey;
-  pOut += ' ';
+void AppendColor(KOutputBuffer& pOut, const char* pKey, const fbxDouble3& pColor, double pFactor) {
+  pOut.Append(pKey);
+  for (int i = 0; i < 3; ++i) {
+    pOut.Append(' ');
+    AppendFixed(pOut, pColor[i] * pFactor);
+  }
+  pOut.Append('\n');
+}
+
+void AppendValue(KOutputBuffer& pOut, const char* pKey, double pValue) {
+  pOut.Append(pKey);
+  pOut.Append(' ');
   AppendFixed(pOut, pValue);
-  pOut += '\n';
+  pOut.Append('\n');
 }
 
 // "Ke" with the emissive colour times its factor, when that is not black.
-void AppendEmissive(std::string& pOut, const fbxDouble3& pColor, double pFactor) {
+void AppendEmissive(KOutputBuffer& pOut, const fbxDouble3& pColor, double pFactor) {
   if (pFactor == 0.0 || (pColor[0] == 0.0 && pColor[1] == 0.0 && pColor[2] == 0.0)) return;
   AppendColor(pOut, "Ke", pColor, pFactor);
 }
@@ -64,10 +68,10 @@ double Opacity(const fbxDouble3& pColor, double pFactor) {
 }
 
 // "illum" and the MTL illumination model pModel.
-void AppendIllumination(std::string& pOut, int pModel) {
-  pOut += "illum ";
-  pOut += static_cast<char>('0' + pModel);
-  pOut += '\n';
+void AppendIllumination(KOutputBuffer& pOut, int pModel) {
+  pOut.Append("illum ");
+  pOut.Append(static_cast<char>('0' + pModel));
+  pOut.Append('\n');
 }
 
 // The MTL illumination model of pMaterial: 0 for a constant (unlit)
@@ -107,10 +111,8 @@ KFbxStreamOptions* KFbxWriterObj::GetWriteOptions() {
 }
 
 void KFbxWriterObj::Flush() {
-  WriteText(mFile, mOut);
-  mOut.clear();
-  WriteText(mMaterialStream, mMaterialOut);
-  mMaterialOut.clear();
+  mOut.Flush();
+  mMaterialOut.Flush();
 }
 
 bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
@@ -128,11 +130,14 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mTextureCopies.Start(mFileName.Buffer());
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
-  mOut.clear();
-  mOut += "# \n# Wavefront OBJ file\n# Created with Zevaraz FBX\n# \n";
+  // Nothing an earlier write left unwritten.
+  mOut.Release();
+  mOut.Append("# \n# Wavefront OBJ file\n# Created with Zevaraz FBX\n# \n");
   if (mMaterialsPresent) {
     if (!CreateMaterialFile()) return false;
-    mOut += "mtllib " + mMaterialFileName + "\n\n";
+    mOut.Append("mtllib ");
+    mOut.Append(mMaterialFileName);
+    mOut.Append("\n\n");
     KObjectName lName("default");
     mMaterialNames.Rename(lName);
     mDefaultMaterial = KFbxSurfaceMaterial::Create(&mManager, lName.GetCurrentName());
@@ -216,7 +221,8 @@ bool KFbxWriterObj::CreateMaterialFile() {
   }
   // Named from the folder of the file that holds the statement.
   mMaterialFileName = ExtractFileName(lPath.c_str(), true).Buffer();
-  mMaterialOut = "# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n";
+  mMaterialOut.Release();
+  mMaterialOut.Append("# \n# Wavefront material file\n# Created with Zevaraz FBX\n# \n");
   return true;
 }
 
@@ -228,7 +234,7 @@ bool KFbxWriterObj::ReleaseMaterials() {
     lClosed = CloseText(mMaterialStream);
   }
   mMaterialFileName.clear();
-  mMaterialOut.clear();
+  mMaterialOut.Release();
   return lClosed;
 }
 
@@ -313,7 +319,9 @@ void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTe
     lEntry = &mEntries.back();
     WriteMaterials(*lEntry);
   }
-  mOut += "usemtl " + lEntry->mName + "\n";
+  mOut.Append("usemtl ");
+  mOut.Append(lEntry->mName);
+  mOut.Append('\n');
 }
 
 void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
@@ -327,35 +335,37 @@ void KFbxWriterObj::WriteMap(const char* pKeyword, KFbxTexture& pTexture) {
   const std::string lWrittenName = mTextureCopies.Place(
       *this, lFileName, lOwnName, nullptr,
       [&](int pNumber) { return lStem + std::to_string(pNumber) + lExtension; });
-  std::string& lOut = mMaterialOut;
-  lOut += pKeyword;
+  KOutputBuffer& lOut = mMaterialOut;
+  lOut.Append(pKeyword);
   // A reflection map is a sphere map unless said otherwise.
-  if (std::strcmp(pKeyword, "refl") == 0) lOut += " -type sphere";
+  if (std::strcmp(pKeyword, "refl") == 0) lOut.Append(" -type sphere");
   const KgeVector2 lOffset = pTexture.GetUVTranslation();
   const KgeVector2 lScale = pTexture.GetUVScaling();
   if (lOffset.u != 0.0 || lOffset.v != 0.0) {
-    lOut += " -o ";
+    lOut.Append(" -o ");
     AppendFixed(lOut, lOffset.u);
-    lOut += ' ';
+    lOut.Append(' ');
     AppendFixed(lOut, lOffset.v);
   }
   if (lScale.u != 1.0 || lScale.v != 1.0) {
-    lOut += " -s ";
+    lOut.Append(" -s ");
     AppendFixed(lOut, lScale.u);
-    lOut += ' ';
+    lOut.Append(' ');
     AppendFixed(lOut, lScale.v);
   }
-  lOut += ' ';
-  lOut += lWrittenName;
-  lOut += '\n';
+  lOut.Append(' ');
+  lOut.Append(lWrittenName);
+  lOut.Append('\n');
 }
 
 void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
   if (!mMaterialStream) return;
   KFbxSurfaceMaterial* const pMaterial = pEntry.mMaterial;
   KFbxTexture* const pTexture = pEntry.mTexture;
-  std::string& lOut = mMaterialOut;
-  lOut += "\nnewmtl " + pEntry.mName + "\n";
+  KOutputBuffer& lOut = mMaterialOut;
+  lOut.Append("\nnewmtl ");
+  lOut.Append(pEntry.mName);
+  lOut.Append('\n');
   if (pTexture && pTexture->GetTextureUse() == 0) WriteMap("map_Kd", *pTexture);
   for (int i = 0; i < kObjMapCount; ++i) {
     if (KFbxTexture* lMap = pEntry.mOther.mMaps[i]) WriteMap(kObjMaps[i].mKeyword, *lMap);
@@ -421,7 +431,6 @@ void KFbxWriterObj::WriteMaterials(const MaterialEntry& pEntry) {
     if (lReflection.IsValid())
       NoteReflection(pMaterial, lReflection.GetDouble3(), lFactor("ReflectionFactor"));
   }
-  if (lOut.size() > kObjFlushSize) Flush();
 }
 
 void KFbxWriterObj::NoteReflection(const KFbxSurfaceMaterial* pMaterial, const fbxDouble3& pColor,

@@ -123,6 +123,7 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   void NoteReflection(const KFbxSurfaceMaterial* pMaterial, const fbxDouble3& pColor,
                       double pFactor);
   bool ReleaseMaterials();
+  // Writes what both outputs gathered.
   void Flush();
   // pName (UTF-8) as OBJ holds it: each blank, tab or other control
   // character, which would end the name, made "_"; a change is counted
@@ -140,8 +141,9 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   KFbxSurfaceMaterial* mDefaultMaterial;
   std::vector<MaterialEntry> mEntries;
   KNumberRenamingStrategy mMaterialNames;
-  std::string mOut;
-  std::string mMaterialOut;
+  // The output for the OBJ file (mFile) and for the library.
+  StreamOutput mOut{*this, mFile};
+  StreamOutput mMaterialOut{*this, mMaterialStream};
   // The texture files copied beside the library and their names.
   KTextureCopies mTextureCopies;
   // The scene's axes and unit turned into the default ones (OBJ stores

@@ -23,10 +23,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// One line "key x y z" of pCount (at most 3) numbers, made whole before it
-// is appended.
-void AppendNumbers(std::string& pOut, const char* pKey, const double* pValues, int pCount) {
-  char lLine[8 + 3 * (kFixedTextSize + 1)];
+// One line "key x y z" of pCount (at most 3) numbers, made in place.
+void AppendNumbers(KOutputBuffer& pOut, const char* pKey, const double* pValues, int pCount) {
+  char* const lLine = pOut.Room(8 + 3 * (kFixedTextSize + 1));
   char* lAt = lLine;
   for (const char* lKey = pKey; *lKey && lAt < lLine + 7; ++lKey) *lAt++ = *lKey;
   for (int i = 0; i < pCount && i < 3; ++i) {
@@ -34,7 +33,7 @@ void AppendNumbers(std::string& pOut, const char* pKey, const double* pValues, i
     lAt = WriteFixed(lAt, pValues[i]);
   }
   *lAt++ = '\n';
-  pOut.append(lLine, static_cast<size_t>(lAt - lLine));
+  pOut.Made(lAt);
 }
 
 // The entry at pIndex of pIndices; -1 outside it or without it.
@@ -246,9 +245,9 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     // exact also where a parent's uneven scaling shears it.
     KgeMatrix lNormalMatrix;
     KgeMatrixNormalMatrix(lNormalMatrix, lWritten);
-    mOut += "g ";
-    mOut += WrittenName(Utf8OrLatin1(mFileNames.NameOf(*pNode)));
-    mOut += '\n';
+    mOut.Append("g ");
+    mOut.Append(WrittenName(Utf8OrLatin1(mFileNames.NameOf(*pNode))));
+    mOut.Append('\n');
 
     // Deformation on copies for the file, the caller's mesh stays as it is:
     // the points moved by the shapes and the skin, the normals turned by
@@ -292,7 +291,6 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
       const double lPoint[3] = {lPlaced.x, lPlaced.y, lPlaced.z};
       AppendNumbers(mOut, "v", lPoint, 3);
       ++mNextVertex;
-      if (mOut.size() > (1 << 16)) Flush();
     }
 
     // Texture coordinates, each distinct one once: the UV array by the
@@ -304,7 +302,6 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
       const double lValues[2] = {pSwap ? pUV.v : pUV.u, pSwap ? pUV.u : pUV.v};
       AppendNumbers(mOut, "vt", lValues, 2);
       ++mNextUV;
-      if (mOut.size() > (1 << 16)) Flush();
     };
     if (lUVs && (lTextureCount == 0 || lTextureMapping == KFbxLayerElement::eALL_SAME)) {
       KFbxTexture* lTexture = lTextureCount > 0 ? lMesh.GetTexture(lTextureCount - 1) : nullptr;
@@ -352,8 +349,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         lNormal.Normalize();
         AppendNumbers(mOut, "vn", &lNormal[0], 3);
         ++mNextNormal;
-        if (mOut.size() > (1 << 16)) Flush();
-      }
+        }
     }
 
     // The material of the whole mesh, before its faces.
@@ -449,7 +445,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         const int lValue = lNormals.Of(lPoint, lCorner);
         const int lNormal = lValue >= 0 ? mNormalNumbers[static_cast<size_t>(lValue)] : -1;
         if (lAt > lLine + sizeof(lLine) - 48) {
-          mOut.append(lLine, static_cast<size_t>(lAt - lLine));
+          mOut.Append(lLine, static_cast<size_t>(lAt - lLine));
           lAt = lLine;
         }
         *lAt++ = ' ';
@@ -464,8 +460,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
         }
       }
       *lAt++ = '\n';
-      mOut.append(lLine, static_cast<size_t>(lAt - lLine));
-      if (mOut.size() > (1 << 16)) Flush();
+      mOut.Append(lLine, static_cast<size_t>(lAt - lLine));
     }
   }
   if (!pRecurse) return;

@@ -9,6 +9,7 @@
 #include "animation/curvenodes/kfbxtakenodecontainer.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/kasciitext.h"
 #include "core/base/ktransformcache.h"
 #include "core/engine/kdatatype.h"
 #include "core/engine/kproperty.h"

@@ -5,6 +5,7 @@
 
 #include "animation/internal/kfcurvenodeutil.h"
 #include "animation/curves/kfcurve.h"
+#include "core/base/kasciitext.h"
 #include "core/base/ktransformcache.h"
 #include "core/engine/kdatatype.h"
 
@@ -15,19 +16,6 @@ using namespace kfcurvenode_internal;
 // --- shared helpers ------------------------------------------------------------------
 
 namespace kfcurvenode_internal {
-
-bool EqualNoCase(const char* pA, const char* pB) {
-  if (!pA) pA = "";
-  if (!pB) pB = "";
-  for (;; ++pA, ++pB) {
-    char lA = *pA;
-    char lB = *pB;
-    if (lA >= 'A' && lA <= 'Z') lA = static_cast<char>(lA - 'A' + 'a');
-    if (lB >= 'A' && lB <= 'Z') lB = static_cast<char>(lB - 'A' + 'a');
-    if (lA != lB) return false;
-    if (lA == '\0') return true;
-  }
-}
 
 #define ZEVUDE_CURVE_NODE_TYPE(FUNCTION, NAME)          \
   KDataType* FUNCTION() {                               \
@@ -216,11 +204,11 @@ int KFCurveNode::InsertSorted(KFCurveNode* pChild) {
   if (!pChild || IsAncestorOrSelf(pChild)) return -1;
   const int lExisting = GetChildIndex(pChild);
   if (lExisting >= 0) return lExisting;
-  const KString lName(pChild->GetName());
+  const char* const lName = pChild->GetName();
   const int lCount = mChildren.GetCount();
   int lIndex = lCount;
   for (int i = 0; i < lCount; ++i) {
-    if (KString(mChildren.GetAt(i)->GetName()).CompareNoCase(lName.Buffer()) >= 0) {
+    if (CompareNoCase(mChildren.GetAt(i)->GetName(), lName) >= 0) {
       lIndex = i;
       break;
     }

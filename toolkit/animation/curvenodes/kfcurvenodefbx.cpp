@@ -11,6 +11,7 @@
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
 #include "animation/curves/kfcurveoptions.h"
+#include "core/base/kasciitext.h"
 #include "core/base/ktransformcache.h"
 #include "core/model/kfbxfieldinterface.h"
 
@@ -99,19 +100,6 @@ inline KFCurveNode* ChildOfChannel(KFCurveNode* pParent, const KString& pName) {
 // ("X", "T") never does.
 bool HasPart(const char* pName, const char* pPart) {
   return pName[0] != '\0' && pName[1] != '\0' && std::strstr(pName, pPart);
-}
-
-// Whether the pLength bytes at pA and pB are alike without regard to the
-// case of ASCII letters, as the names of a block's fields are compared.
-bool SameNameNoCase(const char* pA, const char* pB, uint32_t pLength) {
-  for (uint32_t i = 0; i < pLength; ++i) {
-    unsigned char lA = static_cast<unsigned char>(pA[i]);
-    unsigned char lB = static_cast<unsigned char>(pB[i]);
-    if (lA >= 'A' && lA <= 'Z') lA = static_cast<unsigned char>(lA + 0x20);
-    if (lB >= 'A' && lB <= 'Z') lB = static_cast<unsigned char>(lB + 0x20);
-    if (lA != lB) return false;
-  }
-  return true;
 }
 
 bool IsAxisName(const char* pName) {
@@ -302,7 +290,7 @@ int InPlaceFieldOf(const KFbxBlockField& pField) {
 bool IsChannelFieldName(const KFbxBlockField& pField) {
   for (const KFbxFieldName& lName : kChannelFields) {
     if (static_cast<uint32_t>(lName.mLength) == pField.mNameLength &&
-        SameNameNoCase(pField.mName, lName.mName, pField.mNameLength)) {
+        EqualNoCase(pField.mName, lName.mName, pField.mNameLength)) {
       return true;
     }
   }

@@ -10,10 +10,6 @@ class KDataType;
 
 namespace kfcurvenode_internal {
 
-// ASCII comparison ignoring case, independent of the C locale; null reads
-// as "".
-bool EqualNoCase(const char* pA, const char* pB);
-
 // The data types the curve nodes compare against by identity, found once in
 // the core's table.
 KDataType* LclTranslationType();

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "core/base/internal/kasciitext.h"
+#include "core/base/kasciitext.h"
 #include "core/base/knumbertextdecimal.h"
 
 namespace zevude_2006_11_1 {

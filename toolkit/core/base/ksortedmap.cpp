@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/base/internal/kasciitext.h"
+#include "core/base/kasciitext.h"
 #include "core/base/kalloc.h"
 
 namespace zevude_2006_11_1 {
@@ -232,7 +232,7 @@ KSortedStringMap::~KSortedStringMap() { Clear(); }
 
 int KSortedStringMap::CompareKeys(uintptr_t pLeft, uintptr_t pRight) const {
   if (mCaseSensitive) return Sign(std::strcmp(KeyText(pLeft), KeyText(pRight)));
-  return Sign(CompareAsciiNoCase(KeyText(pLeft), KeyText(pRight)));
+  return Sign(CompareNoCase(KeyText(pLeft), KeyText(pRight)));
 }
 
 int KSortedStringMap::LowerBoundText(const char* pKey) {
@@ -242,7 +242,10 @@ int KSortedStringMap::LowerBoundText(const char* pKey) {
                               return std::strcmp(pLeft, pRight);
                             });
   }
-  return LowerBoundOfText(GetPairs(), GetCount(), pKey, &CompareAsciiNoCase);
+  return LowerBoundOfText(GetPairs(), GetCount(), pKey,
+                          [](const char* pLeft, const char* pRight) {
+                            return CompareNoCase(pLeft, pRight);
+                          });
 }
 
 int KSortedStringMap::Add(const char* pKey, uintptr_t pValue) {

@@ -6,7 +6,7 @@
 #include <new>
 #include <string_view>
 
-#include "core/base/internal/kasciitext.h"
+#include "core/base/kasciitext.h"
 
 namespace zevude_2006_11_1 {
 
@@ -342,7 +342,7 @@ int KString::Compare(const char* pText) const {
 }
 
 int KString::CompareNoCase(const char* pText) const {
-  return CompareAsciiNoCase(mData, pText ? pText : "");
+  return zevude_2006_11_1::CompareNoCase(mData, pText);
 }
 
 bool KString::operator==(const KString& pOther) const { return Compare(pOther.mData) == 0; }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/base/kalloc.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/ktransformcache.h"
 #include "core/engine/internal/kpropertyconvert.h"
 #include "core/engine/internal/kstaticproperty.h"
@@ -302,7 +303,7 @@ KProperty* KObject::GetObservedStaticProperty(int pIndex) {
 
 // Kept out of its callers: the asks for an observed plug, once per value
 // written, stay a few instructions when nobody listens.
-__attribute__((noinline)) void KObject::MakeAllStaticProperties() {
+ZEVUDE_NOINLINE void KObject::MakeAllStaticProperties() {
   for (int i = 0; i < GetStaticPropertyCount(); ++i) {
     if (IsStaticPropertyListed(i)) GetStaticProperty(i);
   }
@@ -371,9 +372,7 @@ uint8_t* KObject::MutableStaticSlot(int pIndex) {
   return mBlock + mLayout->Get(pIndex).mOffset;
 }
 
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+ZEVUDE_NOINLINE
 uint8_t* KObject::FirstStaticSlot(int pIndex) {
   return MutableStaticSlot(pIndex);
 }

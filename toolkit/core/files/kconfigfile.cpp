@@ -1,5 +1,6 @@
 #include "core/files/kconfigfile.h"
 
+#include "core/base/kasciitext.h"
 #include "core/files/kcomputername.h"
 #include "core/files/ktemporaryfolder.h"
 
@@ -17,18 +18,6 @@ constexpr unsigned kComputerNameSize = 256;
 bool IsConfigBlank(char pChar) {
   const unsigned char lByte = static_cast<unsigned char>(pChar);
   return lByte != 0 && lByte <= 32;
-}
-
-char LowerAscii(char pChar) {
-  return (pChar >= 'A' && pChar <= 'Z') ? static_cast<char>(pChar - 'A' + 'a') : pChar;
-}
-
-// True when pText begins with pPrefix, ASCII case ignored.
-bool StartsWithNoCase(const char* pText, const char* pPrefix) {
-  for (; *pPrefix; ++pText, ++pPrefix) {
-    if (LowerAscii(*pText) != LowerAscii(*pPrefix)) return false;
-  }
-  return true;
 }
 
 // Reads one line of any length, its end of line included, into pLine. False

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/base/kalloc.h"
+#include "core/base/kasciitext.h"
+#include "core/base/kcompilersettings.h"
 #include "core/engine/kpropertylayout.h"
 #include "core/model/internal/kfbxpropertyvalues.h"
 #include "core/model/kfbxclassregistry.h"
@@ -25,20 +27,8 @@ const bool gKFbxObjectRegistered = [] {
   return true;
 }();
 
-// ASCII comparison ignoring case (independent of the C locale).
-bool EqualIgnoringCase(const char* pA, const char* pB) {
-  for (;; ++pA, ++pB) {
-    char lA = *pA;
-    char lB = *pB;
-    if (lA >= 'A' && lA <= 'Z') lA = static_cast<char>(lA - 'A' + 'a');
-    if (lB >= 'A' && lB <= 'Z') lB = static_cast<char>(lB - 'A' + 'a');
-    if (lA != lB) return false;
-    if (lA == '\0') return true;
-  }
-}
-
 bool NameMatches(const char* pName, const char* pWanted, bool pCaseSensitive) {
-  return pCaseSensitive ? std::strcmp(pName, pWanted) == 0 : EqualIgnoringCase(pName, pWanted);
+  return pCaseSensitive ? std::strcmp(pName, pWanted) == 0 : EqualNoCase(pName, pWanted);
 }
 
 // The name-space prefix of each object type code; "" for the others.
@@ -834,7 +824,7 @@ const KFbxTypeHandle& KFbxObject::GetStaticDataType(int pIndex) const {
 // Inline in both stores, the run's and the object's: one chain of checks
 // and one hand-over to the take nodes.
 #if defined(__GNUC__)
-__attribute__((always_inline))
+ZEVUDE_ALWAYS_INLINE
 #endif
 inline bool KFbxObject::StoreStaticInSlot(int pIndex, const void* pSlots, uint32_t pMask,
                                           uint32_t pFlags, const void* pValue, EFbxType pType) {
@@ -867,7 +857,7 @@ inline bool KFbxObject::StoreStaticInSlot(int pIndex, const void* pSlots, uint32
 }
 
 #if defined(__GNUC__)
-__attribute__((noinline))
+ZEVUDE_NOINLINE
 #endif
 void KFbxObject::ForwardStaticToTakeNodes(int pIndex) {
   KFbxProperty lProperty(this, pIndex);
@@ -935,9 +925,7 @@ bool KFbxObject::StaticValueRun::SetFlagsAndValueAt(int pIndex, uint32_t pMask, 
   return SetFlagsAndValueAnyWay(pIndex, pMask, pFlags, pValue, pType);
 }
 
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+ZEVUDE_NOINLINE
 bool KFbxObject::StaticValueRun::SetFlagsAndValueAnyWay(int pIndex, uint32_t pMask, uint32_t pFlags,
                                                         const void* pValue, EFbxType pType) {
   return mObject.SetFlagsAndValueAt(pIndex, pMask, pFlags, pValue, pType);

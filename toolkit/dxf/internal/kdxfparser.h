@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/base/kasciitext.h"
 #include "core/base/knumbertextparse.h"
 #include "dxf/internal/kdxfmeshdata.h"
 #include "dxf/kfbxreaderdxf.h"

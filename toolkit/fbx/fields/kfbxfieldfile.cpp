@@ -69,7 +69,7 @@ KFbxFieldFile::KFbxFieldFile()
       mDepth(0),
       mWrapIndent(0),
       mColumn(0),
-      mOutUsed(0),
+      mOut(&WriteToLayer, this, kWriteChunk),
       mOutStart(0),
       mReadBuffer(nullptr),
       mReadSize(0),
@@ -96,8 +96,7 @@ KFbxFieldFile::~KFbxFieldFile() {
 
 void KFbxFieldFile::Reset() {
   FlushWrites();
-  mOut.clear();
-  mOutUsed = 0;
+  mOut.Release();
   if (mCurrentFile && mCurrentFile->IsOpen()) mCurrentFile->Close();
   delete mCurrentFile;
   mBaseFile = new KChainedFile(0, nullptr, 0, true);

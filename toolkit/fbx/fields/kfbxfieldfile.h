@@ -13,6 +13,7 @@
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "core/files/kchainedfile.h"
+#include "core/files/koutputbuffer.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "io/files/kfileview.h"
 
@@ -593,7 +594,7 @@ class KFbxFieldFile : public KFbx {
 
  private:
   // Bytes gathered before they are handed to the file layer.
-  static constexpr size_t kWriteRoomLimit = size_t(1) << 20;
+  static constexpr size_t kWriteChunk = size_t(1) << 20;
 
   struct RecordEntry {
     long mStart = 0;
@@ -608,12 +609,12 @@ class KFbxFieldFile : public KFbx {
   bool CanWrite();
   void WriteBytes(const void* pBytes, size_t pCount);
   // Where pCount bytes go straight into the write buffer, which the caller
-  // then counts in mOutUsed: null when WriteBytes must take them (the
+  // then gives to mOut.Made: null when WriteBytes must take them (the
   // buffer is empty, too small, or they would reach the flush point), so
   // that the bytes and flushes are those of WriteBytes.
   unsigned char* WriteRoom(size_t pCount) {
-    if (mOutUsed == 0 || mOutUsed + pCount >= kWriteRoomLimit || mOut.size() < mOutUsed + pCount) return nullptr;
-    return mOut.data() + mOutUsed;
+    if (mOut.Used() == 0 || mOut.RoomBeforeFlush() < pCount) return nullptr;
+    return reinterpret_cast<unsigned char*>(mOut.End());
   }
   // Pieces of bytes written one after the other: straight into the write
   // buffer when they all fit before its flush point, else through
@@ -636,9 +637,11 @@ class KFbxFieldFile : public KFbx {
       std::memcpy(lTo, lPiece.mBytes, lPiece.mCount);
       lTo += lPiece.mCount;
     }
-    mOutUsed += lTotal;
+    mOut.Made(reinterpret_cast<char*>(lTo));
   }
-  void FlushWrites();
+  void FlushWrites() { mOut.Flush(); }
+  // mOut's handover: the bytes to the current layer, a failure kept.
+  static void WriteToLayer(void* pFieldFile, const char* pBytes, size_t pCount);
   // Error 11 after a failed transfer, with the system's text for
   // pSystemError (the table's text for 0); the first failure is kept.
   void SetWriteError(int pSystemError);
@@ -837,10 +840,9 @@ class KFbxFieldFile : public KFbx {
   std::vector<RecordEntry> mRecords;
   int mWrapIndent;
   int mColumn;
-  // Its first mOutUsed bytes are pending; a big buffer filled again and
-  // again, held in large pages.
-  std::vector<unsigned char, KLargePageAllocator<unsigned char>> mOut;
-  size_t mOutUsed;
+  // The bytes written and not yet handed to the current layer; the file
+  // position of the first of them.
+  KOutputBuffer mOut;
   long mOutStart;
 
   // Reader: the loaded file (mReadBuffer and mReadSize are its bytes), the

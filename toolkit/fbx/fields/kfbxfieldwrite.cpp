@@ -23,8 +23,6 @@ const char* const kFieldNotOpened = "Write field error : Field not opened";
 const char* const kFieldNotClosed = "Begin Field error last field not closed";
 const char* const kNullValue = "Write field error : NULL value";
 
-// Bytes gathered before they are handed to the file layer.
-constexpr size_t kWriteChunk = 1 << 20;
 // A field name's length is stored in one byte.
 constexpr size_t kMaxNameLength = 255;
 // An ASCII value list wraps once a line passes this column.
@@ -65,29 +63,15 @@ bool KFbxFieldFile::CanWrite() {
 
 void KFbxFieldFile::WriteBytes(const void* pBytes, size_t pCount) {
   if (pCount == 0) return;
-  if (mOutUsed == 0) mOutStart = mCurrentFile->Tell();
-  if (mOut.size() - mOutUsed < pCount) {
-    mOut.resize(std::max(mOutUsed + pCount, kWriteChunk + kWriteChunk / 8));
-  }
-  const unsigned char* lBytes = static_cast<const unsigned char*>(pBytes);
-  unsigned char* lTo = mOut.data() + mOutUsed;
-  // Most pieces are a value of a few bytes: copied without a call.
-  if (pCount <= 16) {
-    for (size_t i = 0; i < pCount; ++i) lTo[i] = lBytes[i];
-  } else {
-    std::memcpy(lTo, lBytes, pCount);
-  }
-  mOutUsed += pCount;
-  if (mOutUsed >= kWriteChunk) FlushWrites();
+  if (mOut.Used() == 0) mOutStart = mCurrentFile->Tell();
+  mOut.Append(pBytes, pCount);
 }
 
-void KFbxFieldFile::FlushWrites() {
-  static_assert(kWriteChunk == kWriteRoomLimit, "WriteRoom and WriteBytes flush at one point");
-  if (mOutUsed == 0) return;
+void KFbxFieldFile::WriteToLayer(void* pFieldFile, const char* pBytes, size_t pCount) {
+  KFbxFieldFile& lFile = *static_cast<KFbxFieldFile*>(pFieldFile);
   errno = 0;
-  const size_t lWritten = mCurrentFile->Write(mOut.data(), mOutUsed);
-  if (lWritten != mOutUsed || mCurrentFile->Error()) SetWriteError(errno);
-  mOutUsed = 0;
+  const size_t lWritten = lFile.mCurrentFile->Write(pBytes, pCount);
+  if (lWritten != pCount || lFile.mCurrentFile->Error()) lFile.SetWriteError(errno);
 }
 
 void KFbxFieldFile::SetWriteError(int pSystemError) {
@@ -102,7 +86,7 @@ void KFbxFieldFile::SetWriteError(int pSystemError) {
 }
 
 long KFbxFieldFile::WriterTell() {
-  return mOutUsed == 0 ? mCurrentFile->Tell() : mOutStart + static_cast<long>(mOutUsed);
+  return mOut.Used() == 0 ? mCurrentFile->Tell() : mOutStart + static_cast<long>(mOut.Used());
 }
 
 KFbxFieldFile::RecordEntry& KFbxFieldFile::Entry(int pDepth) {
@@ -124,8 +108,8 @@ void KFbxFieldFile::PatchRecordHeader(int pDepth) {
   StoreU32(lHeader, lEntry.mEndOffset, mSwap);
   StoreU32(lHeader + 4, lEntry.mValueCount, mSwap);
   StoreU32(lHeader + 8, lEntry.mValueListLength, mSwap);
-  if (mOutUsed > 0 && lEntry.mStart >= mOutStart) {
-    std::memcpy(&mOut[static_cast<size_t>(lEntry.mStart - mOutStart)], lHeader, sizeof(lHeader));
+  if (mOut.Used() > 0 && lEntry.mStart >= mOutStart) {
+    std::memcpy(mOut.Data() + (lEntry.mStart - mOutStart), lHeader, sizeof(lHeader));
     return;
   }
   FlushWrites();
@@ -198,7 +182,7 @@ void KFbxFieldFile::FieldWriteBegin(const char* pFieldName) {
     lTo[12] = static_cast<unsigned char>(lLength);
     std::memcpy(lTo + kFbxRecordHeaderSize, lName, lLength);
     if (lRoom) {
-      mOutUsed += lSize;
+      mOut.Made(reinterpret_cast<char*>(lRoom + lSize));
     } else {
       WriteBytes(lHeader, lSize);
     }
@@ -298,7 +282,7 @@ void KFbxFieldFile::WriteBinaryValue(char pLetter, const void* pPayload, uint32_
   lTo[0] = static_cast<unsigned char>(pLetter);
   std::memcpy(lTo + 1, pPayload, pSize);
   if (lRoom) {
-    mOutUsed += 1 + pSize;
+    mOut.Made(reinterpret_cast<char*>(lRoom + 1 + pSize));
   } else {
     WriteBytes(lBytes, 1 + pSize);
   }
@@ -338,16 +322,13 @@ void KFbxFieldFile::WriteAsciiNumber(const char* pText, size_t pLength) {
 unsigned char* KFbxFieldFile::AsciiNumberRoom(size_t pLength) {
   // At most a separator, the text, a line end and the wrap indentation.
   const size_t lMost = pLength + 2 + static_cast<size_t>(mWrapIndent > 0 ? mWrapIndent : 0);
-  if (mValueCounter == 0 || mOutUsed == 0 || mOutUsed + lMost >= kWriteChunk ||
-      mOut.size() < mOutUsed + lMost || mColumn > kWrapColumn) {
-    return nullptr;
-  }
-  return mOut.data() + mOutUsed;
+  if (mValueCounter == 0 || mColumn > kWrapColumn) return nullptr;
+  return WriteRoom(lMost);
 }
 
 void KFbxFieldFile::EndAsciiNumber(unsigned char* pStart, unsigned char* pEnd) {
   ++mValueCounter;
-  mOutUsed += static_cast<size_t>(WrapAfter(pStart, pEnd, mColumn) - pStart);
+  mOut.Made(reinterpret_cast<char*>(WrapAfter(pStart, pEnd, mColumn)));
 }
 
 unsigned char* KFbxFieldFile::WrapAfter(unsigned char* pStart, unsigned char* pEnd, int& pColumn) const {
@@ -379,17 +360,17 @@ void KFbxFieldFile::WriteAsciiFormatted(T pValue, Format pFormat) {
 
 template <typename T, typename Value, typename Format>
 int KFbxFieldFile::WriteAsciiRun(const T* pValues, int pCount, Format pFormat) {
-  if (mBinary || mValueCounter == 0 || mOutUsed == 0) return 0;
+  if (mBinary || mValueCounter == 0 || mOut.Used() == 0) return 0;
   // What AsciiNumberRoom asks of each value, with the field's state held in
   // locals for the run.
   const size_t lMost = kNumberTextSize + 2 + static_cast<size_t>(mWrapIndent > 0 ? mWrapIndent : 0);
-  const size_t lRoom = std::min(kWriteChunk, mOut.size() + 1);
-  unsigned char* const lBuffer = mOut.data();
-  size_t lUsed = mOutUsed;
+  const size_t lRoom = mOut.RoomBeforeFlush();
+  unsigned char* const lBuffer = reinterpret_cast<unsigned char*>(mOut.End());
+  size_t lUsed = 0;
   int lColumn = mColumn;
   int lCounter = mValueCounter;
   int i = 0;
-  for (; i < pCount && lUsed + lMost < lRoom && lColumn <= kWrapColumn; ++i) {
+  for (; i < pCount && lUsed + lMost <= lRoom && lColumn <= kWrapColumn; ++i) {
     unsigned char* const lStart = lBuffer + lUsed;
     unsigned char* lTo = lStart;
     if (lCounter > 1) *lTo++ = ',';
@@ -397,7 +378,7 @@ int KFbxFieldFile::WriteAsciiRun(const T* pValues, int pCount, Format pFormat) {
     ++lCounter;
     lUsed += static_cast<size_t>(WrapAfter(lStart, lTo, lColumn) - lStart);
   }
-  mOutUsed = lUsed;
+  mOut.Made(reinterpret_cast<char*>(lBuffer + lUsed));
   mColumn = lColumn;
   mValueCounter = lCounter;
   return i;
@@ -434,24 +415,22 @@ int KFbxFieldFile::WriteBinaryRun(char pLetter, const T* pValues, int pCount, Pu
   // Pieces that end where a value by value write would flush, so that a
   // failed flush stops at the same value.
   while (lDone < pCount && mError.GetLastErrorID() < 0) {
-    if (mOutUsed == 0) mOutStart = mCurrentFile->Tell();
-    if (mOut.size() < kWriteChunk + lSize) mOut.resize(kWriteChunk + kWriteChunk / 8);
-    const size_t lBeforeFlush = (kWriteChunk - std::min(mOutUsed, kWriteChunk) + lSize - 1) / lSize;
+    if (mOut.Used() == 0) mOutStart = mCurrentFile->Tell();
+    const size_t lBeforeFlush = (kWriteChunk - std::min(mOut.Used(), kWriteChunk) + lSize - 1) / lSize;
     const int lCount = static_cast<int>(
         std::min<size_t>(static_cast<size_t>(pCount - lDone), std::max<size_t>(lBeforeFlush, 1)));
     // The list length must not pass 4 GB: the rest goes value by value.
     if (lEntry.mValueListLength > std::numeric_limits<uint32_t>::max() - lSize * lCount) break;
-    unsigned char* lOut = mOut.data() + mOutUsed;
+    unsigned char* lOut = reinterpret_cast<unsigned char*>(mOut.Room(lSize * static_cast<size_t>(lCount)));
     for (int i = 0; i < lCount; ++i, lOut += lSize) {
       lOut[0] = static_cast<unsigned char>(pLetter);
       pPut(lOut + 1, pValues[lDone + i]);
     }
-    mOutUsed += lSize * static_cast<size_t>(lCount);
     lEntry.mValueCount += static_cast<uint32_t>(lCount);
     lEntry.mValueListLength += lSize * static_cast<uint32_t>(lCount);
     mValueCounter += lCount;
     lDone += lCount;
-    if (mOutUsed >= kWriteChunk) FlushWrites();
+    mOut.Made(reinterpret_cast<char*>(lOut));
   }
   return lDone;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kbyteorder.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/fields/kfbxconstants.h"
@@ -12,19 +13,6 @@
 namespace zevude_2006_11_1 {
 
 namespace {
-
-unsigned char LowerAscii(unsigned char pChar) {
-  return (pChar >= 'A' && pChar <= 'Z') ? static_cast<unsigned char>(pChar + ('a' - 'A')) : pChar;
-}
-
-bool EqualNoCase(const char* pA, const char* pB) {
-  for (; *pA && *pB; ++pA, ++pB) {
-    if (LowerAscii(static_cast<unsigned char>(*pA)) != LowerAscii(static_cast<unsigned char>(*pB))) {
-      return false;
-    }
-  }
-  return *pA == *pB;
-}
 
 // The conversions of the header line's scan formats, done the way sscanf
 // does them: "%c" takes any character, a blank in the format skips white
@@ -136,10 +124,9 @@ bool KFbxFieldFile::ReadBinaryHeader() {
   const long lPosition = mCurrentFile->Tell();
   unsigned char lHeader[kFbxBinaryHeaderSize];
   const bool lRead = mCurrentFile->Read(lHeader, sizeof(lHeader)) == sizeof(lHeader);
-  bool lOurs = lRead && lHeader[kFbxBinaryMagicSize] == 0;
-  for (size_t i = 0; lOurs && i < kFbxBinaryMagicSize; ++i) {
-    lOurs = LowerAscii(lHeader[i]) == LowerAscii(kFbxBinaryMagic[i]);
-  }
+  const bool lOurs = lRead && lHeader[kFbxBinaryMagicSize] == 0 &&
+                     EqualNoCase(reinterpret_cast<const char*>(lHeader),
+                                 reinterpret_cast<const char*>(kFbxBinaryMagic), kFbxBinaryMagicSize);
   // Other programs put their own header text before the same layout: such a
   // file is read by its structure (ParseFbxBinaryHeader).
   KFbxBinaryHeaderFields lFields;

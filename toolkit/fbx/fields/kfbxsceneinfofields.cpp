@@ -1,5 +1,6 @@
 #include "fbx/fields/kfbxsceneinfofields.h"
 
+#include "core/base/kasciitext.h"
 #include "core/base/kstring.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "fbx/internal/kfbxwriterfbx6fields.h"
@@ -63,7 +64,7 @@ KFbxThumbnail* ReadThumbnail(KFbx& pFbx, KZevUdeManager& pManager) {
 }
 
 KFbxSceneInfo* ReadSceneInfo(KFbx& pFbx, KZevUdeManager& pManager, const char* pType) {
-  if (KString(pType ? pType : "").CompareNoCase(kSceneInfoType) != 0) return nullptr;
+  if (!EqualNoCase(pType, kSceneInfoType)) return nullptr;
   KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(&pManager, "");
   if (!lInfo) return nullptr;
   pFbx.FieldReadInt("Version", kBlockVersion);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/kasciitext.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxlayerelement.h"
 #include "fbx/fields/ifbxobject.h"
@@ -67,21 +68,6 @@ inline bool SameText(const char* pText, size_t pLength, const char* pName) {
   return std::strlen(pName) == pLength && std::memcmp(pText, pName, pLength) == 0;
 }
 
-// Whether the first pLength characters of pA and pB agree without regard
-// to ASCII case, as the field file finds fields (both at least pLength
-// long): most names are written alike, compared at once.
-inline bool SameNoCase(const char* pA, const char* pB, size_t pLength) {
-  if (std::memcmp(pA, pB, pLength) == 0) return true;
-  for (size_t i = 0; i < pLength; ++i) {
-    const unsigned char lA = static_cast<unsigned char>(pA[i]);
-    const unsigned char lB = static_cast<unsigned char>(pB[i]);
-    const int lLowerA = lA >= 'A' && lA <= 'Z' ? lA + ('a' - 'A') : lA;
-    const int lLowerB = lB >= 'A' && lB <= 'Z' ? lB + ('a' - 'A') : lB;
-    if (lLowerA != lLowerB) return false;
-  }
-  return true;
-}
-
 // A field name known when compiled, with its length.
 template <size_t pLength>
 constexpr KFbxFieldName FieldName(const char (&pName)[pLength]) {
@@ -111,8 +97,8 @@ class SmallBlock {
     for (int f = 0; f < lFields; ++f) {
       const KFbxFieldInstance& lFirst = mLevel->GetInstance(mLevel->GetField(f), 0);
       if (lFirst.mNameLength == lLength &&
-          SameNoCase(reinterpret_cast<const char*>(mLevel->mData + lFirst.mNameOffset),
-                   pName.mName, lLength)) {
+          EqualNoCase(reinterpret_cast<const char*>(mLevel->mData + lFirst.mNameOffset),
+                      pName.mName, lLength)) {
         return f;
       }
     }

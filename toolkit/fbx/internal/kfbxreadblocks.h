@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kstring.h"
 #include "core/model/kfbxfieldinterface.h"
 
@@ -10,23 +11,6 @@ namespace zevude_2006_11_1 {
 
 // Whether two field, type or class names are the same text.
 inline bool Same(const char* pA, const char* pB) { return std::strcmp(pA, pB) == 0; }
-
-// Whether two names are the same text but for ASCII case (a null name reads
-// as empty). Compared in place: no copy of either name.
-inline bool SameIgnoringCase(const char* pA, const char* pB) {
-  if (!pA) pA = "";
-  if (!pB) pB = "";
-  for (;; ++pA, ++pB) {
-    const unsigned char lA = static_cast<unsigned char>(*pA);
-    const unsigned char lB = static_cast<unsigned char>(*pB);
-    if (lA != lB) {
-      const int lLowerA = lA >= 'A' && lA <= 'Z' ? lA + ('a' - 'A') : lA;
-      const int lLowerB = lB >= 'A' && lB <= 'Z' ? lB + ('a' - 'A') : lB;
-      if (lLowerA != lLowerB) return false;
-    }
-    if (lA == 0) return true;
-  }
-}
 
 // pText after its class prefix ("Model::Cube" gives "Cube"); pText itself
 // when it has none.

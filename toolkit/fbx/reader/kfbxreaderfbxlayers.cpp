@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kgevector.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
@@ -143,7 +144,7 @@ uint64_t ElementsInBlock(IFbxObject& pFbx, int pChannels, int* pFields, int& pLa
       std::fill(pFields, pFields + kElementBits, -1);
       return ~uint64_t(0);
     }
-    if (lLength == kLayerLength && fbxlayers::SameNoCase(lName, kLayerField, kLayerLength)) {
+    if (lLength == kLayerLength && EqualNoCase(lName, kLayerField, kLayerLength)) {
       lLayerTwice = lLayerTwice || lLayerField >= 0;
       lLayerField = f;
       continue;
@@ -156,7 +157,7 @@ uint64_t ElementsInBlock(IFbxObject& pFbx, int pChannels, int* pFields, int& pLa
       if (lLength <= kPrefixLength) continue;
     }
     if (lLength - kPrefixLength > kLongestRest) continue;
-    if (!fbxlayers::SameNoCase(lName, kElementPrefix, kPrefixLength)) {
+    if (!EqualNoCase(lName, kElementPrefix, kPrefixLength)) {
       continue;
     }
     const char* lRest = lName + kPrefixLength;
@@ -165,7 +166,7 @@ uint64_t ElementsInBlock(IFbxObject& pFbx, int pChannels, int* pFields, int& pLa
       const int lBit = __builtin_ctzll(lBits);
       // Names of one length: most are written alike, compared whole at once.
       const char* lExpected = ElementName(lBit) + kPrefixLength;
-      if (!fbxlayers::SameNoCase(lRest, lExpected, lLength - kPrefixLength)) {
+      if (!EqualNoCase(lRest, lExpected, lLength - kPrefixLength)) {
         continue;
       }
       const uint64_t lMask = uint64_t(1) << lBit;

@@ -11,6 +11,7 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/kasciitext.h"
 #include "core/base/kgecolor.h"
 #include "core/base/kgevector.h"
 #include "core/model/kfbxobject.h"
@@ -23,7 +24,6 @@
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxgeometry.h"
-#include "io/files/ktextscan.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
 #include "geometry/nurbs/kfbxpatch.h"
@@ -414,7 +414,7 @@ void KFbxReaderFbx::SetPropertiesFromPlainChannels(KFbxNode& pNode,
 void KFbxReaderFbx::ReadHidden(KFbx& pFbx, KFbxNode& pNode) {
   pNode.SetVisibility(true);
   if (pFbx.FieldReadBegin("Hidden")) {
-    if (KString(pFbx.FieldReadString()).CompareNoCase("True") == 0) pNode.SetVisibility(false);
+    if (EqualNoCase(pFbx.FieldReadString(), "True")) pNode.SetVisibility(false);
     pFbx.FieldReadEnd();
   }
 }

@@ -196,8 +196,8 @@ bool ReadClusterFields(KFbx& pFbx, KFbxCluster& pCluster) {
   int lMode = KFbxCluster::eNORMALIZE;
   if (pFbx.FieldReadBegin("Mode")) {
     const char* lText = pFbx.FieldReadString();
-    if (SameIgnoringCase(lText, "Additive")) lMode = KFbxCluster::eADDITIVE;
-    if (SameIgnoringCase(lText, "Total1")) lMode = KFbxCluster::eTOTAL1;
+    if (EqualNoCase(lText, "Additive")) lMode = KFbxCluster::eADDITIVE;
+    if (EqualNoCase(lText, "Total1")) lMode = KFbxCluster::eTOTAL1;
     pFbx.FieldReadEnd();
   }
   pCluster.SetLinkMode(lMode);

@@ -53,7 +53,7 @@ int ReadPatchType(KFbx& pFbx) {
   static const char* const kNames[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline"};
   const char* lText = pFbx.FieldReadString();
   for (int i = 0; i < 4; ++i) {
-    if (SameIgnoringCase(lText, kNames[i])) return i;
+    if (EqualNoCase(lText, kNames[i])) return i;
   }
   return KFbxPatch::eLINEAR;
 }
@@ -169,12 +169,12 @@ bool KFbxReaderFbx6::ReadNurbsGrid(KFbxNurbsGrid& pGrid, bool pNurb, const char*
   if (lFbx.FieldReadBegin("Form")) {
     for (KFbxNurbsGrid::EForm& lDirection : lForm) {
       const char* lText = lFbx.FieldReadString();
-      if (SameIgnoringCase(lText, "Periodic")) {
+      if (EqualNoCase(lText, "Periodic")) {
         lDirection = KFbxNurbsGrid::ePERIODIC;
-      } else if (SameIgnoringCase(lText, "Closed")) {
+      } else if (EqualNoCase(lText, "Closed")) {
         // Files of the first NURB version stored periodic surfaces as closed.
         lDirection = !pNurb || lVersion > 100 ? KFbxNurbsGrid::eCLOSED : KFbxNurbsGrid::ePERIODIC;
-      } else if (SameIgnoringCase(lText, "Open")) {
+      } else if (EqualNoCase(lText, "Open")) {
         lDirection = KFbxNurbsGrid::eOPEN;
       } else {
         SetDataError(KFbxFieldFile::eInvalidData, "Type of nurb unknown (invalid data).", lResult);
@@ -344,11 +344,11 @@ bool KFbxReaderFbx6::ReadNurbsCurve(KFbxNurbsCurve& pCurve, const char* pName) {
   KFbxNurbsCurve::EForm lForm = static_cast<KFbxNurbsCurve::EForm>(-1);
   if (lFbx.FieldReadBegin("Form")) {
     const char* lText = lFbx.FieldReadString();
-    if (SameIgnoringCase(lText, "Periodic")) {
+    if (EqualNoCase(lText, "Periodic")) {
       lForm = KFbxNurbsCurve::ePERIODIC;
-    } else if (SameIgnoringCase(lText, "Closed")) {
+    } else if (EqualNoCase(lText, "Closed")) {
       lForm = KFbxNurbsCurve::eCLOSED;
-    } else if (SameIgnoringCase(lText, "Open")) {
+    } else if (EqualNoCase(lText, "Open")) {
       lForm = KFbxNurbsCurve::eOPEN;
     } else {
       SetDataError(KFbxFieldFile::eInvalidData, "Type of nurbs curve unknown (invalid data).",

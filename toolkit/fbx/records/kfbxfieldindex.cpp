@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kbyteorder.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -12,15 +14,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The eight bytes of pBytes with their ASCII capitals lower-cased (in any
-// byte order): a byte below 0x80 that is at least 'A' and at most 'Z' gains
-// 0x20.
-uint64_t LowerCase(uint64_t pBytes) {
-  const uint64_t lHigh = 0x8080808080808080ull;
-  const uint64_t lLow = pBytes & ~lHigh;
-  const uint64_t lCapital =
-      ((lLow + 0x3f3f3f3f3f3f3f3full) ^ (lLow + 0x2525252525252525ull)) & ~pBytes & lHigh;
-  return pBytes | (lCapital >> 2);
+// The pLength bytes of a name at pName as a text.
+std::string_view NameText(const unsigned char* pName, size_t pLength) {
+  return std::string_view(reinterpret_cast<const char*>(pName), pLength);
 }
 
 // The first eight bytes of a name of pLength bytes, lower-cased, as a
@@ -38,16 +34,7 @@ uint64_t NameKey(const unsigned char* pName, size_t pLength, size_t pReadable) {
   } else {
     for (size_t i = 0; i < pLength && i < 8; ++i) lKey |= uint64_t(pName[i]) << (56 - 8 * i);
   }
-  return LowerCase(lKey);
-}
-
-// Whether the pLength bytes (more than eight) at pA and pB, whose first
-// eight are alike without regard to case (their keys are equal), are all
-// alike so: eight a step, the last step overlapping the one before.
-bool SameNoCase(const unsigned char* pA, const unsigned char* pB, size_t pLength) {
-  return KFbxSameAfterHead(pA, pB, pLength, [](uint64_t pWordA, uint64_t pWordB) {
-    return pWordA == pWordB || LowerCase(pWordA) == LowerCase(pWordB);
-  });
+  return ToAsciiLowerWord(lKey);
 }
 
 // Whether the pLength bytes at pA and pB of pData (pSize bytes) are alike:
@@ -69,30 +56,13 @@ bool SameBytes(const unsigned char* pData, uint32_t pSize, uint32_t pA, uint32_t
   return std::memcmp(pData + pA, pData + pB, pLength) == 0;
 }
 
-// Byte-wise comparison without regard to ASCII letter case, then by length;
-// eight bytes a step ("LayerElement..." names share long beginnings).
-// pReadableA and pReadableB bytes (at least the lengths) may be read from
-// pA and pB.
-int CompareNoCase(const unsigned char* pA, size_t pLengthA, size_t pReadableA,
-                  const unsigned char* pB, size_t pLengthB, size_t pReadableB) {
-  const size_t lCommon = std::min(pLengthA, pLengthB);
-  for (size_t i = 0; i < lCommon; i += 8) {
-    const size_t lChunk = lCommon - i < 8 ? lCommon - i : 8;
-    const uint64_t lA = NameKey(pA + i, lChunk, pReadableA - i);
-    const uint64_t lB = NameKey(pB + i, lChunk, pReadableB - i);
-    if (lA != lB) return lA < lB ? -1 : 1;
-  }
-  if (pLengthA == pLengthB) return 0;
-  return pLengthA < pLengthB ? -1 : 1;
-}
-
 }  // namespace
 
 int KFbxFieldSection::CompareNames(uint32_t pInstanceA, uint32_t pInstanceB) const {
   const KFbxFieldInstance& lA = mInstances[pInstanceA];
   const KFbxFieldInstance& lB = mInstances[pInstanceB];
-  return CompareNoCase(mData + lA.mNameOffset, lA.mNameLength, mSize - lA.mNameOffset,
-                       mData + lB.mNameOffset, lB.mNameLength, mSize - lB.mNameOffset);
+  return CompareNoCase(NameText(mData + lA.mNameOffset, lA.mNameLength),
+                       NameText(mData + lB.mNameOffset, lB.mNameLength));
 }
 
 void KFbxFieldSection::SortRunByName(size_t pFirst, size_t pLast) {
@@ -284,12 +254,10 @@ int KFbxFieldSection::CompareFieldName(const KFbxField& pField, const unsigned c
                                        size_t pLength) const {
   const KFbxFieldInstance& lFirst = mInstances[mOrderOf[pField.mFirst]];
   // Most names found are the name asked for, often written alike.
-  if (lFirst.mNameLength == pLength && pLength > 8 &&
-      SameNoCase(mData + lFirst.mNameOffset, pName, pLength)) {
-    return 0;
-  }
-  return CompareNoCase(mData + lFirst.mNameOffset, lFirst.mNameLength, mSize - lFirst.mNameOffset,
-                       pName, pLength, pLength + 1);
+  const std::string_view lFound = NameText(mData + lFirst.mNameOffset, lFirst.mNameLength);
+  const std::string_view lName = NameText(pName, pLength);
+  if (EqualNoCase(lFound, lName)) return 0;
+  return CompareNoCase(lFound, lName);
 }
 
 int KFbxFieldSection::FindField(const char* pName) const {
@@ -335,7 +303,8 @@ void KFbxFieldSection::FindFieldsNamed(const KFbxFieldName* pNames, int pCount,
       const unsigned char* const lName = reinterpret_cast<const unsigned char*>(pNames[i].mName);
       const size_t lBytes = static_cast<size_t>(lLength);
       if (NameKey(lName, lBytes, lBytes + 1) == lField.mKey &&
-          (lBytes <= 8 || SameNoCase(mData + lFirst.mNameOffset, lName, lBytes))) {
+          (lBytes <= 8 || EqualNoCase(NameText(mData + lFirst.mNameOffset, lBytes),
+                                      NameText(lName, lBytes)))) {
         pIndices[i] = f;
         break;
       }

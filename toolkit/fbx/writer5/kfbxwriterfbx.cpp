@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kitemarray.h"
 #include "core/base/ktime.h"
 #include "core/base/ktimemode.h"
@@ -328,7 +329,7 @@ bool RotationsDiffer(const KgeTVector& pA, const KgeTVector& pB, double pToleran
 }
 
 void StripPropertyTypeSuffix(KString& pName, const char* pTypeName) {
-  if (!pTypeName || !*pTypeName || KString(pTypeName).CompareNoCase("Vector") == 0) return;
+  if (!pTypeName || !*pTypeName || EqualNoCase(pTypeName, "Vector")) return;
   KString lSuffix(" (");
   lSuffix += pTypeName;
   lSuffix += ")";

@@ -83,11 +83,24 @@ int KFbxGeometryConverter::CountCornersOutsidePoints(const KFbxMesh* pMesh) {
   const int lPoints = pMesh->GetControlPointsCount();
   const int lCorners = pMesh->mPolygonVertices.GetCount();
   const int32_t* lValues = pMesh->mPolygonVertices.GetArray();
-  int lOutside = 0;
-  for (int i = 0; i < lCorners; ++i) {
-    if (lValues[i] < 0 || lValues[i] >= lPoints) ++lOutside;
+  // Every write asks this of every mesh: eight corners a step, each lane
+  // counting the corners outside (a negative index, as unsigned, is past
+  // every point). A vector of the compiler's own, so that one body serves
+  // every target.
+  typedef uint32_t Lanes __attribute__((vector_size(32)));
+  const uint32_t lLimit = lPoints > 0 ? static_cast<uint32_t>(lPoints) : 0u;
+  Lanes lCounts = {};
+  int i = 0;
+  for (; i + 8 <= lCorners; i += 8) {
+    Lanes lIndices;
+    std::memcpy(&lIndices, lValues + i, sizeof(lIndices));
+    // A comparison gives all ones (minus one) in the lanes where it holds.
+    lCounts -= (Lanes)(lIndices >= lLimit);
   }
-  return lOutside;
+  uint32_t lOutside = 0;
+  for (int k = 0; k < 8; ++k) lOutside += lCounts[k];
+  for (; i < lCorners; ++i) lOutside += static_cast<uint32_t>(lValues[i]) >= lLimit ? 1u : 0u;
+  return static_cast<int>(lOutside);
 }
 
 int KFbxGeometryConverter::RemovePolygonsOutsidePoints(KFbxMesh* pMesh) {

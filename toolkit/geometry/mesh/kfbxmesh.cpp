@@ -1,15 +1,12 @@
 #include "geometry/mesh/kfbxmesh.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
 #include <vector>
 
+#include "core/base/kcompilersettings.h"
 #include "core/base/kobjectarena.h"
 #include "core/engine/kplugtype.h"
 #include "core/model/kfbxclassregistry.h"
@@ -272,7 +269,7 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
   bool lOutside = false;
   int lEnds = 0;
   int lChecked = 0;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   // Eight values a step: an index (the value, or the complement of an end
   // marker: never negative) compared with the last point as signed numbers,
   // the end markers counted by their sign (-1 each) lane by lane.
@@ -330,7 +327,7 @@ int KFbxMesh::MakePolygonsFromValues(int pCount, const int* pGroups, int pGroupC
     lStart = lEnd;
   };
   int i = 0;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   // Eight values a step: their sign bits say where the end markers are.
   for (; i + 8 <= lTaken; i += 8) {
     const __m128i* lEight = reinterpret_cast<const __m128i*>(lValues + i);

@@ -14,10 +14,6 @@ void SkipSpace(std::string_view& pText) {
   pText.remove_prefix(i);
 }
 
-char LowerAscii(char pChar) {
-  return pChar >= 'A' && pChar <= 'Z' ? static_cast<char>(pChar - 'A' + 'a') : pChar;
-}
-
 }  // namespace
 
 bool ReadWholeFile(FILE* pFile, std::string& pText) {
@@ -120,17 +116,6 @@ std::string_view ScanWord(std::string_view& pText) {
   const std::string_view lWord(pText.data(), static_cast<size_t>(lStop - pText.data()));
   pText = std::string_view(lStop, static_cast<size_t>(lEnd - lStop));
   return lWord;
-}
-
-int CompareNoCase(std::string_view pA, std::string_view pB) {
-  const size_t lCount = pA.size() < pB.size() ? pA.size() : pB.size();
-  for (size_t i = 0; i < lCount; ++i) {
-    const unsigned char lA = static_cast<unsigned char>(LowerAscii(pA[i]));
-    const unsigned char lB = static_cast<unsigned char>(LowerAscii(pB[i]));
-    if (lA != lB) return lA < lB ? -1 : 1;
-  }
-  if (pA.size() == pB.size()) return 0;
-  return pA.size() < pB.size() ? -1 : 1;
 }
 
 }  // namespace zevude_2006_11_1

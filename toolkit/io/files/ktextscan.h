@@ -48,20 +48,6 @@ std::string_view TrimSpace(std::string_view pText);
 // "%s" does; empty when only white space is left. pText moves past the word.
 std::string_view ScanWord(std::string_view& pText);
 
-// Byte-wise comparison with ASCII letters folded to lower case.
-int CompareNoCase(std::string_view pA, std::string_view pB);
-
-// Orders strings as CompareNoCase does, for sorted maps keyed by names that
-// ignore letter case.
-// Transparent: maps keyed by std::string can be searched with a
-// std::string_view without making a string.
-struct KNoCaseLess {
-  using is_transparent = void;
-  bool operator()(std::string_view pA, std::string_view pB) const {
-    return CompareNoCase(pA, pB) < 0;
-  }
-};
-
 }  // namespace zevude_2006_11_1
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/base/kasciitext.h"
 #include "core/base/ksortedmap.h"
 #include "core/files/kfile.h"
 #include "core/files/kpath.h"
@@ -41,8 +42,8 @@ bool KFbxImageConverter::Convert(int pDirection, const KString& pFileName,
 }
 
 void ConvertMediaToTiff(KString& pFileName) {
-  const KString lExtension = ExtractFileExtension(pFileName.Buffer()).Upper();
-  if (lExtension == "TIF" || lExtension == "TIFF") return;
+  const KString lExtension = ExtractFileExtension(pFileName.Buffer());
+  if (EqualNoCase(lExtension.Buffer(), "tif") || EqualNoCase(lExtension.Buffer(), "tiff")) return;
   RemoveFileUtf8(pFileName);
   // Only the file part's extension is replaced: a dot in a folder name
   // stays where it is.

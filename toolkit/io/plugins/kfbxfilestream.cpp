@@ -143,16 +143,21 @@ bool KFbxFileStreamWriter::FileClose() {
   return false;
 }
 
-void KFbxFileStreamWriter::WriteText(FILE* pStream, const std::string& pText) {
-  WriteText(pStream, pText.data(), pText.size());
-}
-
 void KFbxFileStreamWriter::WriteText(FILE* pStream, const char* pText, size_t pLength) {
   if (!pStream || pLength == 0) return;
   errno = 0;
   if (std::fwrite(pText, 1, pLength, pStream) != pLength && mStreamError == 0) {
     mStreamError = errno ? errno : EIO;
   }
+}
+
+KFbxFileStreamWriter::StreamOutput::StreamOutput(KFbxFileStreamWriter& pWriter, FILE*& pStream)
+    : KOutputBuffer(&WriteToStream, this, size_t(1) << 16), mWriter(pWriter), mStream(pStream) {}
+
+void KFbxFileStreamWriter::StreamOutput::WriteToStream(void* pOutput, const char* pBytes,
+                                                       size_t pCount) {
+  StreamOutput& lOutput = *static_cast<StreamOutput*>(pOutput);
+  lOutput.mWriter.WriteText(lOutput.mStream, pBytes, pCount);
 }
 
 bool KFbxFileStreamWriter::CloseText(FILE*& pStream) {

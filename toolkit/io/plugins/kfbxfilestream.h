@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/kstring.h"
+#include "core/files/koutputbuffer.h"
 #include "io/plugins/kfbxreader.h"
 #include "io/files/kfileview.h"
 #include "io/plugins/kfbxwriter.h"
@@ -84,11 +85,26 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // Flushes the stream; false, with writer error 3 and the reason
   // (SetDiskError), when the stream failed at some point.
   bool CheckStream();
-  // Writes pText to pStream (null: nothing); a failure is kept, with the
-  // system's error number, for CheckStream and FileClose to report.
-  void WriteText(FILE* pStream, const std::string& pText);
-  // The same for the pLength bytes at pText.
+  // Writes the pLength bytes at pText to pStream (null: nothing); a failure
+  // is kept, with the system's error number, for CheckStream and FileClose
+  // to report.
   void WriteText(FILE* pStream, const char* pText, size_t pLength);
+
+  // The output of a text writer for one of its streams (mFile, a companion
+  // file's), gathered and written by WriteText in pieces of 64 KiB to the
+  // stream the variable it is made with holds then (null: nothing). What it
+  // gathers is written by its Flush; the writer flushes before it checks or
+  // closes the stream.
+  class StreamOutput : public KOutputBuffer {
+   public:
+    StreamOutput(KFbxFileStreamWriter& pWriter, FILE*& pStream);
+
+   private:
+    static void WriteToStream(void* pOutput, const char* pBytes, size_t pCount);
+
+    KFbxFileStreamWriter& mWriter;
+    FILE*& mStream;
+  };
   // Closes *pStream (null: nothing) and sets it null; false, the system's
   // error number kept, when the close fails.
   bool CloseText(FILE*& pStream);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kstring.h"
 #include "core/files/kpath.h"
 #include "io/files/kfilecontent.h"
@@ -32,18 +33,6 @@ template <EFbxBuiltInFormat F>
 KFbxWriter* CreateBuiltInWriter(KZevUdeManager& pManager, KFbxExporter& pExporter, int pSub) {
   const KFbxWriterCreateCallback lCreate = gWriterCreators[F].load();
   return lCreate ? lCreate(pManager, pExporter, pSub) : nullptr;
-}
-
-// ASCII lower case, independent of the C locale.
-char LowerAscii(char pChar) {
-  return pChar >= 'A' && pChar <= 'Z' ? static_cast<char>(pChar - 'A' + 'a') : pChar;
-}
-
-bool EqualNoCase(const char* pA, const char* pB) {
-  for (;; ++pA, ++pB) {
-    if (LowerAscii(*pA) != LowerAscii(*pB)) return false;
-    if (*pA == '\0') return true;
-  }
 }
 
 const char* const kFbxReaderExtensions[] = {"fbx", nullptr};

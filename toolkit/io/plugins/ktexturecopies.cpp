@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
-
+#include "core/base/kasciitext.h"
 #include "core/files/kpath.h"
 #include "io/files/kcompanionfile.h"
 #include "io/files/kcompanionnames.h"
@@ -39,8 +38,7 @@ KFbxCompanionFile KTextureCopies::FolderFor(const char* pOutput) {
 
 bool KTextureCopies::Claim(const std::string& pSource, const std::string& pName) {
   std::string lKey = pName;
-  for (char& lChar : lKey)
-    lChar = static_cast<char>(std::tolower(static_cast<unsigned char>(lChar)));
+  for (char& lChar : lKey) lChar = ToAsciiLower(lChar);
   if (pName.empty() || mUsed.count(lKey)) return false;
   const KString lDestination = JoinPath(mFolder.Buffer(), pName.c_str());
   if (SomethingNamed(lDestination.Buffer()) &&

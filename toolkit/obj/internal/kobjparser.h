@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/kgevector.h"
+#include "core/base/kasciitext.h"
 #include "core/base/knumbertextparse.h"
 #include "io/files/kcompanionfile.h"
 #include "io/files/kfileview.h"

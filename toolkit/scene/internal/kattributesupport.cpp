@@ -3,20 +3,12 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/kasciitext.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 
-bool IsDefaultTakeName(const char* pName) {
-  if (!pName) return false;
-  const char* lDefault = "default";
-  for (; *lDefault; ++pName, ++lDefault) {
-    char c = *pName;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != *lDefault) return false;
-  }
-  return *pName == '\0';
-}
+bool IsDefaultTakeName(const char* pName) { return EqualNoCase(pName, "Default"); }
 
 KFCurve* AddChannel(KFCurveNode* pParent, const char* pName, float pDefault,
                     const float* pColor) {

@@ -12,18 +12,6 @@ inline constexpr float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0
 inline constexpr float kVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
 enum { kTranslationLayer = 1, kRotationLayer = 2, kScalingLayer = 3 };
 
-// ASCII comparison ignoring case, independent of the C locale (take names,
-// channel names).
-inline bool EqualNoCase(const char* pA, const char* pB) {
-  for (;; ++pA, ++pB) {
-    char a = *pA, b = *pB;
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-    if (!a) return true;
-  }
-}
-
 }  // namespace kfbxnode_internal
 }  // namespace zevude_2006_11_1
 

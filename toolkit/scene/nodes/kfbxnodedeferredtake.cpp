@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "animation/curvenodes/kfbxtakenode.h"
+#include "core/base/kasciitext.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "scene/internal/kfbxnodechannels.h"
 #include "scene/nodes/kfbxnode.h"

@@ -1,6 +1,7 @@
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
 #include "animation/curvenodes/kfcurvenode.h"
+#include "core/base/kasciitext.h"
 #include "core/engine/kdatatype.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "scene/document/kfbxtakelookup.h"

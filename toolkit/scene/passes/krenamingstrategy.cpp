@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/base/kasciitext.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/passes/kfbxfilenames.h"
 #include "scene/nodes/kfbxnode.h"
@@ -25,12 +26,6 @@ bool IsAsciiLetterOrDigit(char pChar) {
 }
 
 bool IsUpper(char pChar) { return pChar >= 'A' && pChar <= 'Z'; }
-
-char ToLower(char pChar) { return IsUpper(pChar) ? static_cast<char>(pChar - 'A' + 'a') : pChar; }
-
-char ToUpper(char pChar) {
-  return (pChar >= 'a' && pChar <= 'z') ? static_cast<char>(pChar - 'a' + 'A') : pChar;
-}
 
 // The decimal number at the start of pText (up to pEnd); 0 when there is none
 // or it does not fit.
@@ -169,9 +164,7 @@ KString& KFbxRenamingStrategy::CleanNameCharacters(KString& pText, const char* p
 
 void KFbxRenamingStrategy::FoldName(const char* pText, std::string& pFolded) {
   pFolded.assign(pText ? pText : "");
-  for (char& lChar : pFolded) {
-    if (lChar >= 'A' && lChar <= 'Z') lChar = static_cast<char>(lChar - 'A' + 'a');
-  }
+  for (char& lChar : pFolded) lChar = ToAsciiLower(lChar);
 }
 
 KFbxRenamingRecord* KFbxRenamingStrategy::FindRecord(const char* pText, bool pNoCase) {
@@ -284,8 +277,8 @@ bool KFbxRenamingStrategy::RestoreName(KObjectName& pName) {
     KString lRestored = lText.Left(lCaseAt);
     char* lBuffer = lRestored.Buffer();
     for (int i = 0; i < lRestored.GetLen() && i < kMaskBits; ++i) {
-      if (lUpper & (uint32_t{1} << i)) lBuffer[i] = ToLower(lBuffer[i]);
-      if (lLower & (uint32_t{1} << i)) lBuffer[i] = ToUpper(lBuffer[i]);
+      if (lUpper & (uint32_t{1} << i)) lBuffer[i] = ToAsciiLower(lBuffer[i]);
+      if (lLower & (uint32_t{1} << i)) lBuffer[i] = ToAsciiUpper(lBuffer[i]);
     }
     lText = lRestored;
     lChanged = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/base/kasciitext.h"
 #include "core/base/knumbertextparse.h"
 #include "core/base/internal/ktimetext.h"
 #include "core/base/kstring.h"
@@ -181,10 +182,6 @@ bool SetAsDouble(A& pAccess, const double* pValues, int pCount) {
   return true;
 }
 
-inline bool EqualsNoCase(const char* pText, const char* pWord) {
-  return KString(pText).CompareNoCase(pWord) == 0;
-}
-
 template <typename A>
 bool SetFromString(A& pAccess, const char* pText) {
   if (!pText) return false;
@@ -192,8 +189,8 @@ bool SetFromString(A& pAccess, const char* pText) {
     case eKTypeInt:
       return SetInt(pAccess, TextToInt(pText));
     case eKTypeBool:
-      if (EqualsNoCase(pText, "true")) return SetInt(pAccess, 1);
-      if (EqualsNoCase(pText, "false")) return SetInt(pAccess, 0);
+      if (EqualNoCase(pText, "true")) return SetInt(pAccess, 1);
+      if (EqualNoCase(pText, "false")) return SetInt(pAccess, 0);
       return false;
     case eKTypeFloat:
     case eKTypeDouble:
