@@ -33,7 +33,7 @@ bool IsXmlBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '
 // tabs and all bytes beyond ASCII (which it checks) end them. Copied to
 // pOut (room for pEnd - pText bytes) as they are found; their newlines
 // counted into pNewlines. Their end.
-const char* PlainTextEnd(const char* pText, const char* pEnd, char* pOut, size_t& pNewlines) {
+const char* VerbatimTextEnd(const char* pText, const char* pEnd, char* pOut, size_t& pNewlines) {
   const auto lPlain = [](char pChar) {
     return (pChar >= 0x20 && pChar != 0x7F && pChar != '&' && pChar != ']') || pChar == '\n' || pChar == '\t';
   };
@@ -285,7 +285,7 @@ ColladaFileInput::ScanResult ColladaFileInput::ScanList(bool pFinal) {
   std::unique_ptr<char[]> lText(new char[static_cast<size_t>(lTextEnd - lTagEnd)]);
   // A text libxml2 would check or change (carriage returns among it,
   // which it hands on as newlines) is read as it is.
-  if (PlainTextEnd(lTagEnd + 1, lTextEnd, lText.get(), lNewlines) != lTextEnd) return eSpanSet;
+  if (VerbatimTextEnd(lTagEnd + 1, lTextEnd, lText.get(), lNewlines) != lTextEnd) return eSpanSet;
   const char lAfterEnd = lTextEnd[kListEndLength];
   if (std::memcmp(lTextEnd, kListEnd, kListEndLength) != 0 || (lAfterEnd != '>' && !IsXmlBlank(lAfterEnd))) {
     // Other content: the text is read as it is.

@@ -81,7 +81,7 @@ double FindDouble(KFbxSurfaceMaterial* pMaterial, const char* pName, bool& pFoun
 // a Phong's holds, those the material has not with the values pPhong (a
 // Phong as read from a phong without them) holds, so that the material read
 // back is written again alike.
-void WritePlainShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial, const KFbxSurfacePhong& pPhong) {
+void WriteUnknownMaterialShader(xmlNode* pTechnique, KFbxSurfaceMaterial* pMaterial, const KFbxSurfacePhong& pPhong) {
   KString lModel = pMaterial->GetShadingModel().Get();
   const char* lShaderName = lModel == "constant" ? "constant" : (lModel == "blinn" ? "blinn" : "phong");
   const bool lPhong = KString(lShaderName) == "phong";
@@ -355,7 +355,7 @@ xmlNode* KFbxWriterColladaImpl::ExportLibraryEffects(KFbxSurfaceMaterial* pMater
     WriteColor(lShader, "transparent", lLambert->GetTransparentColor().Get(), 1.0);
     WriteFloat(lShader, "transparency", lLambert->GetTransparencyFactor().Get());
   } else {
-    WritePlainShader(lTechnique, pMaterial, ReadPhong());
+    WriteUnknownMaterialShader(lTechnique, pMaterial, ReadPhong());
   }
   return lEffect;
 }

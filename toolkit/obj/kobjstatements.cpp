@@ -98,7 +98,7 @@ inline bool TakeIndex(const char*& pAt, const char* pEnd, int& pValue) {
 // the position not 0, then a blank or the end. pAt moves past it and the
 // numbers are what ParseIndexTriplet gives (0 for none). False, pAt kept,
 // for any other token.
-inline bool ParsePlainCorner(const char*& pAt, const char* pEnd, int& pV, int& pVT, int& pVN) {
+inline bool ParseCommonCorner(const char*& pAt, const char* pEnd, int& pV, int& pVT, int& pVN) {
   const char* lAt = pAt;
   int lV = 0, lVT = 0, lVN = 0;
   if (!TakeIndex(lAt, pEnd, lV) || lV == 0) return false;
@@ -437,7 +437,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
     while (lAt < lEnd && *lAt == ' ') ++lAt;
     if (lAt == lEnd) break;
     int lV, lVT, lVN;
-    if (!ParsePlainCorner(lAt, lEnd, lV, lVT, lVN)) {
+    if (!ParseCommonCorner(lAt, lEnd, lV, lVT, lVN)) {
       const char* const lToken = lAt;
       while (lAt < lEnd && *lAt != ' ') ++lAt;
       if (!ParseIndexTriplet(lToken, lAt, lV, lVT, lVN)) {

@@ -119,7 +119,7 @@ struct FtkContext {
   bool mHierarchyIndexValid = false;
   std::unordered_map<int16_t, FtkHierarchyEntry*> mHierarchyById;
   // "name" of entries without (or with an empty) instance name.
-  std::unordered_map<std::string, FtkHierarchyEntry*> mHierarchyByPlainName;
+  std::unordered_map<std::string, FtkHierarchyEntry*> mHierarchyByObjectName;
   // "name.instance" of entries with an instance name (names without a dot).
   std::unordered_map<std::string, FtkHierarchyEntry*> mHierarchyByInstanceName;
 };

@@ -16,13 +16,13 @@ namespace {
 void BuildIndex(FtkContext& pContext) {
   if (pContext.mHierarchyIndexValid) return;
   pContext.mHierarchyById.clear();
-  pContext.mHierarchyByPlainName.clear();
+  pContext.mHierarchyByObjectName.clear();
   pContext.mHierarchyByInstanceName.clear();
   for (FtkHierarchyEntry* lEntry = pContext.mHierarchy; lEntry; lEntry = lEntry->mNext) {
     pContext.mHierarchyById.emplace(lEntry->mId, lEntry);
     if (!lEntry->mName || std::strchr(lEntry->mName, '.')) continue;  // no text can name it
     if (!lEntry->mInstanceName || !lEntry->mInstanceName[0]) {
-      pContext.mHierarchyByPlainName.emplace(lEntry->mName, lEntry);
+      pContext.mHierarchyByObjectName.emplace(lEntry->mName, lEntry);
     }
     if (lEntry->mInstanceName) {
       pContext.mHierarchyByInstanceName.emplace(std::string(lEntry->mName) + "." + lEntry->mInstanceName, lEntry);
@@ -120,7 +120,7 @@ void FtkFreeHierarchy(FtkContext& pContext) {
   pContext.mHierarchyTail = nullptr;
   pContext.mHierarchyIndexValid = false;
   pContext.mHierarchyById.clear();
-  pContext.mHierarchyByPlainName.clear();
+  pContext.mHierarchyByObjectName.clear();
   pContext.mHierarchyByInstanceName.clear();
 }
 
@@ -184,7 +184,7 @@ FtkHierarchyEntry* FtkFindHierarchyEntryById(FtkContext& pContext, int16_t pId) 
 FtkHierarchyEntry* FtkFindHierarchyEntryByName(FtkContext& pContext, const char* pText) {
   if (!pText) return nullptr;
   BuildIndex(pContext);
-  const auto& lMap = std::strchr(pText, '.') ? pContext.mHierarchyByInstanceName : pContext.mHierarchyByPlainName;
+  const auto& lMap = std::strchr(pText, '.') ? pContext.mHierarchyByInstanceName : pContext.mHierarchyByObjectName;
   auto lFound = lMap.find(pText);
   return lFound == lMap.end() ? nullptr : lFound->second;
 }

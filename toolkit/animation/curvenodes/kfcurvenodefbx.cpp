@@ -12,6 +12,7 @@
 #include "animation/curvenodes/kfcurvenode.h"
 #include "animation/curves/kfcurveoptions.h"
 #include "core/base/kasciitext.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/ktransformcache.h"
 #include "core/model/kfbxfieldinterface.h"
 
@@ -75,9 +76,7 @@ void WriteIntField(KFbx* pFbx, const char* pName, int pValue) {
 // The child of pParent a channel named pName fills: "T", "R", "S" by data
 // type, then by name (ignoring case), then by the name before a " (...)"
 // note with at most two blanks before the "(". Null when none.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline KFCurveNode* ChildOfChannel(KFCurveNode* pParent, const KString& pName) {
   const char* lName = pName.Buffer();
   if (lName[0] != '\0' && lName[1] == '\0') {
@@ -180,9 +179,7 @@ constexpr int kInPlaceDepthMost = 8;
 // child ChildOfChannel finds, else a new node added after the children.
 // Null, pSkip set, for a channel naming no child of a parent that has a
 // curve or when pCreate is false; null, pSkip clear, when memory runs out.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline KFCurveNode* ChannelNode(KFCurveNode* pParent, const KString& pName, bool pCreate, bool& pSkip) {
   pSkip = false;
   KFCurveNode* lNode = pParent ? ChildOfChannel(pParent, pName) : nullptr;
@@ -201,9 +198,7 @@ inline KFCurveNode* ChannelNode(KFCurveNode* pParent, const KString& pName, bool
 
 // After pNode, a channel named pName of pParent, is read: a layer's channel
 // shares the name record of the base's channel.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline void ShareBaseName(KFCurveNode* pParent, KFCurveNode* pNode, const char* pName) {
   if (!pParent || pNode->GetLayerID() < 1) return;
   KFCurveNode* lOwner = pParent->GetLayerOwner();
@@ -351,9 +346,7 @@ KFCurveNode* FbxRetrieveLayerChannel(KFbx* pFbx, KFCurveNode* pNode, bool pOnlyD
   return RetrieveLayerChannel(pFbx, pNode, pOnlyDefaults, nullptr);
 }
 
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline void KFCurveNode::RepairLayerType(KFbx& pFbx) {
   // Layer types of what older files hold.
   const KDataType* lType = GetDataType();
@@ -431,9 +424,7 @@ bool KFCurveNode::ReadCurve(Read pRead) {
 // Not inline: its fields stay off the frames of the blocks entered, which
 // nest as deep as the file's channels. (The helpers both ways of reading
 // share are inline in each.)
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+ZEVUDE_NOINLINE
 bool KFCurveNode::ReadBlockInPlace(KFbx& pFbx, bool pOnlyDefaults, bool pCreate, bool pColor) {
   // Every channel read in place must be read, not left as nested too deep.
   if (tRetrieveDepth > kMaxRetrieveDepth - kInPlaceDepthMost) return false;

@@ -13,6 +13,7 @@
 #include "animation/internal/kfcurvekeykinds.h"
 #include "animation/internal/kfcurvemath.h"
 #include "animation/curves/kfcurve.h"
+#include "core/base/kcompilersettings.h"
 #include "core/model/kfbxfieldinterface.h"
 
 namespace zevude_2006_11_1 {
@@ -44,9 +45,7 @@ bool IsUser(const KFCurveKey& pKey) {
 }
 
 // Room for pCount indices in pBadKeys; false when memory runs out.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline bool ReserveBadKeys(std::vector<int>& pBadKeys, int pCount) {
   try {
     pBadKeys.reserve(static_cast<size_t>(pCount));
@@ -568,7 +567,7 @@ bool KFCurveFbxReader::ReadWeights(KFCurveKey& pKey) {
 }
 
 // Inlined: it ends nearly every key.
-__attribute__((always_inline)) inline void KFCurveFbxReader::ReadClamp(KFCurveKey& pKey) {
+ZEVUDE_ALWAYS_INLINE inline void KFCurveFbxReader::ReadClamp(KFCurveKey& pKey) {
   if (ReadOptionalLetter('n') == 'c') {
     pKey.SetTangentMode(pKey.GetTangentMode(true) | KFCURVE_TANGENT_CLAMP);
   }
@@ -904,9 +903,7 @@ void KFCurveFbxReader::DropKeys(KFCurve& pCurve, const std::vector<int>& pBadKey
   for (const auto& lSide : lSides) pCurve.KeySetLeftTangentInfo(lSide.first, lSide.second, false);
 }
 
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline bool KFCurveFbxReader::ReadKeyList(KFCurve& pCurve, KFCurveFbxReader& pReader, int pCount,
                                    int pValueCount, std::vector<int>& pBadKeys) {
   // The count never asks for more keys than the field can hold.
@@ -924,9 +921,7 @@ inline bool KFCurveFbxReader::ReadKeyList(KFCurve& pCurve, KFCurveFbxReader& pRe
   return true;
 }
 
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline bool KFCurveFbxReader::EndKeyFields(KFCurve& pCurve, int pVersion,
                                     const std::vector<int>& pBadKeys, bool pOutOfMemory) {
   try {
@@ -945,9 +940,7 @@ inline bool KFCurveFbxReader::EndKeyFields(KFCurve& pCurve, int pVersion,
 }
 
 template <typename Read>
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline bool KFCurveFbxReader::Reading(KFCurve& pCurve, Read pRead) {
   // Callbacks come back as the caller had them: on, unless the caller holds
   // a modification bracket (or turned them off) around the reading.
@@ -963,9 +956,7 @@ inline bool KFCurveFbxReader::Reading(KFCurve& pCurve, Read pRead) {
   return lResult;
 }
 
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline bool KFCurveFbxReader::Retrieve(KFCurve& pCurve, KFbx& pFbx, bool pOnlyDefaults,
                                        bool pColor, const KFbxFoundNames* pFields) {
   return Reading(pCurve, [&]() {

@@ -26,7 +26,7 @@ const char* const kMatrixConverterMessages[] = {
     "Missing at least a transform KFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, "
     "y, z) KFCurves"};
 // The most samples a conversion takes.
-constexpr int64_t kMaxSamples = int64_t(1) << 20;
+constexpr int64_t kMaxConvertedSamples = int64_t(1) << 20;
 constexpr float kOneThird = 1.0f / 3.0f;
 
 bool IsIdentity(const KgeMatrix& pMatrix) {
@@ -379,7 +379,7 @@ bool KFCurveFilterMatrixConverter::ConvertNode(KFCurveNode* pNode) {
     if (mAlignStart) lStart = KTime(lStart.Get() / mPeriod.Get() * mPeriod.Get());
     using kfcurve_internal::Wide;
     const Wide lSamples = (static_cast<Wide>(lStop.Get()) - lStart.Get()) / mPeriod.Get() + 2;
-    if (lSamples > kMaxSamples) {
+    if (lSamples > kMaxConvertedSamples) {
       GetError().SetLastErrorID(1);
       return false;
     }

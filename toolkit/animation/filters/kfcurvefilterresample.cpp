@@ -16,7 +16,7 @@ namespace {
 
 const char* const kResampleMessages[] = {"Bad Period", "Bad Interval"};
 // The most keys a resampled span gets.
-constexpr int64_t kMaxSamples = int64_t(1) << 20;
+constexpr int64_t kMaxResampleSamples = int64_t(1) << 20;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ bool KFCurveFilterResample::Apply(KFCurve* pCurve) {
   const kfcurve_internal::Wide lSamples =
       (static_cast<kfcurve_internal::Wide>(lStop.Get()) - lStart.Get()) / lPeriod;
   // The span's length must be a time itself.
-  if (lSamples > kMaxSamples ||
+  if (lSamples > kMaxResampleSamples ||
       static_cast<kfcurve_internal::Wide>(lStop.Get()) - lStart.Get() > INT64_MAX) {
     return Fail(1, "Bad Interval");
   }

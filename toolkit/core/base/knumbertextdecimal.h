@@ -7,15 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-// Whether the build reads sixteen bytes of digits at once (the SSE2 steps
-// every x86-64 processor has); else the same steps a byte at a time.
-#if defined(__GNUC__) && defined(__SSE2__) && defined(__x86_64__) && defined(__BYTE_ORDER__) && \
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define ZEVUDE_DIGITS_OF_16 1
-#include <emmintrin.h>
-#else
-#define ZEVUDE_DIGITS_OF_16 0
-#endif
+#include "core/base/kcompilersettings.h"
 
 namespace zevude_2006_11_1 {
 
@@ -182,7 +174,7 @@ inline bool IsDecimalDigit(char pByte) { return static_cast<unsigned>(pByte - '0
 // How many of the bits of pBits, from the lowest, are set before the first
 // clear one.
 inline uint32_t LowSetBits(uint64_t pBits) {
-#if ZEVUDE_DIGITS_OF_16
+#if ZEVUDE_SSE2
   return static_cast<uint32_t>(__builtin_ctzll(~pBits));
 #else
   uint32_t lCount = 0;
@@ -191,7 +183,7 @@ inline uint32_t LowSetBits(uint64_t pBits) {
 #endif
 }
 
-#if ZEVUDE_DIGITS_OF_16
+#if ZEVUDE_SSE2
 // Sixteen bytes of 0xFF then sixteen of zero: the sixteen from 16 - n on
 // keep the first n bytes of a 16-byte vector.
 alignas(16) inline constexpr unsigned char kKeepFirstBytes[32] = {
@@ -216,7 +208,7 @@ inline __m128i DigitBytes(__m128i pValues) {
 
 // Bit i set where byte i of the sixteen at pText is a digit.
 inline uint32_t DigitBits(const char* pText) {
-#if ZEVUDE_DIGITS_OF_16
+#if ZEVUDE_SSE2
   return static_cast<uint32_t>(_mm_movemask_epi8(DigitBytes(DigitValues(pText))));
 #else
   uint32_t lBits = 0;
@@ -225,7 +217,7 @@ inline uint32_t DigitBits(const char* pText) {
 #endif
 }
 
-#if ZEVUDE_DIGITS_OF_16
+#if ZEVUDE_SSE2
 // The value of the sixteen places of pPlaces (bytes of 0 to 9), the first
 // the highest: pairs, fours and eights of places joined by two
 // multiply-adds.
@@ -246,7 +238,7 @@ inline uint64_t PlacesValue(__m128i pPlaces) {
 // sixteen places, the first byte the highest, zeros after them: their value
 // times 10^(16 - pCount).
 inline uint64_t LeadingPlaces(const char* pText, uint32_t pCount) {
-#if ZEVUDE_DIGITS_OF_16
+#if ZEVUDE_SSE2
   return PlacesValue(_mm_and_si128(DigitValues(pText), KeepFirstBytes(pCount)));
 #else
   uint64_t lValue = 0;
@@ -261,7 +253,7 @@ inline uint64_t LeadingPlaces(const char* pText, uint32_t pCount) {
 // whole part of pWhole digits ends at): the number's digits times a power
 // of ten.
 inline uint64_t SixteenPlaces(const char* pText, uint32_t pWhole, uint32_t pSpan) {
-#if ZEVUDE_DIGITS_OF_16
+#if ZEVUDE_SSE2
   const __m128i lValues = DigitValues(pText);
   const __m128i lDigits = _mm_and_si128(_mm_and_si128(lValues, DigitBytes(lValues)), KeepFirstBytes(pSpan));
   const __m128i lWholeKeep = KeepFirstBytes(pWhole);
@@ -369,9 +361,7 @@ inline bool DecimalToDouble(uint64_t pDigits, int pDecimals, double& pValue) {
 // it, zero included), into pValue; pLength, or 0 where it cannot be read
 // exactly (as where the build's arithmetic keeps more precision than a
 // double's, which would round twice).
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline size_t StoreDecimal(uint64_t pDigits, uint32_t pDecimals, uint64_t pMinus, size_t pLength,
                            double& pValue) {
   if (FLT_EVAL_METHOD != 0) return 0;
@@ -413,9 +403,7 @@ inline size_t ReadLongDecimalInRoom(const char* pText, uint64_t pMinus, double& 
 // of sixteen bytes); any other form the digits and the point among the 32
 // bytes the number starts (its first sixteen places from one load, the
 // point taken out, and up to four more digits after them).
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
   const uint64_t lMinus = *pText == '-';
   const char* const p = pText + lMinus;
@@ -472,9 +460,7 @@ inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
 
 // The digits, or a minus and the digits (a third of the numbers of some
 // lists of integers: the steps for the others take no account of it).
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline size_t ReadCommonNumberInRoom(const char* pText, int& pValue) {
   uint32_t lValue;
   if (const char* const lEnd = NineDigitsInRoom(pText, lValue)) {
@@ -506,9 +492,7 @@ inline bool InPlace(const char* pText, const char* pEnd, const char* pReadable) 
 }
 
 template <typename Separators, typename T>
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline const char* ReadCommonNumber(const char* pText, const char* pEnd, const char* pReadable, T& pValue) {
   T lValue;
   const size_t lLeft = static_cast<size_t>(pEnd - pText);

@@ -19,7 +19,7 @@ class KObject;
 class KProperty;
 class KPropertyLayout;
 struct KPropertyDescriptor;
-struct KStaticPlainWrite;
+struct KStaticDirectWrite;
 class KTransformCacheClock;
 class KWorld;
 struct KObjectCloneMap;
@@ -500,7 +500,7 @@ class KObject : public KPlug {
   // or hook is involved in: no events, no hooks, no OnStaticValueWritten.
   // False when nothing was stored (nothing to write, an index out of range,
   // or the block cannot be made).
-  bool StorePlainStatic(int pIndex, const KStaticPlainWrite& pWrite, double pNumber,
+  bool StoreStaticDirect(int pIndex, const KStaticDirectWrite& pWrite, double pNumber,
                         const void* pDoubles);
   // The stored slot for writing (the block made when needed); null when it
   // cannot be made.

@@ -393,9 +393,9 @@ bool KObject::StoreStaticValue(int pIndex, const void* pValue) {
   return true;
 }
 
-bool KObject::StorePlainStatic(int pIndex, const KStaticPlainWrite& pWrite, double pNumber,
+bool KObject::StoreStaticDirect(int pIndex, const KStaticDirectWrite& pWrite, double pNumber,
                                const void* pDoubles) {
-  if (pWrite.mOperation == KStaticPlainWrite::eNothing || pIndex < 0 ||
+  if (pWrite.mOperation == KStaticDirectWrite::eNothing || pIndex < 0 ||
       pIndex >= GetStaticPropertyCount()) {
     return false;
   }
@@ -410,17 +410,17 @@ bool KObject::StorePlainStatic(int pIndex, const KStaticPlainWrite& pWrite, doub
     if (!lSlot) return false;
   }
   switch (pWrite.mOperation) {
-    case KStaticPlainWrite::eInt: {
+    case KStaticDirectWrite::eInt: {
       const int32_t lValue = kconvert::TruncateToInt(pNumber);
       std::memcpy(lSlot, &lValue, sizeof(lValue));
       break;
     }
-    case KStaticPlainWrite::eBool: {
+    case KStaticDirectWrite::eBool: {
       const bool lValue = kconvert::TruncateToInt(pNumber) != 0;
       std::memcpy(lSlot, &lValue, sizeof(lValue));
       break;
     }
-    case KStaticPlainWrite::eDouble:
+    case KStaticDirectWrite::eDouble:
       std::memcpy(lSlot, &pNumber, sizeof(pNumber));
       break;
     default:
@@ -538,27 +538,27 @@ class PlainWriteRecorder {
   bool Write(const void*) {
     switch (Storage()) {
       case eStorageInt:
-        mWrite.mOperation = KStaticPlainWrite::eInt;
+        mWrite.mOperation = KStaticDirectWrite::eInt;
         break;
       case eStorageBool:
-        mWrite.mOperation = KStaticPlainWrite::eBool;
+        mWrite.mOperation = KStaticDirectWrite::eBool;
         break;
       case eStorageDouble:
-        mWrite.mOperation = KStaticPlainWrite::eDouble;
+        mWrite.mOperation = KStaticDirectWrite::eDouble;
         break;
       default:
-        mWrite.mOperation = KStaticPlainWrite::eNothing;
+        mWrite.mOperation = KStaticDirectWrite::eNothing;
         break;
     }
     return true;
   }
   void WriteRaw(const double*, int pCount) {
     const int lStored = RawCount();
-    mWrite.mOperation = KStaticPlainWrite::eRaw;
+    mWrite.mOperation = KStaticDirectWrite::eRaw;
     mWrite.mRawCount = static_cast<uint8_t>(pCount < lStored ? pCount : lStored);
   }
 
-  KStaticPlainWrite mWrite;
+  KStaticDirectWrite mWrite;
 
  private:
   const KPropertyDescriptor& mDescriptor;
@@ -566,7 +566,7 @@ class PlainWriteRecorder {
 
 }  // namespace
 
-KStaticPlainWrite KStaticPlainWrite::Of(const KPropertyDescriptor& pDescriptor, int pDoubleCount) {
+KStaticDirectWrite KStaticDirectWrite::Of(const KPropertyDescriptor& pDescriptor, int pDoubleCount) {
   PlainWriteRecorder lRecorder(pDescriptor);
   if (pDoubleCount <= 0) {
     kconvert::SetDouble(lRecorder, 0.0);

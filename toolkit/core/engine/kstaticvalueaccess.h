@@ -14,8 +14,8 @@ struct KPropertyDescriptor;
 // KStaticValueAccess does to the value of one static property: worked out
 // once per property and count of doubles, so that a writer that knows no
 // plug, listener or hook is involved stores straight into the block
-// (KObject::StorePlainStatic) and the value ends up the same.
-struct KStaticPlainWrite {
+// (KObject::StoreStaticDirect) and the value ends up the same.
+struct KStaticDirectWrite {
   enum EOperation : uint8_t {
     eNothing,  // the property takes no such value: nothing is written
     eInt,      // the number truncated into an int32
@@ -28,7 +28,7 @@ struct KStaticPlainWrite {
 
   // The write of a property described by pDescriptor: SetDouble for
   // pDoubleCount 0, SetAsDouble of pDoubleCount doubles otherwise.
-  static KStaticPlainWrite Of(const KPropertyDescriptor& pDescriptor, int pDoubleCount);
+  static KStaticDirectWrite Of(const KPropertyDescriptor& pDescriptor, int pDoubleCount);
 };
 
 // The typed operations of a core property (KProperty::GetInt ...

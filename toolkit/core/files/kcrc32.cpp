@@ -20,7 +20,7 @@ struct Crc32Table {
   }
 };
 
-const Crc32Table& Table() {
+const Crc32Table& Crc32Lookup() {
   static const Crc32Table lTable;
   return lTable;
 }
@@ -28,7 +28,7 @@ const Crc32Table& Table() {
 }  // namespace
 
 uint32_t UpdateCrc32(uint32_t pCrc, const unsigned char* pBytes, size_t pCount) {
-  const uint32_t* lTable = Table().mEntries;
+  const uint32_t* lTable = Crc32Lookup().mEntries;
   for (size_t i = 0; i < pCount; ++i) {
     pCrc = (pCrc << 8) ^ lTable[(pCrc >> 24) ^ pBytes[i]];
   }

@@ -79,7 +79,7 @@ void* MakeStaticSlots(const KPropertyLayout& pLayout) {
     const int32_t lType = lSlot.mType.GetType();
     lSlot.mValueType = static_cast<int8_t>(lType);
     lSlot.mPlain = lType != eFbxTime && PlainValueSize(lType) > 0 && !lDescriptor.mHooks;
-    lSlot.mWrite = KStaticPlainWrite::Of(lDescriptor, DoubleCount(lType));
+    lSlot.mWrite = KStaticDirectWrite::Of(lDescriptor, DoubleCount(lType));
     // Each bit on its own: the mirrors of the bits are independent.
     for (uint32_t lBit = 1; lBit; lBit <<= 1) {
       if (LayoutFlagsChange(lDescriptor, lBit, lDescriptor.mPublicFlags & lBit)) {

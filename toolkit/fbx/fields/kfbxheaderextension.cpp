@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fbx/internal/kfbxfieldsection.h"
+#include "fbx/internal/kfbxwriterfbx6fields.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "io/files/kfbxfileheaderinfo.h"
@@ -16,18 +17,6 @@ namespace zevude_2006_11_1 {
 namespace {
 
 const char kCreator[] = "RED IVO/DOV Ozizavu build 20070228";
-
-void WriteIntField(KFbx& pFile, const char* pName, int pValue) {
-  pFile.FieldWriteBegin(pName);
-  pFile.FieldWriteInt(pValue);
-  pFile.FieldWriteEnd();
-}
-
-void WriteDoubleField(KFbx& pFile, const char* pName, double pValue) {
-  pFile.FieldWriteBegin(pName);
-  pFile.FieldWriteDouble(pValue);
-  pFile.FieldWriteEnd();
-}
 
 const char* const kTimeStampNames[7] = {"Year",   "Month",  "Day",        "Hour",
                                         "Minute", "Second", "Millisecond"};

@@ -3,10 +3,7 @@
 
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/base/kcompilersettings.h"
 #include "core/base/kgevector.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "core/model/kfbxlayerelement.h"
@@ -106,7 +103,7 @@ inline void ReadVectors(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
   double* lValues = lStorage + pCount;
   pFbx.FieldReadDoubleArray(lValues, 3 * pCount);
   int i = 0;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   // Two vectors a step, each as two pairs (x y, then z with the 0 the load
   // puts beside it), all four taken before any is written: the values of
   // the vectors after them lie past what the step writes.

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/base/kcompilersettings.h"
 
 namespace zevude_2006_11_1 {
 namespace fbxascii {
@@ -56,7 +54,7 @@ inline bool IsBlank(unsigned char pChar) { return Is(pChar, kBlank); }
 // ends a token (pEnd when none). Sixteen characters a step while they are
 // digits, signs or points, as most tokens are numbers.
 inline uint32_t EndOfToken(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const __m128i lBelow = _mm_set1_epi8('-' - 1);
   const __m128i lAbove = _mm_set1_epi8('9' + 1);
   while (pEnd - pAt >= 16) {
@@ -80,7 +78,7 @@ inline uint32_t EndOfToken(const unsigned char* pText, uint32_t pAt, uint32_t pE
 // step, the bytes compared against made once, then one at a time.
 template <unsigned char... pAny>
 inline uint32_t FindFirstOf(const unsigned char* pText, uint32_t pAt, uint32_t pEnd, bool pIn) {
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const unsigned lFlip = pIn ? 0u : 0xffffu;
   while (pAt < pEnd && pEnd - pAt >= 16) {
     const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));

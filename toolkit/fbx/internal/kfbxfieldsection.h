@@ -7,11 +7,8 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/base/kbyteorder.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/ktime.h"
 #include "core/model/kfbxfieldinterface.h"
 #include "fbx/internal/kfbxrecordcursor.h"
@@ -555,7 +552,7 @@ inline bool KFbxFieldSection::IsShapeName(const Shape& pShape, const ShapeName& 
 // name in two parts) is looked through in one or two steps where it lies;
 // any other goes the general way.
 inline const char* KFbxFieldInstance::GetText(KFbxFieldSection& pLevel, size_t& pLength) {
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   if (pLevel.mBinary && mRun && mValueCursor < mValueCount) {
     const uint32_t lAt = mRunCursor;
     const unsigned char* const lValue = pLevel.mData + lAt;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/kasciitext.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/kgevector.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
@@ -425,9 +426,7 @@ void EachElementInPlace(IFbxObject& pFbx, const char* pField, int pFieldIndex, c
 // an element (null when it cannot); pCorrupt says the first bad index. False
 // after a bad index. Apart from the ASCII path, which it leaves as it was.
 template <typename Create, typename Corrupt>
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+ZEVUDE_NOINLINE
 bool ReadMaterialsInPlace(IFbxObject& pFbx, int pFieldIndex, bool pFbx5,
                           fbxlayers::ElementList<KFbxLayerElementMaterial>& pList, Create pCreate,
                           Corrupt pCorrupt) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/base/kbyteorder.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/knumberconvert.h"
 #include "core/engine/kproperty.h"
 #include "core/engine/kpropertylayout.h"
@@ -553,9 +554,7 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
 // data type found in pManager.
 // Inline in both loops: a call an entry costs the general way (ASCII files)
 // what this split saved it.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pObject,
                     KFbxFieldSection& pLevel, int pField, uint32_t pEntry,
                     EntryProperties& pProperties) {

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#include "core/base/kcompilersettings.h"
+#include "fbx/internal/kfbxasciiscan.h"
+#include "fbx/internal/kfbxfieldsection.h"
+
+// Where the SSE2 kernels are built, the block index also has a 32-byte step
+// for the processors that have AVX2 (asked at run time).
+#if ZEVUDE_SSE2
 #include <immintrin.h>
 #define ZEVUDE_FBX_WIDE_SCAN 1
 #endif
-
-#include "fbx/internal/kfbxasciiscan.h"
-#include "fbx/internal/kfbxfieldsection.h"
 
 namespace zevude_2006_11_1 {
 
@@ -22,7 +25,7 @@ namespace {
 // instructions, since most of a file is plain text between them (line ends
 // are not stopped at: a comment line is recognised from its semicolon).
 uint32_t NextBlockMark(const unsigned char* pText, uint32_t pAt, uint32_t pSize) {
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const __m128i lMarks[4] = {_mm_set1_epi8('"'), _mm_set1_epi8('{'), _mm_set1_epi8('}'),
                              _mm_set1_epi8(';')};
   while (pSize - pAt >= 16) {
@@ -254,7 +257,7 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
   // The scalar steps go at least this far before many characters a step
   // again.
   uint32_t lScalarUntil = pAt;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   const __m128i lDash = _mm_set1_epi8('-');
   const __m128i lSpan = _mm_set1_epi8('9' - '-');
   const __m128i lSlash = _mm_set1_epi8('/');
@@ -291,7 +294,7 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
       if (pAt >= pEnd) break;
     }
 #endif
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
     if (pAt >= lScalarUntil && pEnd - pAt >= 16) {
       const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + pAt));
       // '-' to '9' but '/', then '+', 'e' and 'E'.
@@ -339,7 +342,7 @@ RunScan ScanValueRun(const unsigned char* pText, uint32_t pAt, uint32_t pEnd) {
     } while (!lStopped && pAt < lScalarUntil && pAt < pEnd);
     if (lStopped) break;
   }
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   lCount += static_cast<uint32_t>(_mm_cvtsi128_si32(lStarts)) +
             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(lStarts, 8)));
 #endif

@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/base/kcompilersettings.h"
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
@@ -40,7 +37,7 @@ namespace {
 template <uint32_t pStep>
 bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pLetter) {
   uint32_t i = 0;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   constexpr uint32_t kPerLoad = 15 / pStep + 1;     // values a load: 8, 4, 2
   constexpr uint32_t kLoads = 16 / kPerLoad;        // loads a step: 2, 4, 8
   constexpr uint32_t kStride = kPerLoad * pStep;    // bytes between loads: 16, 20, 18
@@ -78,9 +75,7 @@ bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pL
 
 // AllLettersAre for values of pFixed payload bytes (8, 4 or 1). Apart from
 // ParseBinary's loop, whose registers its vectors would take.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
+ZEVUDE_NOINLINE
 bool AllLettersOfSizeAre(const unsigned char* pList, uint32_t pCount, unsigned char pLetter,
                          int pFixed) {
   return pFixed == 8   ? AllLettersAre<9>(pList, pCount, pLetter)
@@ -92,9 +87,7 @@ bool AllLettersOfSizeAre(const unsigned char* pList, uint32_t pCount, unsigned c
 
 // Inline in ParseBinary, its one caller: a call a record costs more than
 // the check of most value lists.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
+ZEVUDE_ALWAYS_INLINE
 inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint32_t pStart,
                                        uint32_t pEnd, uint32_t pCount) {
   const unsigned char* const d = mData;

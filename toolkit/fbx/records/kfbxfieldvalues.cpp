@@ -8,11 +8,8 @@
 #include <limits>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/base/kbyteorder.h"
+#include "core/base/kcompilersettings.h"
 #include "core/base/knumberconvert.h"
 #include "core/base/knumbertextparse.h"
 #include "core/base/knumbertextdecimal.h"
@@ -334,7 +331,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
   } else {
     // Four values a step: the loop's own count and test once for four.
     uint32_t i = 0;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
     if constexpr (pPlainLoad && pSize == 4 && std::is_same<T, int>::value) {
       // Ints: the first three of four from one load (each moved down to the
       // first lane), the fourth alone, put side by side; a compiler's own
@@ -397,7 +394,7 @@ bool KFbxFieldInstance::TakeVectorsInPlace(const KFbxFieldSection& pLevel, doubl
   const unsigned char* lAt = pLevel.mData + mRunCursor + 1;
   const bool lSwap = pLevel.mSwap;
   uint32_t i = 0;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   if (!lSwap) {
     // x and y loaded side by side, z with the 0 the load puts beside it.
     for (; i < pCount; ++i, lAt += 27, pVectors += 4) {
@@ -499,7 +496,7 @@ namespace {
 uint32_t TextPart(const unsigned char* pData, uint32_t pLength, size_t pReadable,
                   bool& pTwoParts) {
   uint32_t lPart = pLength;
-#if defined(__SSE2__)
+#if ZEVUDE_SSE2
   if (pLength <= 16 && pReadable >= 16) {
     const __m128i lChunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData));
     const unsigned lZeros =

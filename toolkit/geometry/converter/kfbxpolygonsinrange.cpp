@@ -83,24 +83,32 @@ int KFbxGeometryConverter::CountCornersOutsidePoints(const KFbxMesh* pMesh) {
   const int lPoints = pMesh->GetControlPointsCount();
   const int lCorners = pMesh->mPolygonVertices.GetCount();
   const int32_t* lValues = pMesh->mPolygonVertices.GetArray();
+  if (lPoints <= 0) return lCorners;
   // Every write asks this of every mesh: eight corners a step, each lane
-  // counting the corners outside (a negative index, as unsigned, is past
-  // every point). A vector of the compiler's own, so that one body serves
-  // every target.
-  typedef uint32_t Lanes __attribute__((vector_size(32)));
-  const uint32_t lLimit = lPoints > 0 ? static_cast<uint32_t>(lPoints) : 0u;
+  // counting the corners outside. A corner is outside when it is past the
+  // last point as unsigned (negative ones too), which with the sign bits
+  // flipped is a signed comparison (the one the processors have). A vector
+  // of the compiler's own, so that one body serves every target.
+  typedef int32_t Lanes __attribute__((vector_size(16)));
+  constexpr int32_t kSign = INT32_MIN;
+  const int32_t lLast = (lPoints - 1) ^ kSign;
+  const Lanes lFlip = {kSign, kSign, kSign, kSign};
+  const Lanes lLimit = {lLast, lLast, lLast, lLast};
   Lanes lCounts = {};
   int i = 0;
   for (; i + 8 <= lCorners; i += 8) {
-    Lanes lIndices;
-    std::memcpy(&lIndices, lValues + i, sizeof(lIndices));
-    // A comparison gives all ones (minus one) in the lanes where it holds.
-    lCounts -= (Lanes)(lIndices >= lLimit);
+    Lanes lLow;
+    Lanes lHigh;
+    std::memcpy(&lLow, lValues + i, sizeof(lLow));
+    std::memcpy(&lHigh, lValues + i + 4, sizeof(lHigh));
+    // A comparison gives minus one in the lanes where it holds.
+    lCounts -= ((lLow ^ lFlip) > lLimit) + ((lHigh ^ lFlip) > lLimit);
   }
-  uint32_t lOutside = 0;
-  for (int k = 0; k < 8; ++k) lOutside += lCounts[k];
-  for (; i < lCorners; ++i) lOutside += static_cast<uint32_t>(lValues[i]) >= lLimit ? 1u : 0u;
-  return static_cast<int>(lOutside);
+  int lOutside = lCounts[0] + lCounts[1] + lCounts[2] + lCounts[3];
+  for (; i < lCorners; ++i) {
+    lOutside += static_cast<uint32_t>(lValues[i]) > static_cast<uint32_t>(lPoints - 1) ? 1 : 0;
+  }
+  return lOutside;
 }
 
 int KFbxGeometryConverter::RemovePolygonsOutsidePoints(KFbxMesh* pMesh) {

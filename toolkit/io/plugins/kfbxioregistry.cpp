@@ -56,7 +56,7 @@ const char* const kColladaExtensions[] = {"dae", nullptr};
 const char* const kColladaDescriptions[] = {"Collada DAE (*.dae)", nullptr};
 
 // The answer of a format that lists only extensions and descriptions.
-void* PlainInfo(int pRequest, const char* const* pExtensions, const char* const* pDescriptions) {
+void* ExtensionListInfo(int pRequest, const char* const* pExtensions, const char* const* pDescriptions) {
   switch (pRequest) {
     case kFbxIOInfoExtensions:
       return const_cast<char**>(pExtensions);
@@ -71,7 +71,7 @@ void* PlainInfo(int pRequest, const char* const* pExtensions, const char* const*
 
 void* GetFbxReaderInfo(int pRequest, int /*pSubFormat*/) {
   if (pRequest == kFbxIONativeRequest) return &gNativeByte;
-  return PlainInfo(pRequest, kFbxReaderExtensions, kFbxReaderDescriptions);
+  return ExtensionListInfo(pRequest, kFbxReaderExtensions, kFbxReaderDescriptions);
 }
 
 void* GetFbxWriterInfo(int pRequest, int pSubFormat) {
@@ -81,14 +81,14 @@ void* GetFbxWriterInfo(int pRequest, int pSubFormat) {
     if (pSubFormat == 3 || pSubFormat == 4) return const_cast<char**>(kFbx5Versions);
     return nullptr;
   }
-  return PlainInfo(pRequest, kFbxWriterExtensions, kFbxWriterDescriptions);
+  return ExtensionListInfo(pRequest, kFbxWriterExtensions, kFbxWriterDescriptions);
 }
 
-void* GetDxfInfo(int pRequest, int) { return PlainInfo(pRequest, kDxfExtensions, kDxfDescriptions); }
-void* Get3dsInfo(int pRequest, int) { return PlainInfo(pRequest, k3dsExtensions, k3dsDescriptions); }
-void* GetObjInfo(int pRequest, int) { return PlainInfo(pRequest, kObjExtensions, kObjDescriptions); }
+void* GetDxfInfo(int pRequest, int) { return ExtensionListInfo(pRequest, kDxfExtensions, kDxfDescriptions); }
+void* Get3dsInfo(int pRequest, int) { return ExtensionListInfo(pRequest, k3dsExtensions, k3dsDescriptions); }
+void* GetObjInfo(int pRequest, int) { return ExtensionListInfo(pRequest, kObjExtensions, kObjDescriptions); }
 void* GetColladaInfo(int pRequest, int) {
-  return PlainInfo(pRequest, kColladaExtensions, kColladaDescriptions);
+  return ExtensionListInfo(pRequest, kColladaExtensions, kColladaDescriptions);
 }
 void* LookUpColladaInfo(int pRequest, int pSubFormat) {
   return GetColladaInfo(pRequest, pSubFormat);

@@ -61,7 +61,7 @@ struct KFbxStaticSlot {
   // type is such a type and the property has no hooks.
   bool mPlain = false;
   // How a plain value of the data type's value type lands in the block.
-  KStaticPlainWrite mWrite;
+  KStaticDirectWrite mWrite;
   // mType's value type (an EFbxType), in the room the members above leave.
   int8_t mValueType = eFbxUndefined;
   // The public flag bits whose core mirrors do not show the layout's public
@@ -109,8 +109,8 @@ inline void StorePlainValue(KObject* pCore, int pIndex, const KFbxStaticSlot& pS
                             int32_t pType, const void* pValue) {
   const uint8_t lOperation = pSlot.mWrite.mOperation;
   const bool lNumber =
-      lOperation != KStaticPlainWrite::eRaw && lOperation != KStaticPlainWrite::eNothing;
-  pCore->StorePlainStatic(pIndex, pSlot.mWrite, lNumber ? PlainNumber(pType, pValue) : 0.0,
+      lOperation != KStaticDirectWrite::eRaw && lOperation != KStaticDirectWrite::eNothing;
+  pCore->StoreStaticDirect(pIndex, pSlot.mWrite, lNumber ? PlainNumber(pType, pValue) : 0.0,
                           pValue);
 }
 
