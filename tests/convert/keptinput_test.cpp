@@ -2,7 +2,9 @@
 // material library is the input's (the name differs in case only, or the
 // library is named like the output, or a link leads to it) and an FBX
 // output whose project data folder, removed with the old file, holds the
-// input are refused before anything is written.
+// input are refused before anything is written (a folder of that name that
+// holds no project file is not removed, and keeps nothing from being
+// written: keptinputcheck_test).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,8 @@ struct KeptCase {
   // The reason after "zevude-convert: ", "{dir}" the scratch folder; null
   // when the conversion is taken.
   const char* mReason;
+  // Taken: a text the output holds.
+  const char* mOutputHolds = nullptr;
 };
 
 void WriteInput(const std::string& pPath, const std::string& pLibrary) {
@@ -65,6 +69,7 @@ const KeptCase kCases[] = {
        std::filesystem::create_directories(pFolder + "/out.fbd");
        WriteInput(pFolder + "/out.fbd/model.obj", "model.mtl");
        WriteText(pFolder + "/out.fbd/model.mtl", kLibrary);
+       WriteText(pFolder + "/out.fbd/Project.txt", "; FBX 6.1.0 project file\n");
      },
      "cannot write '{dir}/out.fbx': it would remove '{dir}/out.fbd', which holds the input's "
      "file '{dir}/out.fbd/model.obj'; the input is never overwritten"},
@@ -73,7 +78,7 @@ const KeptCase kCases[] = {
        WriteInput(pFolder + "/model.obj", "model.mtl");
        WriteText(pFolder + "/model.mtl", kLibrary);
      },
-     nullptr},
+     nullptr, "mtllib copy.mtl\n"},
 };
 
 std::string FolderPut(std::string pText, const std::string& pFrom, const std::string& pTo) {
@@ -106,7 +111,7 @@ TEST_P(KeptInput, NoFileOfTheInputIsWritten) {
   if (!lCase.mReason) {
     // Taken: the output and its own library are new files.
     EXPECT_EQ(lRun.mExitCode, 0) << lRun.mErr;
-    EXPECT_NE(FileText(PathOf(lCase.mOutput)).find("mtllib copy.mtl\n"), std::string::npos);
+    EXPECT_NE(FileText(PathOf(lCase.mOutput)).find(lCase.mOutputHolds), std::string::npos);
     for (const auto& lFile : lBefore) EXPECT_EQ(FileText(lFile.first), lFile.second) << lFile.first;
     return;
   }

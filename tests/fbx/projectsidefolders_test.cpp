@@ -23,15 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string TextOf(const std::string& pPath) {
-  const FileBytes lBytes = ReadFileBytes(pPath);
-  return std::string(lBytes.begin(), lBytes.end());
-}
-
-void WriteText(const std::string& pPath, const std::string& pText) {
-  WriteFileBytes(pPath, FileBytes(pText.begin(), pText.end()));
-}
-
 class SideFolders : public WriterFbx6Test {
  protected:
   // A folder elsewhere with two files of its own, and with a project file
@@ -39,13 +30,13 @@ class SideFolders : public WriterFbx6Test {
   void MakeElsewhere(bool pProject) {
     fs::remove_all(PathOf("elsewhere"));
     fs::create_directories(PathOf("elsewhere"));
-    WriteText(PathOf("elsewhere/a.txt"), "precious a");
-    WriteText(PathOf("elsewhere/b.txt"), "precious b");
-    if (pProject) WriteText(PathOf("elsewhere/Project.txt"), "; FBX 6.1.0 project file\n");
+    WriteFileText(PathOf("elsewhere/a.txt"), "precious a");
+    WriteFileText(PathOf("elsewhere/b.txt"), "precious b");
+    if (pProject) WriteFileText(PathOf("elsewhere/Project.txt"), "; FBX 6.1.0 project file\n");
   }
   void ExpectElsewhereWhole(bool pProject) {
-    EXPECT_EQ(TextOf(PathOf("elsewhere/a.txt")), "precious a");
-    EXPECT_EQ(TextOf(PathOf("elsewhere/b.txt")), "precious b");
+    EXPECT_EQ(ReadFileText(PathOf("elsewhere/a.txt")), "precious a");
+    EXPECT_EQ(ReadFileText(PathOf("elsewhere/b.txt")), "precious b");
     EXPECT_EQ(fs::exists(PathOf("elsewhere/Project.txt")), pProject);
   }
 
@@ -103,7 +94,7 @@ TEST_F(SideFolders, LinksInsideTheDataFolderAreRemovedAsLinks) {
     SCOPED_TRACE(lExporter ? "exporter" : "field file");
     MakeElsewhere(false);
     fs::create_directories(PathOf("doc.fbd/inner"));
-    WriteText(PathOf("doc.fbd/Project.txt"), "; FBX 6.1.0 project file\n");
+    WriteFileText(PathOf("doc.fbd/Project.txt"), "; FBX 6.1.0 project file\n");
     fs::create_directory_symlink(PathOf("elsewhere"), PathOf("doc.fbd/folder-link"));
     fs::create_symlink(PathOf("elsewhere/a.txt"), PathOf("doc.fbd/inner/file-link"));
     WriteDoc(lExporter);
@@ -120,7 +111,7 @@ TEST_F(SideFolders, AFolderBesideWithoutAProjectFileDoesNotKeepTheFileFromBeingR
   for (const bool lEmpty : {true, false}) {
     SCOPED_TRACE(lEmpty ? "empty" : "with a file");
     fs::create_directories(PathOf("doc.fbd"));
-    if (!lEmpty) WriteText(PathOf("doc.fbd/notes.txt"), "notes");
+    if (!lEmpty) WriteFileText(PathOf("doc.fbd/notes.txt"), "notes");
     EXPECT_EQ(ReadPath(), PathOf("doc.fbx"));
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
     std::string lError;
@@ -129,7 +120,7 @@ TEST_F(SideFolders, AFolderBesideWithoutAProjectFileDoesNotKeepTheFileFromBeingR
     ASSERT_TRUE(Export("doc.fbx", kBinary));
     EXPECT_TRUE(fs::is_directory(PathOf("doc.fbd")));
     if (!lEmpty) {
-      EXPECT_EQ(TextOf(PathOf("doc.fbd/notes.txt")), "notes");
+      EXPECT_EQ(ReadFileText(PathOf("doc.fbd/notes.txt")), "notes");
     }
   }
 }

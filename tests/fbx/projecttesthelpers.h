@@ -54,6 +54,16 @@ inline void WriteFileBytes(const std::string& pPath, const FileBytes& pBytes) {
              static_cast<std::streamsize>(pBytes.size()));
 }
 
+// The bytes of pPath as text; empty when it cannot be read.
+inline std::string ReadFileText(const std::string& pPath) {
+  const FileBytes lBytes = ReadFileBytes(pPath);
+  return std::string(lBytes.begin(), lBytes.end());
+}
+
+inline void WriteFileText(const std::string& pPath, const std::string& pText) {
+  WriteFileBytes(pPath, FileBytes(pText.begin(), pText.end()));
+}
+
 // Offset of the first occurrence of pText in pBytes, npos when absent.
 inline size_t FindText(const FileBytes& pBytes, const std::string& pText, size_t pFrom = 0) {
   if (pText.empty() || pBytes.size() < pText.size()) return std::string::npos;

@@ -482,12 +482,16 @@ TEST_F(ObjWriterTest, NormalsByPolygonVertexAreWrittenOncePerValue) {
 TEST_F(ObjWriterTest, FailuresOfTheStreamsAreReported) {
   KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, "m");
   AddMesh("mesh", kQuadPoints, {{0, 1, 2}}, {lMaterial}, {0});
-  // A library that cannot be made: said in the message, named nowhere.
+  // A library that cannot be made fails the write, with the reason: the
+  // file would name materials it has no library for.
   std::filesystem::create_directories(PathOf("out.mtl"));
-  ASSERT_TRUE(WriteObj());
-  EXPECT_EQ(mText.find("mtllib"), std::string::npos);
-  EXPECT_EQ(std::string(mMessage.Buffer()),
-            "Unable to create material file \"" + PathOf("out.mtl") + "\"\n");
+  KFbxWriterObj lLibraryWriter(*mManager);
+  KFbxStreamOptions* lOptions = lLibraryWriter.GetWriteOptions();
+  EXPECT_FALSE(WriteWith(lLibraryWriter, PathOf("out.obj"), lOptions));
+  lOptions->Destroy();
+  EXPECT_EQ(lLibraryWriter.GetLastErrorID(), KFbxWriter::eFileNotCreated);
+  EXPECT_EQ(std::string(lLibraryWriter.GetLastErrorString()),
+            "Unable to create material file \"" + PathOf("out.mtl") + "\": Is a directory");
   // A full disk fails the write.
   KFbxWriterObj lWriter(*mManager);
   ExpectFullDiskFails(lWriter);

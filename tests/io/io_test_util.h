@@ -86,6 +86,23 @@ inline void DropAccessOverride() {
   syscall(SYS_capset, &lHeader, lData);
 }
 
+// Gives pScene a node "quad" whose mesh is one quad with a material
+// "paint", which every format writes (OBJ with its library).
+inline void AddMaterialQuad(KZevUdeManager& pManager, KFbxScene& pScene) {
+  KFbxMesh* lMesh = KFbxMesh::Create(&pManager, "quad");
+  lMesh->InitControlPoints(4);
+  for (int i = 0; i < 4; ++i) {
+    lMesh->SetControlPointAt(KgeTVector(i & 1, i >> 1, 0.0, 1.0), KgeTVector(), i);
+  }
+  lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+  lMesh->AddMaterial(KFbxSurfaceLambert::Create(&pManager, "paint"));
+  lMesh->BeginPolygon(0);
+  for (int lCorner : {0, 1, 3, 2}) lMesh->AddPolygon(lCorner);
+  KFbxNode* lNode = KFbxNode::Create(&pManager, "quad");
+  lNode->SetNodeAttribute(lMesh);
+  pScene.GetRootNode()->AddChild(lNode);
+}
+
 // The whole content of the file pPath; empty when it cannot be read.
 inline std::string FileBytes(const std::string& pPath) {
   std::ifstream lStream(pPath, std::ios::binary);

@@ -84,7 +84,7 @@ class StagedFilesTest : public test::IOTest {
     // Other users reach the folder (and, in the cases that say so, write it).
     ASSERT_EQ(chmod(mFolder.c_str(), 0755), 0);
     mScene = KFbxScene::Create(mManager, "");
-    BuildScene();
+    test::AddMaterialQuad(*mManager, *mScene);
   }
   void TearDown() override {
     std::error_code lError;
@@ -93,22 +93,6 @@ class StagedFilesTest : public test::IOTest {
   }
 
   std::string PathOf(const std::string& pName) const { return mFolder + "/" + pName; }
-
-  // A quad with a material, which every format writes (OBJ with its library).
-  void BuildScene() {
-    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "quad");
-    lMesh->InitControlPoints(4);
-    for (int i = 0; i < 4; ++i) {
-      lMesh->SetControlPointAt(KgeTVector(i & 1, i >> 1, 0.0, 1.0), KgeTVector(), i);
-    }
-    lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
-    lMesh->AddMaterial(KFbxSurfaceLambert::Create(mManager, "paint"));
-    lMesh->BeginPolygon(0);
-    for (int lCorner : {0, 1, 3, 2}) lMesh->AddPolygon(lCorner);
-    KFbxNode* lNode = KFbxNode::Create(mManager, "quad");
-    lNode->SetNodeAttribute(lMesh);
-    mScene->GetRootNode()->AddChild(lNode);
-  }
 
   // Exports the scene to pPath with the first writer of pExtension plus
   // pSubFormat; "" on success, else the exporter's error text.

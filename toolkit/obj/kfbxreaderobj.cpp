@@ -12,6 +12,14 @@ namespace zevude_2006_11_1 {
 
 KFbxReaderObj::KFbxReaderObj(KZevUdeManager& pManager) : KFbxFileStreamReader(pManager) {}
 
+KFbxCompanionFiles KFbxReaderObj::GetCompanionFiles(const char*) const {
+  KFbxCompanionFiles lFiles;
+  for (const std::string& lLibrary : mLibraryPaths) {
+    lFiles.push_back({lLibrary, KFbxCompanionFile::eRead});
+  }
+  return lFiles;
+}
+
 KFbxStreamOptions* KFbxReaderObj::GetReadOptions(bool) {
   return KFbxStreamOptionsObjReader::Create(&mManager, "");
 }

@@ -59,9 +59,9 @@ class KFbxReaderObj : public KFbxFileStreamReader {
   // then not made. Material problems never fail the read: they are listed
   // in the message.
   bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
-  // The paths of the material libraries the last Read read, in the order
-  // it opened them (a caller that writes beside the file keeps them whole).
-  const std::vector<std::string>& GetMaterialLibraryPaths() const { return mLibraryPaths; }
+  // The material libraries the last Read read, in the order it opened them
+  // (a caller that writes beside the file keeps them whole).
+  KFbxCompanionFiles GetCompanionFiles(const char* pFile) const override;
 
  private:
   class Parser;

@@ -3,6 +3,7 @@
 #include "obj/kfbxwriterobj.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,7 +17,8 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/options/kfbxstreamoptionsformats.h"
-#include "io/files/kcompanionfile.h"
+#include "io/files/kcompanionnames.h"
+#include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxnotwritten.h"
 #include "obj/internal/kobjmaps.h"
@@ -100,6 +102,10 @@ KFbxWriterObj::KFbxWriterObj(KZevUdeManager& pManager)
 
 KFbxWriterObj::~KFbxWriterObj() { ReleaseMaterials(); }
 
+KFbxCompanionFiles KFbxWriterObj::GetCompanionFiles(const char* pFile) const {
+  return {{MaterialLibraryOf(pFile), KFbxCompanionFile::eReplaced}, KTextureCopies::FolderFor(pFile)};
+}
+
 KFbxStreamOptions* KFbxWriterObj::GetWriteOptions() {
   return KFbxStreamOptionsObjWriter::Create(&mManager, "");
 }
@@ -128,11 +134,10 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mOut.Release();
   mOut.Append("# \n# Wavefront OBJ file\n# Created with Zevaraz FBX\n# \n");
   if (mMaterialsPresent) {
-    if (CreateMaterialFile()) {
-      mOut.Append("mtllib ");
-      mOut.Append(mMaterialFileName);
-      mOut.Append("\n\n");
-    }
+    if (!CreateMaterialFile()) return false;
+    mOut.Append("mtllib ");
+    mOut.Append(mMaterialFileName);
+    mOut.Append("\n\n");
     KObjectName lName("default");
     mMaterialNames.Rename(lName);
     mDefaultMaterial = KFbxSurfaceMaterial::Create(&mManager, lName.GetCurrentName());
@@ -196,19 +201,22 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
   return true;
 }
 
-std::string KFbxWriterObj::MaterialLibraryPath(const char* pObjFile) {
-  const std::string lFile = FileBehindLinks(pObjFile);
-  const KString lFolder = ExtractDirectory(lFile.c_str());
-  const std::string lName = std::string(ExtractFileName(lFile.c_str(), false).Buffer()) + ".mtl";
-  return lFolder.IsEmpty() ? lName : std::string(lFolder.Buffer()) + "/" + lName;
-}
-
 bool KFbxWriterObj::CreateMaterialFile() {
-  const std::string lPath = MaterialLibraryPath(mFileName.Buffer());
+  const std::string lPath = MaterialLibraryOf(mFileName.Buffer());
   int lError = 0;
   mMaterialStream = CreateCompanion(lPath.c_str(), lError);
   if (!mMaterialStream) {
-    mMessage += ("Unable to create material file \"" + lPath + "\"\n").c_str();
+    // The file would name a library it does not have: the write fails, and
+    // says why.
+    std::string lText = "Unable to create material file \"" + lPath + "\": ";
+    if (lError == EEXIST) {
+      lText += "it is another name of the OBJ file written (\"";
+      lText += mFileName.Buffer();
+      lText += "\"), which the library would overwrite";
+    } else {
+      lText += FileErrorText(lError).Buffer();
+    }
+    mError.SetLastError(eFileNotCreated, lText.c_str());
     return false;
   }
   // Named from the folder of the file that holds the statement.

@@ -23,7 +23,7 @@ class KFbxSurfaceMaterial;
 class KFbxTexture;
 
 // The writer of Wavefront OBJ files and, when the scene's meshes carry
-// materials or textures, of an MTL library beside them (MaterialLibraryPath);
+// materials or textures, of an MTL library beside them (MaterialLibraryOf);
 // the texture files are copied beside the library under names that are
 // free there (KTextureCopies: a file of another content there keeps its
 // name and the copy takes another, which the map statement names).
@@ -52,8 +52,8 @@ class KFbxTexture;
 // as Latin-1 converted to UTF-8. The MTL library keeps the OBJ file's name
 // as it is given (letter case and blanks: "mtllib my box.mtl").
 //
-// Problems that do not stop the write (a texture that cannot be copied, a
-// library that cannot be made) and what OBJ cannot hold (animation, cameras,
+// Problems that do not stop the write (a texture file that cannot be
+// opened) and what OBJ cannot hold (animation, cameras,
 // lights, deformers, shapes, nulls, skeletons, the node hierarchy, UV set
 // names, further UV sets, material reflection, the textures of channels
 // without a map statement: one line per kind with its count) are lines of
@@ -66,21 +66,21 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   explicit KFbxWriterObj(KZevUdeManager& pManager);
   ~KFbxWriterObj() override;
 
-  // The MTL library a write of the OBJ file pObjFile (a UTF-8 path) makes:
-  // beside the file the write replaces, a symbolic link followed
-  // (FileBehindLinks), named after that file with the extension ".mtl"
-  // (Out/MyBox.obj gives Out/MyBox.mtl: the letter case is kept, so that
-  // outputs whose names differ in case keep their own libraries).
-  static std::string MaterialLibraryPath(const char* pObjFile);
-
+  // The material library (MaterialLibraryOf) a write of pFile replaces and
+  // the folder its texture copies are made in.
+  KFbxCompanionFiles GetCompanionFiles(const char* pFile) const override;
   // A new KFbxStreamOptionsObjWriter ("TRIANGULATE" false, "DEFORMATION"
   // true), owned by the caller.
   KFbxStreamOptions* GetWriteOptions() override;
   // Writes pScene to the created file. False with writer error 4 ("Stream
   // options not set") when pOptions is not a KFbxStreamOptionsObjWriter, 1
-  // without a created file, 3 when a stream or a texture copy fails (with
-  // its reason: "Out of disk space" for a full disk, else the system's
-  // words, KTextureCopies::GetFailure for a copy);
+  // without a created file, 2 ("File not created") when the material
+  // library the meshes need cannot be made, its text "Unable to create
+  // material file "PATH": " and why (the system's reason, "not a regular
+  // file" for a FIFO or a device there, or that the library's name is
+  // another name of the OBJ file: a link to it), 3 when a stream or a
+  // texture copy fails (with its reason: "Out of disk space" for a full
+  // disk, else the system's words, KTextureCopies::GetFailure for a copy);
   // false without an error for a scene without a root node.
   bool Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
 

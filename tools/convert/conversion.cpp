@@ -155,10 +155,10 @@ void PrintMessages(std::FILE* pMessages, const std::string& pFile, const KString
 
 // Reads pRequest.mInput into pScene; pProtected tells whether it was a
 // password-protected FBX file, pInputFiles receives the files the read took
-// (InputFilesOf).
+// (KFbxImporter::GetFilesTaken).
 bool ReadScene(KZevUdeManager& pManager, const ConvertRequest& pRequest, KFbxScene& pScene,
                std::FILE* pMessages, ProgressLine* pProgress, bool& pProtected,
-               std::vector<std::string>& pInputFiles) {
+               KFbxCompanionFiles& pInputFiles) {
   pProtected = false;
   const std::string lFailure = "cannot read '" + pRequest.mInput + "': ";
   KFbxImporter* lImporter = KFbxImporter::Create(&pManager, "");
@@ -182,7 +182,7 @@ bool ReadScene(KZevUdeManager& pManager, const ConvertRequest& pRequest, KFbxSce
   }
   if (lRead) lRead = lImporter->Import(pScene, lOptions);
   if (pProgress) pProgress->End();
-  pInputFiles = InputFilesOf(pRequest.mInput, lImporter->GetReader(), lImporter->IsFBX());
+  pInputFiles = lImporter->GetFilesTaken();
   std::string lReason = lRead ? std::string() : ReadErrorText(*lImporter);
   if (!lRead && !pRequest.mHasPassword && lImporter->GetLastErrorID() == KFbxIO::ePasswordError) {
     lReason = "File is password protected: give its password with --password";
@@ -208,16 +208,32 @@ std::string UnprotectedKind(bool pFbx, const std::string& pOutput) {
 }
 
 // Writes pScene to pRequest.mOutput with writer format pFormat (pFbx: an FBX
-// format, which takes the request's FBX options). pInputProtected: the
-// password served to read the input.
-bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertRequest& pRequest,
-                KFbxScene& pScene, std::FILE* pMessages, ProgressLine* pProgress,
-                bool pInputProtected) {
+// format, which takes the request's FBX options), unless the write would
+// replace or remove one of pInputFiles (the files the read took), which
+// refuses the output. pInputProtected: the password served to read the
+// input. The exit code.
+int WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertRequest& pRequest,
+               KFbxScene& pScene, std::FILE* pMessages, ProgressLine* pProgress,
+               bool pInputProtected, const KFbxCompanionFiles& pInputFiles) {
   const std::string lFailure = "cannot write '" + pRequest.mOutput + "': ";
   KFbxExporter* lExporter = KFbxExporter::Create(&pManager, "");
   if (!lExporter) {
     PrintFailure(pMessages, lFailure + "out of memory");
-    return false;
+    return kExitWriteFailed;
+  }
+  lExporter->SetFileFormat(pFormat);
+  bool lWritten = lExporter->Initialize(pRequest.mOutput.c_str());
+  // Nor is a file the input's read took, beside it, replaced or removed.
+  std::string lInputFile;
+  const KFbxCompanionFiles lTouched = lExporter->GetFilesTouched();
+  if (const KFbxCompanionFile* lTarget = FindTouchedInput(pInputFiles, lTouched, lInputFile)) {
+    const bool lFolder = lTarget->mUse == KFbxCompanionFile::eRemoved;
+    PrintFailure(pMessages, lFailure + "it would " + (lFolder ? "remove '" : "replace '") +
+                                lTarget->mPath + (lFolder ? "', which holds" : "',") +
+                                " the input's file '" + lInputFile +
+                                "'; the input is never overwritten");
+    lExporter->Destroy();
+    return kExitUsage;
   }
   if (pRequest.mHasPassword && !pInputProtected && !(pFbx && !pRequest.mAscii)) {
     // A password given for the output, which goes unprotected (one that
@@ -229,8 +245,6 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
   // A stop during the write removes the files it staged and keeps the old.
   StoppableWrite lStoppable(pRequest.mOutput, pProgress != nullptr);
   lExporter->SetFileCalls(&lStoppable);
-  lExporter->SetFileFormat(pFormat);
-  bool lWritten = lExporter->Initialize(pRequest.mOutput.c_str());
   KFbxStreamOptions* lOptions = nullptr;
   if (lWritten && lExporter->GetWriter()) lOptions = lExporter->GetWriter()->GetWriteOptions();
   if (lWritten && pFbx) {
@@ -252,7 +266,7 @@ bool WriteScene(KZevUdeManager& pManager, int pFormat, bool pFbx, const ConvertR
                 lWritten ? std::string() : ErrorText(lExporter->GetLastErrorString()));
   if (lOptions) lOptions->Destroy();
   lExporter->Destroy();
-  return lWritten;
+  return lWritten ? kExitDone : kExitWriteFailed;
 }
 
 }  // namespace
@@ -325,7 +339,6 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
   }
   const bool lInputFbx = lRegistry->IsNativeReaderFormat(lReader);
   const bool lOutputFbx = lRegistry->IsNativeWriterFormat(lWriter);
-  const bool lOutputObj = lWriter == lRegistry->FindWriterByExtension("obj");
   std::string lError;
   if (!CheckOptionsForFormats(pRequest, lInputFbx, lOutputFbx, lError)) {
     PrintFailure(pMessages, lError);
@@ -355,28 +368,13 @@ int Convert(const ConvertRequest& pRequest, std::FILE* pMessages, ProgressLine* 
     return kExitReadFailed;
   }
   bool lInputProtected = false;
-  std::vector<std::string> lInputFiles;
+  KFbxCompanionFiles lInputFiles;
   if (!ReadScene(*lManager, pRequest, *lScene, pMessages, pProgress, lInputProtected,
                  lInputFiles)) {
     return kExitReadFailed;
   }
-  // Nor is a file the input's read took, beside it, replaced or removed.
-  const std::vector<WriteTarget> lTargets =
-      WriteTargetsOf(pRequest.mOutput, lOutputObj, lOutputFbx);
-  std::string lInputFile;
-  if (const WriteTarget* lTouched = FindTouchedInput(lInputFiles, lTargets, lInputFile)) {
-    PrintFailure(pMessages, "cannot write '" + pRequest.mOutput + "': it would " +
-                                (lTouched->mFolder ? "remove '" : "replace '") + lTouched->mPath +
-                                (lTouched->mFolder ? "', which holds" : "',") +
-                                " the input's file '" + lInputFile +
-                                "'; the input is never overwritten");
-    return kExitUsage;
-  }
-  if (!WriteScene(*lManager, lWriter, lOutputFbx, pRequest, *lScene, pMessages, pProgress,
-                  lInputProtected)) {
-    return kExitWriteFailed;
-  }
-  return kExitDone;
+  return WriteScene(*lManager, lWriter, lOutputFbx, pRequest, *lScene, pMessages, pProgress,
+                    lInputProtected, lInputFiles);
 }
 
 void PrintUsage(std::FILE* pStream) {

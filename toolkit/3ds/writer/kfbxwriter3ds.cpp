@@ -121,6 +121,10 @@ bool KFbxWriter3DS::FileClose() {
 
 bool KFbxWriter3DS::IsFileOpen() { return true; }
 
+KFbxCompanionFiles KFbxWriter3DS::GetCompanionFiles(const char* pFile) const {
+  return {KTextureCopies::FolderFor(pFile)};
+}
+
 KFbxStreamOptions* KFbxWriter3DS::GetWriteOptions() {
   KFbxStreamOptions3dsWriter* lOptions = KFbxStreamOptions3dsWriter::Create(&mManager, "");
   if (lOptions) lOptions->Reset();

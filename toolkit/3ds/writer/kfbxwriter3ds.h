@@ -95,6 +95,8 @@ class KFbxWriter3DS : public KFbxWriter {
   bool FileClose() override;
   // True.
   bool IsFileOpen() override;
+  // The folder a write of pFile makes its texture copies in.
+  KFbxCompanionFiles GetCompanionFiles(const char* pFile) const override;
   // A new KFbxStreamOptions3dsWriter at its reset values, owned by the
   // caller; null when it cannot be made.
   KFbxStreamOptions* GetWriteOptions() override;

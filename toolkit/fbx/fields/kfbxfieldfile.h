@@ -546,13 +546,17 @@ class KFbxFieldFile : public KFbx {
   // pCreate, else it is created (error 5 "Unable to create directory %s"
   // when that fails; the path is returned all the same).
   KString GetSideFolder(const char* pExtension, bool pCreate);
-  KString GetProjectDataFolder(bool pCreate);  // ".fbd"
-  KString GetMediaFolder(bool pCreate);        // ".fbm"
+  // The same for the project data folder (CreatedProjectDataFolderOf:
+  // NAME.fbd for NAME.fbx, and for NAME.tmp, which is saved to become
+  // NAME.fbx; "" for any other name) and the media folder (MediaFolderOf:
+  // NAME.fbm).
+  KString GetProjectDataFolder(bool pCreate);
+  KString GetMediaFolder(bool pCreate);
   // Whether the folder pFolder (a UTF-8 path, a link followed) holds a
-  // project file, "Project.txt" or "Project.bin", which opening the file
-  // beside it reads in that file's place: only then does the folder belong
-  // to that file, so that creating the file removes it (a link to it as a
-  // link).
+  // project file, "Project.txt" or "Project.bin" (HoldsFbxProjectFile),
+  // which opening the file beside it reads in that file's place: only then
+  // does the folder belong to that file, so that creating the file removes
+  // it (a link to it as a link).
   static bool HoldsProjectFile(const char* pFolder);
   // pFolder + pName when that path is not in the embedded-file map, else
   // pFolder + "1/" + pName, "2/" ... (the numbered folder created with
@@ -564,10 +568,14 @@ class KFbxFieldFile : public KFbx {
   bool FieldWriteEmbeddedFile(const char* pPath, const char* pAlternativePath);
   // Writes the raw value of the selected field to disk as the media file
   // pFileName names (in the folder pFolder, or the media folder beside the
-  // file, or the temporary folder). On success pFileName becomes the path
-  // where the media now is, pRelativeName its path relative to the file,
-  // and *pExtracted (may be null) tells whether this call wrote the file.
-  // False, names unchanged, when no file holds the media.
+  // file when it is a folder of its own, not a link, or the temporary
+  // folder) as writes are made (PlaceMedia): never through a link, never
+  // over a file that differs, a file there with the same bytes taken as it
+  // is, a free name otherwise (named in GetExtractionNotes). On success
+  // pFileName becomes the path where the media now is, pRelativeName its
+  // path relative to the file, and *pExtracted (may be null) tells whether
+  // this call wrote the file. False, names unchanged, when no file holds
+  // the media (an empty value among them).
   virtual bool ExtractEmbeddedFile(KString& pFileName, KString& pRelativeName,
                                    const char* pFolder, bool* pExtracted);
   // Set by ExtractEmbeddedFile, cleared by ProjectReset.
@@ -576,6 +584,13 @@ class KFbxFieldFile : public KFbx {
   // the order of their first file (with a final "/"); emptied by
   // ProjectReset.
   const std::vector<KString>& GetExtractionFolders() const { return mExtractionFolders; }
+  // What ExtractEmbeddedFile did otherwise than asked, each once, in order:
+  // a media file written under another name because its own holds another
+  // file ("Embedded media "NAME" is extracted as 'PATH': 'PATH' holds
+  // another file"), a media folder that is a link or a file ("Embedded media are
+  // not written into 'FOLDER': it is a link or a file, not a folder");
+  // emptied by ProjectReset.
+  const std::vector<KString>& GetExtractionNotes() const { return mExtractionNotes; }
 
  private:
   // Bytes gathered before they are handed to the file layer.
@@ -875,15 +890,22 @@ class KFbxFieldFile : public KFbx {
   bool WriteEncryptionKeyBlock(unsigned char pKey[16]);
   int PeekFooterCode(uint8_t pCode[16]);
   bool CheckFooterCode(const uint8_t pFileId[16], const uint8_t pFooterCode[16]) const;
+  // The folder pFolder with a final "/", as GetSideFolder gives it.
+  KString SideFolder(const KString& pFolder, bool pCreate);
   bool IsInEmbeddedMap(const char* pPath);
   void AddToEmbeddedMap(const char* pPath, const KString& pTarget);
-  // Writes the selected field's raw value to pTarget (opened "wb"). 1
-  // written, 0 the file did not open, -1 nothing to write or a failed write
-  // (the file is removed again).
-  int WriteExtractedFile(const KString& pTarget);
-  // The target of an extraction into pFolder: pFolder + pName, or a unique
-  // path when that one is taken; then WriteExtractedFile.
-  int ExtractInto(const KString& pFolder, const KString& pName, KString& pTarget);
+  // Puts the pCount bytes pBytes (a media file) into pFolder (with its
+  // final "/") under the name pName, as writes are made
+  // (WriteNewCompanionFile): never through a link, never over a file that
+  // differs. The path in pTarget: pFolder + pName, or, when that is in the
+  // embedded-file map or holds something else, pFolder + "1/" + pName, "2/"
+  // ... (a numbered folder made when missing, passed over when it is a
+  // link or a file). 1 written, 2 found there with these bytes, 0 the
+  // folder takes no file, -1 a failed write (nothing left).
+  int PlaceMedia(const KString& pFolder, const KString& pName, const void* pBytes, size_t pCount,
+                 KString& pTarget);
+  // Keeps pNote for GetExtractionNotes, once.
+  void AddExtractionNote(const KString& pNote);
 
   KString mPathGiven;
   KString mFileName;
@@ -895,6 +917,7 @@ class KFbxFieldFile : public KFbx {
   bool mPasswordWritten;
   bool mMediaExtracted;
   std::vector<KString> mExtractionFolders;
+  std::vector<KString> mExtractionNotes;
   bool mProject;           // opened or created by a project operation
   int mCreateError = 0;    // the system's error of the last failed create
   int mOpenError = 0;      // the system's error of the last failed open for reading

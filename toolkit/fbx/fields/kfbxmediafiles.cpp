@@ -1,8 +1,10 @@
 // Media files of a document: the folders beside the file, embedding a disk
 // file as a raw value and extracting such a value back to disk.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "core/files/kpath.h"
 #include "fbx/fields/kfbxfieldfile.h"
 #include "io/files/kcompanionfile.h"
+#include "io/files/kcompanionnames.h"
 
 namespace zevude_2006_11_1 {
 
@@ -56,7 +59,11 @@ KString SystemTemporaryFolder() {
 
 KString KFbxFieldFile::GetSideFolder(const char* pExtension, bool pCreate) {
   if (mPathGiven.IsEmpty()) return KString();
-  KString lFolder = WithFinalSlash(ChangeFileExtension(mPathGiven.Buffer(), pExtension));
+  return SideFolder(ChangeFileExtension(mPathGiven.Buffer(), pExtension), pCreate);
+}
+
+KString KFbxFieldFile::SideFolder(const KString& pFolder, bool pCreate) {
+  KString lFolder = WithFinalSlash(pFolder);
   if (lFolder.IsEmpty() || FolderExists(lFolder)) return lFolder;
   if (!pCreate) return KString();
   if (!CreateDirectoryRecursive(lFolder.Buffer())) {
@@ -67,9 +74,15 @@ KString KFbxFieldFile::GetSideFolder(const char* pExtension, bool pCreate) {
   return lFolder;
 }
 
-KString KFbxFieldFile::GetProjectDataFolder(bool pCreate) { return GetSideFolder(".fbd", pCreate); }
+KString KFbxFieldFile::GetProjectDataFolder(bool pCreate) {
+  const std::string lFolder = CreatedProjectDataFolderOf(mPathGiven.Buffer());
+  return lFolder.empty() ? KString() : SideFolder(KString(lFolder.c_str()), pCreate);
+}
 
-KString KFbxFieldFile::GetMediaFolder(bool pCreate) { return GetSideFolder(".fbm", pCreate); }
+KString KFbxFieldFile::GetMediaFolder(bool pCreate) {
+  if (mPathGiven.IsEmpty()) return KString();
+  return SideFolder(KString(MediaFolderOf(mPathGiven.Buffer()).c_str()), pCreate);
+}
 
 bool KFbxFieldFile::HoldsProjectFile(const char* pFolder) { return HoldsFbxProjectFile(pFolder); }
 
@@ -141,29 +154,65 @@ bool KFbxFieldFile::FieldWriteEmbeddedFile(const char* pPath, const char* pAlter
 
 // Extraction -------------------------------------------------------------------------------
 
-int KFbxFieldFile::WriteExtractedFile(const KString& pTarget) {
-  KFile lFile;
-  if (!lFile.Open(pTarget.Buffer(), 1, false)) return 0;
-  int lCount = 0;
-  const void* lBytes = FieldReadRaw(lCount);
-  const bool lWritten = lBytes && lCount > 0 &&
-                        lFile.Write(lBytes, static_cast<size_t>(lCount)) ==
-                            static_cast<size_t>(lCount) &&
-                        lFile.Close();
-  if (!lWritten) {
-    lFile.Close();
-    RemoveFileUtf8(pTarget);
-    return -1;
+namespace {
+
+// The most numbered folders tried for one media file.
+constexpr int kMostNumberedFolders = 99999;
+
+// What is at the folder pFolder (with or without its final "/"), made when
+// missing: 1 a folder of its own, 0 none that could be made, -1 something
+// else (a link, which extraction never writes through, a file).
+int FolderOfItsOwn(const KString& pFolder) {
+  std::string lPath = pFolder.Buffer();
+  while (lPath.size() > 1 && (lPath.back() == '/' || lPath.back() == '\\')) lPath.pop_back();
+  for (int lTry = 0; lTry < 2; ++lTry) {
+    struct stat lStatus;
+    if (lstat(lPath.c_str(), &lStatus) == 0) return S_ISDIR(lStatus.st_mode) ? 1 : -1;
+    if (errno != ENOENT) return 0;
+    if (mkdir(lPath.c_str(), 0777) == 0) return 1;
+    if (errno != EEXIST) return 0;
   }
-  return 1;
+  return 0;
 }
 
-int KFbxFieldFile::ExtractInto(const KString& pFolder, const KString& pName, KString& pTarget) {
-  pTarget = pFolder + pName;
-  if (IsInEmbeddedMap(pTarget.Buffer())) {
-    pTarget = MakeUniqueMediaPath(pFolder.Buffer(), pName.Buffer(), true);
+}  // namespace
+
+int KFbxFieldFile::PlaceMedia(const KString& pFolder, const KString& pName, const void* pBytes,
+                              size_t pCount, KString& pTarget) {
+  // The media's own name first; taken by another media of this file (the
+  // embedded-file map) or by anything on disk that is not these bytes, the
+  // same name in a numbered folder beside it.
+  for (int lNumber = 0; lNumber <= kMostNumberedFolders; ++lNumber) {
+    KString lFolder = pFolder;
+    if (lNumber > 0) {
+      lFolder += lNumber;
+      lFolder += "/";
+      // A numbered folder that is a link or a file is passed over; one that
+      // cannot be made means none can.
+      const int lOwn = FolderOfItsOwn(lFolder);
+      if (lOwn == 0) return 0;
+      if (lOwn < 0) continue;
+    }
+    pTarget = lFolder + pName;
+    if (IsInEmbeddedMap(pTarget.Buffer())) continue;
+    int lError = 0;
+    switch (WriteNewCompanionFile(pTarget.Buffer(), pBytes, pCount, lError)) {
+      case KCompanionWrite::eWritten:
+        return 1;
+      case KCompanionWrite::eFoundSame:
+        return 2;
+      case KCompanionWrite::eNameTaken:
+        break;
+      case KCompanionWrite::eFailed:
+        // A folder that takes no file takes none under any name; a write
+        // cut short fails the extraction.
+        return lError == EACCES || lError == EPERM || lError == EROFS || lError == ENOENT ||
+                       lError == ENOTDIR
+                   ? 0
+                   : -1;
+    }
   }
-  return WriteExtractedFile(pTarget);
+  return 0;
 }
 
 bool KFbxFieldFile::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeName,
@@ -173,6 +222,15 @@ bool KFbxFieldFile::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeNa
   KString lFolder;
   if (!pFolder || !*pFolder) {
     lFolder = mPathGiven.IsEmpty() ? SystemTemporaryFolder() : GetMediaFolder(true);
+    // The media folder beside the file is written in only when it is a
+    // folder of its own: never through a link to another place.
+    if (!mPathGiven.IsEmpty() && FolderOfItsOwn(lFolder) < 0) {
+      KString lNote("Embedded media are not written into '");
+      lNote += lFolder;
+      lNote += "': it is a link or a file, not a folder";
+      AddExtractionNote(lNote);
+      lFolder = KString();
+    }
   } else {
     lFolder = WithFinalSlash(KString(pFolder));
     if (!FolderExists(lFolder)) CreateDirectoryRecursive(lFolder.Buffer());
@@ -185,40 +243,61 @@ bool KFbxFieldFile::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeNa
     // Extracted before: where it went then.
     lTarget = mMediaTargets[lKnown - 1];
   } else {
-    int lResult = ExtractInto(lFolder, lName, lTarget);
+    int lCount = 0;
+    const void* lBytes = FieldReadRaw(lCount);
+    if (!lBytes || lCount <= 0) return false;
+    const size_t lSize = static_cast<size_t>(lCount);
+    int lResult = lFolder.IsEmpty() ? 0 : PlaceMedia(lFolder, lName, lBytes, lSize, lTarget);
     if (lResult == 0) {
       mError.ClearLastError();
-      if (!FileExists(lTarget.Buffer())) {
-        lResult = ExtractInto(SystemTemporaryFolder(), lName, lTarget);
-        if (lResult == 0 && !FileExists(lTarget.Buffer())) {
-          // No copy could be written: the media may still be on disk.
-          KString lFound;
-          if (FileExists(pFileName.Buffer())) {
-            lFound = pFileName;
-          } else {
-            const KString lJoined =
-                JoinPath(GetCurrentDirectoryPath().Buffer(), pRelativeName.Buffer());
-            if (!pRelativeName.IsEmpty() && FileExists(lJoined.Buffer())) lFound = lJoined;
-          }
-          if (lFound.IsEmpty()) return false;
-          lTarget = lFound;
-        }
+      lFolder = SystemTemporaryFolder();
+      lResult = PlaceMedia(lFolder, lName, lBytes, lSize, lTarget);
+    }
+    if (lResult == 0) {
+      // No copy could be written: the media may still be on disk.
+      if (FileExists(pFileName.Buffer())) {
+        lTarget = pFileName;
+      } else {
+        const KString lJoined = JoinPath(GetCurrentDirectoryPath().Buffer(), pRelativeName.Buffer());
+        if (pRelativeName.IsEmpty() || !FileExists(lJoined.Buffer())) return false;
+        lTarget = lJoined;
       }
     }
     if (lResult < 0) return false;
     if (lResult > 0) {
-      if (pExtracted) *pExtracted = true;
-      const KString lWritten = WithFinalSlash(ExtractDirectory(lTarget.Buffer()));
-      bool lKnown = false;
-      for (const KString& lFolder : mExtractionFolders) lKnown = lKnown || lFolder == lWritten;
-      if (!lKnown) mExtractionFolders.push_back(lWritten);
+      const KString lPreferred = lFolder + lName;
+      if (lTarget != lPreferred && !IsInEmbeddedMap(lPreferred.Buffer())) {
+        // The name the media would have holds something else: it is named.
+        KString lNote("Embedded media \"");
+        lNote += lName;
+        lNote += "\" is extracted as '";
+        lNote += lTarget;
+        lNote += "': '";
+        lNote += lPreferred;
+        lNote += "' holds another file";
+        AddExtractionNote(lNote);
+      }
       AddToEmbeddedMap(pFileName.Buffer(), lTarget);
       AddToEmbeddedMap(lTarget.Buffer(), lTarget);
+    }
+    if (lResult == 1) {
+      if (pExtracted) *pExtracted = true;
+      const KString lWritten = WithFinalSlash(ExtractDirectory(lTarget.Buffer()));
+      bool lSeen = false;
+      for (const KString& lFolderSeen : mExtractionFolders) lSeen = lSeen || lFolderSeen == lWritten;
+      if (!lSeen) mExtractionFolders.push_back(lWritten);
     }
   }
   pFileName = lTarget;
   pRelativeName = GetRelativePath(lTarget.Buffer());
   return true;
+}
+
+void KFbxFieldFile::AddExtractionNote(const KString& pNote) {
+  for (const KString& lNote : mExtractionNotes) {
+    if (lNote == pNote) return;
+  }
+  mExtractionNotes.push_back(pNote);
 }
 
 }  // namespace zevude_2006_11_1

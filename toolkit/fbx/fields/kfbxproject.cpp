@@ -17,6 +17,7 @@
 #include "core/files/kfile.h"
 #include "core/files/kpath.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "io/files/kcompanionnames.h"
 #include "io/files/kstagedfiles.h"
 #include "io/files/kfbxfileheaderinfo.h"
 #include "os/widetext.h"
@@ -70,11 +71,27 @@ bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphe
   mFileName = ExtractFileName(lPath.Buffer(), true);
   mFullPath = lPath;
   if (!pExactPath) {
-    if (FileExists(lPath.Buffer())) RemoveFileUtf8(lPath);
     // A data folder that would be read in the new file's place goes (a
-    // link as a link); another folder of that name is not the file's.
+    // link as a link); another folder of that name is not the file's. One
+    // that cannot go would hide the file: nothing is created, and the file
+    // that was there stays.
     const KString lDataFolder = GetProjectDataFolder(false);
-    if (HoldsProjectFile(lDataFolder.Buffer())) KDirectory::RemoveRecursive(lDataFolder.Buffer());
+    if (HoldsProjectFile(lDataFolder.Buffer())) {
+      errno = 0;
+      const bool lRemoved = KDirectory::RemoveRecursive(lDataFolder.Buffer());
+      const int lError = errno ? errno : EACCES;
+      if (!lRemoved && HoldsProjectFile(lDataFolder.Buffer())) {
+        mCreateError = lError;
+        KString lText("Unable to create file: the project data folder ");
+        lText += lDataFolder;
+        lText += ", which would be read in its place, cannot be removed";
+        mError.SetLastError(eFileNotCreated, WithSystemReason(lText.Buffer(), lError).Buffer());
+        mOpenMode = 1;
+        mProject = true;
+        return false;
+      }
+    }
+    if (FileExists(lPath.Buffer())) RemoveFileUtf8(lPath);
   }
   errno = 0;
   if (pStream) {
@@ -202,14 +219,10 @@ bool KFbxFieldFile::ProjectOpen(const char* pPath, bool pCheckCrc, bool pOpenMai
     // A project kept in its data folder: the project file inside it. A
     // folder of that name without one (another program's, or an empty one)
     // does not keep the file itself from being read.
-    const KString lProject = JoinPath(lDataFolder.Buffer(), "Project");
-    static const char* const kExtensions[] = {".txt", ".bin"};
-    for (const char* lExtension : kExtensions) {
-      KString lName = lProject;
-      lName += lExtension;
-      if (OpenBaseFileForReading(lName.Buffer())) {
+    for (const std::string& lName : ProjectFilesIn(lDataFolder.Buffer())) {
+      if (OpenBaseFileForReading(lName.c_str())) {
         mFileName = "Project";
-        mFullPath = lName;
+        mFullPath = lName.c_str();
         lOpen = true;
         break;
       }
@@ -497,6 +510,7 @@ void KFbxFieldFile::ProjectReset() {
   mPasswordWritten = false;
   mMediaExtracted = false;
   mExtractionFolders.clear();
+  mExtractionNotes.clear();
   mEmbeddedFiles->Clear();
   mMediaTargets.clear();
   mWriteError = 0;

@@ -15,6 +15,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "io/files/kcompanionnames.h"
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/files/kfbxfileheaderinfo.h"
@@ -84,14 +85,12 @@ bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, 
       pFbx = nullptr;
       return false;
     }
-    // A project data folder beside the file replaced would be read in its
-    // place: it goes with the old file (a link as a link). A folder of that
-    // name without a project file is not the file's, and stays.
-    KString lProject = lTarget;
-    if (!HasExtension(lProject.Buffer(), "fbx")) lProject += ".fbx";
-    const KString lDataFolder = ChangeFileExtension(lProject.Buffer(), ".fbd");
-    if (KFbxFieldFile::HoldsProjectFile(lDataFolder.Buffer())) {
-      pWriter.RemoveWithOutput(lDataFolder.Buffer());
+    // A project data folder beside the file replaced, or beside a name that
+    // leads to it, would be read in its place: it goes with the old file (a
+    // link as a link). A folder of that name without a project file is not
+    // the file's, and stays.
+    for (const std::string& lFolder : ProjectDataFoldersReplacedBy(lTarget.Buffer())) {
+      pWriter.RemoveWithOutput(lFolder.c_str(), HoldsFbxProjectFile);
     }
   }
   if (pFbx->ProjectCreate(lTarget.Buffer(), lBinary, pFileMode == 2, &lInfo, lStaged, lStream)) {
@@ -112,6 +111,14 @@ bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, 
   pFbx->Destroy();
   pFbx = nullptr;
   return false;
+}
+
+KFbxCompanionFiles FbxWriterCompanionFiles(const char* pFile) {
+  KFbxCompanionFiles lFiles;
+  for (const std::string& lFolder : ProjectDataFoldersReplacedBy(pFile)) {
+    if (HoldsFbxProjectFile(lFolder.c_str())) lFiles.push_back({lFolder, KFbxCompanionFile::eRemoved});
+  }
+  return lFiles;
 }
 
 bool CloseWriterFile(IFbxObject*& pFbx, KErrorState& pError, KString& pMessage) {

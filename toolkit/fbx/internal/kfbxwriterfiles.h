@@ -2,6 +2,7 @@
 #define ZEVUDE_FBX_INTERNAL_KFBXWRITERFILES_H
 
 #include "core/base/kstring.h"
+#include "io/plugins/kfbxcompanionfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -31,6 +32,11 @@ class KZevUdeManager;
 // later call starts afresh.
 bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, int pVersion,
                       int pFileMode, const char* pFileName);
+
+// The project data folders a write of pFile makes void and removes
+// (ProjectDataFoldersReplacedBy) that hold a project file now, a link there
+// as a link (KFbxCompanionFile::eRemoved).
+KFbxCompanionFiles FbxWriterCompanionFiles(const char* pFile);
 
 // Finishes and closes pFbx, which is destroyed in every case and set null.
 // Without one: error 1 "File not opened", false. A failed close (its last

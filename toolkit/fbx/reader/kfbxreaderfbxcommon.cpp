@@ -7,6 +7,7 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
+#include "io/files/kcompanionnames.h"
 #include "io/files/kfbxfileheaderinfo.h"
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbximporter.h"
@@ -120,8 +121,10 @@ KFbxStreamOptions* KFbxReaderFbxCommon::GetReadOptions(bool pParseFile) {
 
 bool KFbxReaderFbxCommon::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const size_t lFoldersBefore = mFbx ? mFbx->GetExtractionFolders().size() : 0;
+  const size_t lNotesBefore = mFbx ? mFbx->GetExtractionNotes().size() : 0;
   const bool lResult = ReadFromFile(pScene, pOptions, nullptr);
-  // The files the read wrote beside the file: one line per folder.
+  // The files the read wrote beside the file: one line per folder, and one
+  // for each that went elsewhere than asked.
   if (mFbx) {
     const std::vector<KString>& lFolders = mFbx->GetExtractionFolders();
     for (size_t i = lFoldersBefore; i < lFolders.size(); ++i) {
@@ -129,8 +132,27 @@ bool KFbxReaderFbxCommon::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
       mMessage += lFolders[i];
       mMessage += "'\n";
     }
+    const std::vector<KString>& lNotes = mFbx->GetExtractionNotes();
+    for (size_t i = lNotesBefore; i < lNotes.size(); ++i) mMessage += lNotes[i] + "\n";
   }
   return lResult;
+}
+
+KFbxCompanionFiles KFbxReaderFbxCommon::GetCompanionFiles(const char* pFile) const {
+  KFbxCompanionFiles lFiles;
+  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), pFile ? pFile : "");
+  if (!mFbx || mOpenPath != lPath) {
+    const std::string lProject = ProjectFileIn(ProjectDataFolderOf(pFile).c_str());
+    if (!lProject.empty()) lFiles.push_back({lProject, KFbxCompanionFile::eRead});
+    return lFiles;
+  }
+  if (mFbx->GetFullPath() != lPath) {
+    lFiles.push_back({mFbx->GetFullPath().Buffer(), KFbxCompanionFile::eRead});
+  }
+  for (const KString& lFolder : mFbx->GetExtractionFolders()) {
+    lFiles.push_back({lFolder.Buffer(), KFbxCompanionFile::eMadeIn});
+  }
+  return lFiles;
 }
 
 bool KFbxReaderFbxCommon::GetCurrentCameraResolution(KString& pCameraName, KString& pResolutionMode,

@@ -105,6 +105,11 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // GetReadOptionsFromFile / ReadFromFile on the reader's own field file.
   KFbxStreamOptions* GetReadOptions(bool pParseFile = true) override;
   bool Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) override;
+  // The file read in pFile's place (the project file in its project data
+  // folder, or the name with ".fbx" appended): the one opened when pFile is
+  // open, else the project file the folder holds; then the folders the
+  // reads of the open file wrote embedded media into.
+  KFbxCompanionFiles GetCompanionFiles(const char* pFile) const override;
   // Copies the header's camera resolution out when the file had one.
   bool GetCurrentCameraResolution(KString& pCameraName, KString& pResolutionMode, double& pWidth,
                                   double& pHeight) override;

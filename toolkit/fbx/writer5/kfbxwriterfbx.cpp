@@ -72,6 +72,10 @@ bool KFbxWriterFbx::FileClose() { return CloseWriterFile(mFbx, mError, mMessage)
 
 bool KFbxWriterFbx::IsFileOpen() { return mFbx != nullptr; }
 
+KFbxCompanionFiles KFbxWriterFbx::GetCompanionFiles(const char* pFile) const {
+  return FbxWriterCompanionFiles(pFile);
+}
+
 KFbxStreamOptions* KFbxWriterFbx::GetWriteOptions() { return CreateWriteOptions(); }
 
 KFbxStreamOptions* KFbxWriterFbx::CreateWriteOptions() {

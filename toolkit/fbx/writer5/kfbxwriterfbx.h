@@ -102,6 +102,9 @@ class KFbxWriterFbx : public KFbxWriter {
   // Without a file: error 1 "File not opened", false.
   bool FileClose() override;
   bool IsFileOpen() override;
+  // The project data folders a write of pFile removes
+  // (FbxWriterCompanionFiles).
+  KFbxCompanionFiles GetCompanionFiles(const char* pFile) const override;
   // CreateWriteOptions.
   KFbxStreamOptions* GetWriteOptions() override;
   // PrepareForFile into the writer's own table of file names, WriteToFile

@@ -54,6 +54,10 @@ bool KFbxWriterFbx6::FileClose() { return CloseWriterFile(mFbx, mError, mMessage
 
 bool KFbxWriterFbx6::IsFileOpen() { return mFbx != nullptr; }
 
+KFbxCompanionFiles KFbxWriterFbx6::GetCompanionFiles(const char* pFile) const {
+  return FbxWriterCompanionFiles(pFile);
+}
+
 KFbxStreamOptions* KFbxWriterFbx6::GetWriteOptions() { return CreateWriteOptions(); }
 
 KFbxStreamOptions* KFbxWriterFbx6::CreateWriteOptions() {

@@ -73,6 +73,9 @@ class KFbxWriterFbx6 : public KFbxWriter {
   // Without a file: error 1 "File not opened", false.
   bool FileClose() override;
   bool IsFileOpen() override;
+  // The project data folders a write of pFile removes
+  // (FbxWriterCompanionFiles).
+  KFbxCompanionFiles GetCompanionFiles(const char* pFile) const override;
   // CreateWriteOptions.
   KFbxStreamOptions* GetWriteOptions() override;
   // A new KFbxStreamOptionsFbxWriter owned by the caller (null when it cannot

@@ -22,6 +22,40 @@ int KindError(const struct stat& pStatus) {
   return S_ISDIR(pStatus.st_mode) ? EISDIR : EINVAL;
 }
 
+// Reads pFile to the end of a block of pSize bytes (a read may give less):
+// the count read, short only at the end of the file; -1 with errno.
+ssize_t ReadBlock(int pFile, char* pBuffer, size_t pSize) {
+  size_t lDone = 0;
+  while (lDone < pSize) {
+    const ssize_t lRead = read(pFile, pBuffer + lDone, pSize - lDone);
+    if (lRead < 0 && errno == EINTR) continue;
+    if (lRead < 0) return -1;
+    if (lRead == 0) break;
+    lDone += static_cast<size_t>(lRead);
+  }
+  return static_cast<ssize_t>(lDone);
+}
+
+// Whether the open file pFile holds exactly the pCount bytes pBytes from
+// its start.
+bool HoldsBytes(int pFile, const unsigned char* pBytes, size_t pCount) {
+  struct stat lStatus;
+  if (fstat(pFile, &lStatus) != 0 || !S_ISREG(lStatus.st_mode) ||
+      static_cast<std::uint64_t>(lStatus.st_size) != pCount) {
+    return false;
+  }
+  char lBlock[4096];
+  for (size_t lDone = 0;;) {
+    const ssize_t lRead = ReadBlock(pFile, lBlock, sizeof(lBlock));
+    if (lRead < 0 || lDone + static_cast<size_t>(lRead) > pCount ||
+        std::memcmp(lBlock, pBytes + lDone, static_cast<size_t>(lRead)) != 0) {
+      return false;
+    }
+    lDone += static_cast<size_t>(lRead);
+    if (static_cast<size_t>(lRead) < sizeof(lBlock)) return lDone == pCount;
+  }
+}
+
 }  // namespace
 
 int CompanionFileStatus(const char* pPath, KCompanionFileId& pId, std::uint64_t& pSize) {
@@ -127,21 +161,9 @@ bool FilesHoldSameBytes(const char* pPath, const char* pOther) {
                         lFirstStatus.st_ino == lSecondStatus.st_ino;
   char lA[4096];
   char lB[4096];
-  // Each side read to the end of a block at a time (a read may give less).
-  auto lReadBlock = [](int pFile, char* pBuffer, size_t pSize) -> ssize_t {
-    size_t lDone = 0;
-    while (lDone < pSize) {
-      const ssize_t lRead = read(pFile, pBuffer + lDone, pSize - lDone);
-      if (lRead < 0 && errno == EINTR) continue;
-      if (lRead < 0) return -1;
-      if (lRead == 0) break;
-      lDone += static_cast<size_t>(lRead);
-    }
-    return static_cast<ssize_t>(lDone);
-  };
   while (lSame && !lOneFile) {
-    const ssize_t lReadA = lReadBlock(lFirst, lA, sizeof(lA));
-    const ssize_t lReadB = lReadBlock(lSecond, lB, sizeof(lB));
+    const ssize_t lReadA = ReadBlock(lFirst, lA, sizeof(lA));
+    const ssize_t lReadB = ReadBlock(lSecond, lB, sizeof(lB));
     lSame = lReadA >= 0 && lReadA == lReadB &&
             std::memcmp(lA, lB, static_cast<size_t>(lReadA)) == 0;
     if (lReadA <= 0) break;
@@ -151,25 +173,58 @@ bool FilesHoldSameBytes(const char* pPath, const char* pOther) {
   return lSame;
 }
 
-std::string FileBehindLinks(const char* pFile) {
-  const std::string lFile = pFile ? pFile : "";
-  if (lFile.empty()) return lFile;
-  // A name of an open descriptor (/dev/stdout ...) leads to what the
-  // descriptor holds, a pipe or a terminal, written as it is.
-  if (staged_steps::LeadsThroughDescriptor(lFile)) return lFile;
-  std::string lResolved;
-  staged_steps::FileFacts lFacts;
-  if (staged_steps::Resolve(lFile, lResolved, lFacts) != 0) return lFile;
-  return lResolved;
+KCompanionWrite WriteNewCompanionFile(const char* pPath, const void* pBytes, size_t pCount,
+                                      int& pError) {
+  pError = 0;
+  if (!pPath || !*pPath) {
+    pError = ENOENT;
+    return KCompanionWrite::eFailed;
+  }
+  const unsigned char* lBytes = static_cast<const unsigned char*>(pBytes);
+  // Made exclusively, no link followed: a link there, even one that leads
+  // nowhere, is a name taken.
+  const int lFile = open(pPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (lFile < 0) {
+    pError = errno;
+    if (pError != EEXIST) return KCompanionWrite::eFailed;
+    pError = 0;
+    // What is there is taken as it is only when it is a regular file of its
+    // own that holds these bytes; it is opened without waiting (a FIFO) and
+    // without following a link.
+    const int lThere = open(pPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const bool lSame = lThere >= 0 && HoldsBytes(lThere, lBytes, pCount);
+    if (lThere >= 0) close(lThere);
+    return lSame ? KCompanionWrite::eFoundSame : KCompanionWrite::eNameTaken;
+  }
+  size_t lDone = 0;
+  while (pError == 0 && lDone < pCount) {
+    const ssize_t lWritten = write(lFile, lBytes + lDone, pCount - lDone);
+    if (lWritten < 0 && errno == EINTR) continue;
+    if (lWritten <= 0) {
+      pError = lWritten < 0 ? errno : EIO;
+    } else {
+      lDone += static_cast<size_t>(lWritten);
+    }
+  }
+  if (close(lFile) != 0 && pError == 0) pError = errno;
+  if (pError == 0) return KCompanionWrite::eWritten;
+  // A file cut short is no copy: the name made goes again.
+  unlink(pPath);
+  return KCompanionWrite::eFailed;
 }
 
-bool HoldsFbxProjectFile(const char* pFolder) {
-  if (!pFolder || !*pFolder) return false;
-  for (const char* lName : {"Project.txt", "Project.bin"}) {
-    struct stat lStatus;
-    if (stat(JoinPath(pFolder, lName).Buffer(), &lStatus) == 0 && S_ISREG(lStatus.st_mode)) return true;
-  }
-  return false;
+std::vector<std::string> NamesBehindLinks(const char* pFile) {
+  const std::string lFile = pFile ? pFile : "";
+  // A name of an open descriptor (/dev/stdout ...) leads to what the
+  // descriptor holds, a pipe or a terminal, written as it is.
+  if (lFile.empty() || staged_steps::LeadsThroughDescriptor(lFile)) return {lFile};
+  std::string lResolved;
+  staged_steps::FileFacts lFacts;
+  std::vector<std::string> lNames;
+  if (staged_steps::Resolve(lFile, lResolved, lFacts, &lNames) != 0) return {lFile};
+  return lNames;
 }
+
+std::string FileBehindLinks(const char* pFile) { return NamesBehindLinks(pFile).back(); }
 
 }  // namespace zevude_2006_11_1

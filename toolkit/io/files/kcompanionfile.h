@@ -58,6 +58,25 @@ std::vector<std::string> CompanionFileCandidates(const char* pReferencing, const
 // writer would make is there already).
 bool FilesHoldSameBytes(const char* pPath, const char* pOther);
 
+// What WriteNewCompanionFile did.
+enum class KCompanionWrite {
+  eWritten,    // a new file was made with the bytes
+  eFoundSame,  // a regular file of that name holds the bytes already
+  eNameTaken,  // something else has the name: a file of other bytes, a
+               // folder, a link (even one that leads nowhere), a FIFO ...
+  eFailed      // the file could not be made or written
+};
+
+// Makes the file pPath (a UTF-8 path) with the pCount bytes at pBytes as a
+// reader writes files beside the one it reads (embedded media): a new file
+// made exclusively, never through a link and never over another file. A
+// regular file of that name (no link followed) that holds these bytes is
+// taken as it is, nothing written. eFailed, with the system's error number
+// in pError, when the file cannot be made (a missing folder, one that may
+// not be written) or written; a file cut short is removed again.
+KCompanionWrite WriteNewCompanionFile(const char* pPath, const void* pBytes, size_t pCount,
+                                      int& pError);
+
 // The file a write to pFile (a UTF-8 path) replaces: pFile with its
 // symbolic links followed, through chains of links (a relative link read
 // from the link's folder), as a staged write follows them. pFile itself
@@ -67,12 +86,10 @@ bool FilesHoldSameBytes(const char* pPath, const char* pOther);
 // OBJ file's material library, texture copies) go beside this one, where
 // the names the file holds lead.
 std::string FileBehindLinks(const char* pFile);
-
-// Whether the folder pFolder (a UTF-8 path, a link followed; null or empty:
-// false) holds an FBX project file, "Project.txt" or "Project.bin", as a
-// regular file: the FBX file beside it is then read from that project file,
-// and the folder belongs to that file.
-bool HoldsFbxProjectFile(const char* pFolder);
+// Every name a write to pFile goes through: pFile, then each name its
+// symbolic links lead to in turn, the last being FileBehindLinks(pFile);
+// pFile alone where FileBehindLinks gives pFile.
+std::vector<std::string> NamesBehindLinks(const char* pFile);
 
 }  // namespace zevude_2006_11_1
 

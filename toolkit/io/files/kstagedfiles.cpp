@@ -88,7 +88,8 @@ FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError,
     const bool lDirect = DirectTarget(lTarget, lFacts);
     if (pCompanion && lDirect) {
       // Rule: a file the caller did not name is written only as a regular
-      // file: a FIFO or a device in its place is not opened at all.
+      // file: a FIFO or a device in its place is not opened at all (nor is
+      // what a descriptor holds, the output itself among them).
       pError = EINVAL;
       return nullptr;
     }
@@ -134,7 +135,13 @@ FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError,
   }
   const FileIdentity& lFound = lFacts.mIdentity;
   if (Staged* lStaged = Find(lResolved, lFound.mDevice, lFound.mInode, lExists)) {
-    // Rule: a target created before gives a new stream on its emptied file.
+    // Rule: a target created before gives a new stream on its emptied file;
+    // a companion file never empties a file staged already, whatever name
+    // leads to it.
+    if (pCompanion) {
+      pError = EEXIST;
+      return nullptr;
+    }
     if (lStaged->mPlacing == eDirect) {
       pError = EINVAL;
       return nullptr;
@@ -192,8 +199,65 @@ FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError,
   return lStream;
 }
 
-void KStagedFiles::RemoveOnCommit(const char* pFolder) {
-  if (pFolder && *pFolder) mRemovals.emplace_back(pFolder);
+void KStagedFiles::RemoveOnCommit(const char* pFolder, bool (*pOwned)(const char*)) {
+  if (!pFolder || !*pFolder || !pOwned) return;
+  Removal lRemoval;
+  lRemoval.mFolder = pFolder;
+  lRemoval.mOwned = pOwned;
+  struct stat lStatus;
+  if (lstat(pFolder, &lStatus) == 0 && pOwned(pFolder)) {
+    lRemoval.mOwnedWhenStaged = true;
+    lRemoval.mDevice = lStatus.st_dev;
+    lRemoval.mInode = lStatus.st_ino;
+  }
+  mRemovals.push_back(lRemoval);
+}
+
+namespace {
+
+// Why the folder pFolder, which would hide the files written, stays: the
+// system's text of pError.
+std::string CannotRemoveText(const std::string& pFolder, int pError) {
+  return "the folder '" + pFolder + "', which would hide the new file, cannot be removed: " +
+         SystemErrorText(pError).Buffer();
+}
+
+}  // namespace
+
+bool KStagedFiles::MoveAside(Removal& pRemoval, std::string& pReason) {
+  const char* lFolder = pRemoval.mFolder.c_str();
+  struct stat lStatus;
+  if (lstat(lFolder, &lStatus) != 0) {
+    const int lError = errno;
+    if (lError == ENOENT) return true;
+    pReason = CannotRemoveText(pRemoval.mFolder, lError);
+    errno = lError;
+    return false;
+  }
+  // Rule: a folder of that name that does not belong to the files (another
+  // program's, holding no project file) stays as it is.
+  if (!pRemoval.mOwned(lFolder)) return true;
+  const FileIdentity lStaged{pRemoval.mDevice, pRemoval.mInode};
+  // Rule: one that does but is not the one seen when the write began was
+  // put there by another program during the write: it stays, and the write
+  // that it would shadow fails.
+  const bool lSame = pRemoval.mOwnedWhenStaged && lStatus.st_dev == lStaged.mDevice &&
+                     lStatus.st_ino == lStaged.mInode;
+  if (lSame && RenameAside(*mCalls, pRemoval.mFolder, lStaged, pRemoval.mAside)) return true;
+  const int lError = lSame ? errno : ESTALE;
+  if (lError == ESTALE) {
+    pReason = "another program put the folder '" + pRemoval.mFolder +
+              "' there during the write: it would hide the new file, and is kept";
+    if (!pRemoval.mAside.empty()) {
+      pReason += " as '" + pRemoval.mAside + "'";
+      // Where it now is is the other program's.
+      pRemoval.mAside.clear();
+    }
+  } else {
+    pReason = CannotRemoveText(pRemoval.mFolder, lError);
+  }
+  errno = lError;
+  return false;
 }
 
 bool KStagedFiles::Prepare(Staged& pStaged, int& pError) {
@@ -374,14 +438,21 @@ void KStagedFiles::RemoveLeftovers(Staged& pStaged) {
 }
 
 bool KStagedFiles::FlushFolders() {
-  std::vector<std::string> lFlushed;
+  std::vector<std::string> lChanged;
   for (const Staged& lStaged : mFiles) {
-    if (lStaged.mPlacing != eRename || lStaged.mProgress != ePlaced) continue;
-    const std::string lFolder = FolderOf(lStaged.mTarget);
+    if (lStaged.mPlacing == eRename && lStaged.mProgress == ePlaced) lChanged.push_back(lStaged.mTarget);
+  }
+  // Rule: a folder's removal is on the disk with the files it went with.
+  for (const Removal& lRemoval : mRemovals) {
+    if (!lRemoval.mAside.empty()) lChanged.push_back(lRemoval.mFolder);
+  }
+  std::vector<std::string> lFlushed;
+  for (const std::string& lPath : lChanged) {
+    const std::string lFolder = FolderOf(lPath);
     bool lSeen = false;
     for (const std::string& lDone : lFlushed) lSeen = lSeen || lDone == lFolder;
     if (lSeen) continue;
-    if (!FlushFolderOf(*mCalls, lStaged.mTarget)) return false;
+    if (!FlushFolderOf(*mCalls, lPath)) return false;
     lFlushed.push_back(lFolder);
   }
   return true;
@@ -415,8 +486,14 @@ bool KStagedFiles::Commit(int& pError) {
       }
     }
   }
-  // Rule: once every file is in place, the folders that took new names are
-  // flushed: a crash after the commit finds the new files, not the old.
+  // Rule: once every file is in place, the folders they make void go aside
+  // (a failure puts every file back); then the folders that took new names
+  // or lost those are flushed: a crash after the commit finds the new
+  // files, not the old.
+  std::string lRemovalFailure;
+  for (size_t i = 0; i < mRemovals.size() && pError == 0; ++i) {
+    if (!MoveAside(mRemovals[i], lRemovalFailure)) pError = errno ? errno : EIO;
+  }
   if (pError == 0 && !FlushFolders()) pError = errno ? errno : EIO;
   if (pError != 0) {
     // Rule: a failure undoes in the reverse order, the files written in
@@ -430,9 +507,20 @@ bool KStagedFiles::Commit(int& pError) {
     for (const Staged& lStaged : mFiles) {
       if (lStaged.mPlacing == eInPlace) ReleaseRoom(lStaged.mTargetFile, lStaged.mReserved);
     }
+    // Rule: a folder renamed aside goes back.
+    for (Removal& lRemoval : mRemovals) {
+      if (lRemoval.mAside.empty()) continue;
+      if (RenameNoReplace(*mCalls, lRemoval.mAside, lRemoval.mFolder)) {
+        lRemoval.mAside.clear();
+      } else {
+        mFailureNotes += "; the folder '" + lRemoval.mFolder + "' is now '" + lRemoval.mAside + "'";
+      }
+    }
     // Rule: the reason names what another program did, and where old
     // content stays that could not be put back.
-    if (pError == ESTALE && lFailed) {
+    if (!lRemovalFailure.empty()) {
+      mFailureReason = lRemovalFailure;
+    } else if (pError == ESTALE && lFailed) {
       mFailureReason = "another program replaced '" + lFailed->mTarget +
                        "' during the write; the file it put there is kept";
     } else if (pError == EEXIST && lFailed && !lFailed->mExisted) {
@@ -451,9 +539,10 @@ bool KStagedFiles::Commit(int& pError) {
   }
   for (Staged& lStaged : mFiles) RemoveLeftovers(lStaged);
   if (pError == 0) {
-    for (const std::string& lFolder : mRemovals) {
-      struct stat lStatus;
-      if (lstat(lFolder.c_str(), &lStatus) == 0) KDirectory::RemoveRecursive(lFolder.c_str());
+    // Under its hidden name, a folder that cannot be deleted whole hides
+    // nothing.
+    for (const Removal& lRemoval : mRemovals) {
+      if (!lRemoval.mAside.empty()) KDirectory::RemoveRecursive(lRemoval.mAside.c_str());
     }
   }
   mFiles.clear();

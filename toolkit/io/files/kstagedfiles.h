@@ -73,43 +73,56 @@ class KStagedFiles {
   // replaced), ENOENT for an empty name or a missing folder, ELOOP for a
   // circle of links, and what creating or opening the file reports (EACCES,
   // ENOTDIR, EROFS, EMFILE ...). The folder is not created. pCompanion
-  // tells that the target is a file the caller did not name (a material
-  // library, a texture copy beside the output): one that exists and is not
-  // a regular file (a FIFO, a device, a name of an open descriptor) is then
-  // refused with EINVAL without being opened, rather than written directly
-  // (a FIFO would wait for a reader for ever).
+  // tells that the target is a file the caller did not name that goes with
+  // another (an OBJ file's material library, a texture copy beside the
+  // output): one that exists and is not a regular file (a FIFO, a device, a
+  // name of an open descriptor) is then refused with EINVAL without being
+  // opened, rather than written directly (a FIFO would wait for a reader
+  // for ever); and it never shares a file staged already, under its name or
+  // another (a symbolic or hard link to it): that is refused with EEXIST.
   FILE* Create(const char* pTarget, const char* pMode, int& pError, bool pCompanion = false);
-  // Removes the folder pFolder (a UTF-8 path) with everything in it once the
-  // staged files are put in place: what a completed write leaves no longer
-  // valid (the project folder of an FBX file). No link is followed: pFolder
-  // being a link, the link alone goes (KDirectory::RemoveRecursive).
+  // Removes the folder pFolder (a UTF-8 path) with everything in it as the
+  // staged files are put in place, when it then belongs to them: what a
+  // completed write leaves no longer valid (the project data folder of an
+  // FBX file, which would be read in the new file's place). pOwned tells
+  // whether it belongs to them (holds a project file); it is asked now and
+  // again at the commit, where a folder that does not belong to them stays
+  // as it is, and one that does but was not there as such now (another
+  // program put it there during the write) fails the commit (ESTALE) and
+  // stays. The folder goes once every file is placed: renamed aside first,
+  // which fails the commit when it cannot be (every file is then put back),
+  // its folder flushed with theirs, then deleted. No link is followed:
+  // pFolder being a link, the link alone goes (KDirectory::RemoveRecursive).
   // Nothing when the files are discarded.
-  void RemoveOnCommit(const char* pFolder);
+  void RemoveOnCommit(const char* pFolder, bool (*pOwned)(const char* pFolder));
   // Puts every staged file in place. Everything that can be checked is
   // checked before the first file is placed (each temporary file is still
   // the one made, takes its target's owner, attributes and permission bits
   // and has its data on the disk, each target is still the file staged or
   // still missing, the old content of each target is kept aside); a failure
-  // after that undoes what was placed. A file placed by a rename replaces
+  // after that undoes what was placed, and puts back the folders removed
+  // with the files (RemoveOnCommit). A file placed by a rename replaces
   // only the file checked (another program's file put there meanwhile
   // stays); a file written in place is written through the descriptor it
   // was checked on, only while its name leads there, and is on the disk
   // before the commit succeeds; the folders of renamed files are flushed
   // last. False with the system's error number in pError when a file
   // cannot be put in place (EEXIST for a file that appeared where none
-  // was, ESTALE for a target another program replaced, or the error of a
-  // flush): every target is then as it was (or holds what another program
-  // put there meanwhile, never removed), no room reserved for it stays,
-  // every temporary file is removed, and GetFailureReason tells why in
-  // words. The list is empty afterwards. The calls' BeginCommit and
-  // EndCommit bracket the whole commit.
+  // was, ESTALE for a target another program replaced, the error of a
+  // folder that cannot be removed, or the error of a flush): every target
+  // is then as it was (or holds what another program put there meanwhile,
+  // never removed), no room reserved for it stays, every temporary file is
+  // removed, and GetFailureReason tells why in words. The list is empty
+  // afterwards. The calls' BeginCommit and EndCommit bracket the whole
+  // commit.
   bool Commit(int& pError);
   // Why the last Commit failed, in words: the system's text of the error,
-  // or which target another program replaced or made where none was; then,
-  // for each target whose old content could not be put back, the file that
-  // holds it, and each file another program put at a target meanwhile that
-  // is kept (or, when it could not go back, the name it is under). Empty
-  // after a commit that succeeded.
+  // which target another program replaced or made where none was, or which
+  // folder could not be removed and why; then, for each target whose old
+  // content could not be put back, the file that holds it, and each file
+  // another program put at a target meanwhile that is kept (or, when it
+  // could not go back, the name it is under). Empty after a commit that
+  // succeeded.
   const std::string& GetFailureReason() const { return mFailureReason; }
   // Removes every temporary file not yet put in place; the list is empty
   // afterwards.
@@ -164,6 +177,15 @@ class KStagedFiles {
     int mTargetFile = -1;
     std::uint64_t mReserved = 0;
   };
+  // A folder removed with the files (RemoveOnCommit).
+  struct Removal {
+    std::string mFolder;
+    bool (*mOwned)(const char*) = nullptr;
+    bool mOwnedWhenStaged = false;  // whether it belonged to the files then
+    std::uint64_t mDevice = 0;      // its identity then (no link followed)
+    std::uint64_t mInode = 0;
+    std::string mAside;  // while committing: the name it was renamed to
+  };
 
   // The staged file of pTarget; null when none.
   Staged* Find(const std::string& pTarget, std::uint64_t pDevice, std::uint64_t pInode,
@@ -181,7 +203,12 @@ class KStagedFiles {
   bool PlaceInPlace(Staged& pStaged);
   // Undoes Place.
   void Undo(Staged& pStaged);
-  // Flushes the folder of each file placed by a rename; false with errno.
+  // Renames the folder of pRemoval aside when it belongs to the files,
+  // after checking it is the one seen when it was staged; false with errno
+  // and the reason in words in pReason.
+  bool MoveAside(Removal& pRemoval, std::string& pReason);
+  // Flushes the folder of each file placed by a rename and of each folder
+  // renamed aside; false with errno.
   bool FlushFolders();
   // Removes what a commit leaves of pStaged: the kept old content and the
   // temporary file, unless either is where a file now lives; closes the
@@ -190,7 +217,7 @@ class KStagedFiles {
 
   KFileCalls* mCalls = &KFileCalls::System();
   std::vector<Staged> mFiles;
-  std::vector<std::string> mRemovals;
+  std::vector<Removal> mRemovals;
   std::string mFailureReason;
   // What a commit under way found beyond its error (a file that ended
   // under another name), each part led by "; ".

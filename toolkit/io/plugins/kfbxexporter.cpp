@@ -136,6 +136,11 @@ void KFbxExporter::TakeWriterError() {
   mError.SetLastError(lCode, mWriter->GetLastErrorString());
 }
 
+KFbxCompanionFiles KFbxExporter::GetFilesTouched() const {
+  return NamedFileAnd(KFbxCompanionFile::eReplaced,
+                      mWriter ? mWriter->GetCompanionFiles(mFileName.Buffer()) : KFbxCompanionFiles());
+}
+
 bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (mFileName.IsEmpty()) {
     mError.SetLastErrorID(eUninitializedFilename);

@@ -2,6 +2,7 @@
 #define ZEVUDE_IO_KFBXEXPORTER_H
 
 #include "core/base/kstring.h"
+#include "io/plugins/kfbxcompanionfiles.h"
 #include "io/plugins/kfbxio.h"
 
 namespace zevude_2006_11_1 {
@@ -124,6 +125,12 @@ class KFbxExporter : public KFbxIO {
 
   // The writer, null when none (owned by the exporter).
   KFbxWriter* GetWriter() const { return mWriter; }
+  // The files an Export to the file named at Initialize touches, as they
+  // stand now: that file (KFbxCompanionFile::eReplaced), then what the
+  // writer lists beside it (KFbxWriter::GetCompanionFiles: an OBJ file's
+  // material library, an FBX file's project data folders, the folder
+  // texture copies are made in). Empty before Initialize.
+  KFbxCompanionFiles GetFilesTouched() const;
   // The system calls with which Export makes, flushes and places its files
   // (null, the default: the system's own); pCalls outlives the exporter's
   // exports. A program follows its commits with them (KFileCalls).

@@ -1,5 +1,7 @@
 #include "io/plugins/kfbxfilestream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -99,8 +101,8 @@ KFbxFileStreamWriter::~KFbxFileStreamWriter() { CloseStream(mFile, mFileName); }
 bool KFbxFileStreamWriter::FileCreate(const char* pFileName) {
   FileClose();
   mStreamError = 0;
-  int lError = 0;
-  mFile = CreateTextFile(pFileName, false, lError);
+  int lError = ENOENT;
+  if (pFileName && *pFileName) mFile = Unbuffered(CreateOutputFile(pFileName, "wb", lError));
   if (!mFile) {
     mError.SetLastError(eFileNotOpened, WithSystemReason("File not opened", lError).Buffer());
     return false;
@@ -110,17 +112,27 @@ bool KFbxFileStreamWriter::FileCreate(const char* pFileName) {
 }
 
 FILE* KFbxFileStreamWriter::CreateCompanion(const char* pTarget, int& pError) {
-  return CreateTextFile(pTarget, true, pError);
-}
-
-FILE* KFbxFileStreamWriter::CreateTextFile(const char* pTarget, bool pCompanion, int& pError) {
   pError = ENOENT;
   if (!pTarget || !*pTarget) return nullptr;
-  FILE* lStream = CreateOutputFile(pTarget, "wb", pError, pCompanion);
+  // Written without staging, the output is open under its name: a
+  // companion named after another name of it is refused as staging refuses
+  // it.
+  struct stat lTarget;
+  struct stat lOutput;
+  if (!IsOutputStaged() && mFile && stat(pTarget, &lTarget) == 0 &&
+      fstat(fileno(mFile), &lOutput) == 0 && lTarget.st_dev == lOutput.st_dev &&
+      lTarget.st_ino == lOutput.st_ino) {
+    pError = EEXIST;
+    return nullptr;
+  }
+  return Unbuffered(CreateCompanionOutput(pTarget, "wb", pError));
+}
+
+FILE* KFbxFileStreamWriter::Unbuffered(FILE* pStream) {
   // The text comes in large pieces (WriteText): each goes to the file in one
   // write, not through the stream's buffer (a copy and a second write).
-  if (lStream) std::setvbuf(lStream, nullptr, _IONBF, 0);
-  return lStream;
+  if (pStream) std::setvbuf(pStream, nullptr, _IONBF, 0);
+  return pStream;
 }
 
 bool KFbxFileStreamWriter::FileClose() {

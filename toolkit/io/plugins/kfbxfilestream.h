@@ -112,9 +112,13 @@ class KFbxFileStreamWriter : public KFbxWriter {
   // output, a temporary file beside it) for writing, without a stream
   // buffer (WriteText's pieces go to the file whole); null, the system's
   // error number in pError, when it cannot: EINVAL for a FIFO, a device or
-  // anything else there that is not a regular file, which is never opened
-  // (KFbxWriter::CreateOutputFile).
+  // anything else there that is not a regular file, which is never opened,
+  // EEXIST when pTarget is another name of the output, or of a file the
+  // write makes already, which a second content would overwrite
+  // (KFbxWriter::CreateCompanionOutput).
   FILE* CreateCompanion(const char* pTarget, int& pError);
+  // pStream (null: null) without a stream buffer.
+  static FILE* Unbuffered(FILE* pStream);
   // Sets writer error 3 with the reason of the first failed transfer
   // (WriteFailureText: "Out of disk space" with the system's text when the
   // disk was full, else "Unable to write the file" with it).
@@ -127,11 +131,6 @@ class KFbxFileStreamWriter : public KFbxWriter {
   KFbxFileNames mFileNames;
   // The system's error number of the first failed transfer; 0 when none.
   int mStreamError = 0;
-
- private:
-  // CreateCompanion, or the output itself (written directly when it is a
-  // FIFO or a device) without pCompanion.
-  FILE* CreateTextFile(const char* pTarget, bool pCompanion, int& pError);
 };
 
 }  // namespace zevude_2006_11_1

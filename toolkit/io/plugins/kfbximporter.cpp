@@ -11,7 +11,7 @@
 #include "core/model/kfbxclassregistry.h"
 #include "core/model/kzevudemanager.h"
 #include "core/files/kpath.h"
-#include "io/files/kcompanionfile.h"
+#include "io/files/kcompanionnames.h"
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbxreader.h"
@@ -52,11 +52,10 @@ KString FormatName(const char* pExtension) {
 }
 
 // True when the FBX file pPath is kept as a project: its project data
-// folder (the name with ".fbd" in place of the extension) holds the project
-// file, which the FBX reader reads in the file's place.
+// folder holds the project file, which the FBX reader reads in the file's
+// place.
 bool IsKeptAsProject(const KString& pPath) {
-  return HasExtension(pPath.Buffer(), "fbx") &&
-         HoldsFbxProjectFile(ChangeFileExtension(pPath.Buffer(), ".fbd").Buffer());
+  return HoldsFbxProjectFile(ProjectDataFolderOf(pPath.Buffer()).c_str());
 }
 
 // A fault the file pFileName shows before any reader looks at it, whatever
@@ -292,6 +291,11 @@ bool KFbxImporter::OpenFile() {
   SetError(eFileVersionNotSupportedYet, lText.Buffer());
   CloseReader();
   return false;
+}
+
+KFbxCompanionFiles KFbxImporter::GetFilesTaken() const {
+  return NamedFileAnd(KFbxCompanionFile::eRead,
+                      mReader ? mReader->GetCompanionFiles(mFileName.Buffer()) : KFbxCompanionFiles());
 }
 
 void KFbxImporter::GetFileVersion(int& pMajor, int& pMinor, int& pRevision) const {

@@ -3,6 +3,7 @@
 
 #include "core/base/kitemarray.h"
 #include "core/base/kstring.h"
+#include "io/plugins/kfbxcompanionfiles.h"
 #include "io/plugins/kfbxio.h"
 
 namespace zevude_2006_11_1 {
@@ -112,6 +113,12 @@ class KFbxImporter : public KFbxIO {
 
   // The open reader, null when none (owned by the importer).
   KFbxReader* GetReader() const { return mReader; }
+  // The files the import of the file named at Initialize takes: that file
+  // (KFbxCompanionFile::eRead), then what its reader lists beside it
+  // (KFbxReader::GetCompanionFiles: the project file an FBX file is read
+  // from, after Import an OBJ file's material libraries, the folders
+  // embedded media went to). Empty before Initialize.
+  KFbxCompanionFiles GetFilesTaken() const;
 
  protected:
   KFbxImporter(KZevUdeManager* pManager, const char* pName);

@@ -44,6 +44,14 @@ KFbxIO::KFbxIO(KZevUdeManager* pManager, const char* pName)
 
 KFbxIO::~KFbxIO() = default;
 
+KFbxCompanionFiles KFbxIO::NamedFileAnd(KFbxCompanionFile::EUse pUse,
+                                        const KFbxCompanionFiles& pBeside) const {
+  if (mFileName.IsEmpty()) return {};
+  KFbxCompanionFiles lFiles{{mFileName.Buffer(), pUse}};
+  lFiles.insert(lFiles.end(), pBeside.begin(), pBeside.end());
+  return lFiles;
+}
+
 KFbxClassId KFbxIO::GetClassId() const { return ClassId; }
 
 bool KFbxIO::Initialize(const char* pFileName) {

@@ -5,6 +5,7 @@
 #include "core/base/kstring.h"
 #include "core/model/kfbxclassid.h"
 #include "core/model/kfbxobject.h"
+#include "io/plugins/kfbxcompanionfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -58,6 +59,10 @@ class KFbxIO : public KFbxObject {
  protected:
   KFbxIO(KZevUdeManager* pManager, const char* pName);
   ~KFbxIO() override;
+  // The file named at Initialize as pUse, followed by pBeside (what its
+  // reader or writer lists); empty without a name.
+  KFbxCompanionFiles NamedFileAnd(KFbxCompanionFile::EUse pUse,
+                                  const KFbxCompanionFiles& pBeside) const;
 
   KErrorState mError;
   KString mFileName;

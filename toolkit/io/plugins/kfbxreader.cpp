@@ -37,6 +37,8 @@ KFbxStreamOptions* KFbxReader::GetReadOptionsFromFile(KFbx*, bool) { return null
 
 bool KFbxReader::ReadFromFile(KFbxScene&, KFbxStreamOptions*, KFbx*) { return false; }
 
+KFbxCompanionFiles KFbxReader::GetCompanionFiles(const char*) const { return {}; }
+
 bool KFbxReader::GetCurrentCameraResolution(KString&, KString&, double&, double&) {
   return false;
 }

@@ -3,6 +3,7 @@
 
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
+#include "io/plugins/kfbxcompanionfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -53,6 +54,13 @@ class KFbxReader {
   // once, where its first clashing node stands, as "\n    " and the name to
   // pMessage; false when there was one, else true with pMessage unchanged.
   virtual bool CheckDuplicateNodeNames(KFbxNode* pRootNode, KString& pMessage);
+  // The files beside pFile (a UTF-8 path, as the file was opened by) that a
+  // read of it takes or makes, pFile itself left out: what the format's
+  // rules and the disk tell (the project file an FBX file is read from),
+  // and, once the open file was read, what it named or the read made (an
+  // OBJ file's material libraries, the folders embedded media went to).
+  // None here.
+  virtual KFbxCompanionFiles GetCompanionFiles(const char* pFile) const;
 
   // What only the FBX readers do; the base has none of it. The options read
   // from an open field file (owned by the caller), null here.

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/files/kdirectory.h"
 #include "io/files/kcompanionfile.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/document/kfbxscene.h"
@@ -50,11 +49,14 @@ bool KFbxWriter::CommitOutput(int& pError, KString& pReason) {
   return false;
 }
 
-FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError,
-                                   bool pCompanion) {
+namespace {
+
+// pTarget created through pStaged (with staged output) or by its name.
+FILE* CreateTarget(KStagedFiles* pStaged, const char* pTarget, const char* pMode, bool pCompanion,
+                   int& pError) {
   pError = 0;
   const char* lMode = pMode && *pMode ? pMode : "wb";
-  if (mStagedOutput) return mStaged.Create(pTarget, lMode, pError, pCompanion);
+  if (pStaged) return pStaged->Create(pTarget, lMode, pError, pCompanion);
   struct stat lStatus;
   if (pCompanion && pTarget && stat(pTarget, &lStatus) == 0 && !S_ISREG(lStatus.st_mode)) {
     pError = S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL;
@@ -66,12 +68,18 @@ FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& 
   return lStream;
 }
 
-void KFbxWriter::RemoveWithOutput(const char* pFolder) {
-  if (mStagedOutput) {
-    mStaged.RemoveOnCommit(pFolder);
-  } else if (pFolder && *pFolder) {
-    KDirectory::RemoveRecursive(pFolder);
-  }
+}  // namespace
+
+FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError) {
+  return CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, false, pError);
+}
+
+FILE* KFbxWriter::CreateCompanionOutput(const char* pTarget, const char* pMode, int& pError) {
+  return CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, true, pError);
+}
+
+void KFbxWriter::RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char*)) {
+  if (mStagedOutput) mStaged.RemoveOnCommit(pFolder, pOwned);
 }
 
 int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
@@ -84,7 +92,7 @@ int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
     return -1;
   }
   int lError = 0;
-  FILE* lTarget = CreateOutputFile(pTarget, "wb", lError, true);
+  FILE* lTarget = CreateCompanionOutput(pTarget, "wb", lError);
   char lBuffer[4096];
   while (lTarget && lError == 0) {
     const size_t lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lSource);
@@ -102,6 +110,8 @@ int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {
   }
   return lError;
 }
+
+KFbxCompanionFiles KFbxWriter::GetCompanionFiles(const char*) const { return {}; }
 
 bool KFbxWriter::WriteToFile(KFbxScene&, KFbxStreamOptions*, KFbx*) { return false; }
 

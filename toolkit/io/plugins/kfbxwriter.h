@@ -6,6 +6,7 @@
 #include "core/base/kerror.h"
 #include "core/base/kstring.h"
 #include "io/files/kstagedfiles.h"
+#include "io/plugins/kfbxcompanionfiles.h"
 #include "io/plugins/kfbxmeshesforfile.h"
 
 namespace zevude_2006_11_1 {
@@ -62,6 +63,13 @@ class KFbxWriter {
   // children; false when there was one.
   virtual bool CheckSpaceInNodeNames(KFbxNode* pNode, KString& pMessage);
 
+  // The files beside pFile (a UTF-8 path, as the file is created by) that a
+  // write of it replaces, removes or makes files in, pFile itself left out,
+  // as the format's rules and the disk tell before the write (an OBJ file's
+  // material library, an FBX file's project data folders that hold a
+  // project file, the folder texture copies go to). None here.
+  virtual KFbxCompanionFiles GetCompanionFiles(const char* pFile) const;
+
   // What only the FBX writers do: writes pScene into an open field file;
   // false here.
   virtual bool WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, KFbx* pFbx);
@@ -105,19 +113,28 @@ class KFbxWriter {
   // the caller closes: with staged output a temporary file beside the
   // target (KStagedFiles::Create; a device or a pipe is written directly),
   // else pTarget itself. Null, with the system's error number in pError,
-  // when the file cannot be made. pCompanion: a file the caller did not
-  // name beside the output (a material library, a texture copy), taken only
-  // as a regular file: a FIFO or a device there is refused with EINVAL and
-  // never opened.
-  FILE* CreateOutputFile(const char* pTarget, const char* pMode, int& pError,
-                         bool pCompanion = false);
-  // Removes the folder pFolder with its content when the staged files are
-  // put in place; at once without staged output. No link is followed:
-  // pFolder being a link, the link alone goes (KDirectory::RemoveRecursive).
-  void RemoveWithOutput(const char* pFolder);
+  // when the file cannot be made.
+  FILE* CreateOutputFile(const char* pTarget, const char* pMode, int& pError);
+  // As CreateOutputFile, for a file the caller did not name that goes with
+  // the output (an OBJ file's material library, a texture copy): taken only
+  // as a regular file, so that a FIFO or a device there is refused with
+  // EINVAL and never opened; and with staged output, a target that is a
+  // file the write makes already, under another name (a symbolic or hard
+  // link to it) or its own, is refused with EEXIST (KStagedFiles::Create),
+  // so that one file never takes two contents.
+  FILE* CreateCompanionOutput(const char* pTarget, const char* pMode, int& pError);
+  // Removes the folder pFolder with its content as the staged files are put
+  // in place, when it then belongs to them as pOwned tells (an FBX file's
+  // project data folder holding a project file): checked again at the
+  // commit, which fails when it cannot be removed or another program put it
+  // there meanwhile (KStagedFiles::RemoveOnCommit). No link is followed:
+  // pFolder being a link, the link alone goes. Nothing without staged
+  // output: a file created by name removes what would hide it itself, and
+  // fails when it cannot (KFbxFieldFile::ProjectCreate).
+  void RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char* pFolder));
   // Copies the file pSource to the companion file pTarget (created through
-  // CreateOutputFile as a companion: a FIFO or a device there is refused
-  // with EINVAL, never opened). 0 on success; -1 when pSource cannot be
+  // CreateCompanionOutput: a FIFO or a device there is refused with EINVAL,
+  // never opened). 0 on success; -1 when pSource cannot be
   // opened for reading or is not a regular file (its kind is checked
   // before it is opened: a device or a FIFO is never opened); else the
   // system's error number of what failed (making, writing or closing the

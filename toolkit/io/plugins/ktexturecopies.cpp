@@ -5,6 +5,7 @@
 #include "core/base/kasciitext.h"
 #include "core/files/kpath.h"
 #include "io/files/kcompanionfile.h"
+#include "io/files/kcompanionnames.h"
 #include "io/files/kstagedfiles.h"
 #include "io/plugins/kfbxwriter.h"
 
@@ -24,10 +25,15 @@ bool SomethingNamed(const char* pPath) {
 }  // namespace
 
 void KTextureCopies::Start(const char* pOutput) {
-  mFolder = ExtractDirectory(FileBehindLinks(pOutput).c_str());
+  mFolder = CompanionFolderOf(pOutput).c_str();
   mNames.clear();
   mUsed.clear();
   mFailure = "";
+}
+
+KFbxCompanionFile KTextureCopies::FolderFor(const char* pOutput) {
+  const std::string lFolder = CompanionFolderOf(pOutput);
+  return {lFolder.empty() ? std::string(".") : lFolder, KFbxCompanionFile::eMadeIn};
 }
 
 bool KTextureCopies::Claim(const std::string& pSource, const std::string& pName) {

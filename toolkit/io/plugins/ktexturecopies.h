@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/base/kstring.h"
+#include "io/plugins/kfbxcompanionfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -24,10 +25,14 @@ class KTextureCopies {
  public:
   // Forgets the copies of a former write. The copies of this one go beside
   // the file the output pOutput (a UTF-8 path) names, links followed
-  // (FileBehindLinks), where the names its file holds lead.
+  // (CompanionFolderOf), where the names its file holds lead.
   void Start(const char* pOutput);
   // The folder the copies go to, "" for the working folder.
   const KString& GetFolder() const { return mFolder; }
+  // The folder the copies of a write of pOutput go to, as a writer lists it
+  // (KFbxWriter::GetCompanionFiles): new files are made in it, none that
+  // differs is replaced ("." for the working folder).
+  static KFbxCompanionFile FolderFor(const char* pOutput);
 
   // The name (file name, no folder) the copy of the texture file pSource
   // has. At the first call for pSource in the write: pPreferred when it is

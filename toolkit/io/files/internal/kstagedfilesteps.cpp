@@ -340,9 +340,12 @@ std::string FolderOf(const std::string& pPath) {
   return lSlash == std::string::npos ? std::string() : pPath.substr(0, lSlash + 1);
 }
 
-int Resolve(const std::string& pPath, std::string& pResolved, FileFacts& pFacts) {
+int Resolve(const std::string& pPath, std::string& pResolved, FileFacts& pFacts,
+            std::vector<std::string>* pNames) {
   std::string lPath = pPath;
+  if (pNames) pNames->clear();
   for (int i = 0; i <= kMaxLinks; ++i) {
+    if (pNames) pNames->push_back(lPath);
     struct stat lStatus;
     if (lstat(lPath.c_str(), &lStatus) != 0) {
       if (errno != ENOENT) return errno;
@@ -656,6 +659,28 @@ bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::st
     return false;
   }
   return pCalls.Rename(lFrom, lTo, 0) == 0;
+}
+
+bool RenameAside(KFileCalls& pCalls, const std::string& pPath, const FileIdentity& pIdentity,
+                 std::string& pAside) {
+  const std::string lFolder = FolderOf(pPath);
+  const std::string lStem = StemOf(pPath);
+  bool lMoved = false;
+  for (int i = 0; i < kMaxAttempts && !lMoved; ++i) {
+    pAside = lFolder + "." + lStem + "." + RandomSuffix() + ".tmp";
+    lMoved = RenameNoReplace(pCalls, pPath, pAside);
+    if (!lMoved && errno != EEXIST) break;
+  }
+  if (!lMoved) {
+    pAside.clear();
+    return false;
+  }
+  if (NameLeadsTo(pAside, pIdentity)) return true;
+  // Another file took the name between the check and the rename: it goes
+  // back where it was.
+  if (RenameNoReplace(pCalls, pAside, pPath)) pAside.clear();
+  errno = ESTALE;
+  return false;
 }
 
 bool TakeBackPlaced(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zevude_2006_11_1 {
 
@@ -40,9 +41,11 @@ struct FileFacts {
 std::string FolderOf(const std::string& pPath);
 
 // pPath with its links followed (a relative link read from the link's
-// folder) into pResolved, and what is there in pFacts. 0, or the system's
-// error number (ELOOP for a circle of links).
-int Resolve(const std::string& pPath, std::string& pResolved, FileFacts& pFacts);
+// folder) into pResolved, and what is there in pFacts. pNames (null: not
+// wanted) receives every name on the way, pPath first and pResolved last.
+// 0, or the system's error number (ELOOP for a circle of links).
+int Resolve(const std::string& pPath, std::string& pResolved, FileFacts& pFacts,
+            std::vector<std::string>* pNames = nullptr);
 // What pPath (links followed) is; 0, or the system's error number (ENOENT
 // when nothing is there).
 int LookAt(const std::string& pPath, FileFacts& pFacts);
@@ -160,6 +163,13 @@ bool ReplaceChecked(KFileCalls& pCalls, const std::string& pFrom, const std::str
 // removed, else a check as late as can be and a plain rename. False with
 // errno (EEXIST when a file is at pTo).
 bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo);
+// Renames pPath (a folder, a link: no link followed), which must be
+// pIdentity, to a new unique name beside it (pAside) through pCalls,
+// replacing nothing; should another file have taken the name meanwhile, it
+// is renamed back (pAside then empty unless that failed too, when it is
+// where that file now is). False with errno (ESTALE for another file).
+bool RenameAside(KFileCalls& pCalls, const std::string& pPath, const FileIdentity& pIdentity,
+                 std::string& pAside);
 // Takes the file pExpected, placed at pFrom where no file was, back to
 // pTo, a free name of the caller's, through pCalls, so that another
 // program's file put at pFrom meanwhile is never removed: the name is moved
