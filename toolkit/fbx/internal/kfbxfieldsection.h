@@ -40,14 +40,14 @@ class KFbxAsciiBlockIndex {
   bool FindUnclosedBlock(uint32_t& pBrace) const;
 
  private:
-  // Where Add is in the text: in plain text, a quoted text or a comment.
-  enum class Scan : uint8_t { ePlain, eQuoted, eComment };
+  // Where Add is in the text: in unquoted text, a quoted text or a comment.
+  enum class Scan : uint8_t { eUnquoted, eQuoted, eComment };
 
   std::vector<uint32_t> mOpen;   // position of each "{", ascending
   std::vector<uint32_t> mClose;  // position of its "}"
   std::vector<uint32_t> mStack;  // the blocks open where Add is (indices)
   uint32_t mPartStart = 0;       // the position of the next part
-  Scan mScan = Scan::ePlain;
+  Scan mScan = Scan::eUnquoted;
   // Whether only white space other than line ends stands between the start
   // of the line and the next part.
   bool mLineStartsAhead = true;
