@@ -143,12 +143,7 @@ TEST_F(ForeignFiles, RefusalsNameTheChunkTheOffsetAndTheObject) {
   };
   for (const auto& lCase : kCases) {
     SCOPED_TRACE(lCase.mLabel);
-    const std::string lPath = mFolder / (std::string(lCase.mLabel) + ".3ds");
-    WriteFileBytes(lPath, lCase.mBytes);
-    KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    EXPECT_FALSE(Read(lPath, [](KFbxStreamOptions&) {}, lScene));
-    EXPECT_EQ(mReader->GetLastErrorID(), KFbxReader::eFileCorrupted);
-    const std::string lReason = mReader->GetLastErrorString();
+    const std::string lReason = RefusedAsCorrupted(lCase.mLabel, lCase.mBytes);
     EXPECT_EQ(lReason.rfind("File is corrupted: ", 0), 0u) << lReason;
     ASSERT_GE(lReason.size(), lCase.mPlace.size()) << lReason;
     EXPECT_EQ(lReason.substr(lReason.size() - lCase.mPlace.size()), lCase.mPlace) << lReason;

@@ -375,10 +375,10 @@ TEST_F(ReaderMesh, TexturesAreNamedAndMappedFromTheirMaps) {
   lFile.WriteTo(lPath);
   ASSERT_TRUE(Read(lPath)) << Message();
 
-  KFbxTexture* lPlain = dynamic_cast<KFbxTexture*>(mManager->FindTexture("wood.bmp"));
+  KFbxTexture* lBare = dynamic_cast<KFbxTexture*>(mManager->FindTexture("wood.bmp"));
   KFbxTexture* lOther = dynamic_cast<KFbxTexture*>(mManager->FindTexture("wood.bmp-1"));
   KFbxTexture* lRotated = dynamic_cast<KFbxTexture*>(mManager->FindTexture("wood.bmp-1.2"));
-  ASSERT_NE(lPlain, nullptr);
+  ASSERT_NE(lBare, nullptr);
   ASSERT_NE(lOther, nullptr);
   ASSERT_NE(lRotated, nullptr);
   // The name the file holds, which names the file from the read file's
@@ -388,13 +388,13 @@ TEST_F(ReaderMesh, TexturesAreNamedAndMappedFromTheirMaps) {
   EXPECT_FALSE(IsRelativePath(lOther->GetFileName()));
 
   // Scales 1, offsets 0, no rotation, tiling 1.
-  EXPECT_DOUBLE_EQ(lPlain->GetDefaultTU(), 0.0);
-  EXPECT_DOUBLE_EQ(lPlain->GetDefaultTV(), 0.0);
-  EXPECT_DOUBLE_EQ(lPlain->GetDefaultSU(), 1.0);
-  EXPECT_DOUBLE_EQ(lPlain->GetDefaultSV(), 1.0);
-  EXPECT_EQ(lPlain->GetWrapModeU(), 0);
-  EXPECT_EQ(lPlain->GetMaterialUse(), 1);
-  EXPECT_NEAR(lPlain->GetDefaultAlpha(), 1.0, 1e-6);
+  EXPECT_DOUBLE_EQ(lBare->GetDefaultTU(), 0.0);
+  EXPECT_DOUBLE_EQ(lBare->GetDefaultTV(), 0.0);
+  EXPECT_DOUBLE_EQ(lBare->GetDefaultSU(), 1.0);
+  EXPECT_DOUBLE_EQ(lBare->GetDefaultSV(), 1.0);
+  EXPECT_EQ(lBare->GetWrapModeU(), 0);
+  EXPECT_EQ(lBare->GetMaterialUse(), 1);
+  EXPECT_NEAR(lBare->GetDefaultAlpha(), 1.0, 1e-6);
 
   // -2 * (0.25 + (1 - 1/2) / 2) and -4 * ((1 - 1/4) / 2 - 0.5).
   EXPECT_NEAR(lOther->GetDefaultTU(), -1.0, 1e-6);

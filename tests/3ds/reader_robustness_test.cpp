@@ -221,12 +221,7 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
   };
   for (const auto& lCase : lCases) {
     SCOPED_TRACE(lCase.first);
-    const std::string lPath = mFolder / (std::string(lCase.first) + ".3ds");
-    WriteFileBytes(lPath, lCase.second);
-    KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    EXPECT_FALSE(Read(lPath, [](KFbxStreamOptions&) {}, lScene));
-    EXPECT_EQ(mReader->GetLastErrorID(), KFbxReader::eFileCorrupted);
-    const std::string lReason = mReader->GetLastErrorString();
+    const std::string lReason = RefusedAsCorrupted(lCase.first, lCase.second);
     EXPECT_FALSE(lReason.empty());
     EXPECT_EQ(lReason.find("ERR_"), std::string::npos) << lReason;
     EXPECT_EQ(Message().find("ERR_"), std::string::npos) << Message();

@@ -199,6 +199,18 @@ class ReaderTest : public FtkTest {
     return Read(pPath, [](KFbxStreamOptions&) {});
   }
 
+  // Writes pBytes as pLabel.3ds in the test's folder and reads it into a
+  // scene of its own, expecting the read refused as a corrupted file: the
+  // reader's error text (the reason).
+  std::string RefusedAsCorrupted(const std::string& pLabel, const std::string& pBytes) {
+    const std::string lPath = mFolder / (pLabel + ".3ds");
+    WriteFileBytes(lPath, pBytes);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    EXPECT_FALSE(Read(lPath, [](KFbxStreamOptions&) {}, lScene));
+    EXPECT_EQ(mReader->GetLastErrorID(), KFbxReader::eFileCorrupted);
+    return mReader->GetLastErrorString();
+  }
+
   static void SetOption(KFbxStreamOptions& pOptions, const char* pKey, bool pValue) {
     pOptions.GetOption(pKey).Set(&pValue, eFbxBool);
   }

@@ -318,10 +318,10 @@ TEST_F(Fidelity3dsTest, ColoursOutsideZeroToOneAreClampedAndSaidSo) {
   KFbxSurfaceLambert* lBright = KFbxSurfaceLambert::Create(mManager, "Bright");
   lBright->GetDiffuseColor().Set(fbxDouble3(1.5, 0.5, -0.25));
   lBright->GetDiffuseFactor().Set(1.0);
-  KFbxSurfaceLambert* lPlain = KFbxSurfaceLambert::Create(mManager, "Plain");
-  lPlain->GetDiffuseColor().Set(fbxDouble3(0.2, 0.4, 0.6));
-  lPlain->GetDiffuseFactor().Set(1.0);
-  for (KFbxSurfaceLambert* lMaterial : {lBright, lPlain}) {
+  KFbxSurfaceLambert* lBare = KFbxSurfaceLambert::Create(mManager, "Plain");
+  lBare->GetDiffuseColor().Set(fbxDouble3(0.2, 0.4, 0.6));
+  lBare->GetDiffuseFactor().Set(1.0);
+  for (KFbxSurfaceLambert* lMaterial : {lBright, lBare}) {
     KFbxMesh* lMesh = NewQuad();
     AddNode(lMaterial->GetName(), lMesh);
     lMesh->AddMaterial(lMaterial, 0);

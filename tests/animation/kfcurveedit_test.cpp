@@ -78,8 +78,8 @@ TEST(KFCurveEdit, KeySetKeepsTheOrder) {
   EXPECT_FALSE(lCurve.KeySet(1, lOther, 0));  // no such key over there
 }
 
-// Block surgery checked against a plain list of (time, value) pairs.
-TEST(KFCurveEdit, InsertAndRemoveMatchAPlainList) {
+// Block surgery checked against a list of (time, value) pairs.
+TEST(KFCurveEdit, InsertAndRemoveMatchAListModel) {
   std::mt19937 lRandom(12345);
   KFCurve lCurve;
   std::vector<std::pair<int, float>> lModel;  // seconds, value

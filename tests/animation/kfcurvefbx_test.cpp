@@ -148,7 +148,7 @@ TEST(KFCurveFbx, FieldLayout) {
   EXPECT_EQ(Describe(lPre->mBlock->mFields[1]), (std::vector<std::string>{"I:-1"}));
 }
 
-TEST(KFCurveFbx, PlainFormRoundTripsEveryKeyKind) {
+TEST(KFCurveFbx, AutoValueFormRoundTripsEveryKeyKind) {
   for (bool lAscii : {false, true}) {
     SCOPED_TRACE(lAscii ? "ascii" : "binary");
     KFCurve lCurve;
@@ -175,7 +175,7 @@ TEST(KFCurveFbx, PlainFormRoundTripsEveryKeyKind) {
 // An auto key whose auto values are 0 but whose sides are weighted keeps
 // its weights, and a cubic key without a known tangent mode does not shift
 // the keys after it in ASCII files.
-TEST(KFCurveFbx, PlainFormKeepsWeightsOfDefaultAutoKeysAndStaysInStep) {
+TEST(KFCurveFbx, AutoValueFormKeepsWeightsOfDefaultAutoKeysAndStaysInStep) {
   KFCurve lCurve;
   Append(lCurve, 0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_USER, 1.0f, 0.0f);
   Append(lCurve, 1, 2.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGENT_AUTO);

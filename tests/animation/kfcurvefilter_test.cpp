@@ -305,8 +305,8 @@ TEST(Unroll, RefusalsAndThePathMetric) {
   KFCurve lCurve;
   EXPECT_FALSE(lFilter.Apply(&lCurve));
   EXPECT_STREQ(lFilter.GetLastErrorString(), "Unroll Filter, Works only on rotation CurveNodes.");
-  Node lPlain(Vector("R", nullptr, 0, 0, 0, 0));
-  EXPECT_FALSE(lFilter.Apply(lPlain.get(), true));
+  Node lBare(Vector("R", nullptr, 0, 0, 0, 0));
+  EXPECT_FALSE(lFilter.Apply(lBare.get(), true));
   Node lTwo(Vector("R", nullptr, 2, 0, 0, 0));
   lTwo->Delete(2);
   EXPECT_FALSE(lFilter.Apply(lTwo.get(), true));
@@ -486,8 +486,8 @@ TEST(GimbleKiller, Refusals) {
   lTwo->Delete(2);
   EXPECT_FALSE(lFilter.Apply(lTwo.get(), true));
   EXPECT_STREQ(lFilter.GetLastErrorString(), "Gimble Killer. ioCurveNode does not have 3 childs.");
-  Node lPlain(Vector("R", nullptr, 0, 0, 0, 0));
-  EXPECT_FALSE(lFilter.Apply(lPlain.get(), true));
+  Node lBare(Vector("R", nullptr, 0, 0, 0, 0));
+  EXPECT_FALSE(lFilter.Apply(lBare.get(), true));
   EXPECT_STREQ(lFilter.GetLastErrorString(), "Gimble Killer. Not a Rotation node!");
   Node lMissing(Vector("R", nullptr, 2, 0, 0, 0));
   lMissing->Get(2)->SetKFCurve(nullptr);

@@ -175,18 +175,18 @@ TEST(CurveFilterObjects, WrappersThroughTheManager) {
     EXPECT_STREQ(lNamed.mObject->GetFilterName(), lNamed.mName);
   }
 
-  KFbxKFCurveFilters* lPlain = KFbxKFCurveFilters::Create(lManager, "plain");
-  ASSERT_NE(lPlain, nullptr);
-  EXPECT_EQ(lPlain->GetFilterName(), nullptr);
-  EXPECT_EQ(lPlain->GetStartTime(), KTime(0));
-  EXPECT_EQ(lPlain->GetStopTime(), KTime(0));
-  EXPECT_EQ(lPlain->GetStartKeyIndex(&lCurve), 0);
-  EXPECT_FALSE(lPlain->Apply(&lCurve));
-  EXPECT_FALSE(lPlain->NeedApply(&lCurve));
-  EXPECT_EQ(lPlain->GetLastErrorID(), -1);
-  EXPECT_EQ(lPlain->GetLastErrorString(), nullptr);
-  EXPECT_EQ(lPlain->GetError().GetLastErrorID(), -1);
-  EXPECT_STREQ(lPlain->GetError().GetLastErrorString(), "");
+  KFbxKFCurveFilters* lBare = KFbxKFCurveFilters::Create(lManager, "plain");
+  ASSERT_NE(lBare, nullptr);
+  EXPECT_EQ(lBare->GetFilterName(), nullptr);
+  EXPECT_EQ(lBare->GetStartTime(), KTime(0));
+  EXPECT_EQ(lBare->GetStopTime(), KTime(0));
+  EXPECT_EQ(lBare->GetStartKeyIndex(&lCurve), 0);
+  EXPECT_FALSE(lBare->Apply(&lCurve));
+  EXPECT_FALSE(lBare->NeedApply(&lCurve));
+  EXPECT_EQ(lBare->GetLastErrorID(), -1);
+  EXPECT_EQ(lBare->GetLastErrorString(), nullptr);
+  EXPECT_EQ(lBare->GetError().GetLastErrorID(), -1);
+  EXPECT_STREQ(lBare->GetError().GetLastErrorString(), "");
   // Destroying a wrapper deletes its filter (the sanitizer sees a second
   // deletion or a leak).
   lResample->Destroy();

@@ -193,8 +193,8 @@ TEST(CurveNodeLayers, SyncLayersFromDeletesAndCopies) {
   EXPECT_EQ(lSource->FindLayer(2)->Get(0)->GetKFCurve()->KeyGetCount(), 2);
 
   // A source without layers removes the target's chain.
-  std::unique_ptr<KFCurveNode> lPlain(Vector("T", Type("Lcl Translation"), 1, 0, 0, 0));
-  lTarget->SyncLayersFrom(lPlain.get());
+  std::unique_ptr<KFCurveNode> lBare(Vector("T", Type("Lcl Translation"), 1, 0, 0, 0));
+  lTarget->SyncLayersFrom(lBare.get());
   EXPECT_EQ(ChainIds(lTarget.get()), (std::vector<int>{0}));
 }
 

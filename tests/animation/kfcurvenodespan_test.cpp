@@ -118,12 +118,12 @@ TEST(CurveNodeSpan, RotationSpanStaysContinuousAtItsStart) {
   EXPECT_NEAR(lValues[2], 30, 1e-4);
 
   // A plain node replaces its curves and its children's.
-  Node lPlain(Vector("T", nullptr, 1, 0, 0, 0));
+  Node lBare(Vector("T", nullptr, 1, 0, 0, 0));
   Node lFrom(Vector("T", nullptr, 1, 0, 0, 0));
   AppendAt(lFrom->Get(1)->GetKFCurve(), SpanFrames(1), 7);
   AppendAt(lFrom->Get(1)->GetKFCurve(), SpanFrames(2), 8);
-  lPlain->Replace(lFrom.get(), SpanFrames(1), SpanFrames(2));
-  EXPECT_EQ(lPlain->Get(1)->GetKFCurve()->KeyGetCount(), 2);
+  lBare->Replace(lFrom.get(), SpanFrames(1), SpanFrames(2));
+  EXPECT_EQ(lBare->Get(1)->GetKFCurve()->KeyGetCount(), 2);
 
   // A quaternion node scales its four components.
   Node lQ(Vector("Q", nullptr, 0, 0, 0, 0));

@@ -28,31 +28,31 @@ KFbxConstraint* AsConstraint(KFbxObject* pObject) {
   return static_cast<KFbxConstraint*>(pObject);
 }
 
-TEST_F(ConstraintTest, PlainConstraint) {
-  KFbxConstraint* lPlain = KFbxConstraint::Create(mManager, "plain");
-  ASSERT_NE(lPlain, nullptr);
-  EXPECT_EQ(lPlain->GetConstraintType(), KFbxConstraint::eUnidentified);
-  EXPECT_STREQ(lPlain->GetTypeName().Buffer(), "Constraint");
-  EXPECT_EQ(lPlain->GetObjectTypeCode(), 13);
-  EXPECT_STREQ(lPlain->GetNameSpacePrefix().Buffer(), "Constraint::");
-  EXPECT_STREQ(lPlain->GetName(), "plain");
-  EXPECT_EQ(lPlain->GetPropertyCount(), 0);
-  EXPECT_EQ(lPlain->GetTakeNodeCount(), 0);
-  ASSERT_NE(lPlain->GetKObject(), nullptr);
-  EXPECT_STREQ(lPlain->GetKObject()->GetPlugTypeName(), "KFbxTakeNodeContainer_internal");
-  const KStringList lFlags = lPlain->GetTypeFlags();
+TEST_F(ConstraintTest, BareConstraint) {
+  KFbxConstraint* lBare = KFbxConstraint::Create(mManager, "plain");
+  ASSERT_NE(lBare, nullptr);
+  EXPECT_EQ(lBare->GetConstraintType(), KFbxConstraint::eUnidentified);
+  EXPECT_STREQ(lBare->GetTypeName().Buffer(), "Constraint");
+  EXPECT_EQ(lBare->GetObjectTypeCode(), 13);
+  EXPECT_STREQ(lBare->GetNameSpacePrefix().Buffer(), "Constraint::");
+  EXPECT_STREQ(lBare->GetName(), "plain");
+  EXPECT_EQ(lBare->GetPropertyCount(), 0);
+  EXPECT_EQ(lBare->GetTakeNodeCount(), 0);
+  ASSERT_NE(lBare->GetKObject(), nullptr);
+  EXPECT_STREQ(lBare->GetKObject()->GetPlugTypeName(), "KFbxTakeNodeContainer_internal");
+  const KStringList lFlags = lBare->GetTypeFlags();
   ASSERT_EQ(lFlags.GetCount(), 1);
   EXPECT_STREQ(lFlags.GetStringAt(0), "");
-  EXPECT_TRUE(lPlain->Is(GetFbxBuiltInClassId(eFbxClassTakeNodeContainer)));
-  EXPECT_EQ(lPlain->GetError().GetErrorCount(), 1);
-  EXPECT_EQ(lPlain->GetError().GetLastErrorID(), -1);
+  EXPECT_TRUE(lBare->Is(GetFbxBuiltInClassId(eFbxClassTakeNodeContainer)));
+  EXPECT_EQ(lBare->GetError().GetErrorCount(), 1);
+  EXPECT_EQ(lBare->GetError().GetLastErrorID(), -1);
   // The take messages land in the constraint's error holder.
-  EXPECT_EQ(lPlain->GetTakeNode(3), nullptr);
-  EXPECT_EQ(lPlain->GetError().GetLastErrorID(), 0);
-  EXPECT_STREQ(lPlain->GetError().GetLastErrorString(), "Take node does not exist");
-  EXPECT_EQ(lPlain->Clone(2), nullptr);
-  lPlain->SetOffset(KgeTVector(1.0, 2.0, 3.0, 4.0));
-  EXPECT_EQ(lPlain->GetPropertyCount(), 0);
+  EXPECT_EQ(lBare->GetTakeNode(3), nullptr);
+  EXPECT_EQ(lBare->GetError().GetLastErrorID(), 0);
+  EXPECT_STREQ(lBare->GetError().GetLastErrorString(), "Take node does not exist");
+  EXPECT_EQ(lBare->Clone(2), nullptr);
+  lBare->SetOffset(KgeTVector(1.0, 2.0, 3.0, 4.0));
+  EXPECT_EQ(lBare->GetPropertyCount(), 0);
   EXPECT_EQ(KFbxConstraint::Create(nullptr, "x"), nullptr);
 }
 

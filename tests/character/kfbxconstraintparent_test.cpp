@@ -69,10 +69,10 @@ TEST_F(ParentConstraintTest, OffsetsByTheSourceNameWithoutItsPrefix) {
   ExpectVector(mParent->GetRotationOffset(lSource), 4.0, 5.0, 6.0, 1.0);
 
   // A plain object has no prefix: its name is the key.
-  KFbxObject* lPlain = KFbxObject::Create(mManager, "Plain");
+  KFbxObject* lBare = KFbxObject::Create(mManager, "Plain");
   AddOffset("Plain.Offset T", fbxDouble3(7.0, 8.0, 9.0));
-  ExpectVector(mParent->GetTranslationOffset(lPlain), 7.0, 8.0, 9.0, 1.0);
-  ExpectVector(mParent->GetRotationOffset(lPlain), 0.0, 0.0, 0.0, 1.0);
+  ExpectVector(mParent->GetTranslationOffset(lBare), 7.0, 8.0, 9.0, 1.0);
+  ExpectVector(mParent->GetRotationOffset(lBare), 0.0, 0.0, 0.0, 1.0);
 
   // Names compare with case.
   KFbxObject* lOther = KFbxObject::Create(mManager, "hips");

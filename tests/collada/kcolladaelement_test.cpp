@@ -85,9 +85,9 @@ double DigitByDigit(const char* pText) {
   return (lDivisor != 0.0 ? lMantissa / lDivisor : lMantissa) * lSign;
 }
 
-// Plain numbers of every length up to 15 digits and 9 decimals give, to the
+// Common numbers of every length up to 15 digits and 9 decimals give, to the
 // bit, the value of the digit-by-digit parser.
-TEST(ColladaParse, PlainNumbersGiveTheDigitByDigitValue) {
+TEST(ColladaParse, CommonNumbersGiveTheDigitByDigitValue) {
   unsigned lSeed = 99;
   for (int i = 0; i < 200000; ++i) {
     lSeed = lSeed * 1103515245u + 12345u;

@@ -110,14 +110,14 @@ TEST_F(ColladaWriterHelpers, TextsAreStoredAsText) {
 // Number text goes into the document as it stands: a saved document reads
 // byte for byte as one whose texts were added with xmlNewTextChild, empty
 // texts included, and the text reads back as content.
-TEST_F(ColladaWriterHelpers, NumberTextSavesAsPlainText) {
+TEST_F(ColladaWriterHelpers, NumberTextSavesVerbatim) {
   const struct {
     const char* name;
     std::string text;
   } kCases[] = {{"p", "0 1 2 3"}, {"vcount", ""}, {"v", "-1.500000 2e-07 inf nan\n"}, {"float_array", "\n1.0 2.0\n3.0\n"}};
-  xmlDoc* lPlain = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-  xmlNode* lPlainRoot = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("root"));
-  xmlDocSetRootElement(lPlain, lPlainRoot);
+  xmlDoc* lReference = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  xmlNode* lReferenceRoot = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("root"));
+  xmlDocSetRootElement(lReference, lReferenceRoot);
   for (const auto& lCase : kCases) {
     // Only the given length is taken.
     const std::string lLonger = lCase.text + "99";
@@ -126,7 +126,7 @@ TEST_F(ColladaWriterHelpers, NumberTextSavesAsPlainText) {
     xmlChar* lContent = xmlNodeGetContent(lElement);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(lContent)), lCase.text) << lCase.name;
     xmlFree(lContent);
-    xmlNewTextChild(lPlainRoot, nullptr, reinterpret_cast<const xmlChar*>(lCase.name),
+    xmlNewTextChild(lReferenceRoot, nullptr, reinterpret_cast<const xmlChar*>(lCase.name),
                     reinterpret_cast<const xmlChar*>(lCase.text.c_str()));
   }
   auto Saved = [](xmlDoc* pDocument) {
@@ -137,8 +137,8 @@ TEST_F(ColladaWriterHelpers, NumberTextSavesAsPlainText) {
     xmlFree(lText);
     return lResult;
   };
-  const std::string lExpected = Saved(lPlain);
-  xmlFreeDoc(lPlain);
+  const std::string lExpected = Saved(lReference);
+  xmlFreeDoc(lReference);
   EXPECT_EQ(Saved(mDocument), lExpected);
   EXPECT_NE(lExpected.find("<vcount></vcount>"), std::string::npos);
   // An empty number array keeps its (empty) text as well.

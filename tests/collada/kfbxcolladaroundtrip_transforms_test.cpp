@@ -89,17 +89,17 @@ class ColladaPoseRoundTripTest : public ColladaWriterTest {
     lWideCamera->SetFarPlane(25400.0);
     lWide->SetLclTranslation(KgeTVector(-92.7, 63.6, 0.6, 0));
 
-    KFbxNode* lPlain = AddNode("PlainCam");
-    KFbxCamera* lPlainCamera = KFbxCamera::Create(mManager, "");
-    lPlain->SetNodeAttribute(lPlainCamera);
-    lPlainCamera->SetAspect(KFbxCamera::eFIXED_RATIO, 1.0, 1.0);
-    lPlainCamera->SetApertureMode(KFbxCamera::eHORIZONTAL_AND_VERTICAL);
-    lPlainCamera->SetDefaultFieldOfViewX(50.0);
-    lPlainCamera->SetDefaultFieldOfViewY(50.0);
-    lPlainCamera->SetDefaultFocalLength(lPlainCamera->ComputeFocalLength(50.0));
-    lPlain->SetLclRotation(KgeTVector(10, 20, 30, 0));
-    lPlain->SetRotationOrder(0, 4);
-    lPlain->SetRotationActive(true);
+    KFbxNode* lBare = AddNode("PlainCam");
+    KFbxCamera* lBareCamera = KFbxCamera::Create(mManager, "");
+    lBare->SetNodeAttribute(lBareCamera);
+    lBareCamera->SetAspect(KFbxCamera::eFIXED_RATIO, 1.0, 1.0);
+    lBareCamera->SetApertureMode(KFbxCamera::eHORIZONTAL_AND_VERTICAL);
+    lBareCamera->SetDefaultFieldOfViewX(50.0);
+    lBareCamera->SetDefaultFieldOfViewY(50.0);
+    lBareCamera->SetDefaultFocalLength(lBareCamera->ComputeFocalLength(50.0));
+    lBare->SetLclRotation(KgeTVector(10, 20, 30, 0));
+    lBare->SetRotationOrder(0, 4);
+    lBare->SetRotationActive(true);
 
     KFbxNode* lSpot = AddNode("Spot");
     KFbxLight* lLight = KFbxLight::Create(mManager, "");
@@ -233,9 +233,9 @@ TEST_F(ColladaPoseRoundTripTest, DocumentShowsCamerasAndLightsLookingTheSameWay)
   EXPECT_FALSE(Contains(lCamText, "post-rotation"));
   EXPECT_FALSE(Contains(lCamText, "viewOrientation"));
   EXPECT_TRUE(Contains(lText, "<rotate sid=\"parentViewOrientation\">0 1 0 90</rotate>"));
-  const size_t lPlain = At(lText, "<node id=\"PlainCam\"");
-  const std::string lPlainText = lText.substr(lPlain, lText.find("</node>", lPlain) - lPlain);
-  EXPECT_TRUE(Contains(lPlainText, "<rotate sid=\"post-rotationY\">0 1 0 -90</rotate>"));
+  const size_t lBare = At(lText, "<node id=\"PlainCam\"");
+  const std::string lBareText = lText.substr(lBare, lText.find("</node>", lBare) - lBare);
+  EXPECT_TRUE(Contains(lBareText, "<rotate sid=\"post-rotationY\">0 1 0 -90</rotate>"));
   // The sun turns about a pivot: its turn closes its list.
   const size_t lSun = At(lText, "<node id=\"Sun\"");
   const std::string lSunText = lText.substr(lSun, lText.find("</node>", lSun) - lSun);

@@ -312,11 +312,11 @@ TEST_F(ColladaWriterGeometryTest, MaterialsAndEffects) {
   lShiny->GetDiffuseFactor().Set(0.5);
   lShiny->GetShininessExponent().Set(12.0);
   KFbxSurfaceLambert* lMatte = KFbxSurfaceLambert::Create(mManager, "Matte");
-  KFbxSurfaceMaterial* lPlain = KFbxSurfaceMaterial::Create(mManager, "Plain");
+  KFbxSurfaceMaterial* lBare = KFbxSurfaceMaterial::Create(mManager, "Plain");
   KFbxMesh* lFirst = AddMesh("First");
   SetMaterials(lFirst, {lShiny, lMatte}, {0, 1});
   KFbxMesh* lSecond = AddMesh("Second");
-  SetMaterials(lSecond, {lShiny, lPlain}, {1, 0});
+  SetMaterials(lSecond, {lShiny, lBare}, {1, 0});
   std::string lText = Export();
   // One material and one effect per material, however many meshes use it.
   EXPECT_EQ(lText.find("<material id=\"Shiny\""), lText.rfind("<material id=\"Shiny\""));
@@ -328,12 +328,12 @@ TEST_F(ColladaWriterGeometryTest, MaterialsAndEffects) {
   EXPECT_TRUE(Contains(lText, "<effect id=\"Matte-fx\" name=\"Matte\">\n      <profile_COMMON>\n"
                               "        <technique sid=\"standard\">\n          <lambert>"));
   // A plain material: a phong with all four products.
-  size_t lPlainAt = At(lText, "<effect id=\"Plain-fx\"");
-  ASSERT_NE(lPlainAt, std::string::npos);
-  std::string lPlainText = lText.substr(lPlainAt, lText.find("</effect>", lPlainAt) - lPlainAt);
-  EXPECT_TRUE(Contains(lPlainText, "<phong>"));
-  EXPECT_TRUE(Contains(lPlainText, "<color sid=\"emission\">0 0 0 1</color>"));
-  EXPECT_TRUE(Contains(lPlainText, "<color sid=\"specular\">"));
+  size_t lBareAt = At(lText, "<effect id=\"Plain-fx\"");
+  ASSERT_NE(lBareAt, std::string::npos);
+  std::string lBareText = lText.substr(lBareAt, lText.find("</effect>", lBareAt) - lBareAt);
+  EXPECT_TRUE(Contains(lBareText, "<phong>"));
+  EXPECT_TRUE(Contains(lBareText, "<color sid=\"emission\">0 0 0 1</color>"));
+  EXPECT_TRUE(Contains(lBareText, "<color sid=\"specular\">"));
 }
 
 TEST_F(ColladaWriterGeometryTest, TexturesBindIntoTheirChannels) {

@@ -67,10 +67,10 @@ TEST_F(ColladaWriterNodesTest, TransformElementsOnlyWhereNeeded) {
   lInactive->SetLclRotation(KgeTVector(1, 2, 3, 0));
   std::string lText = Export();
 
-  std::string lPlain = NodeElement(lText, "Plain");
-  EXPECT_FALSE(Contains(lPlain, "translate"));
-  EXPECT_FALSE(Contains(lPlain, "rotate"));
-  EXPECT_FALSE(Contains(lPlain, "scale"));
+  std::string lBare = NodeElement(lText, "Plain");
+  EXPECT_FALSE(Contains(lBare, "translate"));
+  EXPECT_FALSE(Contains(lBare, "rotate"));
+  EXPECT_FALSE(Contains(lBare, "scale"));
   // A zero translation with keys is written.
   EXPECT_TRUE(Contains(NodeElement(lText, "Moving"),
                        "<translate sid=\"translate\">0 0 0</translate>"));

@@ -75,21 +75,21 @@ TEST(KTwofish128, KnownAnswers) {
   // The published 128-bit table: each step keys with the previous plain
   // text and enciphers the previous cipher text.
   std::string lKey(16, '\0');
-  std::string lPlain(16, '\0');
+  std::string lClearText(16, '\0');
   std::string lCipher(16, '\0');
   std::string lBack(16, '\0');
   const char* kSteps[] = {"9F589F5CF6122C32B6BFEC2F2AE8C35A", "D491DB16E7B1C39E86CB086B789F5419",
                           "019F9809DE1711858FAAC3A3BA20FBC3"};
   for (int lStep = 1; lStep <= 49; ++lStep) {
     KTwofish128 lCipherKey(U(lKey));
-    lCipherKey.Encipher(U(lPlain), reinterpret_cast<unsigned char*>(&lCipher[0]));
+    lCipherKey.Encipher(U(lClearText), reinterpret_cast<unsigned char*>(&lCipher[0]));
     lCipherKey.Decipher(U(lCipher), reinterpret_cast<unsigned char*>(&lBack[0]));
-    EXPECT_EQ(lBack, lPlain) << lStep;
+    EXPECT_EQ(lBack, lClearText) << lStep;
     if (lStep <= 3) {
       EXPECT_EQ(lCipher, FromHex(kSteps[lStep - 1])) << lStep;
     }
-    lKey = lPlain;
-    lPlain = lCipher;
+    lKey = lClearText;
+    lClearText = lCipher;
   }
   EXPECT_EQ(lCipher, FromHex("5D9D4EEFFA9151575524F115815A12E0"));
 }
@@ -117,10 +117,10 @@ TEST(KEncryptedFile, BlocksAfterTheDataOffset) {
 
   // Each block is the published cipher of 16 plain bytes, zero padded.
   KTwofish128 lCipher(kKey);
-  std::string lPlain(32, '\0');
-  lCipher.Decipher(U(lBytes) + 5, reinterpret_cast<unsigned char*>(&lPlain[0]));
-  lCipher.Decipher(U(lBytes) + 21, reinterpret_cast<unsigned char*>(&lPlain[16]));
-  EXPECT_EQ(lPlain, lText + std::string(12, '\0'));
+  std::string lClearText(32, '\0');
+  lCipher.Decipher(U(lBytes) + 5, reinterpret_cast<unsigned char*>(&lClearText[0]));
+  lCipher.Decipher(U(lBytes) + 21, reinterpret_cast<unsigned char*>(&lClearText[16]));
+  EXPECT_EQ(lClearText, lText + std::string(12, '\0'));
 
   KChainedFile lBase(0, nullptr, 0, false);
   ASSERT_TRUE(lBase.OpenWithMode(lName.c_str(), "rb"));
@@ -499,10 +499,10 @@ TEST(KEncryptedFile, MemoryBufferTakenBeforeCloseIsComplete) {
   ASSERT_NE(lBuffer, nullptr);
   ASSERT_GE(lSize, 3u + 32u);
   KTwofish128 lCipher(kKey);
-  std::string lPlain(32, '\0');
-  lCipher.Decipher(lBuffer + 3, reinterpret_cast<unsigned char*>(&lPlain[0]));
-  lCipher.Decipher(lBuffer + 19, reinterpret_cast<unsigned char*>(&lPlain[16]));
-  EXPECT_EQ(lPlain, lText + std::string(12, '\0'));
+  std::string lClearText(32, '\0');
+  lCipher.Decipher(lBuffer + 3, reinterpret_cast<unsigned char*>(&lClearText[0]));
+  lCipher.Decipher(lBuffer + 19, reinterpret_cast<unsigned char*>(&lClearText[16]));
+  EXPECT_EQ(lClearText, lText + std::string(12, '\0'));
   // Closing has nothing left to write: the buffer taken stays the one to
   // release.
   EXPECT_TRUE(lFile.Close());

@@ -32,15 +32,15 @@ TEST(KFbxNodeRotation, FramesFollowTheirFlags) {
   EXPECT_EQ(lRotation.mOrder.mOrder, KFbxEulerOrder::eOrderXYZ);
 
   const double kAngles[3] = {10, 20, 30};
-  KgeMatrix lPlain;
-  EulerXYZToMatrix(lPlain, 10, 20, 30);
+  KgeMatrix lBare;
+  EulerXYZToMatrix(lBare, 10, 20, 30);
 
   // Zero angles clear the flag, so the plain order conversion results.
   lRotation.SetPreRotation(KgeTVector(0, 0, 0, 5));
   EXPECT_EQ(lRotation.mFlags, 0);
   KgeMatrix lM;
   lRotation.EulerToMatrix(lM, kAngles);
-  Expect3x3Near(lM, lPlain, 0);
+  Expect3x3Near(lM, lBare, 0);
 
   // Any non-zero angle, however small, sets it.
   lRotation.SetPreRotation(KgeTVector(0, 0, 1e-12, 0));

@@ -80,28 +80,28 @@ TEST(KFbxObjectNames, PrefixesByObjectTypeCode) {
 
 TEST_F(KFbxObjectTest, NamesAndPrefixedNames) {
   KFbxObject* lNode = TestNode::Create(mManager, "Box");
-  KFbxObject* lPlain = MakeObject("Box");
+  KFbxObject* lBare = MakeObject("Box");
   ASSERT_NE(lNode, nullptr);
   lNode->SetName("Material::Box", true);
-  lPlain->SetName("Material::Box", true);
+  lBare->SetName("Material::Box", true);
   EXPECT_STREQ(lNode->GetName(), "Model::Box");
-  EXPECT_STREQ(lPlain->GetName(), "Box");
+  EXPECT_STREQ(lBare->GetName(), "Box");
   EXPECT_STREQ(lNode->GetInitialName(), "Box");
   // Without the flag the name is taken as given.
-  lPlain->SetName("Material::Box");
-  EXPECT_STREQ(lPlain->GetName(), "Material::Box");
-  lPlain->SetInitialAndCurrentName("Fresh");
-  EXPECT_STREQ(lPlain->GetInitialName(), "Fresh");
-  EXPECT_STREQ(lPlain->GetName(), "Fresh");
-  lPlain->SetNameSpace("space");
-  EXPECT_STREQ(lPlain->GetNameSpace(), "space");
+  lBare->SetName("Material::Box");
+  EXPECT_STREQ(lBare->GetName(), "Material::Box");
+  lBare->SetInitialAndCurrentName("Fresh");
+  EXPECT_STREQ(lBare->GetInitialName(), "Fresh");
+  EXPECT_STREQ(lBare->GetName(), "Fresh");
+  lBare->SetNameSpace("space");
+  EXPECT_STREQ(lBare->GetNameSpace(), "space");
 
   // Assignment copies names only between objects of one type code.
   KFbxObject* lMaterial = TestMaterial::Create(mManager, "Red");
   *lMaterial = *lNode;
   EXPECT_STREQ(lMaterial->GetName(), "Red");
-  *lPlain = *lNode;
-  EXPECT_STREQ(lPlain->GetName(), "Fresh");
+  *lBare = *lNode;
+  EXPECT_STREQ(lBare->GetName(), "Fresh");
   KFbxObject* lNode2 = TestNode::Create(mManager, "Other");
   *lNode2 = *lNode;
   EXPECT_STREQ(lNode2->GetName(), "Model::Box");
@@ -544,7 +544,7 @@ TEST_F(KFbxObjectTest, AddAndRemoveProperties) {
   EXPECT_EQ(lOther->GetPropertyCount(), 1);
 }
 
-TEST_F(KFbxObjectTest, PlainObjectDefaults) {
+TEST_F(KFbxObjectTest, BareObjectDefaults) {
   KFbxObject* lObject = MakeObject("object");
   EXPECT_EQ(lObject->GetObjectTypeCode(), 0);
   EXPECT_EQ(lObject->Clone(0), nullptr);

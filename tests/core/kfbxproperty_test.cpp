@@ -359,12 +359,12 @@ TEST_F(KFbxPropertyTest, HandlesMadeFromCoreProperties) {
   lObject->RebuildPropertyHandles();
   ASSERT_EQ(lObject->GetPropertyCount(), 4);
   EXPECT_EQ(lObject->GetProperty(0), lBound);
-  KFbxProperty lPlain = lObject->FindProperty("Plain");
-  ASSERT_TRUE(lPlain.IsValid());
-  EXPECT_TRUE(lPlain.IsBoundTo(lDouble));
-  EXPECT_EQ(lPlain.GetPropertyDataType(), DTNumber);
-  EXPECT_EQ(lPlain.GetDouble(), 6.5);
-  EXPECT_TRUE(lPlain.GetFlag(eFbxPropertyAnimatable));
+  KFbxProperty lBare = lObject->FindProperty("Plain");
+  ASSERT_TRUE(lBare.IsValid());
+  EXPECT_TRUE(lBare.IsBoundTo(lDouble));
+  EXPECT_EQ(lBare.GetPropertyDataType(), DTNumber);
+  EXPECT_EQ(lBare.GetDouble(), 6.5);
+  EXPECT_TRUE(lBare.GetFlag(eFbxPropertyAnimatable));
   EXPECT_EQ(lObject->FindProperty("Flag").GetPropertyDataType(), DTBool);
   EXPECT_TRUE(lObject->FindProperty("Flag").GetFlag(eFbxPropertyUser));
   KFbxProperty lMode = lObject->FindProperty("Mode");

@@ -267,10 +267,10 @@ TEST(KgeMatrixOps, AffineInverseUndoesTheTransform) {
     ExpectVectorNear(Apply(lInverse, Apply(M, p)), p, 1e-12);
     ExpectVectorNear(Apply(M.Inverse(), Apply(M, p)), p, 1e-12);
 
-    KgeMatrix lPlain, lInPlace = M;
-    KgeMatrixInverseAffine(lPlain, M);
+    KgeMatrix lOutOfPlace, lInPlace = M;
+    KgeMatrixInverseAffine(lOutOfPlace, M);
     KgeMatrixInverseAffine(lInPlace, lInPlace);
-    EXPECT_EQ(KgeMatrixCompare(lInPlace, lPlain, 0.0), 0);
+    EXPECT_EQ(KgeMatrixCompare(lInPlace, lOutOfPlace, 0.0), 0);
 
     // B.A^-1 applies B, then undoes A.
     const KgeMatrix B = TRS({1, 1, 1, 0}, {5, 6, 7, 0}, {1, 2, 1, 0});
@@ -305,10 +305,10 @@ TEST(KgeMatrixOps, InverseOfAnyAffineUndoesShearToo) {
     ExpectSentinels(lInverse);
     ExpectVectorNear(Apply(lInverse, Apply(M, p)), p, 1e-12);
     ExpectVectorNear(Apply(M, Apply(lInverse, p)), p, 1e-12);
-    KgeMatrix lPlain, lInPlace = M;
-    KgeMatrixInverseAnyAffine(lPlain, M);
+    KgeMatrix lOutOfPlace, lInPlace = M;
+    KgeMatrixInverseAnyAffine(lOutOfPlace, M);
     KgeMatrixInverseAnyAffine(lInPlace, lInPlace);
-    EXPECT_EQ(KgeMatrixCompare(lInPlace, lPlain, 0.0), 0);
+    EXPECT_EQ(KgeMatrixCompare(lInPlace, lOutOfPlace, 0.0), 0);
   }
   // The orthogonal-row inverse does not undo the inverse bind matrix.
   KgeMatrix lRowInverse;

@@ -322,11 +322,11 @@ TEST_F(KObjectTest, DisposeLeavesTheWorldAndEverything) {
   lObject->Destroy();
 
   // Destroyed without Dispose: it still leaves the world.
-  auto* lPlain = new KObject();
-  lPlain->Init(GetGlobalWorld());
-  const int32_t lPlainId = lPlain->GetWorldId();
-  lPlain->Destroy();
-  EXPECT_EQ(GetGlobalWorld()->GetObject(lPlainId), nullptr);
+  auto* lBare = new KObject();
+  lBare->Init(GetGlobalWorld());
+  const int32_t lBareId = lBare->GetWorldId();
+  lBare->Destroy();
+  EXPECT_EQ(GetGlobalWorld()->GetObject(lBareId), nullptr);
 }
 
 // Receives the connection records of an object's callback list.
@@ -354,8 +354,8 @@ TEST_F(KObjectTest, ConnectionRecordsGoThroughTheCallbackList) {
 
 TEST_F(KObjectTest, TypedSourceAndDestinationAccess) {
   KObject lObject, lSourceObject;
-  KPlug lPlainSource;
-  ASSERT_TRUE(lObject.ConnectSrc(&lPlainSource));
+  KPlug lBareSource;
+  ASSERT_TRUE(lObject.ConnectSrc(&lBareSource));
   ASSERT_TRUE(lObject.ConnectSrc(&lSourceObject));
   EXPECT_EQ(lObject.GetSrcCountOfType(kPlugTypeNone), 2);
   EXPECT_EQ(lObject.GetSrcCountOfType(kPlugTypeKPlug), 2);

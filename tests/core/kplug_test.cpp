@@ -173,10 +173,10 @@ TEST(KPlug, ConnectingToASubListAsksEveryLevelAndConnectsTheOwner) {
 TEST(KPlug, FilteredSubListsFollowTheOwnersOrder) {
   KPlug lOwner;
   RedPlug lRed1, lRed2, lRed3;
-  KPlug lPlain1, lPlain2;
-  ASSERT_TRUE(lOwner.ConnectSrc(&lPlain1));
+  KPlug lBare1, lBare2;
+  ASSERT_TRUE(lOwner.ConnectSrc(&lBare1));
   ASSERT_TRUE(lOwner.ConnectSrc(&lRed1));
-  ASSERT_TRUE(lOwner.ConnectSrc(&lPlain2));
+  ASSERT_TRUE(lOwner.ConnectSrc(&lBare2));
   ASSERT_TRUE(lOwner.ConnectSrc(&lRed2));
   ASSERT_TRUE(lOwner.ConnectDst(&lRed3));
 
@@ -194,10 +194,10 @@ TEST(KPlug, FilteredSubListsFollowTheOwnersOrder) {
   RedPlug lFirst, lMiddle;
   ASSERT_TRUE(lOwner.ConnectSrcAt(0, &lFirst));
   EXPECT_EQ(Sources(*lReds), (std::vector<KPlug*>{&lFirst, &lRed1, &lRed2}));
-  // Before lPlain2 (owner index 3): between lRed1 and lRed2.
+  // Before lBare2 (owner index 3): between lRed1 and lRed2.
   ASSERT_TRUE(lOwner.ConnectSrcAt(3, &lMiddle));
   EXPECT_EQ(Sources(lOwner),
-            (std::vector<KPlug*>{&lFirst, &lPlain1, &lRed1, &lMiddle, &lPlain2, &lRed2}));
+            (std::vector<KPlug*>{&lFirst, &lBare1, &lRed1, &lMiddle, &lBare2, &lRed2}));
   EXPECT_EQ(Sources(*lReds), (std::vector<KPlug*>{&lFirst, &lRed1, &lMiddle, &lRed2}));
 
   ASSERT_TRUE(lOwner.DisconnectSrc(&lRed1));
@@ -221,8 +221,8 @@ TEST(KPlug, FilteredQueriesOnAnEmptySideMakeNoSubListAndStayRight) {
 
   // Only sources: asking about destinations still makes none.
   RedPlug lRed1, lRed2, lRedDst;
-  KPlug lPlain;
-  ASSERT_TRUE(lOwner.ConnectSrc(&lPlain));
+  KPlug lBare;
+  ASSERT_TRUE(lOwner.ConnectSrc(&lBare));
   ASSERT_TRUE(lOwner.ConnectSrc(&lRed1));
   EXPECT_EQ(lOwner.GetDstCount(lRedFilter), 0);
   EXPECT_EQ(lOwner.GetDstAt(0, lRedFilter), nullptr);
@@ -279,13 +279,13 @@ TEST(KPlug, IsConnectedLiveSrcHoldsForEveryKindOfConnection) {
   KPlug lDst, lOther;
   std::deque<KPlug> lMany(40);
   for (KPlug& lPlug : lMany) ASSERT_TRUE(lDst.ConnectSrc(&lPlug));
-  KPlug lPlain, lOneWay, lNever, lGone, lElsewhere;
-  ASSERT_TRUE(lDst.ConnectSrc(&lPlain));
+  KPlug lBare, lOneWay, lNever, lGone, lElsewhere;
+  ASSERT_TRUE(lDst.ConnectSrc(&lBare));
   ASSERT_TRUE(lDst.ConnectSrc(&lOneWay, kConnectionOneWay));
   ASSERT_TRUE(lDst.ConnectSrc(&lGone));
   ASSERT_TRUE(lDst.DisconnectSrc(&lGone));
   ASSERT_TRUE(lOther.ConnectSrc(&lElsewhere));
-  EXPECT_TRUE(lDst.IsConnectedLiveSrc(lPlain));
+  EXPECT_TRUE(lDst.IsConnectedLiveSrc(lBare));
   EXPECT_TRUE(lDst.IsConnectedLiveSrc(lOneWay));
   EXPECT_TRUE(lDst.IsConnectedLiveSrc(lMany[7]));
   EXPECT_FALSE(lDst.IsConnectedLiveSrc(lNever));
@@ -299,7 +299,7 @@ TEST(KPlug, IsConnectedLiveSrcHoldsForEveryKindOfConnection) {
   ASSERT_NE(lReds, nullptr);
   ASSERT_TRUE(lDst.ConnectSrc(&lRed));
   EXPECT_TRUE(lReds->IsConnectedLiveSrc(lRed));
-  EXPECT_FALSE(lReds->IsConnectedLiveSrc(lPlain));
+  EXPECT_FALSE(lReds->IsConnectedLiveSrc(lBare));
 }
 
 TEST(KPlug, DestroyingAPlugRemovesItFromEveryOtherPlug) {
@@ -596,11 +596,11 @@ TEST(KPlug, LongListsKeepTheirOrderWhereverEntriesComeAndGo) {
   // in between: its lists, its sub-list and every search agree with a
   // plain model at each step.
   std::deque<RedPlug> lRed(150);
-  std::deque<KPlug> lPlain(150);
+  std::deque<KPlug> lBare(150);
   std::vector<KPlug*> lPool;
   for (int i = 0; i < 150; ++i) {
     lPool.push_back(&lRed[i]);
-    lPool.push_back(&lPlain[i]);
+    lPool.push_back(&lBare[i]);
   }
   KPlug lHub;
   KPlug* lReds = lHub.GetSubList(RedInfo().GetFilter());
@@ -657,9 +657,9 @@ TEST(KPlug, LongListsKeepTheirOrderWhereverEntriesComeAndGo) {
   }
   // Plugs destroyed while connected leave every list.
   for (int i = 0; i < 150; i += 3) {
-    KPlug* lGone = &lPlain[i];
-    lPlain[i].~KPlug();
-    new (&lPlain[i]) KPlug();
+    KPlug* lGone = &lBare[i];
+    lBare[i].~KPlug();
+    new (&lBare[i]) KPlug();
     lSources.erase(std::remove(lSources.begin(), lSources.end(), lGone), lSources.end());
     lDestinations.erase(std::remove(lDestinations.begin(), lDestinations.end(), lGone),
                         lDestinations.end());

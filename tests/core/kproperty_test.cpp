@@ -198,10 +198,10 @@ TEST_F(KPropertyTest, TypedAccessConvertsAsTheTypeCodeSays) {
   EXPECT_EQ(lDouble->GetDouble(), 2.5);
 
   // A plain property has no value at all.
-  KProperty lPlain;
-  lPlain.SetType(eKTypeInt);
-  EXPECT_FALSE(lPlain.SetInt(1));
-  EXPECT_EQ(lPlain.GetValueAsString(), "?");
+  KProperty lBare;
+  lBare.SetType(eKTypeInt);
+  EXPECT_FALSE(lBare.SetInt(1));
+  EXPECT_EQ(lBare.GetValueAsString(), "?");
 }
 
 TEST_F(KPropertyTest, ValuesAsDoubles) {

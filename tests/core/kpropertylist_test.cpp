@@ -65,7 +65,7 @@ TEST_F(KPropertyListTest, SourceListsCountEachCallAndEachSourceEvent) {
   lOwner.RemoveProperty(&lList);
 }
 
-TEST_F(KPropertyListTest, DestinationListsAndPlainPlugs) {
+TEST_F(KPropertyListTest, DestinationListsAndBarePlugs) {
   KObject lA;
   KPropertyObjectList lList;
   lList.ModifyFlags(kPlugAcceptsSources, false);
@@ -76,8 +76,8 @@ TEST_F(KPropertyListTest, DestinationListsAndPlainPlugs) {
   EXPECT_EQ(lList.Find(&lA), -1);  // Find looks among the sources
 
   KPropertyObjectList lSources;
-  KPlug lPlain;
-  ASSERT_TRUE(lSources.ConnectSrc(&lPlain));
+  KPlug lBare;
+  ASSERT_TRUE(lSources.ConnectSrc(&lBare));
   EXPECT_EQ(lSources.GetCount(), 1);
   EXPECT_EQ(lSources.GetAt(0), nullptr);
 }

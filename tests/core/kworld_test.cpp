@@ -54,16 +54,16 @@ TEST_F(KWorldTest, OnlyPropertiesThatAskGetIds) {
   KWorld* lWorld = GetGlobalWorld();
   ASSERT_NE(lWorld, nullptr);
   KObject lObject;
-  KProperty lPlain, lRegistered;
+  KProperty lBare, lRegistered;
   lRegistered.GetData().ModifyFlag(kPropertyInWorld, true);
-  for (KProperty* lProperty : {&lPlain, &lRegistered}) {
+  for (KProperty* lProperty : {&lBare, &lRegistered}) {
     lObject.AdoptChild(lProperty);
     lObject.AddProperty(lProperty);
   }
   EXPECT_EQ(lObject.GetWorldId(), -2);
   lObject.Init(lWorld);
   EXPECT_GE(lObject.GetWorldId(), 0);
-  EXPECT_EQ(lPlain.GetData().mWorldId, -1);
+  EXPECT_EQ(lBare.GetData().mWorldId, -1);
   const int32_t lId = lRegistered.GetData().mWorldId;
   EXPECT_GE(lId, 0);
   EXPECT_EQ(lWorld->GetProperty(lId), &lRegistered);

@@ -19,14 +19,14 @@ namespace {
 class KZevUdeManagerTest : public ManagerTest {};
 
 TEST_F(KZevUdeManagerTest, ObjectsByClassIdInTheObjectListAndPerClass) {
-  KFbxObject* lPlain = KFbxObject::Create(mManager, "plain");
+  KFbxObject* lBare = KFbxObject::Create(mManager, "plain");
   KFbxObject* lNode = mManager->CreateClass(GetFbxBuiltInClassId(eFbxClassNode), "node");
   KFbxObject* lMesh = TestMesh::Create(mManager, "mesh");
   KFbxObject* lNull = TestNull::Create(mManager, "null");
-  ASSERT_NE(lPlain, nullptr);
+  ASSERT_NE(lBare, nullptr);
   ASSERT_NE(lNode, nullptr);
   EXPECT_EQ(lNode->GetRuntimeClassId(), GetFbxBuiltInClassId(eFbxClassNode));
-  EXPECT_EQ(lPlain->GetZevUdeManager(), mManager);
+  EXPECT_EQ(lBare->GetZevUdeManager(), mManager);
 
   // Every object's core body is a source of the manager's object list.
   KObjectList* lList = mManager->GetObjectList();
@@ -41,7 +41,7 @@ TEST_F(KZevUdeManagerTest, ObjectsByClassIdInTheObjectListAndPerClass) {
   EXPECT_EQ(mManager->GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassGeometry)), 1);
   EXPECT_EQ(mManager->GetSrcObjectCount(GetFbxBuiltInClassId(eFbxClassScene)), 0);
   EXPECT_EQ(mManager->GetSrcObject(GetFbxBuiltInClassId(eFbxClassNodeAttribute), 1), lNull);
-  EXPECT_EQ(mManager->GetSrcObject(KFbxClassId(), 0), lPlain);
+  EXPECT_EQ(mManager->GetSrcObject(KFbxClassId(), 0), lBare);
   EXPECT_EQ(mManager->GetSrcObject(KFbxClassId(), 4), nullptr);
   EXPECT_EQ(mManager->GetSrcObject(KFbxClassId(), -1), nullptr);
 
@@ -265,11 +265,11 @@ TEST_F(KZevUdeManagerTest, ClassesRegisteredByTypeName) {
   EXPECT_FALSE(mManager->FindClassByTypeName("Thing", "").IsValid());
   EXPECT_EQ(mManager->FindClassByName("KFbxUnknownThing"), lClass);
   // Without type names it is found by name only.
-  const KFbxClassId lPlain = mManager->RegisterClass("KFbxPlainThing", KFbxObject::ClassId, nullptr);
-  EXPECT_EQ(mManager->FindClassByName("KFbxPlainThing"), lPlain);
+  const KFbxClassId lBare = mManager->RegisterClass("KFbxPlainThing", KFbxObject::ClassId, nullptr);
+  EXPECT_EQ(mManager->FindClassByName("KFbxPlainThing"), lBare);
   EXPECT_FALSE(mManager->FindClassByTypeName("", "").IsValid());
   EXPECT_FALSE(mManager->RegisterClassId(KFbxClassId()));
-  EXPECT_TRUE(mManager->RegisterClassId(lPlain));
+  EXPECT_TRUE(mManager->RegisterClassId(lBare));
 }
 
 TEST_F(KZevUdeManagerTest, AClassRegisteredUnderABuiltInNameStaysWithItsManager) {
@@ -411,7 +411,7 @@ TEST_F(KZevUdeManagerTest, ShouldDestroySourceRule) {
   KFbxObject* lScene = TestScene::Create(mManager, "scene");
   KFbxObject* lAim = TestAim::Create(mManager, "aim");
   KFbxObject* lMap = TestWeightedMap::Create(mManager, "map");
-  KFbxObject* lPlain = KFbxObject::Create(mManager, "plain");
+  KFbxObject* lBare = KFbxObject::Create(mManager, "plain");
   struct Case {
     KFbxObject* mObject;
     KFbxObject* mSource;
@@ -425,9 +425,9 @@ TEST_F(KZevUdeManagerTest, ShouldDestroySourceRule) {
       {lNode, lTexture, true, false}, {lMesh, lSkin, false, true},
       {lMesh, lMap, false, true},    {lMesh, lTexture, false, false},
       {lNull, lSkin, false, false},  {lSkin, lCluster, false, true},
-      {lSkin, lTexture, false, false}, {lTexture, lPlain, true, false},
-      {lTexture, lNode, false, false}, {lScene, lPlain, false, true},
-      {lScene, lNode, false, true},  {lPlain, lNode, true, false},
+      {lSkin, lTexture, false, false}, {lTexture, lBare, true, false},
+      {lTexture, lNode, false, false}, {lScene, lBare, false, true},
+      {lScene, lNode, false, true},  {lBare, lNode, true, false},
       {nullptr, lNode, true, false}, {lScene, nullptr, true, false}};
   for (const Case& lCase : kCases) {
     EXPECT_EQ(mManager->ShouldDestroySource(lCase.mObject, lCase.mSource, lCase.mRecursive),

@@ -162,11 +162,11 @@ TEST(FbxAsciiWrite, DoublesAreWrittenAsPrintfPercent15g) {
     for (char c : Body(lWriter.Finish())) {
       if (c != '\n' && c != ' ') lBody += c;
     }
-    std::string lPlain;
+    std::string lWithoutBlanks;
     for (char c : lExpected) {
-      if (c != ' ') lPlain += c;
+      if (c != ' ') lWithoutBlanks += c;
     }
-    EXPECT_EQ(lBody, lPlain) << lWhole;
+    EXPECT_EQ(lBody, lWithoutBlanks) << lWhole;
   }
 }
 
@@ -539,7 +539,7 @@ void ReadEachListValue(const std::vector<std::string>& pTexts, Check pCheck) {
 }
 
 TEST(FbxAsciiRead, DoublesReadAsFromChars) {
-  // Plain decimals of every length, with and without sign, point and
+  // Common decimals of every length, with and without sign, point and
   // leading zeros, digits past 2^53, and texts from_chars ends early; each
   // reads as from_chars reads the text after its sign, bit for bit.
   std::vector<std::string> lTexts = {"0",    "-0",    "+0",     ".5",   "-.5",  "5.",   "-5.",
@@ -576,7 +576,7 @@ TEST(FbxAsciiRead, DoublesReadAsFromChars) {
 // minus, between each kind of separator. Read as one array, each reads as
 // from_chars reads its text after the sign, bit for bit, and as an int as
 // ParseIntText reads it.
-TEST(FbxAsciiRead, LongListsOfPlainNumbersReadAsFromChars) {
+TEST(FbxAsciiRead, LongListsOfCommonNumbersReadAsFromChars) {
   std::vector<std::string> lTexts;
   uint64_t lSeed = 3;
   auto lDigit = [&lSeed]() {

@@ -167,14 +167,14 @@ TEST_F(CameraLens, NoWriteChangesTheScene) {
   lLamp->SetPostRotation(0, KgeTVector(-90.0, 0.0, 0.0, 0.0));
   // The default camera's curves: field of view 25.115 and its focal length
   // out of step with it, as a made camera has them.
-  KFbxCamera* lPlain = Find(mScene->GetRootNode(), "plain")->GetCamera();
-  const double lPlainFocal = lPlain->GetDefaultFocalLength();
+  KFbxCamera* lBare = Find(mScene->GetRootNode(), "plain")->GetCamera();
+  const double lBareFocal = lBare->GetDefaultFocalLength();
   const std::vector<std::string> lBefore = SceneText(*mScene);
   for (int lFormat : kFormats) {
     SCOPED_TRACE("format " + std::to_string(lFormat));
     ASSERT_TRUE(Export("same" + std::to_string(lFormat) + ".fbx", lFormat));
     EXPECT_EQ(SceneText(*mScene), lBefore);
-    EXPECT_EQ(lPlain->GetDefaultFocalLength(), lPlainFocal);
+    EXPECT_EQ(lBare->GetDefaultFocalLength(), lBareFocal);
   }
 }
 

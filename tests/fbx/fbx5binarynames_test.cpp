@@ -63,7 +63,7 @@ class Fbx5BinaryNames : public WriterFbx5Test {
   }
 };
 
-TEST_F(Fbx5BinaryNames, TakeModelsInTheObjectNameFormTheRestPlain) {
+TEST_F(Fbx5BinaryNames, TakeModelsInTheObjectNameFormTheRestVerbatim) {
   BuildScene();
   ASSERT_TRUE(Export("names.fbx", kFbx5Binary));
   const Bytes lBytes = ReadFileBytes(PathOf("names.fbx"));
@@ -136,7 +136,7 @@ TEST_F(Fbx5BinaryNames, TakeModelsInTheObjectNameFormTheRestPlain) {
   }
 }
 
-TEST_F(Fbx5BinaryNames, PlainNamesReadBack) {
+TEST_F(Fbx5BinaryNames, VerbatimNamesReadBack) {
   BuildScene();
   for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
     SCOPED_TRACE(lFormat == kFbx5Binary ? "binary" : "ascii");

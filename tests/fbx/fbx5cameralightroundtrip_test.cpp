@@ -308,9 +308,9 @@ TEST_F(Fbx5CameraLight, ALightKeepsWhatItsFieldsHoldAndNamesTheRest) {
   lHeld->SetDefaultConeAngle(lLight->GetDefaultConeAngle());
   lHeld->SetDefaultFog(lLight->GetDefaultFog());
   const std::vector<std::string> lHeldValues = PropertyLines(*lHeld);
-  KFbxLight* lPlain = KFbxLight::Create(mManager, "");
-  AddNode("plain", lPlain);
-  const std::vector<std::string> lPlainValues = PropertyLines(*lPlain);
+  KFbxLight* lBare = KFbxLight::Create(mManager, "");
+  AddNode("plain", lBare);
+  const std::vector<std::string> lBareValues = PropertyLines(*lBare);
 
   for (int lFormat : {kFbx5Binary, kFbx5Ascii}) {
     SCOPED_TRACE(lFormat == kFbx5Binary ? "binary" : "ascii");
@@ -320,7 +320,7 @@ TEST_F(Fbx5CameraLight, ALightKeepsWhatItsFieldsHoldAndNamesTheRest) {
       EXPECT_FALSE(Find(pRead, "lamp")->FindProperty("HotSpot").IsValid());
       // A light at its defaults comes back whole.
       ASSERT_NE(LightOf(pRead, "plain"), nullptr);
-      EXPECT_EQ(PropertyLines(*LightOf(pRead, "plain")), lPlainValues);
+      EXPECT_EQ(PropertyLines(*LightOf(pRead, "plain")), lBareValues);
     });
   }
   const std::string kHeld = "\" is not written: FBX 5 files cannot hold it";

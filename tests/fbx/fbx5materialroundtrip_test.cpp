@@ -242,7 +242,7 @@ TEST_F(Fbx5SurfaceRoundTrip, ReflectionReadsBackAsWritten) {
   // grey reflection at half strength, a white one, and every other value
   // set as well.
   KFbxMesh* lMesh = AddFan("box", 3);
-  KFbxSurfacePhong* lPlain = AddPhong("plain");
+  KFbxSurfacePhong* lBare = AddPhong("plain");
   KFbxSurfacePhong* lGrey = AddPhong("grey");
   lGrey->GetReflectionColor().Set(fbxDouble3(0.6, 0.6, 0.6));
   lGrey->GetReflectionFactor().Set(0.5);
@@ -258,7 +258,7 @@ TEST_F(Fbx5SurfaceRoundTrip, ReflectionReadsBackAsWritten) {
   lMirror->GetShininessExponent().Set(42.0);
   lMirror->GetTransparentColor().Set(fbxDouble3(1.0, 1.0, 1.0));
   lMirror->GetTransparencyFactor().Set(0.25);
-  KFbxSurfacePhong* const lWritten[] = {lPlain, lGrey, lMirror};
+  KFbxSurfacePhong* const lWritten[] = {lBare, lGrey, lMirror};
   for (KFbxSurfacePhong* lMaterial : lWritten) lMesh->AddMaterial(lMaterial);
   lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
   ASSERT_TRUE(lMesh->GetMaterialIndices()->SetCount(3));
@@ -270,9 +270,9 @@ TEST_F(Fbx5SurfaceRoundTrip, ReflectionReadsBackAsWritten) {
     ASSERT_EQ(lRead->GetMaterialCount(0), 3);
     for (int i = 0; i < 3; ++i) ExpectSameMaterial(lWritten[i], lRead->GetMaterial(i, 0));
     // Read back, a reflection is the factor of a white colour.
-    auto* lReadPlain = dynamic_cast<KFbxSurfacePhong*>(lRead->GetMaterial(0, 0));
-    ASSERT_NE(lReadPlain, nullptr);
-    EXPECT_EQ(lReadPlain->GetReflectionFactor().Get(), 0.0);
+    auto* lReadBare = dynamic_cast<KFbxSurfacePhong*>(lRead->GetMaterial(0, 0));
+    ASSERT_NE(lReadBare, nullptr);
+    EXPECT_EQ(lReadBare->GetReflectionFactor().Get(), 0.0);
     auto* lReadGrey = dynamic_cast<KFbxSurfacePhong*>(lRead->GetMaterial(1, 0));
     ASSERT_NE(lReadGrey, nullptr);
     EXPECT_NEAR(lReadGrey->GetReflectionFactor().Get(), 0.3, 1e-12);

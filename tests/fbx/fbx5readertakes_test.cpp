@@ -182,7 +182,7 @@ TEST_F(Fbx5TakeFiles, TakeModelsOfEveryFormFindTheirModels) {
       if (lCase.mObjectForm) {
         pFbx.FieldWriteString(lCase.mName);
       } else {
-        pFbx.FieldWritePlainString(lCase.mName);
+        pFbx.FieldWriteVerbatimString(lCase.mName);
       }
       pFbx.FieldWriteBlockBegin();
       WriteTranslationXChannel(pFbx, {{0.5, 3.0f}});

@@ -316,14 +316,14 @@ TEST_P(WriterFbx5RigRoundTrip, GobosReadBack) {
   ASSERT_TRUE(Import(lName)) << mImportError;
   KFbxNode* lKey = FindRead("key");
   KFbxNode* lFill = FindRead("fill");
-  KFbxNode* lPlain = FindRead("plain");
-  ASSERT_TRUE(lKey && lKey->GetLight() && lFill && lFill->GetLight() && lPlain && lPlain->GetLight());
+  KFbxNode* lBare = FindRead("plain");
+  ASSERT_TRUE(lKey && lKey->GetLight() && lFill && lFill->GetLight() && lBare && lBare->GetLight());
   EXPECT_STREQ(lKey->GetLight()->GetGoboFileName(), lShared.c_str());
   EXPECT_FALSE(lKey->GetLight()->GetDrawGroundProjection());
   EXPECT_FALSE(lKey->GetLight()->GetDrawVolumetricLight());
   EXPECT_STREQ(lFill->GetLight()->GetGoboFileName(), lShared.c_str());
   EXPECT_TRUE(lFill->GetLight()->GetDrawGroundProjection());
-  EXPECT_EQ(lPlain->GetLight()->GetGoboFileName(), nullptr);
+  EXPECT_EQ(lBare->GetLight()->GetGoboFileName(), nullptr);
 }
 
 // Constraints and characters ---------------------------------------------------

@@ -109,14 +109,14 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
   lShiny->GetReflectionFactor().Set(0.3);
   lShiny->GetTransparencyFactor().Set(0.0);
   // Another class: the properties of those names it has.
-  KFbxSurfaceMaterial* lPlain = KFbxSurfaceMaterial::Create(mManager, "plain");
+  KFbxSurfaceMaterial* lBare = KFbxSurfaceMaterial::Create(mManager, "plain");
   const fbxDouble3 lDiffuse(0.9, 0.8, 0.7);
-  KFbxProperty::CreateOrReuse(lPlain, "DiffuseColor", DTVector, "", false).Set(&lDiffuse, eFbxDouble3);
+  KFbxProperty::CreateOrReuse(lBare, "DiffuseColor", DTVector, "", false).Set(&lDiffuse, eFbxDouble3);
   const fbxDouble3 lWhite(1.0, 1.0, 1.0);
-  KFbxProperty::CreateOrReuse(lPlain, "TransparentColor", DTVector, "", false)
+  KFbxProperty::CreateOrReuse(lBare, "TransparentColor", DTVector, "", false)
       .Set(&lWhite, eFbxDouble3);
   const double lTransparency = 0.25;
-  KFbxProperty::CreateOrReuse(lPlain, "TransparencyFactor", DTNumber, "", false)
+  KFbxProperty::CreateOrReuse(lBare, "TransparencyFactor", DTNumber, "", false)
       .Set(&lTransparency, eFbxDouble);
   // A factor without a transparent colour: the colour is a Lambert's black
   // one, the material shows opaque.
@@ -124,7 +124,7 @@ TEST_F(WriterFbx5Surfaces, MaterialValuesFollowTheMaterialClass) {
   KFbxProperty::CreateOrReuse(lFactorOnly, "TransparencyFactor", DTNumber, "", false)
       .Set(&lTransparency, eFbxDouble);
   for (KFbxSurfaceMaterial* lMaterial : {static_cast<KFbxSurfaceMaterial*>(lMatte),
-                                         static_cast<KFbxSurfaceMaterial*>(lShiny), lPlain,
+                                         static_cast<KFbxSurfaceMaterial*>(lShiny), lBare,
                                          lFactorOnly}) {
     lMesh->AddMaterial(lMaterial);
     mScene->ConnectSrcObject(lMaterial);

@@ -472,9 +472,9 @@ TEST_F(WriterFbx5RoundTripTest, CurvesTakeTheFormOfTheFileLayout) {
     std::string lLetters;
     CollectTangentLetters(ReadSection(lName), lLetters);
     ASSERT_FALSE(lLetters.empty());
-    const std::string lPlain = lLetters.find_first_of("pq") != std::string::npos ? "pq" : "";
+    const std::string lAutoValue = lLetters.find_first_of("pq") != std::string::npos ? "pq" : "";
     const std::string lDerivative = lLetters.find_first_of("sb") != std::string::npos ? "sb" : "";
-    EXPECT_EQ(lPlain.empty(), lFormat.mFbx5) << lLetters;
+    EXPECT_EQ(lAutoValue.empty(), lFormat.mFbx5) << lLetters;
     EXPECT_EQ(lDerivative.empty(), !lFormat.mFbx5) << lLetters;
 
     ASSERT_TRUE(Import(lName)) << mImportError;

@@ -285,9 +285,9 @@ TEST_P(ConstraintRoundTrip, CharacterPoseScenesKeepTransforms) {
   EXPECT_EQ(lBone->GetSkeletonType(), KFbxSkeleton::eLIMB_NODE);
   EXPECT_DOUBLE_EQ(lBone->GetSize(), 7.0);
   // Nothing of the attribute's list lands on the node.
-  KFbxNode* lPlain = KFbxNode::Create(mManager, "");
-  EXPECT_EQ(lSpine->GetPropertyCount(), lPlain->GetPropertyCount());
-  lPlain->Destroy();
+  KFbxNode* lBare = KFbxNode::Create(mManager, "");
+  EXPECT_EQ(lSpine->GetPropertyCount(), lBare->GetPropertyCount());
+  lBare->Destroy();
 }
 
 // Field blocks ---------------------------------------------------------------

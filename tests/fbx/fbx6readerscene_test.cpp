@@ -291,11 +291,11 @@ TEST_F(Scene, CamerasTakeTheAspectLaterFilesHoldUnderOtherNames) {
     EXPECT_EQ(lWide->GetCamera()->GetResolutionMode(), KFbxCamera::eFIXED_RESOLUTION);
     EXPECT_DOUBLE_EQ(lWide->GetCamera()->GetAspectW(), 1920.0);
     EXPECT_DOUBLE_EQ(lWide->GetCamera()->GetAspectH(), 1080.0);
-    KFbxNode* lPlain = Child("plain");
-    ASSERT_NE(lPlain, nullptr);
-    ASSERT_NE(lPlain->GetCamera(), nullptr);
-    EXPECT_DOUBLE_EQ(lPlain->GetCamera()->GetAspectW(), 320.0);
-    EXPECT_DOUBLE_EQ(lPlain->GetCamera()->GetAspectH(), 200.0);
+    KFbxNode* lBare = Child("plain");
+    ASSERT_NE(lBare, nullptr);
+    ASSERT_NE(lBare->GetCamera(), nullptr);
+    EXPECT_DOUBLE_EQ(lBare->GetCamera()->GetAspectW(), 320.0);
+    EXPECT_DOUBLE_EQ(lBare->GetCamera()->GetAspectH(), 200.0);
   }
 }
 

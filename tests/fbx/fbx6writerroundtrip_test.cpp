@@ -190,19 +190,9 @@ const struct {
 void AddLayeredQuad(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pMedium) {
   KFbxNode* lNode = KFbxNode::Create(&pManager, "quad");
   KFbxMesh* lMesh = KFbxMesh::Create(&pManager, "quadmesh");
-  lMesh->InitControlPoints(4);
-  const KgeTVector lUp(0, 0, 1, 0);
-  for (int i = 0; i < 4; ++i) lMesh->SetControlPointAt(KgeTVector(i % 3 != 0, i / 2, 0, 1), lUp, i);
-  for (const auto& lPolygon : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
-    lMesh->BeginPolygon();
-    for (int lVertex : lPolygon) lMesh->AddPolygon(lVertex);
-  }
-  lMesh->SetEdgeCount(5);
-  for (int i = 0; i < 5; ++i) lMesh->SetEdgeValue(i, i);
-  lNode->SetNodeAttribute(lMesh);
-  pScene.GetRootNode()->AddChild(lNode);
-  lMesh->CreateLayer();
-  lMesh->CreateLayer();
+  KgeTVector lPoints[4];
+  for (int i = 0; i < 4; ++i) lPoints[i] = KgeTVector(i % 3 != 0, i / 2, 0, 1);
+  MakeTwoTriangles(pScene, *lNode, *lMesh, lPoints);
   KFbxLayer* lLayer = lMesh->GetLayer(0);
 
   KFbxLayerElementNormal* lNormals = pManager.CreateLayerElementNormal("normals");

@@ -10,6 +10,7 @@
 
 #include "core/base/ktime.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/mesh/kfbxmesh.h"
 #include "fbxtesthelpers.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
@@ -18,6 +19,7 @@
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -191,6 +193,25 @@ inline std::vector<std::string> AsciiBlockOrder(const std::string& pText,
     lLine = lEnd;
   }
   return lNames;
+}
+
+// Gives pMesh the four control points pPoints (normals up), the triangles
+// {0, 1, 2} and {0, 2, 3}, the five edges 0 to 4 and two empty layers; pMesh
+// becomes pNode's attribute and pNode a child of pScene's root.
+inline void MakeTwoTriangles(KFbxScene& pScene, KFbxNode& pNode, KFbxMesh& pMesh,
+                             const KgeTVector (&pPoints)[4]) {
+  pMesh.InitControlPoints(4);
+  for (int i = 0; i < 4; ++i) pMesh.SetControlPointAt(pPoints[i], KgeTVector(0, 0, 1, 0), i);
+  for (const auto& lPolygon : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
+    pMesh.BeginPolygon();
+    for (int lVertex : lPolygon) pMesh.AddPolygon(lVertex);
+  }
+  pMesh.SetEdgeCount(5);
+  for (int i = 0; i < 5; ++i) pMesh.SetEdgeValue(i, i);
+  pNode.SetNodeAttribute(&pMesh);
+  pScene.GetRootNode()->AddChild(&pNode);
+  pMesh.CreateLayer();
+  pMesh.CreateLayer();
 }
 
 }  // namespace testing_fbx

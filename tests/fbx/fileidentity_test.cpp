@@ -196,10 +196,10 @@ TEST_F(FileIdentityOnDisk, AStoredPasswordIsCheckedOnReading) {
   EXPECT_FALSE(lFile.IsPasswordProtected());
   EXPECT_TRUE(lFile.CheckPassword("anything now"));
 
-  KFbxFieldFile lPlain;
-  ASSERT_TRUE(Opens(MakeFile(), lPlain));
-  EXPECT_FALSE(lPlain.IsPasswordProtected());
-  EXPECT_TRUE(lPlain.CheckPassword("whatever"));
+  KFbxFieldFile lUnprotected;
+  ASSERT_TRUE(Opens(MakeFile(), lUnprotected));
+  EXPECT_FALSE(lUnprotected.IsPasswordProtected());
+  EXPECT_TRUE(lUnprotected.CheckPassword("whatever"));
 }
 
 TEST_F(FileIdentityOnDisk, APasswordThatCannotBeStoredWholeIsRefused) {

@@ -294,7 +294,7 @@ TEST_F(FileObjectNames, SuffixedNamesAreFoundUnderAnySuffixAndWithout) {
   IFbxObject* lFile = IFbxObject::Create();
   ASSERT_NE(lFile, nullptr);
   KFbxObject* lCube = KFbxObject::Create(mManager, "Cube");
-  KFbxObject* lPlain = KFbxObject::Create(mManager, "Plain");
+  KFbxObject* lBare = KFbxObject::Create(mManager, "Plain");
   lCube->GetKObject()->SetName("Cube");
   lFile->AddObject("Model::Cube&abc&", lCube);
   EXPECT_EQ(lFile->FindObject("Model::Cube&xyz&"), lCube);
@@ -308,8 +308,8 @@ TEST_F(FileObjectNames, SuffixedNamesAreFoundUnderAnySuffixAndWithout) {
   EXPECT_EQ(lFile->FindObject(lFullName.c_str()), lCube);
 
   // Without "::" a suffix is part of the name.
-  lFile->AddObject("Sphere&abc&", lPlain);
-  EXPECT_EQ(lFile->FindObject("Sphere&abc&"), lPlain);
+  lFile->AddObject("Sphere&abc&", lBare);
+  EXPECT_EQ(lFile->FindObject("Sphere&abc&"), lBare);
   EXPECT_EQ(lFile->FindObject("Sphere"), nullptr);
   EXPECT_TRUE(lFile->RemoveObject("Sphere&abc&"));
   EXPECT_EQ(lFile->FindObject("Sphere&abc&"), nullptr);

@@ -209,20 +209,9 @@ void MakeScene(KZevUdeManager& pManager, KFbxScene& pScene) {
   lArm->SetLclScaling(fbxDouble3(1, 2, 0.5));
   lArm->SetTransformInheritType(2);
   KFbxMesh* lMesh = KFbxMesh::Create(&pManager, "arm mesh");
-  lMesh->InitControlPoints(4);
-  for (int i = 0; i < 4; ++i) {
-    lMesh->SetControlPointAt(KgeTVector(0.1f * i, i / 2, -0.3f * i, 1), KgeTVector(0, 0, 1, 0), i);
-  }
-  for (const auto& lPolygon : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
-    lMesh->BeginPolygon();
-    for (int lVertex : lPolygon) lMesh->AddPolygon(lVertex);
-  }
-  lMesh->SetEdgeCount(5);
-  for (int i = 0; i < 5; ++i) lMesh->SetEdgeValue(i, i);
-  lArm->SetNodeAttribute(lMesh);
-  pScene.GetRootNode()->AddChild(lArm);
-  lMesh->CreateLayer();
-  lMesh->CreateLayer();
+  KgeTVector lPoints[4];
+  for (int i = 0; i < 4; ++i) lPoints[i] = KgeTVector(0.1f * i, i / 2, -0.3f * i, 1);
+  MakeTwoTriangles(pScene, *lArm, *lMesh, lPoints);
   KFbxLayer* lLayer = lMesh->GetLayer(0);
 
   using Layer = KFbxLayerElement;

@@ -273,7 +273,7 @@ TEST_F(ProjectFile, AnUnknownCipherTypeIsRefused) {
   EXPECT_STREQ(lFile.GetLastErrorString(), "Encryption type is not supported");
 }
 
-TEST_F(ProjectFile, AnEncipheredFileIsPlainUpToItsKeyBlock) {
+TEST_F(ProjectFile, AnEncipheredFileIsClearTextUpToItsKeyBlock) {
   const std::string lPath = PathOf("e.fbx");
   ASSERT_TRUE(CreateSample(lPath, Kind::eEnciphered));
   const FileBytes lBytes = ReadFileBytes(lPath);
@@ -299,10 +299,10 @@ TEST_F(ProjectFile, AnEncipheredFileIsPlainUpToItsKeyBlock) {
     ASSERT_TRUE(lBase->OpenMemory(lCopy, lBytes.size(), false));
     KEncryptedFile lLayer(lKey, static_cast<int>(lCipherStart), lBase, 1, true);
     ASSERT_EQ(lLayer.SetPosition(static_cast<long>(lCipherStart)), 0);
-    FileBytes lPlain(lBytes.size() - lCipherStart);
-    lPlain.resize(lLayer.Read(lPlain.data(), lPlain.size()));
-    EXPECT_EQ(FindText(lPlain, "FileId"), 13u);
-    EXPECT_NE(FindText(lPlain, "CreationTime"), std::string::npos);
+    FileBytes lClearText(lBytes.size() - lCipherStart);
+    lClearText.resize(lLayer.Read(lClearText.data(), lClearText.size()));
+    EXPECT_EQ(FindText(lClearText, "FileId"), 13u);
+    EXPECT_NE(FindText(lClearText, "CreationTime"), std::string::npos);
     lLayer.Close();
   }
   KFree(lCopy);
@@ -326,7 +326,7 @@ TEST_F(ProjectFile, TheCrcCheckWantsATrailerNoFileHas) {
   EXPECT_FALSE(lFile.ProjectOpen(PathOf("e.fbx").c_str(), true, true, nullptr));
   EXPECT_EQ(lFile.GetLastErrorID(), KFbxFieldFile::eCrcCheckFailed);
   EXPECT_STREQ(lFile.GetLastErrorString(), "CRC check failed");
-  // Plain files are not checked.
+  // Files not enciphered are not checked.
   ASSERT_TRUE(CreateSample(PathOf("b.fbx"), Kind::eBinary));
   EXPECT_TRUE(lFile.ProjectOpen(PathOf("b.fbx").c_str(), true, true, nullptr));
 }

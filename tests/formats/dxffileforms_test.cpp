@@ -120,10 +120,10 @@ TEST_F(DxfFileFormsTest, MaterialsOfReadMeshesHaveAMapping) {
       // Colour 256 is "by layer": the face on "Plain" takes its layer's
       // white; the faces of a layer missing from the table have no colour
       // and their mesh no material.
-      KFbxMesh* lPlain = Child("Plain") ? Child("Plain")->GetMesh() : nullptr;
-      ASSERT_NE(lPlain, nullptr);
-      ASSERT_EQ(lPlain->GetMaterialCount(), 1);
-      EXPECT_EQ(lPlain->GetMaterial(0)->FindProperty("DiffuseColor").GetDouble3(),
+      KFbxMesh* lBare = Child("Plain") ? Child("Plain")->GetMesh() : nullptr;
+      ASSERT_NE(lBare, nullptr);
+      ASSERT_EQ(lBare->GetMaterialCount(), 1);
+      EXPECT_EQ(lBare->GetMaterial(0)->FindProperty("DiffuseColor").GetDouble3(),
                 fbxDouble3(1.0, 1.0, 1.0));
       KFbxMesh* lUnlisted = Child("Unlisted") ? Child("Unlisted")->GetMesh() : nullptr;
       ASSERT_NE(lUnlisted, nullptr);

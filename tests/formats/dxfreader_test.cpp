@@ -275,13 +275,13 @@ TEST_F(DxfReaderTest, VertexPositionsReadWhereverTheirGroupsCome) {
 // same mesh.
 TEST_F(DxfReaderTest, PolyfaceCountsOnlyMakeRoom) {
   const std::vector<std::array<double, 3>> lPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  const std::string lPlain = Drawing(Dxf().Polyline("0", lPoints, {{1, 2, 3, 4}, {1, 3, 4, 0}}));
-  const size_t lFlags = lPlain.find("70\n64\n");
+  const std::string lBare = Drawing(Dxf().Polyline("0", lPoints, {{1, 2, 3, 4}, {1, 3, 4, 0}}));
+  const size_t lFlags = lBare.find("70\n64\n");
   ASSERT_NE(lFlags, std::string::npos);
   for (const char* lCounts : {"71\n4\n72\n2\n", "71\n2000000000\n72\n2147483647\n",
                               "71\n-7\n72\n-2147483648\n", ""}) {
     SCOPED_TRACE(lCounts);
-    std::string lText = lPlain;
+    std::string lText = lBare;
     lText.insert(lFlags + 6, lCounts);
     mScene->Clear();
     ASSERT_TRUE(ReadDxf(lText));

@@ -381,9 +381,9 @@ TEST_F(DxfWriterTest, MaterialsADrawingCannotKeepAreNamed) {
   } kCases[] = {
       {"one colour",
        [&] {
-         KFbxSurfaceLambert* lPlain = Material("plain", 1, 1, 1);
-         lPlain->GetAmbientColor().Set(fbxDouble3(0.2, 0.2, 0.2));
-         AddMesh("pair", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}}, {lPlain, Phong("shiny", 1.0)}, {0, 1});
+         KFbxSurfaceLambert* lBare = Material("plain", 1, 1, 1);
+         lBare->GetAmbientColor().Set(fbxDouble3(0.2, 0.2, 0.2));
+         AddMesh("pair", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}}, {lBare, Phong("shiny", 1.0)}, {0, 1});
        },
        {"Materials \"plain\" and \"shiny\" are written as one colour (index 7): DXF tells materials apart by "
         "their colour alone",

@@ -139,18 +139,18 @@ TEST_F(ObjFileFormsTest, EmissiveColourAndMapRoundTrip) {
   auto lCheck = [](KFbxMesh& pMesh, const char* pWhen) {
     SCOPED_TRACE(pWhen);
     KFbxSurfaceLambert* lGlow = dynamic_cast<KFbxSurfaceLambert*>(pMesh.GetMaterial(0));
-    KFbxSurfaceLambert* lPlain = dynamic_cast<KFbxSurfaceLambert*>(pMesh.GetMaterial(1));
+    KFbxSurfaceLambert* lBare = dynamic_cast<KFbxSurfaceLambert*>(pMesh.GetMaterial(1));
     ASSERT_NE(lGlow, nullptr);
-    ASSERT_NE(lPlain, nullptr);
+    ASSERT_NE(lBare, nullptr);
     const fbxDouble3 lEmissive = lGlow->GetEmissiveColor().Get();
     EXPECT_DOUBLE_EQ(lEmissive[0] * lGlow->GetEmissiveFactor().Get(), 0.5);
     EXPECT_DOUBLE_EQ(lEmissive[1] * lGlow->GetEmissiveFactor().Get(), 0.25);
     EXPECT_DOUBLE_EQ(lEmissive[2], 0.0);
-    const fbxDouble3 lPlainEmissive = lPlain->GetEmissiveColor().Get();
-    EXPECT_EQ(lPlainEmissive[0] * lPlain->GetEmissiveFactor().Get(), 0.0);
+    const fbxDouble3 lBareEmissive = lBare->GetEmissiveColor().Get();
+    EXPECT_EQ(lBareEmissive[0] * lBare->GetEmissiveFactor().Get(), 0.0);
     // Both opaque.
     EXPECT_EQ(lGlow->GetTransparencyFactor().Get(), 0.0);
-    EXPECT_EQ(lPlain->GetTransparencyFactor().Get(), 0.0);
+    EXPECT_EQ(lBare->GetTransparencyFactor().Get(), 0.0);
     // The emissive map on the emissive channel of the glowing face alone.
     ASSERT_EQ(pMesh.GetTextureCount(0, KFbxLayerElement::eEMISSIVE_TEXTURES), 1);
     EXPECT_STREQ(pMesh.GetTexture(0, 0, KFbxLayerElement::eEMISSIVE_TEXTURES)->GetRelativeFileName(),

@@ -118,11 +118,11 @@ TEST_F(ObjReaderTest, FacesAndCornersNotKeptAreNamed) {
 }
 
 TEST_F(ObjReaderTest, CornerTokensOfEveryFormReadAlike) {
-  // Each face text and the plain form it reads as: the same scene.
+  // Each face text and the canonical form it reads as: the same scene.
   const std::string lData = std::string(kObjSquare) + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
   const struct {
     const char* mFaces;
-    const char* mPlain;
+    const char* mCanonical;
   } kCases[] = {
       {"f 001/1/1 2/0002/1 3/3/01\n", "f 1/1/1 2/2/1 3/3/1\n"},
       {"f -4//-1 -3//1 -2//1\n", "f 1//1 2//1 3//1\n"},
@@ -141,7 +141,7 @@ TEST_F(ObjReaderTest, CornerTokensOfEveryFormReadAlike) {
   for (const auto& lCase : kCases) {
     SCOPED_TRACE(lCase.mFaces);
     mScene->Clear();
-    ASSERT_TRUE(ReadObj(lData + lCase.mPlain));
+    ASSERT_TRUE(ReadObj(lData + lCase.mCanonical));
     const std::string lExpected = SceneDump(*mScene);
     mScene->Clear();
     ASSERT_TRUE(ReadObj(lData + lCase.mFaces));

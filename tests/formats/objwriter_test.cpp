@@ -560,9 +560,9 @@ TEST_F(DeformationTest, SkinLinkModes) {
     EXPECT_TRUE(lPoints[1] == KgeTVector(0, 1, 0, 1)) << lMode;  // not weighed: stays
   }
   // A mesh without a skin keeps its points.
-  KFbxMesh* lPlain = AddMesh("plain", kQuadPoints, {{0, 1, 2}})->GetMesh();
-  std::vector<KgeTVector> lPoints(lPlain->GetControlPoints(), lPlain->GetControlPoints() + 4);
-  ApplySkinDeformation(KgeMatrix(), lPlain, lPoints.data());
+  KFbxMesh* lBare = AddMesh("plain", kQuadPoints, {{0, 1, 2}})->GetMesh();
+  std::vector<KgeTVector> lPoints(lBare->GetControlPoints(), lBare->GetControlPoints() + 4);
+  ApplySkinDeformation(KgeMatrix(), lBare, lPoints.data());
   EXPECT_TRUE(lPoints[1] == KgeTVector(1, 0, 0, 1));
 }
 

@@ -41,10 +41,10 @@ TEST_F(KFbxDeformerTest, NewSkinsAndClusters) {
   EXPECT_TRUE(lCluster->FindProperty("SrcModel").IsValid());
   EXPECT_TRUE(lCluster->FindProperty("SrcModelReference").IsValid());
 
-  KFbxDeformer* lPlain = KFbxDeformer::Create(mManager, "plain");
-  ASSERT_NE(lPlain, nullptr);
-  EXPECT_EQ(lPlain->GetDeformerType(), 0);
-  EXPECT_STREQ(lPlain->GetTypeName().Buffer(), "");
+  KFbxDeformer* lBare = KFbxDeformer::Create(mManager, "plain");
+  ASSERT_NE(lBare, nullptr);
+  EXPECT_EQ(lBare->GetDeformerType(), 0);
+  EXPECT_STREQ(lBare->GetTypeName().Buffer(), "");
 }
 
 TEST_F(KFbxDeformerTest, ClusterIndicesAndMatrices) {

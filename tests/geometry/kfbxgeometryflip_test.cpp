@@ -142,8 +142,8 @@ TEST_F(KFbxGeometryFlipTest, FlipNurbsSurfaceSwapsItsTwoDimensionalCurves) {
   }
   EXPECT_EQ(lFlat->GetControlPoints()[1][0], 0.25);  // the source's curve stays
   // No flag: a plain copy, curves as they were.
-  KFbxNurbsSurface* lPlain = mConverter->FlipNurbsSurface(lSurface, false, false);
-  KFbxNode* lFirst = static_cast<KFbxNode*>(lPlain->GetSrcObject(lNodeClass, 0));
+  KFbxNurbsSurface* lBare = mConverter->FlipNurbsSurface(lSurface, false, false);
+  KFbxNode* lFirst = static_cast<KFbxNode*>(lBare->GetSrcObject(lNodeClass, 0));
   EXPECT_EQ(lFirst->GetNurbsCurve()->GetControlPoints()[1][0], 0.25);
 }
 

@@ -39,7 +39,7 @@ TEST(KFbxWeightedMapping, NormalizeGivesMirrorsTheSameWeights) {
   EXPECT_EQ(lMapping.GetRelation(1, 2, 0).mWeight, 0.75);
 }
 
-TEST(KFbxWeightedMapping, PlainAndAbsoluteSums) {
+TEST(KFbxWeightedMapping, SignedAndAbsoluteSums) {
   struct Case {
     bool mAbsolute;
     double mSum, mFirst, mSecond;

@@ -271,21 +271,21 @@ TEST_P(ExporterSafetyTest, AFileThatCannotBeCreatedLeavesTheOldOne) {
 
   // A folder where the new file would go: "Not a directory".
   WriteBytes(PathOf("plain"), kOldBytes);
-  const std::set<std::string> lWithPlain = Listing(mFolder);
+  const std::set<std::string> lWithFile = Listing(mFolder);
   lExport = Export(PathOf("plain/" + lName), [] {});
-  ExpectRefused(lExport, ": Not a directory", "plain", lWithPlain);
+  ExpectRefused(lExport, ": Not a directory", "plain", lWithFile);
 
   // A new file in a read-only folder, for root too (the child gives up
   // root's rights).
   ASSERT_EQ(chmod(mFolder.c_str(), 0555), 0);
   lExport = Export(PathOf("new-" + lName), &NoAccessOverride);
   chmod(mFolder.c_str(), 0755);
-  ExpectRefused(lExport, ": Permission denied", lName, lWithPlain);
+  ExpectRefused(lExport, ": Permission denied", lName, lWithFile);
 
   // A file made read-only in a folder that is not: kept as well.
   ASSERT_EQ(chmod(PathOf(lName).c_str(), 0444), 0);
   lExport = Export(PathOf(lName), &NoAccessOverride);
-  ExpectRefused(lExport, ": Permission denied", lName, lWithPlain);
+  ExpectRefused(lExport, ": Permission denied", lName, lWithFile);
 }
 
 TEST_P(ExporterSafetyTest, AFolderInThePlaceOfTheFileStays) {

@@ -136,11 +136,11 @@ TEST_F(IOTest, CloneCopiesValuesAndOwnTakeRecords) {
   EXPECT_STREQ(lClone->mTakeInfo.GetAt(1)->mName.Buffer(), "two");
   EXPECT_FALSE(GetPropertyBool(lClone->GetOption("ANIMATION")));
 
-  KFbxStreamOptions* lPlain = KFbxStreamOptions::Create(mManager, "plain");
-  ASSERT_NE(lPlain, nullptr);
-  KFbxObject* lPlainClone = lPlain->Clone(2);
-  ASSERT_NE(lPlainClone, nullptr);
-  EXPECT_EQ(lPlainClone->GetPropertyCount(), 0);
+  KFbxStreamOptions* lBare = KFbxStreamOptions::Create(mManager, "plain");
+  ASSERT_NE(lBare, nullptr);
+  KFbxObject* lBareClone = lBare->Clone(2);
+  ASSERT_NE(lBareClone, nullptr);
+  EXPECT_EQ(lBareClone->GetPropertyCount(), 0);
 }
 
 TEST_F(IOTest, FbxSetsOwnTheirSceneInformation) {

@@ -255,8 +255,8 @@ std::vector<Script> Scripts() {
        }},
       {"properties added and destroyed", false,
        [](const Context&, KFbxNode* pNode) {
-         KFbxProperty lPlain(pNode, "Plain", GetBuiltInTypeHandle(eFbxDouble), "");
-         lPlain.Destroy();
+         KFbxProperty lBare(pNode, "Plain", GetBuiltInTypeHandle(eFbxDouble), "");
+         lBare.Destroy();
          AnimatableProperty(pNode, "Moving", "Number");
          pNode->FindProperty("Moving").Destroy();
          pNode->SetLclScaling(fbxDouble3(3, 3, 3));

@@ -152,11 +152,11 @@ TEST(NodeTransformMath, RotationLimitsClampInTheirSpace) {
 
   // In the limit-only space with inactive limits, the clamp runs on XYZ
   // angles taken from the matrix: the same as direct for plain angles.
-  double lPlain[3] = {40, 5, 5};
-  ApplyRotationLimits(lPlain, lData, true);
-  EXPECT_NEAR(lPlain[0], 10, 1e-9);
-  EXPECT_NEAR(lPlain[1], 5, 1e-9);
-  EXPECT_NEAR(lPlain[2], 5, 1e-9);
+  double lBare[3] = {40, 5, 5};
+  ApplyRotationLimits(lBare, lData, true);
+  EXPECT_NEAR(lBare[0], 10, 1e-9);
+  EXPECT_NEAR(lBare[1], 5, 1e-9);
+  EXPECT_NEAR(lBare[2], 5, 1e-9);
 
   // Active limits in the limit-only space clamp the ZYX angles of the XYZ
   // rotation, and give back XYZ angles of the clamped rotation.

@@ -253,10 +253,10 @@ TEST_F(PreparationTest, ConnectVideosNamesEachTextureVideoOnce) {
   lMedia->SetFileName("/maps/wood.tif");
   lMedia->SetRelativeFileName("maps/wood.tif");
   lMedia->SetMediaName("WoodClip");
-  KFbxTexture* lPlain = KFbxTexture::Create(mManager, "plain");
-  lPlain->SetFileName("/maps/stone.tif");
+  KFbxTexture* lBare = KFbxTexture::Create(mManager, "plain");
+  lBare->SetFileName("/maps/stone.tif");
   KFbxTexture* lNoFile = KFbxTexture::Create(mManager, "nofile");
-  for (KFbxTexture* lTexture : {lMedia, lPlain, lNoFile}) {
+  for (KFbxTexture* lTexture : {lMedia, lBare, lNoFile}) {
     ASSERT_TRUE(mScene->ConnectSrcObject(lTexture));
   }
   const KFbxClassId& lVideoClass = GetFbxBuiltInClassId(eFbxClassVideo);
@@ -266,8 +266,8 @@ TEST_F(PreparationTest, ConnectVideosNamesEachTextureVideoOnce) {
   EXPECT_STREQ(lVideo->GetName(), "WoodClip");
   EXPECT_STREQ(lVideo->GetFileName(), "/maps/wood.tif");
   EXPECT_STREQ(lVideo->GetRelativeFileName(), "maps/wood.tif");
-  ASSERT_EQ(lPlain->GetSrcObjectCount(lVideoClass), 1);
-  EXPECT_STREQ(static_cast<KFbxVideo*>(lPlain->GetSrcObject(lVideoClass, 0))->GetName(), "plain");
+  ASSERT_EQ(lBare->GetSrcObjectCount(lVideoClass), 1);
+  EXPECT_STREQ(static_cast<KFbxVideo*>(lBare->GetSrcObject(lVideoClass, 0))->GetName(), "plain");
   EXPECT_EQ(lNoFile->GetSrcObjectCount(lVideoClass), 0);
   // The texture keeps its own names.
   EXPECT_STREQ(lMedia->GetFileName(), "/maps/wood.tif");

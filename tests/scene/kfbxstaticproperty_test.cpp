@@ -460,7 +460,7 @@ TEST_F(StaticPropertyTest, FlagsAndValueInOneStepAsModifyFlagsThenSet) {
 // doubles, nothing into a property that takes no such value), and the
 // one-step store answers and leaves the flags as ModifyFlags then Set do,
 // the flags kept as they are.
-TEST_F(StaticPropertyTest, EveryPropertyStoresPlainValuesAsThroughItsPlug) {
+TEST_F(StaticPropertyTest, EveryPropertyStoresFixedSizeValuesAsThroughItsPlug) {
   const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
   const bool kBool = true;
   const int32_t kInt = 7;

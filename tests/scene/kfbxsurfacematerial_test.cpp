@@ -156,10 +156,10 @@ TEST_F(KFbxSurfaceMaterialTest, CloneMakesAnEqualMaterialOfTheSameClass) {
   lClone->GetSpecularColor().Set(fbxDouble3(0.0, 0.0, 0.0));
   ExpectDouble3(lPhong->GetSpecularColor().Get(), 0.9, 0.1, 0.3, "source");
 
-  KFbxSurfaceMaterial* lPlain = KFbxSurfaceMaterial::Create(mManager, "plain");
-  KFbxObject* lPlainClone = lPlain->Clone(2);
-  ASSERT_NE(lPlainClone, nullptr);
-  EXPECT_EQ(lPlainClone->GetClassId(), GetFbxBuiltInClassId(eFbxClassSurfaceMaterial));
+  KFbxSurfaceMaterial* lBare = KFbxSurfaceMaterial::Create(mManager, "plain");
+  KFbxObject* lBareClone = lBare->Clone(2);
+  ASSERT_NE(lBareClone, nullptr);
+  EXPECT_EQ(lBareClone->GetClassId(), GetFbxBuiltInClassId(eFbxClassSurfaceMaterial));
   KFbxSurfaceLambert* lLambert = KFbxSurfaceLambert::Create(mManager, "matte");
   KFbxObject* lLambertClone = lLambert->Clone(2);
   ASSERT_NE(lLambertClone, nullptr);
@@ -184,11 +184,11 @@ TEST_F(KFbxSurfaceMaterialTest, CopyCreatesMissingProperties) {
   EXPECT_STREQ(lTarget->GetName(), "source");  // the object part comes along
 
   // A plain material takes every property of a Lambert source.
-  KFbxSurfaceMaterial* lPlain = KFbxSurfaceMaterial::Create(mManager, "plain");
-  lPlain->Copy(*lSource);
-  EXPECT_EQ(lPlain->GetPropertyCount(), lSource->GetPropertyCount());
-  EXPECT_EQ(lPlain->GetShadingModel().Get(), KString("Lambert"));
-  ExpectDouble3(lPlain->FindProperty("AmbientColor").GetDouble3(), 0.1, 0.2, 0.3, "by name");
+  KFbxSurfaceMaterial* lBare = KFbxSurfaceMaterial::Create(mManager, "plain");
+  lBare->Copy(*lSource);
+  EXPECT_EQ(lBare->GetPropertyCount(), lSource->GetPropertyCount());
+  EXPECT_EQ(lBare->GetShadingModel().Get(), KString("Lambert"));
+  ExpectDouble3(lBare->FindProperty("AmbientColor").GetDouble3(), 0.1, 0.2, 0.3, "by name");
 }
 
 TEST_F(KFbxSurfaceMaterialTest, SamePropertyValuesLooksOneWay) {
@@ -212,10 +212,10 @@ TEST_F(KFbxSurfaceMaterialTest, SamePropertyValuesLooksOneWay) {
   EXPECT_FALSE(lSecond->HasSamePropertyValues(*lFirst));
 
   // A plain material is the same as a Lambert one as far as it looks.
-  KFbxSurfaceMaterial* lPlain = KFbxSurfaceMaterial::Create(mManager, "plain");
-  lPlain->GetShadingModel().Set(KString("Lambert"));
-  EXPECT_TRUE(lPlain->HasSamePropertyValues(*lSecond));
-  EXPECT_FALSE(lSecond->HasSamePropertyValues(*lPlain));
+  KFbxSurfaceMaterial* lBare = KFbxSurfaceMaterial::Create(mManager, "plain");
+  lBare->GetShadingModel().Set(KString("Lambert"));
+  EXPECT_TRUE(lBare->HasSamePropertyValues(*lSecond));
+  EXPECT_FALSE(lSecond->HasSamePropertyValues(*lBare));
 }
 
 TEST_F(KFbxSurfaceMaterialTest, ConnectedMaterialsAndTextures) {

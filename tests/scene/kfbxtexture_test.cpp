@@ -308,8 +308,8 @@ TEST_F(KFbxTextureTest, SameAsIgnoresTrailingDigitsOfNames) {
   EXPECT_TRUE(lTwelve->IsSameAs(*lSeven));
   // Digits inside the name count.
   KFbxTexture* lInner = KFbxTexture::Create(mManager, "W1ood");
-  KFbxTexture* lPlain = KFbxTexture::Create(mManager, "Wood");
-  EXPECT_FALSE(lInner->IsSameAs(*lPlain));
+  KFbxTexture* lBare = KFbxTexture::Create(mManager, "Wood");
+  EXPECT_FALSE(lInner->IsSameAs(*lBare));
 }
 
 TEST_F(KFbxTextureTest, CopyAndClone) {

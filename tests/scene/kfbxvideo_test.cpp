@@ -123,8 +123,8 @@ TEST_F(KFbxVideoTest, ConnectingToATextureHandsTheNamesOver) {
   EXPECT_STREQ(lVideo->GetFileName(), "C:/media/other.avi");
 
   // Connecting to a plain object hands nothing over.
-  KFbxObject* lPlain = KFbxObject::Create(mManager, "plain");
-  EXPECT_TRUE(lPlain->ConnectSrcObject(lVideo));
+  KFbxObject* lBare = KFbxObject::Create(mManager, "plain");
+  EXPECT_TRUE(lBare->ConnectSrcObject(lVideo));
 }
 
 TEST_F(KFbxVideoTest, SamePathTwiceLeavesTheTextureAlone) {

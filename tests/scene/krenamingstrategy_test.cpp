@@ -137,8 +137,8 @@ TEST(RenamingStrategy, CleanNameCharactersWithAndWithoutKeepFlag) {
   KString lKept("ns:x\xC3\xA9");
   lStrategy.CleanNameCharacters(lKept, "-", true);
   EXPECT_STREQ(lKept.Buffer(), "ns:x--");
-  KString lPlain("plain");
-  lStrategy.CleanNameCharacters(lPlain, "_", false);
+  KString lBare("plain");
+  lStrategy.CleanNameCharacters(lBare, "_", false);
   EXPECT_STREQ(lStrategy.GetNameSpacePrefix(), "");
 }
 

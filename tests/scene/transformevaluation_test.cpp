@@ -421,7 +421,7 @@ KFCurveNode* Channel(KFbxNode* pNode, const char* pTake, const char* pChannel) {
 }
 
 TEST_F(TransformEvaluation, ManyTimesFollowChannelsOfEveryShape) {
-  // Plain channels (three curves) are read curve by curve; a channel with a
+  // Simple channels (three curves) are read curve by curve; a channel with a
   // layer after it, with quaternion interpolation or with a curve of its own
   // must still give what one time at a time gives.
   Tree lTree = BuildTree(mManager);

@@ -34,7 +34,7 @@ bool IsXmlBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '
 // pOut (room for pEnd - pText bytes) as they are found; their newlines
 // counted into pNewlines. Their end.
 const char* VerbatimTextEnd(const char* pText, const char* pEnd, char* pOut, size_t& pNewlines) {
-  const auto lPlain = [](char pChar) {
+  const auto lVerbatim = [](char pChar) {
     return (pChar >= 0x20 && pChar != 0x7F && pChar != '&' && pChar != ']') || pChar == '\n' || pChar == '\t';
   };
 #if ZEVUDE_SSE2
@@ -97,7 +97,7 @@ const char* VerbatimTextEnd(const char* pText, const char* pEnd, char* pOut, siz
   }
   lAddLanes();
 #endif
-  for (; pText < pEnd && lPlain(*pText); ++pText) {
+  for (; pText < pEnd && lVerbatim(*pText); ++pText) {
     pNewlines += *pText == '\n';
     *pOut++ = *pText;
   }

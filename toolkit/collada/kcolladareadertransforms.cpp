@@ -408,11 +408,11 @@ bool KFbxReaderColladaImpl::ImportTransforms(xmlNode* pElement, KFbxNode* pNode)
     // The elements that still drive what they drove: a translation that
     // opens the list with nothing but the rotation around it, a scaling
     // that closes it.
-    bool lPlainStart = lElements[0].kind == Element::eTranslate && lElements[0].slot == eSlotTranslation;
+    bool lTranslationLeads = lElements[0].kind == Element::eTranslate && lElements[0].slot == eSlotTranslation;
     for (size_t i = 1; i < lRunFirst; ++i) {
-      if (lElements[i].kind != Element::eRotate) lPlainStart = false;
+      if (lElements[i].kind != Element::eRotate) lTranslationLeads = false;
     }
-    if (lPlainStart) AddChannel(Key(lElements[0].sid), "translate", 0);
+    if (lTranslationLeads) AddChannel(Key(lElements[0].sid), "translate", 0);
     const Element& lLast = lElements.back();
     if (lLast.kind == Element::eScale && lRunLast < lElements.size()) {
       bool lOnlyScale = true;

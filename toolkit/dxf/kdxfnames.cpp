@@ -33,10 +33,10 @@ std::string DxfSymbolName(const std::string& pName, bool& pReplaced) {
       lSize = 1;
     }
     i += static_cast<size_t>(lSize);
-    const bool lPlain = (lCode >= 'a' && lCode <= 'z') || (lCode >= 'A' && lCode <= 'Z') ||
+    const bool lNameChar = (lCode >= 'a' && lCode <= 'z') || (lCode >= 'A' && lCode <= 'Z') ||
                         (lCode >= '0' && lCode <= '9') || lCode == '-' || lCode == '_' ||
                         lCode == '$';
-    if (lPlain) {
+    if (lNameChar) {
       lName += static_cast<char>(lCode);
     } else if (lCode >= 0xA0 && lCode <= 0xFFFF && (lSize > 1)) {
       lName += "\\U+";

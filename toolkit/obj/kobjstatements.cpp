@@ -388,10 +388,10 @@ bool KFbxReaderObj::Parser::ParseIndexTriplet(const char* pToken, const char* pE
     for (; lAt < pEnd && static_cast<unsigned char>(*lAt - '0') < 10; ++lAt) {
       if (lAt - lDigits < 9) lValue = lValue * 10 + (*lAt - '0');
     }
-    const bool lPlain = lAt > lDigits && lAt - lDigits <= 9 && (lAt == pEnd || *lAt == '/');
+    const bool lShortIndex = lAt > lDigits && lAt - lDigits <= 9 && (lAt == pEnd || *lAt == '/');
     while (lAt < pEnd && *lAt != '/') ++lAt;
     if (lAt > lStart && lPieceCount < 3) {
-      if (!lPlain) {
+      if (!lShortIndex) {
         std::string_view lPiece(lStart, static_cast<size_t>(lAt - lStart));
         if (!ScanInt(lPiece, lValue)) lValue = 0;
       } else if (lNegative) {

@@ -18,7 +18,7 @@ class KTransformCacheClock;
 // How the layers of a curve node's chain combine with the node (its layer
 // type), and the identity value a new layer starts with.
 enum EKFCurveNodeLayerType {
-  eKFCurveNodeLayerPlain = 0,        // layers add; identity 0
+  eKFCurveNodeLayerAdditive = 0,        // layers add; identity 0
   eKFCurveNodeLayerTranslation = 1,  // layers add; identity 0
   eKFCurveNodeLayerRotation = 2,     // three angle children composed as rotations; 0
   eKFCurveNodeLayerScaling = 3,      // layers multiply; identity 1

@@ -152,7 +152,7 @@ double* KFCurveNode::EvaluateInternal(double* pValues, KTime pTime, int* pLast, 
     mNextLayer->EvaluateInternal(lLayer, pTime, nullptr, pUseCache);
     const int lShared = std::min(lBaseCount, lLayerCount);
     if (mCurve) {
-      if (lShared > 0 && (mLayerType == eKFCurveNodeLayerPlain ||
+      if (lShared > 0 && (mLayerType == eKFCurveNodeLayerAdditive ||
                           mLayerType == eKFCurveNodeLayerTranslation)) {
         lBase[0] += lLayer[0];
       } else if (lShared > 0 && mLayerType == eKFCurveNodeLayerScaling) {
@@ -160,7 +160,7 @@ double* KFCurveNode::EvaluateInternal(double* pValues, KTime pTime, int* pLast, 
       }
     } else {
       switch (mLayerType) {
-        case eKFCurveNodeLayerPlain:
+        case eKFCurveNodeLayerAdditive:
         case eKFCurveNodeLayerTranslation:
           for (int i = 0; i < lShared; ++i) lBase[i] += lLayer[i];
           break;

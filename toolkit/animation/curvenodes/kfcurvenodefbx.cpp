@@ -355,7 +355,7 @@ inline void KFCurveNode::RepairLayerType(KFbx& pFbx) {
     if (mChildren.GetCount() == 3) {
       SetLayerType(eKFCurveNodeLayerRotation, nullptr);
     } else if (mLayerType == eKFCurveNodeLayerRotation) {
-      mLayerType = eKFCurveNodeLayerPlain;
+      mLayerType = eKFCurveNodeLayerAdditive;
     }
   }
   if ((lType && lType == LclTranslationType()) || std::strcmp(lName, "T") == 0 ||
@@ -373,7 +373,7 @@ inline void KFCurveNode::RepairLayerType(KFbx& pFbx) {
                     lType && lType == LclTranslationType();
     const bool lS = std::strchr(lName, 'S') && std::strcmp(lName, "S") != 0 &&
                     lType && lType == LclScalingType();
-    if (lR || lT || lS) SetLayerType(eKFCurveNodeLayerPlain, nullptr);
+    if (lR || lT || lS) SetLayerType(eKFCurveNodeLayerAdditive, nullptr);
   }
 }
 
@@ -395,7 +395,7 @@ bool KFCurveNode::FbxRetrieve(KFbx* pFbx, bool pOnlyDefaults, bool pCreate, bool
   }
   if (!lBlock) {
     mLayerId = 0;
-    SetLayerType(eKFCurveNodeLayerPlain, nullptr);
+    SetLayerType(eKFCurveNodeLayerAdditive, nullptr);
   }
   RepairLayerType(*pFbx);
   return lBlock;

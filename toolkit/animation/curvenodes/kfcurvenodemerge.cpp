@@ -158,7 +158,7 @@ void ComposeLayerValues(const KFCurveNode* pNode, double* pOut, const double* pA
   if (!pNode) return;
   const int lCount = ChannelCount(pNode);
   switch (pNode->GetLayerType()) {
-    case eKFCurveNodeLayerPlain:
+    case eKFCurveNodeLayerAdditive:
     case eKFCurveNodeLayerTranslation:
       for (int i = 0; i < lCount; ++i) pOut[i] = pA[i] + pB[i];
       break;
@@ -195,7 +195,7 @@ void InverseLayerValues(const KFCurveNode* pNode, double* pOut, const double* pA
   if (!pNode) return;
   const int lCount = ChannelCount(pNode);
   switch (pNode->GetLayerType()) {
-    case eKFCurveNodeLayerPlain:
+    case eKFCurveNodeLayerAdditive:
     case eKFCurveNodeLayerTranslation:
       for (int i = 0; i < lCount; ++i) pOut[i] = -pA[i];
       break;

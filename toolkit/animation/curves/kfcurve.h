@@ -447,9 +447,9 @@ class KFCurve {
   bool IsTCBKey(int pIndex) const;
 
   // Span replacement frame shared by the three forms.
-  enum class ReplaceForm { ePlain, eRotation, eQuaternion };
+  enum class ReplaceForm { eVerbatim, eRotation, eQuaternion };
   struct ReplaceValues {
-    ReplaceForm mForm = ReplaceForm::ePlain;
+    ReplaceForm mForm = ReplaceForm::eVerbatim;
     float mStartOffset = 0.0f;
     float mEndOffset = 0.0f;
     bool mMirrorAtStart = false;

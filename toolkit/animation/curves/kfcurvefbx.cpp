@@ -117,7 +117,7 @@ void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
 
 // What FbxStore writes for each key where the stored values alone would give
 // back another curve:
-// - plain form: the reader makes an auto key with a key before it auto break
+// - auto-value form: the reader makes an auto key with a key before it auto break
 //   when its left and right auto values do not cancel. An unbroken auto key
 //   whose clamp makes a side flat does not use that side's value, so the
 //   value written there is the one that cancels the other.
@@ -132,7 +132,7 @@ void WriteClamp(KFbx& pFbx, const KFCurveKey& pKey) {
 //   key before writes it so. An auto key after a TCB key has no user form that
 //   keeps its left side (a user key there takes it from its own right side,
 //   or 0 as the last key; a user break key from the TCB key): it is written
-//   as in the plain form.
+//   as in the auto-value form.
 class KFCurveFbxWritePlan {
  public:
   KFCurveFbxWritePlan(const KFCurve& pCurve, bool pDerivativeForm)
@@ -169,8 +169,8 @@ class KFCurveFbxWritePlan {
   bool WithDerivatives(int pIndex) const { return mLong[At(pIndex)] != 0; }
   // Derivative form: the key after this one comes back as a user key.
   bool NextComesBackAsUser(int pIndex) const { return mNextIsUser[At(pIndex)] != 0; }
-  // Derivative form: the auto key keeps the plain form.
-  bool KeptPlain(int pIndex) const {
+  // Derivative form: the auto key keeps the auto-value form.
+  bool KeepsAutoValueForm(int pIndex) const {
     return pIndex > 0 && IsAuto(Key(pIndex)) && IsTCB(Key(pIndex - 1));
   }
   // The key's weights, or the left weight the key before holds for it, are
@@ -194,7 +194,7 @@ class KFCurveFbxWritePlan {
                              mLong[At(i + 1)];
       }
       mLong[At(i)] =
-          IsAuto(lKey) && !KeptPlain(i) &&
+          IsAuto(lKey) && !KeepsAutoValueForm(i) &&
           (lKey.GetTangentMode() == KFCURVE_TANGENT_AUTO_BREAK || Weighted(i) ||
            (i > 0 && Key(i - 1).GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) != 0.0f) ||
            lKey.GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) != 0.0f ||
@@ -202,7 +202,7 @@ class KFCurveFbxWritePlan {
     }
     for (int i = 1; i < Count(); ++i) {
       const KFCurveKey& lPrevious = Key(i - 1);
-      if ((IsUser(lPrevious) || KeptPlain(i - 1)) && WithDerivatives(i)) {
+      if ((IsUser(lPrevious) || KeepsAutoValueForm(i - 1)) && WithDerivatives(i)) {
         mNextLeftSlots[At(i - 1)] = mCurve.KeyGetLeftDerivative(i);
       }
     }
@@ -300,7 +300,7 @@ bool KFCurve::FbxStore(KFbx* pFbx, bool pOnlyDefaults, bool pColor, bool pDeriva
           case KFCURVE_TANGENT_AUTO:
           case KFCURVE_TANGENT_AUTO_BREAK: {
             const bool lBreak = lMode == KFCURVE_TANGENT_AUTO_BREAK;
-            if (!pDerivativeForm || lPlan.KeptPlain(i)) {
+            if (!pDerivativeForm || lPlan.KeepsAutoValueForm(i)) {
               // 'a' carries no weights and makes the reader drop this
               // key's left weight (kept in the key before): a weighted key
               // takes the long form even with auto values 0. It reads back

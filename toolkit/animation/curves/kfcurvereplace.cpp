@@ -1,5 +1,5 @@
 // Replacement of a time span of a curve by the keys of a source curve: the
-// plain form, the angle form (value offsets and mirroring) and the quaternion
+// verbatim form, the angle form (value offsets and mirroring) and the quaternion
 // component form (value scale).
 #include <cmath>
 

@@ -63,10 +63,29 @@ inline int CompareNoCase(const char* pA, const char* pB) {
 
 inline bool EqualNoCase(const char* pA, const char* pB) { return CompareNoCase(pA, pB) == 0; }
 
+// Whether the pLength bytes (at least eight) at pA and at pB agree from
+// byte pFrom (below pLength) on, as pSame tells of each eight bytes of both
+// taken as numbers in the machine's byte order: eight bytes a step, the last
+// step overlapping the one before. The one word-at-a-time comparison of
+// texts; pSame says what agreeing is (equal bytes, equal without case).
+template <typename Same>
+inline bool AgreeByWords(const void* pA, const void* pB, size_t pFrom, size_t pLength, Same pSame) {
+  const unsigned char* const lA = static_cast<const unsigned char*>(pA);
+  const unsigned char* const lB = static_cast<const unsigned char*>(pB);
+  for (size_t i = pFrom;; i += 8) {
+    if (i + 8 > pLength) i = pLength - 8;
+    uint64_t lWordA;
+    uint64_t lWordB;
+    std::memcpy(&lWordA, lA + i, sizeof lWordA);
+    std::memcpy(&lWordB, lB + i, sizeof lWordB);
+    if (!pSame(lWordA, lWordB)) return false;
+    if (i + 8 >= pLength) return true;
+  }
+}
+
 // Whether the pLength bytes at pA and at pB (neither null when pLength is
-// not 0) agree without regard to case; eight bytes a step, the last step
-// overlapping the one before (most names compared are written alike and
-// pass at once).
+// not 0) agree without regard to case; eight bytes a step (AgreeByWords;
+// most names compared are written alike and pass at once).
 inline bool EqualNoCase(const char* pA, const char* pB, size_t pLength) {
   if (pLength < 8) {
     for (size_t i = 0; i < pLength; ++i) {
@@ -74,15 +93,9 @@ inline bool EqualNoCase(const char* pA, const char* pB, size_t pLength) {
     }
     return true;
   }
-  for (size_t i = 0;; i += 8) {
-    if (i + 8 > pLength) i = pLength - 8;
-    uint64_t lA;
-    uint64_t lB;
-    std::memcpy(&lA, pA + i, sizeof lA);
-    std::memcpy(&lB, pB + i, sizeof lB);
-    if (lA != lB && ToAsciiLowerWord(lA) != ToAsciiLowerWord(lB)) return false;
-    if (i + 8 >= pLength) return true;
-  }
+  return AgreeByWords(pA, pB, 0, pLength, [](uint64_t pWordA, uint64_t pWordB) {
+    return pWordA == pWordB || ToAsciiLowerWord(pWordA) == ToAsciiLowerWord(pWordB);
+  });
 }
 
 // Texts of known length (any bytes, zeros included): -1, 0 or 1, by their

@@ -16,11 +16,11 @@ using internal::WrapSub;
 namespace {
 
 // How a mode numbers its frames.
-//  kPlain: a time-code second is N frames; no fields.
+//  kFrames: a time-code second is N frames; no fields.
 //  kFields: a time-code second is N frames of two fields each.
 //  kDropFrame: as kFields, but frames 0 and 1 of every minute whose number is
 //  not a multiple of ten are skipped.
-enum class Numbering { kPlain, kFields, kDropFrame };
+enum class Numbering { kFrames, kFields, kDropFrame };
 
 struct ModeUnits {
   kLongLong mFrame;  // ticks per frame
@@ -33,19 +33,19 @@ struct ModeUnits {
 // but 8, 9 and 13, N frames make exactly one second of ticks; in those three
 // a time-code second is slightly longer than a real one.
 constexpr ModeUnits kUnits[] = {
-    {0, 0, 0, Numbering::kPlain},
-    {384884650, 0, 120, Numbering::kPlain},
-    {461861580, 0, 100, Numbering::kPlain},
-    {769769300, 0, 60, Numbering::kPlain},
-    {923723160, 0, 50, Numbering::kPlain},
-    {962211625, 0, 48, Numbering::kPlain},
+    {0, 0, 0, Numbering::kFrames},
+    {384884650, 0, 120, Numbering::kFrames},
+    {461861580, 0, 100, Numbering::kFrames},
+    {769769300, 0, 60, Numbering::kFrames},
+    {923723160, 0, 50, Numbering::kFrames},
+    {962211625, 0, 48, Numbering::kFrames},
     {1539538600, 769769300, 30, Numbering::kFields},
     {1539538600, 769769300, 30, Numbering::kDropFrame},
     {1541078334, 770539167, 30, Numbering::kDropFrame},
     {1541078334, 770539167, 30, Numbering::kFields},
     {1847446320, 923723160, 25, Numbering::kFields},
-    {1924423250, 0, 24, Numbering::kPlain},
-    {46186158, 0, 1000, Numbering::kPlain},
+    {1924423250, 0, 24, Numbering::kFrames},
+    {46186158, 0, 1000, Numbering::kFrames},
     {1926349600, 963174800, 24, Numbering::kDropFrame},
 };
 static_assert(sizeof(kUnits) / sizeof(kUnits[0]) == internal::kLastTimeMode + 1,

@@ -527,9 +527,9 @@ namespace {
 
 // An accessor (see kconvert) that stores nothing: it notes what the
 // conversions of a property of its descriptor would write, and how.
-class PlainWriteRecorder {
+class DirectWriteRecorder {
  public:
-  explicit PlainWriteRecorder(const KPropertyDescriptor& pDescriptor) : mDescriptor(pDescriptor) {}
+  explicit DirectWriteRecorder(const KPropertyDescriptor& pDescriptor) : mDescriptor(pDescriptor) {}
 
   int32_t Type() const { return mDescriptor.mTypeCode; }
   bool IsAnimatable() const { return (mDescriptor.mDataFlags & kPropertyAnimatable) != 0; }
@@ -567,7 +567,7 @@ class PlainWriteRecorder {
 }  // namespace
 
 KStaticDirectWrite KStaticDirectWrite::Of(const KPropertyDescriptor& pDescriptor, int pDoubleCount) {
-  PlainWriteRecorder lRecorder(pDescriptor);
+  DirectWriteRecorder lRecorder(pDescriptor);
   if (pDoubleCount <= 0) {
     kconvert::SetDouble(lRecorder, 0.0);
   } else {

@@ -73,9 +73,9 @@ KString KProperty::MakeUniqueName(const KObject* pOwner, const char* pName,
 bool KProperty::SetName(const char* pName, bool pMakeUnique) {
   KString lNew;
   const bool lMade = CatchOutOfMemory(false, [&] {
-    const std::string lPlain = WithoutQuotes(pName);
-    lNew = pMakeUnique ? MakeUniqueName(GetOwnerObject(), lPlain.c_str(), this)
-                       : KString(lPlain.c_str());
+    const std::string lUnquoted = WithoutQuotes(pName);
+    lNew = pMakeUnique ? MakeUniqueName(GetOwnerObject(), lUnquoted.c_str(), this)
+                       : KString(lUnquoted.c_str());
     return true;
   });
   if (!lMade) return false;

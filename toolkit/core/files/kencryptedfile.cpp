@@ -22,7 +22,7 @@ KEncryptedFile::KEncryptedFile(const unsigned char* pKey, int pDataOffset, KChai
       mLastTransferred(-1),
       mLastBlock(-1),
       mCacheChanged(false) {
-  std::memset(mPlain, 0, sizeof(mPlain));
+  std::memset(mClearText, 0, sizeof(mClearText));
   std::memset(mCipherText, 0, sizeof(mCipherText));
   if (pState != 0 && pNext && pNext->IsOpen()) {
     mPosition = pNext->Tell();
@@ -63,7 +63,7 @@ void KEncryptedFile::ComputeLastBlock() {
 
 bool KEncryptedFile::FillCache(long pBlock) {
   if (pBlock > mLastBlock) {
-    std::memset(mPlain, 0, sizeof(mPlain));
+    std::memset(mClearText, 0, sizeof(mClearText));
     return true;
   }
   const bool lFollows = mTransferState == 1 && mLastTransferred >= 0 && mLastTransferred == pBlock - 1;
@@ -77,12 +77,12 @@ bool KEncryptedFile::FillCache(long pBlock) {
   }
   mLastTransferred = pBlock;
   mTransferState = 1;
-  mCipher->Decipher(mCipherText, mPlain);
+  mCipher->Decipher(mCipherText, mClearText);
   return true;
 }
 
 bool KEncryptedFile::Flush(long pBlock) {
-  mCipher->Encipher(mPlain, mCipherText);
+  mCipher->Encipher(mClearText, mCipherText);
   const bool lFollows = mTransferState == 2 && mLastTransferred >= 0 && mLastTransferred == pBlock - 1;
   if (!lFollows && KChainedFile::SetPosition(mDataOffset + pBlock * kBlockSize) != 0) {
     mLastTransferred = -1;
@@ -149,7 +149,7 @@ size_t KEncryptedFile::ReadWholeBlocks(long pBlock, unsigned char* pOut, size_t 
   // The last block stays cached, as a read block by block leaves it.
   mLastTransferred = pBlock + static_cast<long>(lGot) - 1;
   mCachedBlock = mLastTransferred;
-  std::memcpy(mPlain, pOut + (lGot - 1) * kBlockSize, kBlockSize);
+  std::memcpy(mClearText, pOut + (lGot - 1) * kBlockSize, kBlockSize);
   return lGot;
 }
 
@@ -224,7 +224,7 @@ size_t KEncryptedFile::Read(void* pBuffer, size_t pCount) {
       }
       mCachedBlock = lBlock;
     }
-    std::memcpy(lOut + lDone, mPlain + lOffset, lLength);
+    std::memcpy(lOut + lDone, mClearText + lOffset, lLength);
     lDone += lLength;
     mPosition += static_cast<long>(lLength);
   }
@@ -258,7 +258,7 @@ size_t KEncryptedFile::Write(const void* pBuffer, size_t pCount) {
       }
       mCachedBlock = lBlock;
     }
-    std::memcpy(mPlain + lOffset, lIn + lDone, lLength);
+    std::memcpy(mClearText + lOffset, lIn + lDone, lLength);
     mCacheChanged = true;
     lDone += lLength;
     mPosition += static_cast<long>(lLength);

@@ -23,7 +23,7 @@ class KTwofish128;
 // enciphered byte is the data offset. Positions below the data offset cannot
 // be read, written or set through this layer.
 //
-// One plain block is cached. A changed block reaches the layer below when
+// One clear-text block is cached. A changed block reaches the layer below when
 // another block is touched, at Close and at destruction. Consecutive blocks
 // read (or written) one after the other issue no seeks on the layer below.
 class KEncryptedFile : public KChainedFile {
@@ -109,9 +109,9 @@ class KEncryptedFile : public KChainedFile {
   long BlockOf(long pPosition) const;
   Piece PieceAt(size_t pLeft) const;
   void ComputeLastBlock();
-  // Loads block pBlock into the plain cache (zeros beyond the last block).
+  // Loads block pBlock into the clear-text cache (zeros beyond the last block).
   bool FillCache(long pBlock);
-  // Enciphers the plain cache and writes it as block pBlock.
+  // Enciphers the clear-text cache and writes it as block pBlock.
   bool Flush(long pBlock);
   // Writes the cached block when it was changed.
   bool FlushIfChanged();
@@ -146,7 +146,7 @@ class KEncryptedFile : public KChainedFile {
   long mLastTransferred;   // -1 none
   long mLastBlock;         // -1 none
   bool mCacheChanged;
-  unsigned char mPlain[kBlockSize];
+  unsigned char mClearText[kBlockSize];
   unsigned char mCipherText[kBlockSize];
 };
 

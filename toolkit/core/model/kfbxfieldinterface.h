@@ -120,9 +120,9 @@ class KFbx {
   virtual void FieldWriteString(const char* pValue) = 0;
   // A text stored as it stands: where FieldWriteString stores an object
   // name "Class::Name" in a form of its own (binary files), this stores the
-  // plain text. Implementations without such a form write as
+  // text verbatim. Implementations without such a form write as
   // FieldWriteString.
-  virtual void FieldWritePlainString(const char* pValue) { FieldWriteString(pValue); }
+  virtual void FieldWriteVerbatimString(const char* pValue) { FieldWriteString(pValue); }
   // Writes a time: 64-bit ticks ('L') in files of version 2001 and later,
   // seconds as a double in older ones.
   virtual void FieldWriteTime(KTime pTime) = 0;
@@ -151,10 +151,10 @@ class KFbx {
     FieldWriteEnd();
   }
   // A field pFieldName with the one text value pValue, stored as it stands
-  // (FieldWritePlainString).
-  void FieldWritePlainStringField(const char* pFieldName, const char* pValue) {
+  // (FieldWriteVerbatimString).
+  void FieldWriteVerbatimStringField(const char* pFieldName, const char* pValue) {
     FieldWriteBegin(pFieldName);
-    FieldWritePlainString(pValue);
+    FieldWriteVerbatimString(pValue);
     FieldWriteEnd();
   }
   // Three or four doubles as values of the open field.

@@ -269,7 +269,7 @@ KPlug* KFbxObject::GetKPlugForConnect(int) const { return GetKObjectForConnect()
 
 // --- added operations ---------------------------------------------------------------
 
-int KFbxObject::GetObjectTypeCode() const { return eFbxObjectTypePlain; }
+int KFbxObject::GetObjectTypeCode() const { return eFbxObjectTypeUnprefixed; }
 
 void KFbxObject::ForwardPropertyToTakeNodes(KFbxProperty& pProperty) {
   KFbxObject* lContainer = GetTakeNodeContainer();
@@ -840,7 +840,7 @@ inline bool KFbxObject::StoreStaticInSlot(int pIndex, const void* pSlots, uint32
   KFbxObject_internal* const lCore = mKObject;
   // A plug of the property, or anything listening, sees the write: it goes
   // the general way (which makes the plugs a listener needs).
-  if (!lSlot.mPlain || !fbxvalues::TypesAgree(lSlot.mValueType, pType) ||
+  if (!lSlot.mDirect || !fbxvalues::TypesAgree(lSlot.mValueType, pType) ||
       (pMask & lSlot.mUnsteadyFlags) != 0 || lCore->PeekStaticProperty(pIndex) ||
       lCore->HasValueListeners()) {
     return false;
@@ -848,7 +848,7 @@ inline bool KFbxObject::StoreStaticInSlot(int pIndex, const void* pSlots, uint32
   // The flags must stay the layout's on both layers.
   const uint32_t lPublicFlags = lCore->GetPropertyLayout()->Get(pIndex).mPublicFlags;
   if (((pFlags ^ lPublicFlags) & pMask) != 0) return false;
-  fbxvalues::StorePlainValue(lCore, pIndex, lSlot, lSlot.mValueType, pValue);
+  fbxvalues::StoreFixedSizeValue(lCore, pIndex, lSlot, lSlot.mValueType, pValue);
   // The object's own notice of the write would hand nothing on while the
   // write is being made: the property goes to the take nodes once, here,
   // when they may bind it (the flags are the layout's).

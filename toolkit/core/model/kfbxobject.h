@@ -23,7 +23,7 @@ class KZevUdeManager;
 // The object type codes objects report (KFbxObject::GetObjectTypeCode); each
 // selects the name-space prefix of the object's name in files.
 enum EFbxObjectTypeCode : int {
-  eFbxObjectTypePlain = 0,              // no prefix
+  eFbxObjectTypeUnprefixed = 0,              // no prefix
   eFbxObjectTypeModel = 1,              // "Model::" (nodes)
   eFbxObjectTypeTexture = 2,            // "Texture::"
   eFbxObjectTypeMaterial = 3,           // "Material::"

@@ -129,7 +129,7 @@ bool KFbxProperty_internal::AllocateValue() {
       return true;
     }
     default: {
-      const size_t lSize = lType == eFbxReference ? 1 : PlainValueSize(lType);
+      const size_t lSize = lType == eFbxReference ? 1 : FixedSizeBytes(lType);
       if (lSize == 0) return true;
       mValue = KCalloc(1, lSize);
       return mValue != nullptr;
@@ -708,7 +708,7 @@ bool ConvertPropertyValue(void* pDestination, EFbxType pDestinationType, const v
       *static_cast<KTime*>(pDestination) = *static_cast<const KTime*>(pSource);
       return true;
     default: {
-      const size_t lSize = PlainValueSize(pDestinationType);
+      const size_t lSize = FixedSizeBytes(pDestinationType);
       if (lSize == 0) return false;
       std::memmove(pDestination, pSource, lSize);
       return true;

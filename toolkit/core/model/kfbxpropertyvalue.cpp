@@ -17,7 +17,7 @@ using namespace fbxvalues;
 
 namespace fbxvalues {
 
-size_t PlainValueSize(int32_t pType) {
+size_t FixedSizeBytes(int32_t pType) {
   switch (pType) {
     case eFbxBool:
       return 1;
@@ -78,7 +78,7 @@ void* MakeStaticSlots(const KPropertyLayout& pLayout) {
                       : DataTypeOfCore(lDescriptor.mDataType, lDescriptor.mTypeCode);
     const int32_t lType = lSlot.mType.GetType();
     lSlot.mValueType = static_cast<int8_t>(lType);
-    lSlot.mPlain = lType != eFbxTime && PlainValueSize(lType) > 0 && !lDescriptor.mHooks;
+    lSlot.mDirect = lType != eFbxTime && FixedSizeBytes(lType) > 0 && !lDescriptor.mHooks;
     lSlot.mWrite = KStaticDirectWrite::Of(lDescriptor, DoubleCount(lType));
     // Each bit on its own: the mirrors of the bits are independent.
     for (uint32_t lBit = 1; lBit; lBit <<= 1) {
@@ -103,7 +103,7 @@ bool KFbxProperty::Set(const void* pValue, EFbxType pType) {
     // Numbers, vectors and matrices are written from pValue itself: the
     // write takes them into locals before anything is stored, as a copy
     // would.
-    if (lType != eFbxTime && PlainValueSize(lType) > 0) {
+    if (lType != eFbxTime && FixedSizeBytes(lType) > 0) {
       return TypesAgree(lType, pType) && WriteStatic(lType, pValue);
     }
     // The value in the property's own type first.
@@ -135,11 +135,11 @@ bool KFbxProperty::WriteStatic(int32_t pType, const void* pValue) {
   KFbxObject_internal* lCore = mObject->GetKObject();
   KProperty* lPlug = lCore->GetObservedStaticProperty(mIndex);
   const KFbxStaticSlot& lSlot = StaticSlots(lCore->GetPropertyLayout())[mIndex];
-  if (!lPlug && lSlot.mPlain && lSlot.mValueType == pType) {
+  if (!lPlug && lSlot.mDirect && lSlot.mValueType == pType) {
     // Nobody listens and no hook runs: the value goes straight into the
     // block, then to the take nodes, as the write through the value access
     // below would store and hand it.
-    StorePlainValue(lCore, mIndex, lSlot, pType, pValue);
+    StoreFixedSizeValue(lCore, mIndex, lSlot, pType, pValue);
     KFbxProperty lProperty(mObject, mIndex);
     mObject->ForwardPropertyToTakeNodes(lProperty);
     return true;
@@ -176,17 +176,17 @@ bool KFbxProperty::Get(void* pBuffer, EFbxType pType) const {
   }
   KProperty* lPlug = mObject->GetKObject()->PeekStaticProperty(mIndex);
   if (!TypesAgree(lType, pType)) return false;
-  if (lType != eFbxTime && PlainValueSize(lType) > 0) {
-    // Numbers, vectors and matrices through plain room: nothing to make or
+  if (lType != eFbxTime && FixedSizeBytes(lType) > 0) {
+    // Numbers, vectors and matrices through fixed-size room: nothing to make or
     // free for them.
-    double lPlain[16] = {};
+    double lFixedSize[16] = {};
     if (lPlug) {
-      ReadCore(*lPlug, lType, lPlain);
+      ReadCore(*lPlug, lType, lFixedSize);
     } else {
       KStaticValueAccess lAccess(mObject->GetKObject(), mIndex);
-      ReadCore(lAccess, lType, lPlain);
+      ReadCore(lAccess, lType, lFixedSize);
     }
-    return ConvertPropertyValue(pBuffer, pType, lPlain, static_cast<EFbxType>(lType));
+    return ConvertPropertyValue(pBuffer, pType, lFixedSize, static_cast<EFbxType>(lType));
   }
   AnyValue lValue;
   if (lPlug) {
@@ -257,10 +257,10 @@ KTime KFbxProperty::GetTime() const {
 
 namespace {
 
-// Whether two values of plain value type pType (see PlainValueSize), each
+// Whether two values of fixed-size value type pType (see FixedSizeBytes), each
 // at the start of its room, are equal as values of that type (doubles
 // compared exactly).
-bool PlainValuesEqual(int32_t pType, const double* pMine, const double* pTheirs) {
+bool FixedSizeValuesEqual(int32_t pType, const double* pMine, const double* pTheirs) {
   switch (pType) {
     case eFbxBool: {
       bool lA, lB;
@@ -301,12 +301,12 @@ bool PlainValuesEqual(int32_t pType, const double* pMine, const double* pTheirs)
 bool KFbxProperty::IsEqual(const KFbxProperty& pOther) const {
   if (!IsValid() || !pOther.IsValid()) return false;
   const EFbxType lType = static_cast<EFbxType>(GetValueType());
-  if (lType != eFbxTime && PlainValueSize(lType) > 0) {
-    // Numbers, vectors and matrices read into plain room.
+  if (lType != eFbxTime && FixedSizeBytes(lType) > 0) {
+    // Numbers, vectors and matrices read into fixed-size room.
     double lMine[16] = {};
     double lTheirs[16] = {};
     return Get(lMine, lType) && pOther.Get(lTheirs, lType) &&
-           PlainValuesEqual(lType, lMine, lTheirs);
+           FixedSizeValuesEqual(lType, lMine, lTheirs);
   }
   AnyValue lMine;
   AnyValue lTheirs;

@@ -233,22 +233,22 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   }
   unsigned char* lBuffer = static_cast<unsigned char*>(KMalloc(static_cast<size_t>(lSize) + 1));
   bool lRead = lBuffer != nullptr;
-  long lPlainEnd = (pEncipheredStart < 0 || mCurrentFile == mBaseFile) ? 0 : pEncipheredStart;
-  if (lPlainEnd > lSize) lPlainEnd = lSize;
-  if (lRead && lPlainEnd > 0) {
+  long lClearTextEnd = (pEncipheredStart < 0 || mCurrentFile == mBaseFile) ? 0 : pEncipheredStart;
+  if (lClearTextEnd > lSize) lClearTextEnd = lSize;
+  if (lRead && lClearTextEnd > 0) {
     lRead = mBaseFile->SetPosition(0) == 0 &&
-            mBaseFile->Read(lBuffer, static_cast<size_t>(lPlainEnd)) ==
-                static_cast<size_t>(lPlainEnd);
+            mBaseFile->Read(lBuffer, static_cast<size_t>(lClearTextEnd)) ==
+                static_cast<size_t>(lClearTextEnd);
   }
-  if (lRead && lSize > lPlainEnd) {
-    const size_t lRest = static_cast<size_t>(lSize - lPlainEnd);
-    lRead = lFile->SetPosition(lPlainEnd) == 0;
-    const size_t lGot = lRead ? lFile->Read(lBuffer + lPlainEnd, lRest) : 0;
+  if (lRead && lSize > lClearTextEnd) {
+    const size_t lRest = static_cast<size_t>(lSize - lClearTextEnd);
+    lRead = lFile->SetPosition(lClearTextEnd) == 0;
+    const size_t lGot = lRead ? lFile->Read(lBuffer + lClearTextEnd, lRest) : 0;
     if (lFile == mBaseFile) {
       lRead = lRead && lGot == lRest;
     } else {
       // A layer reads whole blocks: a last block cut short ends the bytes.
-      lSize = lPlainEnd + static_cast<long>(lGot);
+      lSize = lClearTextEnd + static_cast<long>(lGot);
     }
   }
   lFile->SetPosition(lPosition);

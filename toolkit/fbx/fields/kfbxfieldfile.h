@@ -110,7 +110,7 @@ class KFbxFieldFile : public KFbx {
   void FieldWriteString(const char* pValue) override;
   // As FieldWriteString, but a binary file stores a text holding "::" as it
   // stands.
-  void FieldWritePlainString(const char* pValue) override;
+  void FieldWriteVerbatimString(const char* pValue) override;
   // 'L' ticks when the current section's version (the file's version when
   // none is current) is 2001 or more, else 'D' seconds.
   void FieldWriteTime(KTime pTime) override;

@@ -519,7 +519,7 @@ void KFbxFieldFile::FieldWriteDoubleArray(const double* pValues, int pCount) {
 
 void KFbxFieldFile::FieldWriteString(const char* pValue) { WriteStringValue(pValue, true); }
 
-void KFbxFieldFile::FieldWritePlainString(const char* pValue) { WriteStringValue(pValue, false); }
+void KFbxFieldFile::FieldWriteVerbatimString(const char* pValue) { WriteStringValue(pValue, false); }
 
 namespace {
 

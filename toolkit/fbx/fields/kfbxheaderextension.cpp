@@ -323,10 +323,10 @@ KString KFbxFieldFile::EncodePassword(const char* pPassword) {
   char* lText = lCoded.Buffer();
   uint8_t lPrevious = 0;
   for (int i = 0; i < lLength; ++i) {
-    const uint8_t lPlain = static_cast<uint8_t>(lText[i]);
+    const uint8_t lClearText = static_cast<uint8_t>(lText[i]);
     const uint8_t lCode =
-        i == 0 ? static_cast<uint8_t>(lPlain ^ 0x40)
-               : static_cast<uint8_t>(lPrevious ^ lPlain ^ kFbxPasswordKey[i % kFbxPasswordKeySize]);
+        i == 0 ? static_cast<uint8_t>(lClearText ^ 0x40)
+               : static_cast<uint8_t>(lPrevious ^ lClearText ^ kFbxPasswordKey[i % kFbxPasswordKeySize]);
     lText[i] = static_cast<char>(lCode);
     lPrevious = lCode;
   }
@@ -334,9 +334,9 @@ KString KFbxFieldFile::EncodePassword(const char* pPassword) {
 }
 
 KString KFbxFieldFile::DecodePassword(const char* pScrambled) {
-  KString lPlain(pScrambled ? pScrambled : "");
-  const int lLength = lPlain.GetLen();
-  char* lText = lPlain.Buffer();
+  KString lClearText(pScrambled ? pScrambled : "");
+  const int lLength = lClearText.GetLen();
+  char* lText = lClearText.Buffer();
   uint8_t lPrevious = 0;
   for (int i = 0; i < lLength; ++i) {
     const uint8_t lCode = static_cast<uint8_t>(lText[i]);
@@ -344,7 +344,7 @@ KString KFbxFieldFile::DecodePassword(const char* pScrambled) {
         i == 0 ? lCode ^ 0x40 : lPrevious ^ lCode ^ kFbxPasswordKey[i % kFbxPasswordKeySize]);
     lPrevious = lCode;
   }
-  return lPlain;
+  return lClearText;
 }
 
 bool KFbxFieldFile::IsPasswordStorable(const char* pPassword) {
@@ -352,10 +352,10 @@ bool KFbxFieldFile::IsPasswordStorable(const char* pPassword) {
   const size_t lLength = std::strlen(pPassword);
   uint8_t lPrevious = 0;
   for (size_t i = 0; i < lLength; ++i) {
-    const uint8_t lPlain = static_cast<uint8_t>(pPassword[i]);
+    const uint8_t lClearText = static_cast<uint8_t>(pPassword[i]);
     const uint8_t lCode =
-        i == 0 ? static_cast<uint8_t>(lPlain ^ 0x40)
-               : static_cast<uint8_t>(lPrevious ^ lPlain ^ kFbxPasswordKey[i % kFbxPasswordKeySize]);
+        i == 0 ? static_cast<uint8_t>(lClearText ^ 0x40)
+               : static_cast<uint8_t>(lPrevious ^ lClearText ^ kFbxPasswordKey[i % kFbxPasswordKeySize]);
     if (lCode == 0) return false;
     lPrevious = lCode;
   }

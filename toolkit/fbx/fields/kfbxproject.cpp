@@ -132,7 +132,7 @@ bool KFbxFieldFile::ProjectWriteStart(KFbxFileHeaderInfo* pHeaderInfo) {
   WriteHeaderExtension(pHeaderInfo);
   if (mBinary && mEnciphered) {
     // The top level closes after the header extension; the key block follows
-    // in plain and everything after it is enciphered.
+    // in clear text and everything after it is enciphered.
     mDepth = 0;
     WriteNullRecord();
     unsigned char lKey[16];

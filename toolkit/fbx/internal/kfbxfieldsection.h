@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/kasciitext.h"
 #include "core/base/kbyteorder.h"
 #include "core/base/kcompilersettings.h"
 #include "core/base/ktime.h"
@@ -40,14 +41,14 @@ class KFbxAsciiBlockIndex {
   bool FindUnclosedBlock(uint32_t& pBrace) const;
 
  private:
-  // Where Add is in the text: in plain text, a quoted text or a comment.
-  enum class Scan : uint8_t { ePlain, eQuoted, eComment };
+  // Where Add is in the text: in unquoted text, a quoted text or a comment.
+  enum class Scan : uint8_t { eUnquoted, eQuoted, eComment };
 
   std::vector<uint32_t> mOpen;   // position of each "{", ascending
   std::vector<uint32_t> mClose;  // position of its "}"
   std::vector<uint32_t> mStack;  // the blocks open where Add is (indices)
   uint32_t mPartStart = 0;       // the position of the next part
-  Scan mScan = Scan::ePlain;
+  Scan mScan = Scan::eUnquoted;
   // Whether only white space other than line ends stands between the start
   // of the line and the next part.
   bool mLineStartsAhead = true;
@@ -494,24 +495,6 @@ inline KFbxFieldInstance& KFbxFieldSection::AddFieldInstance(uint32_t pNameOffse
   return mInstances.back();
 }
 
-// Whether the pLength bytes (more than eight) at pA and pB, whose first
-// eight are alike, are alike after them as pSame (taking eight bytes of
-// each as numbers) tells: eight a step, the last step overlapping the one
-// before.
-template <typename Same>
-inline bool KFbxSameAfterHead(const unsigned char* pA, const unsigned char* pB, size_t pLength,
-                              Same pSame) {
-  for (size_t i = 8;; i += 8) {
-    if (i + 8 > pLength) i = pLength - 8;
-    uint64_t lA;
-    uint64_t lB;
-    std::memcpy(&lA, pA + i, sizeof lA);
-    std::memcpy(&lB, pB + i, sizeof lB);
-    if (!pSame(lA, lB)) return false;
-    if (i + 8 >= pLength) return true;
-  }
-}
-
 // Inline: most levels take their index from a shape.
 inline void KFbxFieldSection::UseShape(size_t pShape) {
   const Shape& lShape = mShapes[pShape];
@@ -528,8 +511,9 @@ inline bool KFbxFieldSection::IsShapeTail(const Shape& pShape, const ShapeName& 
                                           const unsigned char* pName) {
   const uint32_t lLength = pExpected.mLength;
   if (lLength <= 8) return true;
-  return KFbxSameAfterHead(pName, pShape.mTails.data() + pExpected.mTail, lLength,
-                           [](uint64_t pA, uint64_t pB) { return pA == pB; });
+  // The first eight bytes are known to be alike.
+  return AgreeByWords(pName, pShape.mTails.data() + pExpected.mTail, 8, lLength,
+                      [](uint64_t pA, uint64_t pB) { return pA == pB; });
 }
 
 inline bool KFbxFieldSection::IsShapeName(const Shape& pShape, const ShapeName& pExpected,

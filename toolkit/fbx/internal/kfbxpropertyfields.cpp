@@ -14,10 +14,10 @@ namespace zevude_2006_11_1 {
 namespace fbxfields {
 
 void ReadValue(KFbx& pFbx, KFbxProperty& pProperty, int32_t pValueType) {
-  PlainValue lPlain;
-  const EFbxType lPlainType = ReadPlainValue(pFbx, pValueType, lPlain);
-  if (lPlainType != eFbxUndefined) {
-    pProperty.Set(&lPlain, lPlainType);
+  FixedSizeValue lFixedSize;
+  const EFbxType lFixedSizeType = ReadFixedSizeValue(pFbx, pValueType, lFixedSize);
+  if (lFixedSizeType != eFbxUndefined) {
+    pProperty.Set(&lFixedSize, lFixedSizeType);
     return;
   }
   switch (pValueType) {

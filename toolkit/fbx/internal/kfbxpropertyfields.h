@@ -12,9 +12,9 @@ class KFbx;
 
 namespace fbxfields {
 
-// Room for a value of any type that ReadPlainValue reads.
-union PlainValue {
-  PlainValue() : mDouble(0.0) {}
+// Room for a value of any type that ReadFixedSizeValue reads.
+union FixedSizeValue {
+  FixedSizeValue() : mDouble(0.0) {}
   bool mBool;
   int32_t mInt;
   float mFloat;
@@ -32,7 +32,7 @@ union PlainValue {
 // the current field's next values as its FieldReadInt, FieldReadFloat,
 // FieldReadDouble and FieldReadDoubleArray do.
 template <typename Values>
-EFbxType ReadPlainValue(Values& pValues, int32_t pValueType, PlainValue& pValue) {
+EFbxType ReadFixedSizeValue(Values& pValues, int32_t pValueType, FixedSizeValue& pValue) {
   switch (pValueType) {
     case eFbxBool:
       pValue.mBool = pValues.FieldReadInt() != 0;

@@ -50,15 +50,15 @@ void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssocia
 }
 
 void WritePoseNodeFields(KFbx& pFile, const KFbxFileNames& pNames, const KFbxPose& pPose,
-                         bool pPlainNames) {
+                         bool pVerbatimNames) {
   WriteIntField(pFile, "NbPoseNodes", pPose.GetCount());
   for (int i = 0; i < pPose.GetCount(); ++i) {
     BeginBlockField(pFile, "PoseNode");
     KString lNode;
     const KFbxNode* lPoseNode = pPose.GetNode(i);
     ReplaceNameSpacePrefix(lNode, lPoseNode ? pNames.NameOf(*lPoseNode) : "", "Model::");
-    if (pPlainNames) {
-      pFile.FieldWritePlainStringField("Node", lNode.Buffer());
+    if (pVerbatimNames) {
+      pFile.FieldWriteVerbatimStringField("Node", lNode.Buffer());
     } else {
       pFile.FieldWriteStringField("Node", lNode.Buffer());
     }

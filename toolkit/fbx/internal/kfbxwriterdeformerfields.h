@@ -20,11 +20,11 @@ class KFbxPose;
 void WriteClusterFields(KFbx& pFile, KFbxCluster& pCluster, const char* pAssociateModelName);
 
 // "NbPoseNodes" and one "PoseNode" block per entry of pPose: "Node"
-// ("Model::" + the node's name in the file, from pNames; with pPlainNames
+// ("Model::" + the node's name in the file, from pNames; with pVerbatimNames
 // stored as it stands, as FBX 5 files hold it), "Matrix" and, for rest
 // poses, "Local".
 void WritePoseNodeFields(KFbx& pFile, const KFbxFileNames& pNames, const KFbxPose& pPose,
-                         bool pPlainNames);
+                         bool pVerbatimNames);
 
 }  // namespace zevude_2006_11_1
 

@@ -79,11 +79,11 @@ class TimeWarpSet {
 KFbxNode* FindTakeModel(IFbxObject& pFbx, const char* pName) {
   KFbxNode* lNode = dynamic_cast<KFbxNode*>(pFbx.FindObject(pName));
   if (lNode) return lNode;
-  const KString lPlain = StripNameSpacePrefix(pName);
-  lNode = dynamic_cast<KFbxNode*>(pFbx.FindObject(lPlain.Buffer()));
+  const KString lUnprefixed = StripNameSpacePrefix(pName);
+  lNode = dynamic_cast<KFbxNode*>(pFbx.FindObject(lUnprefixed.Buffer()));
   if (lNode) return lNode;
   KString lFull(kModelPrefix);
-  lFull += lPlain;
+  lFull += lUnprefixed;
   return dynamic_cast<KFbxNode*>(pFbx.FindObject(lFull.Buffer()));
 }
 
@@ -160,9 +160,9 @@ bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
   // without it ("Cube"), whichever layout registered the objects.
   const auto lFind = [&pFbx](auto pFindByName) {
     const char* lValue = pFbx.FieldReadString();
-    const KString lPlain = StripNameSpacePrefix(lValue);
-    KFbxObject* lObject = pFindByName(lPlain.Buffer());
-    return lObject || lPlain == lValue ? lObject : pFindByName(lValue);
+    const KString lUnprefixed = StripNameSpacePrefix(lValue);
+    KFbxObject* lObject = pFindByName(lUnprefixed.Buffer());
+    return lObject || lUnprefixed == lValue ? lObject : pFindByName(lValue);
   };
   while (pFbx.FieldReadBegin("Model")) {
     ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);

@@ -202,9 +202,9 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // "Lcl Scaling" from the "Transform" channel's "T", "R" and "S".
   void SetPropertiesFromChannels(KFbxNode& pNode);
   // FBX 5 layout, default take: the values of channels that hold no more
-  // than pNode's waiting tree would (ReadPlainDefaultChannels), T, R, S
+  // than pNode's waiting tree would (ReadWaitingTreeChannels), T, R, S
   // (X, Y, Z each) then visibility.
-  static constexpr int kPlainChannelValues = 10;
+  static constexpr int kWaitingTreeChannelValues = 10;
   // Whether pNode's default take (its current one) still waits for its tree
   // and may go on waiting while its channels are read: no attribute of its
   // own reads channels, and no property but "Visibility" names a channel.
@@ -214,11 +214,11 @@ class KFbxReaderFbx : public KFbxReaderFbxCommon {
   // with "X", "Y", "Z") and "Visibility", each curve only its "Default" and
   // its usual colour. True with the defaults (as curves keep them) in
   // pValues and the fields read; false with the fields left unread.
-  static bool ReadPlainDefaultChannels(KFbx& pFbx, double pValues[kPlainChannelValues]);
+  static bool ReadWaitingTreeChannels(KFbx& pFbx, double pValues[kWaitingTreeChannelValues]);
   // What SetPropertiesFromChannels gives pNode's properties from such
   // channels holding pValues; the waiting tree keeps waiting.
-  static void SetPropertiesFromPlainChannels(KFbxNode& pNode,
-                                             const double pValues[kPlainChannelValues]);
+  static void SetPropertiesFromWaitingTreeChannels(KFbxNode& pNode,
+                                             const double pValues[kWaitingTreeChannelValues]);
   // The mesh fields of a model block: control points and polygons, then in
   // the object layout the layer blocks, links and shapes, in the FBX 5
   // layout normals, polygon groups, colours, the geometry links, materials,

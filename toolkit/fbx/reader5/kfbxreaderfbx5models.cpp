@@ -267,52 +267,52 @@ class ChannelsByName {
 // The channels of a default take as a node's waiting tree makes them:
 // "Transform" with "T", "R" and "S" (layer types 1, 2, 3), each with "X",
 // "Y" and "Z", then "Visibility"; each curve's default and colour.
-constexpr const char* kPlainAxes[3] = {"X", "Y", "Z"};
-constexpr const char* kPlainVectors[3] = {"T", "R", "S"};
-constexpr float kPlainAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
-constexpr float kPlainVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
+constexpr const char* kChannelAxes[3] = {"X", "Y", "Z"};
+constexpr const char* kChannelVectors[3] = {"T", "R", "S"};
+constexpr float kChannelAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+constexpr float kChannelVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
 
 // Whether the selected field's block holds exactly "Default" (one value)
 // and "Color" (pColor as floats, as a curve keeps it), each once; the
 // default into pValue, as the curve keeps it. The block is left.
-bool ReadPlainCurve(KFbx& pFbx, const float pColor[3], double& pValue) {
+bool ReadWaitingTreeCurve(KFbx& pFbx, const float pColor[3], double& pValue) {
   if (!pFbx.FieldReadBlockBegin()) return false;
-  bool lPlain = pFbx.FieldGetCount() == 2 && pFbx.FieldGetInstanceCount("Default") == 1 &&
+  bool lAsWaitingTree = pFbx.FieldGetCount() == 2 && pFbx.FieldGetInstanceCount("Default") == 1 &&
                 pFbx.FieldGetInstanceCount("Color") == 1;
-  if (lPlain && pFbx.FieldReadBegin("Default")) {
-    lPlain = pFbx.FieldReadGetCount() == 1;
+  if (lAsWaitingTree && pFbx.FieldReadBegin("Default")) {
+    lAsWaitingTree = pFbx.FieldReadGetCount() == 1;
     pValue = static_cast<float>(pFbx.FieldReadDouble());
     pFbx.FieldReadEnd();
   }
-  if (lPlain && pFbx.FieldReadBegin("Color")) {
-    lPlain = pFbx.FieldReadGetCount() == 3;
-    for (int i = 0; i < 3 && lPlain; ++i) {
-      lPlain = static_cast<float>(pFbx.FieldReadDouble()) == pColor[i];
+  if (lAsWaitingTree && pFbx.FieldReadBegin("Color")) {
+    lAsWaitingTree = pFbx.FieldReadGetCount() == 3;
+    for (int i = 0; i < 3 && lAsWaitingTree; ++i) {
+      lAsWaitingTree = static_cast<float>(pFbx.FieldReadDouble()) == pColor[i];
     }
     pFbx.FieldReadEnd();
   }
   pFbx.FieldReadBlockEnd();
-  return lPlain;
+  return lAsWaitingTree;
 }
 
 // Whether the selected field's block holds exactly three "Channel" fields
 // named pNames in that order and, when pLayerType > 0, "LayerType"
 // pLayerType; each channel read by pReadChild(index). The block is left.
 template <typename ReadChild>
-bool ReadPlainChannels(KFbx& pFbx, const char* const pNames[3], int pLayerType,
+bool ReadWaitingTreeChannelSet(KFbx& pFbx, const char* const pNames[3], int pLayerType,
                        ReadChild pReadChild) {
   if (!pFbx.FieldReadBlockBegin()) return false;
-  bool lPlain = pFbx.FieldGetCount() == (pLayerType > 0 ? 2 : 1) &&
+  bool lAsWaitingTree = pFbx.FieldGetCount() == (pLayerType > 0 ? 2 : 1) &&
                 pFbx.FieldGetInstanceCount("Channel") == 3 &&
                 (pLayerType == 0 || (pFbx.FieldGetInstanceCount("LayerType") == 1 &&
                                      pFbx.FieldReadInt("LayerType", 0) == pLayerType));
-  for (int i = 0; i < 3 && lPlain; ++i) {
-    lPlain = pFbx.FieldReadBegin("Channel") && Same(pFbx.FieldReadString(), pNames[i]) &&
+  for (int i = 0; i < 3 && lAsWaitingTree; ++i) {
+    lAsWaitingTree = pFbx.FieldReadBegin("Channel") && Same(pFbx.FieldReadString(), pNames[i]) &&
              pReadChild(i);
     pFbx.FieldReadEnd();
   }
   pFbx.FieldReadBlockEnd();
-  return lPlain;
+  return lAsWaitingTree;
 }
 
 // Each component of pNode's translation that its channel gave as the float
@@ -348,7 +348,7 @@ bool KFbxReaderFbx::CanKeepDefaultTakePending(KFbxNode& pNode) {
       return false;
     }
   }
-  // Only "Visibility" names a channel of the plain tree (by name, as a path
+  // Only "Visibility" names a channel of the waiting tree (by name, as a path
   // or as a one-letter channel type): any other such property leaves the
   // channels to the full read.
   int lVisibility = 0;
@@ -364,22 +364,22 @@ bool KFbxReaderFbx::CanKeepDefaultTakePending(KFbxNode& pNode) {
   return true;
 }
 
-bool KFbxReaderFbx::ReadPlainDefaultChannels(KFbx& pFbx, double pValues[kPlainChannelValues]) {
+bool KFbxReaderFbx::ReadWaitingTreeChannels(KFbx& pFbx, double pValues[kWaitingTreeChannelValues]) {
   if (pFbx.FieldGetInstanceCount("Channel") != 2) return false;
   // The two channels are selected by their place and closed only once both
-  // are found plain: otherwise the full read finds them unread.
-  bool lPlain = pFbx.FieldReadBeginInstance("Channel", 0) &&
+  // are found as the waiting tree makes them: otherwise the full read finds them unread.
+  bool lAsWaitingTree = pFbx.FieldReadBeginInstance("Channel", 0) &&
                 Same(pFbx.FieldReadString(), "Transform") &&
-                ReadPlainChannels(pFbx, kPlainVectors, 0, [&](int pVector) {
-                  return ReadPlainChannels(pFbx, kPlainAxes, pVector + 1, [&](int pAxis) {
-                    return ReadPlainCurve(pFbx, kPlainAxisColors[pAxis],
+                ReadWaitingTreeChannelSet(pFbx, kChannelVectors, 0, [&](int pVector) {
+                  return ReadWaitingTreeChannelSet(pFbx, kChannelAxes, pVector + 1, [&](int pAxis) {
+                    return ReadWaitingTreeCurve(pFbx, kChannelAxisColors[pAxis],
                                           pValues[3 * pVector + pAxis]);
                   });
                 });
-  lPlain = lPlain && pFbx.FieldReadBeginInstance("Channel", 1) &&
+  lAsWaitingTree = lAsWaitingTree && pFbx.FieldReadBeginInstance("Channel", 1) &&
            Same(pFbx.FieldReadString(), "Visibility") &&
-           ReadPlainCurve(pFbx, kPlainVisibilityColor, pValues[9]);
-  if (!lPlain) {
+           ReadWaitingTreeCurve(pFbx, kChannelVisibilityColor, pValues[9]);
+  if (!lAsWaitingTree) {
     pFbx.FieldReadBeginInstance("Channel", 0);
     return false;
   }
@@ -387,9 +387,9 @@ bool KFbxReaderFbx::ReadPlainDefaultChannels(KFbx& pFbx, double pValues[kPlainCh
   return true;
 }
 
-void KFbxReaderFbx::SetPropertiesFromPlainChannels(KFbxNode& pNode,
-                                                   const double pValues[kPlainChannelValues]) {
-  // As SetPropertiesFromChannels over the plain tree: the properties in
+void KFbxReaderFbx::SetPropertiesFromWaitingTreeChannels(KFbxNode& pNode,
+                                                   const double pValues[kWaitingTreeChannelValues]) {
+  // As SetPropertiesFromChannels over the waiting tree: the properties in
   // index order ("Visibility" the only one naming a channel), then the
   // transform.
   const int lCount = pNode.GetPropertyCount();
@@ -462,13 +462,13 @@ bool KFbxReaderFbx::ReadModel(KFbxNode& pNode, const char* pSubType) {
     ReadNodeProperties(pNode);
   }
   ReadMultiLayerAndMultiTake(*mFbx, pNode);
-  double lPlainValues[kPlainChannelValues];
+  double lWaitingTreeValues[kWaitingTreeChannelValues];
   if (IsFbx5Layout() && CanKeepDefaultTakePending(pNode) &&
-      ReadPlainDefaultChannels(*mFbx, lPlainValues)) {
+      ReadWaitingTreeChannels(*mFbx, lWaitingTreeValues)) {
     // The waiting tree would be made and read into only to give the
     // properties these values: they go to the properties, and the tree,
     // made when asked for, takes them from there.
-    SetPropertiesFromPlainChannels(pNode, lPlainValues);
+    SetPropertiesFromWaitingTreeChannels(pNode, lWaitingTreeValues);
   } else {
     KFbxCamera* lCamera = pNode.GetCamera();
     // A camera block's "Position" holds the translation in full, which the

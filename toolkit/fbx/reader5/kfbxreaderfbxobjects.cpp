@@ -44,11 +44,11 @@ KFbxProperty FindObjectProperty(IFbxObject& pFbx, const char* pObjectName,
 
 // Removes the names under which pObject was registered as a model.
 void ForgetObject(IFbxObject& pFbx, KFbxObject& pObject) {
-  const KString lPlain(pObject.GetName());
+  const KString lUnprefixed(pObject.GetName());
   KString lFull("Model::");
-  lFull += lPlain;
+  lFull += lUnprefixed;
   if (pFbx.FindObject(lFull.Buffer()) == &pObject) pFbx.RemoveObject(lFull.Buffer());
-  if (pFbx.FindObject(lPlain.Buffer()) == &pObject) pFbx.RemoveObject(lPlain.Buffer());
+  if (pFbx.FindObject(lUnprefixed.Buffer()) == &pObject) pFbx.RemoveObject(lUnprefixed.Buffer());
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ using fbxfields::ReadValue;
 
 // An entry's property as the object that has it and its index there: its
 // type is read and its value stored without a handle (one is made only
-// for the entries that need more than a plain value), unless the entry
+// for the entries that need more than a fixed-size value), unless the entry
 // made the property and holds its handle (mHeld).
 struct EntryProperty {
   KFbxObject* mObject;
@@ -254,7 +254,7 @@ double OneDouble(Values& pValues) {
 }
 
 // The values of the selected instance of a level, read where they lie as
-// the field file's reads would read them (see ReadPlainValue).
+// the field file's reads would read them (see ReadFixedSizeValue).
 struct SelectedValues {
   KFbxFieldSection& mLevel;
   KFbxFieldInstance& mInstance;
@@ -283,7 +283,7 @@ struct SelectedValues {
 
 // The rest of one entry, the selected "Property" field after its name and
 // type name: the flag bits pFlags, the value, and for user-defined entries
-// their limits or enum names; all of it stored into pTarget. The plain
+// their limits or enum names; all of it stored into pTarget. The fixed-size
 // values are read through pEntry, the rest through pFbx (both read the same
 // selected instance, one value after the other).
 void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint32_t pFlags) {
@@ -300,10 +300,10 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
   } else {
     // Numbers, vectors and matrices are read first, then stored with the
     // flags in one step; the reading changes nothing a caller can see.
-    fbxfields::PlainValue lPlain;
-    const EFbxType lPlainType = fbxfields::ReadPlainValue(pEntry, lValueType, lPlain);
-    if (lPlainType != eFbxUndefined) {
-      pTarget.SetFlagsAndValue(kFlagMask, pFlags, &lPlain, lPlainType);
+    fbxfields::FixedSizeValue lFixedSize;
+    const EFbxType lFixedSizeType = fbxfields::ReadFixedSizeValue(pEntry, lValueType, lFixedSize);
+    if (lFixedSizeType != eFbxUndefined) {
+      pTarget.SetFlagsAndValue(kFlagMask, pFlags, &lFixedSize, lFixedSizeType);
     } else {
       KFbxProperty lProperty = pTarget.Handle();
       lProperty.ModifyFlags(kFlagMask, pFlags);
@@ -393,17 +393,17 @@ struct InPlaceValues {
 
 // What StoreEntry would store for an entry of a block walked in place, read
 // ahead of the store: the entry's property is found and not user-defined,
-// its value a plain one read where it lies, a text with no zero byte, or
-// none (a type other than the plain ones, texts and times).
+// its value a fixed-size one read where it lies, a text with no zero byte, or
+// none (a type other than the fixed-size ones, texts and times).
 struct InPlaceEntry {
-  enum Kind : uint8_t { ePlain, eText, eFlagsOnly };
+  enum Kind : uint8_t { eFixedSize, eText, eFlagsOnly };
   EntryProperty mTarget;
   uint32_t mFlags;
   Kind mKind;
-  EFbxType mPlainType;
+  EFbxType mFixedSizeType;
   uint32_t mTextLength;
   const char* mText;
-  fbxfields::PlainValue mValue;
+  fbxfields::FixedSizeValue mValue;
 };
 
 // Reads an entry of a block walked in place into pEntry (its target and
@@ -417,10 +417,10 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
   const int32_t lValueType = pEntry.mTarget.ValueType();
   // An enum reads its value as an int (StoreEntry's enum branch, when it has
   // a value; without one the general way reads 0).
-  pEntry.mPlainType = fbxfields::ReadPlainValue(pValues, lValueType, pEntry.mValue);
+  pEntry.mFixedSizeType = fbxfields::ReadFixedSizeValue(pValues, lValueType, pEntry.mValue);
   if (pValues.mMissed) return false;
-  if (pEntry.mPlainType != eFbxUndefined) {
-    pEntry.mKind = InPlaceEntry::ePlain;
+  if (pEntry.mFixedSizeType != eFbxUndefined) {
+    pEntry.mKind = InPlaceEntry::eFixedSize;
     return true;
   }
   if (lValueType == eFbxTime) return false;
@@ -446,8 +446,8 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
 // Stores what ReadInPlaceEntry read, as StoreEntry stores it.
 void StoreInPlaceEntry(InPlaceEntry& pEntry) {
   constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
-  if (pEntry.mKind == InPlaceEntry::ePlain) {
-    pEntry.mTarget.SetFlagsAndValue(kFlagMask, pEntry.mFlags, &pEntry.mValue, pEntry.mPlainType);
+  if (pEntry.mKind == InPlaceEntry::eFixedSize) {
+    pEntry.mTarget.SetFlagsAndValue(kFlagMask, pEntry.mFlags, &pEntry.mValue, pEntry.mFixedSizeType);
     return;
   }
   KFbxProperty lProperty = pEntry.mTarget.Handle();
@@ -560,7 +560,7 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
                     EntryProperties& pProperties) {
   KFbxFieldSection* lLevel = &pLevel;
   EntryProperties& lProperties = pProperties;
-  // The entry is selected, and its texts and plain values are read, in the
+  // The entry is selected, and its texts and fixed-size values are read, in the
   // level itself (as the field file would select and read them).
   lLevel->SelectForRead(pField, pEntry);
   SelectedValues lEntry{*lLevel, *lLevel->Selected()};
@@ -599,7 +599,7 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
 bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
   if (!mFbx->FieldReadBegin("Properties60")) return false;
   // A binary block of "Property" records is walked where it lies, no level
-  // made of it, as long as its entries are plain values of properties the
+  // made of it, as long as its entries are fixed-size values of properties the
   // object has; from the first other entry on, the block is entered and
   // read through its level (which reads the entries walked already the same
   // way). The walk reads each entry ahead and checks its record as a level

@@ -382,7 +382,7 @@ void KFbxAsciiBlockIndex::Begin() {
   mClose.clear();
   mStack.clear();
   mPartStart = 0;
-  mScan = Scan::ePlain;
+  mScan = Scan::eUnquoted;
   mLineStartsAhead = true;
   mHasUnclosed = false;
   mUnclosed = 0;
@@ -397,7 +397,7 @@ void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
     if (mScan == Scan::eComment) {
       // A comment runs to the end of its line.
       while (i < pSize && !IsLineEnd(pPart[i])) ++i;
-      if (i < pSize) mScan = Scan::ePlain;
+      if (i < pSize) mScan = Scan::eUnquoted;
       continue;
     }
     if (mScan == Scan::eQuoted) {
@@ -405,11 +405,11 @@ void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
       i = EndOfQuoted(pPart, i, pSize);
       if (i < pSize) {
         if (pPart[i] == '"') ++i;
-        mScan = Scan::ePlain;
+        mScan = Scan::eUnquoted;
       }
       continue;
     }
-    // Plain text up to the next quote, brace or semicolon.
+    // Unquoted text up to the next quote, brace or semicolon.
 #if defined(ZEVUDE_FBX_WIDE_SCAN)
     i = lWide ? NextBlockMarkWide(pPart, i, pSize) : NextBlockMark(pPart, i, pSize);
 #else

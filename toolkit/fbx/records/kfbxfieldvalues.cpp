@@ -315,12 +315,12 @@ void TakeRunNumbers(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel
 }
 
 // TakeValues for binary values of one fixed-size letter of pSize payload
-// bytes, each read by pRead(payload, swap): a plain load a value, the byte
+// bytes, each read by pRead(payload, swap): a native load a value, the byte
 // order chosen once for the whole run.
-// With pPlainLoad (pRead is the plain load of an int or a double in the
+// With pNativeLoad (pRead is the native load of an int or a double in the
 // machine's byte order), ints and doubles are moved several a step where
 // SSE2 is at hand.
-template <uint32_t pSize, bool pPlainLoad = false, typename T, typename Read>
+template <uint32_t pSize, bool pNativeLoad = false, typename T, typename Read>
 void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T* pValues,
                  uint32_t pCount, Read pRead) {
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
@@ -332,7 +332,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
     // Four values a step: the loop's own count and test once for four.
     uint32_t i = 0;
 #if ZEVUDE_SSE2
-    if constexpr (pPlainLoad && pSize == 4 && std::is_same<T, int>::value) {
+    if constexpr (pNativeLoad && pSize == 4 && std::is_same<T, int>::value) {
       // Ints: the first three of four from one load (each moved down to the
       // first lane), the fourth alone, put side by side; a compiler's own
       // widening of the plain loop takes several times the instructions.
@@ -346,7 +346,7 @@ void TakeUniform(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLevel, T
                          _mm_unpacklo_epi64(lFirst, lSecond));
       }
     }
-    if constexpr (pPlainLoad && pSize == 8 && std::is_same<T, double>::value) {
+    if constexpr (pNativeLoad && pSize == 8 && std::is_same<T, double>::value) {
       // Doubles: two a store.
       for (; lRead - i >= 4; i += 4, lAt += 4 * lStep) {
         _mm_storeu_pd(pValues + i, _mm_set_pd(LoadF64(lAt + lStep, false), LoadF64(lAt, false)));

@@ -375,7 +375,7 @@ bool KFbxWriterFbx::WriteCamera(const KFbxCamera& pCamera, bool pWithoutType) {
   // A producer camera of "Settings" (written without type) holds its plain
   // name ("Producer Perspective"), as FBX 5 files do.
   if (pWithoutType) {
-    lFile.FieldWritePlainStringField("Name", lNode ? mFileNames.NameOf(*lNode) : "");
+    lFile.FieldWriteVerbatimStringField("Name", lNode ? mFileNames.NameOf(*lNode) : "");
   } else {
     const KString lName = lNode ? mFileNames.PrefixedNameOf(*lNode) : KString();
     lFile.FieldWriteStringField("Name", lName.Buffer());

@@ -28,7 +28,7 @@ void BeginFbx5Pose(KFbx& pFile, const KFbxFileNames& pNames, const KFbxObject& p
   KString lName("Pose::");
   lName += pNames.NameOf(pPose);
   pFile.FieldWriteBegin("Pose");
-  pFile.FieldWritePlainString(lName.Buffer());
+  pFile.FieldWriteVerbatimString(lName.Buffer());
   pFile.FieldWriteBlockBegin();
   pFile.FieldWriteStringField("Type", pType);
 }

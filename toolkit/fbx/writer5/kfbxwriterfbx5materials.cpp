@@ -189,14 +189,14 @@ bool KFbxWriterFbx::WriteMaterial(KFbxSurfaceMaterial& pMaterial) {
 
 bool KFbxWriterFbx::WriteTexture(KFbxTexture& pTexture) {
   KFbx& lFile = *mCurrent;
-  // FBX 5 files hold the texture's names in plain text.
+  // FBX 5 files hold the texture's names verbatim.
   const KString lName = mFileNames.PrefixedNameOf(pTexture);
   lFile.FieldWriteBegin("Texture");
-  lFile.FieldWritePlainString(lName.Buffer());
+  lFile.FieldWriteVerbatimString(lName.Buffer());
   lFile.FieldWriteBlockBegin();
   lFile.FieldWriteStringField("Type", pTexture.GetTextureTypeString().Buffer());
   WriteIntField(lFile, "Version", 202);
-  lFile.FieldWritePlainStringField("TextureName", lName.Buffer());
+  lFile.FieldWriteVerbatimStringField("TextureName", lName.Buffer());
   lFile.FieldWriteStringField("Media", FileMediaName(pTexture, pTexture.GetMediaName().Buffer()));
   KgeTVector lTranslation, lRotation, lScaling;
   pTexture.GetDefaultT(lTranslation);

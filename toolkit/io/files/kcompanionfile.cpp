@@ -61,7 +61,7 @@ bool HoldsBytes(int pFile, const unsigned char* pBytes, size_t pCount) {
 int CompanionFileStatus(const char* pPath, KCompanionFileId& pId, std::uint64_t& pSize) {
   if (!pPath || !*pPath) return ENOENT;
   struct stat lStatus;
-  if (stat(pPath, &lStatus) != 0) return errno;
+  if (stat(pPath, &lStatus) != 0) return errno ? errno : ENOENT;
   pId.mDevice = lStatus.st_dev;
   pId.mInode = lStatus.st_ino;
   pSize = static_cast<std::uint64_t>(lStatus.st_size);
@@ -77,12 +77,12 @@ int OpenCompanionFile(const char* pPath, int& pError) {
   // once (and is then refused) instead of waiting for a writer.
   const int lFile = open(pPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (lFile < 0) {
-    pError = errno;
+    pError = errno ? errno : EACCES;
     return -1;
   }
   struct stat lStatus;
   if (fstat(lFile, &lStatus) != 0) {
-    pError = errno;
+    pError = errno ? errno : EIO;
   } else if ((pError = KindError(lStatus)) == 0 &&
              (lStatus.st_dev != lChecked.mDevice || lStatus.st_ino != lChecked.mInode)) {
     pError = EINVAL;

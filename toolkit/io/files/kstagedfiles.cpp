@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/files/kdirectory.h"
+#include "io/files/kcompanionfile.h"
 #include "io/files/internal/kstagedfilesteps.h"
 #include "os/files.h"
 
@@ -575,26 +576,16 @@ int FileReadError(const char* pPath) {
 }
 
 FILE* OpenFileForReading(const char* pPath, int& pError) {
-  pError = FileReadError(pPath);
-  if (pError != 0) return nullptr;
-  // Not waiting: should a FIFO take the name after the check, it opens at
-  // once, and is refused by its kind.
-  const int lFile = open(pPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat lStatus;
-  if (lFile < 0) {
-    pError = errno ? errno : EACCES;
-  } else if (fstat(lFile, &lStatus) != 0) {
-    pError = errno ? errno : EIO;
-  } else if (!S_ISREG(lStatus.st_mode)) {
-    pError = S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL;
-  } else {
-    // Reads of a regular file never wait: the flag only spares the open.
-    fcntl(lFile, F_SETFL, fcntl(lFile, F_GETFL) & ~O_NONBLOCK);
-    FILE* lStream = fdopen(lFile, "rb");
-    if (lStream) return lStream;
-    pError = errno ? errno : ENOMEM;
-  }
-  if (lFile >= 0) close(lFile);
+  // The one open of a file for reading: kind checked before, and again on
+  // the descriptor.
+  const int lFile = OpenCompanionFile(pPath, pError);
+  if (lFile < 0) return nullptr;
+  // Reads of a regular file never wait: the flag only spared the open.
+  fcntl(lFile, F_SETFL, fcntl(lFile, F_GETFL) & ~O_NONBLOCK);
+  FILE* lStream = fdopen(lFile, "rb");
+  if (lStream) return lStream;
+  pError = errno ? errno : ENOMEM;
+  close(lFile);
   return nullptr;
 }
 

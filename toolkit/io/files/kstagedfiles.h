@@ -240,10 +240,11 @@ bool IsWrittenDirectly(const char* pTarget);
 // opening it: a FIFO, whose open waits for a writer, is never opened.
 int FileReadError(const char* pPath);
 // Opens the regular file pPath (a UTF-8 path) for reading as a stdio stream
-// ("rb"), its kind checked as FileReadError checks it and again on the
-// descriptor, without ever waiting (a FIFO put in its place meanwhile is
-// refused, not waited on). Null, with the error number as FileReadError
-// gives it in pError, when it cannot; the caller closes the stream.
+// ("rb"): opened as OpenCompanionFile opens it (io/files/kcompanionfile.h),
+// its kind checked before and again on the descriptor, without ever waiting
+// (a FIFO put in its place meanwhile is refused, not waited on). Null, with
+// the error number as FileReadError gives it in pError, when it cannot; the
+// caller closes the stream.
 FILE* OpenFileForReading(const char* pPath, int& pError);
 // The system's text for the error number pError ("No such file or
 // directory"); "unknown error" for 0.

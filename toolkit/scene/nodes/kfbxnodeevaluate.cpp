@@ -47,11 +47,11 @@ void EvaluateTransformChannel(KFCurveNode& pNode, KTime pTime, double pFallback,
 }
 
 // The three curves whose values at a time are EvaluateTransformChannel's
-// there, when pNode has that plain shape: no time warp, curve of its own nor
+// there, when pNode has that simple shape: no time warp, curve of its own nor
 // layer after it, no quaternion evaluation, and three children that are each
 // a curve alone (no time warp, children, layer after it nor quaternion base
 // of their own). False, pOut unspecified, otherwise.
-bool PlainChannelCurves(const KFCurveNode& pNode, KFCurve* pOut[3]) {
+bool SimpleChannelCurves(const KFCurveNode& pNode, KFCurve* pOut[3]) {
   if (pNode.GetTimeWarp() || pNode.GetKFCurve() || pNode.GetNextLayer() || pNode.GetCount() != 3) return false;
   const auto lQuaternionBase = [](const KFCurveNode& pCurveNode) {
     return pCurveNode.GetLayerType() == eKFCurveNodeLayerQuaternion && pCurveNode.GetLayerID() == 0;
@@ -411,7 +411,7 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
     KFbxNode* mNode;
     KFbxNodeTransformData mData;
     KFCurveNode* mChannels[3];
-    // Per channel, its curves when it has the plain shape (else null).
+    // Per channel, its curves when it has the simple shape (else null).
     KFCurve* mCurves[3][3];
     double mFallback[3];
     double mStatic[3][3];
@@ -432,7 +432,7 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
       lLink.mFallback[c] = c == 2 ? 1.0 : 0.0;
       // A channel whose values do not move is read once, as the rest.
       lLink.mChannels[c] = FindMovingTransformChannel(lTake, kChannels[c]);
-      if (!lLink.mChannels[c] || !PlainChannelCurves(*lLink.mChannels[c], lLink.mCurves[c])) {
+      if (!lLink.mChannels[c] || !SimpleChannelCurves(*lLink.mChannels[c], lLink.mCurves[c])) {
         lLink.mCurves[c][0] = nullptr;
       }
       if (!lLink.mChannels[c]) {

@@ -18,14 +18,14 @@ class KTwofish128 {
   KTwofish128(const KTwofish128&) = delete;
   KTwofish128& operator=(const KTwofish128&) = delete;
 
-  // Enciphers the 16 bytes at pPlain into pCipher.
-  void Encipher(const unsigned char* pPlain, unsigned char* pCipher) const;
-  // Deciphers the 16 bytes at pCipher into pPlain.
-  void Decipher(const unsigned char* pCipher, unsigned char* pPlain) const;
+  // Enciphers the 16 bytes at pClearText into pCipher.
+  void Encipher(const unsigned char* pClearText, unsigned char* pCipher) const;
+  // Deciphers the 16 bytes at pCipher into pClearText.
+  void Decipher(const unsigned char* pCipher, unsigned char* pClearText) const;
   // The same for pBlocks consecutive blocks in one call; the input and the
   // output may be the same bytes.
-  void EncipherBlocks(const unsigned char* pPlain, unsigned char* pCipher, size_t pBlocks) const;
-  void DecipherBlocks(const unsigned char* pCipher, unsigned char* pPlain, size_t pBlocks) const;
+  void EncipherBlocks(const unsigned char* pClearText, unsigned char* pCipher, size_t pBlocks) const;
+  void DecipherBlocks(const unsigned char* pCipher, unsigned char* pClearText, size_t pBlocks) const;
 
  private:
   struct Schedule;

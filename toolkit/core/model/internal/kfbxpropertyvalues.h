@@ -20,9 +20,9 @@ class KDataType;
 
 namespace fbxvalues {
 
-// The bytes of a value of each value type whose buffer holds plain bytes;
+// The bytes of a value of each value type whose buffer holds a fixed number of bytes;
 // 0 for the others (none, string, reference, stream).
-size_t PlainValueSize(int32_t pType);
+size_t FixedSizeBytes(int32_t pType);
 // The number of doubles of the vector and matrix value types; 0 otherwise.
 int DoubleCount(int32_t pType);
 
@@ -56,11 +56,11 @@ KFbxTypeHandle DataTypeOfCore(const KDataType* pDataType, int32_t pTypeCode);
 struct KFbxStaticSlot {
   // The public data type.
   KFbxTypeHandle mType;
-  // Whether a number, vector or matrix (a plain value type other than time)
+  // Whether a number, vector or matrix (a fixed-size value type other than time)
   // may be stored straight into the block when nobody listens: the value
   // type is such a type and the property has no hooks.
-  bool mPlain = false;
-  // How a plain value of the data type's value type lands in the block.
+  bool mDirect = false;
+  // How a fixed-size value of the data type's value type lands in the block.
   KStaticDirectWrite mWrite;
   // mType's value type (an EFbxType), in the room the members above leave.
   int8_t mValueType = eFbxUndefined;
@@ -78,9 +78,9 @@ inline const KFbxStaticSlot* StaticSlots(const KPropertyLayout* pLayout) {
   return static_cast<const KFbxStaticSlot*>(pLayout->GetModelData(MakeStaticSlots, FreeStaticSlots));
 }
 
-// A plain value of value type pType at pValue as the number a core write
+// A fixed-size value of value type pType at pValue as the number a core write
 // takes: bools as 0 and 1, vectors and matrices by their first double.
-inline double PlainNumber(int32_t pType, const void* pValue) {
+inline double FixedSizeNumber(int32_t pType, const void* pValue) {
   switch (pType) {
     case eFbxBool:
       return *static_cast<const bool*>(pValue) ? 1.0 : 0.0;
@@ -103,14 +103,14 @@ inline double PlainNumber(int32_t pType, const void* pValue) {
   }
 }
 
-// Stores pValue, a value of pType, static property pIndex's own plain value
+// Stores pValue, a value of pType, static property pIndex's own fixed-size value
 // type, as pSlot says (see KFbxStaticSlot), into pCore's block.
-inline void StorePlainValue(KObject* pCore, int pIndex, const KFbxStaticSlot& pSlot,
+inline void StoreFixedSizeValue(KObject* pCore, int pIndex, const KFbxStaticSlot& pSlot,
                             int32_t pType, const void* pValue) {
   const uint8_t lOperation = pSlot.mWrite.mOperation;
   const bool lNumber =
       lOperation != KStaticDirectWrite::eRaw && lOperation != KStaticDirectWrite::eNothing;
-  pCore->StoreStaticDirect(pIndex, pSlot.mWrite, lNumber ? PlainNumber(pType, pValue) : 0.0,
+  pCore->StoreStaticDirect(pIndex, pSlot.mWrite, lNumber ? FixedSizeNumber(pType, pValue) : 0.0,
                           pValue);
 }
 

@@ -82,18 +82,18 @@ void ExpectSameTree(const KFCurveNode& pA, const KFCurveNode& pB, const std::str
   }
 }
 
-class Fbx5PlainChannels : public Fbx5ReaderTest, public ::testing::WithParamInterface<bool> {};
+class Fbx5WaitingTreeChannels : public Fbx5ReaderTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(Fbx5PlainChannels, ReadAsTheFullReadOfTheChannels) {
+TEST_P(Fbx5WaitingTreeChannels, ReadAsTheFullReadOfTheChannels) {
   // Values a float does not hold exactly come out as the curves keep them.
-  const Channels lPlain = {{1.5, -2.25, 0.1, 10.0, 20.0, 30.0, 2.0, 0.5, 1.0, 0.3},
+  const Channels lWaitingTree = {{1.5, -2.25, 0.1, 10.0, 20.0, 30.0, 2.0, 0.5, 1.0, 0.3},
                            {0.75, 0.0, 0.0},
                            false};
-  Channels lFull = lPlain;
+  Channels lFull = lWaitingTree;
   lFull.mLayerIdOnTranslationX = true;
   // The plain form up to the visibility's colour: what was looked at before
   // is read again by the full read.
-  Channels lOddColour = lPlain;
+  Channels lOddColour = lWaitingTree;
   lOddColour.mVisibilityColor[1] = 0.5;
   Channels lOddColourFull = lOddColour;
   lOddColourFull.mLayerIdOnTranslationX = true;
@@ -105,13 +105,13 @@ TEST_P(Fbx5PlainChannels, ReadAsTheFullReadOfTheChannels) {
     std::vector<TField> mMore;  // model fields before the channels
     bool mWaits;                // the default take's tree waits after the read
   } const kCases[] = {
-      {"plain", lPlain, lFull, {}, true},
-      {"mesh", lPlain, lFull, {Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(0), D(1), D(0)}),
+      {"plain", lWaitingTree, lFull, {}, true},
+      {"mesh", lWaitingTree, lFull, {Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(0), D(1), D(0)}),
                                Field("PolygonVertexIndex", {I(0), I(1), I(-3)})}, true},
       {"odd colour", lOddColour, lOddColourFull, {}, false},
       // A property named like a channel takes its value from it.
-      {"property X", lPlain, lFull, {UserProperty("X")}, false},
-      {"property visibility", lPlain, lFull, {UserProperty("visibility")}, false},
+      {"property X", lWaitingTree, lFull, {UserProperty("X")}, false},
+      {"property visibility", lWaitingTree, lFull, {UserProperty("visibility")}, false},
   };
   for (const Case& lCase : kCases) {
     SCOPED_TRACE(lCase.mName);
@@ -174,7 +174,7 @@ TEST_P(Fbx5PlainChannels, ReadAsTheFullReadOfTheChannels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5PlainChannels, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(BinaryAndAscii, Fbx5WaitingTreeChannels, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& pInfo) {
                            return std::string(pInfo.param ? "Binary" : "Ascii");
                          });
