@@ -4,6 +4,12 @@
 # toolkit and the threads test with ThreadSanitizer in build-tsan/ and runs
 # that test there. Installs what it needs on Debian 12 when missing.
 #
+# build-debug/ is compiled by clang, build-tsan/ by GCC (the compiler of
+# ./demo.sh and ./bench.sh), so that both compilers build the toolkit on every
+# run: clang compiles the sanitized sources in about half the processor time
+# GCC takes, most of all the test programs, whose assertions expand to much
+# code for the sanitizers to instrument.
+#
 # build-debug/ is a single-configuration Ninja tree, so the build also shows
 # that the project builds the way single-configuration generators (plain Ninja,
 # Makefiles, most IDEs) lay their outputs side by side. The demo's optimised
@@ -11,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
-ensure_packages "${TOOLKIT_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
+ensure_packages "${TOOLKIT_PACKAGES[@]}" "${DEMO_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
 
 jobs=$(nproc)
 # Each phase's wall time goes to the end of the output, with the processor
@@ -38,7 +44,8 @@ trap '[ -z "$phases" ] || echo "test.sh: $phases"' EXIT
 # ccache keys on paths relative to the checkout, so a fresh clone in another
 # folder reuses what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-cmake -S . -B build-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)"
 cmake --build build-debug -j "$jobs"
 end_phase "build"
 
@@ -54,7 +61,8 @@ end_phase "tests ($cases GoogleTest cases)"
 # The threads test again under ThreadSanitizer, in its own tree build-tsan/
 # (-O1, line tables): only the toolkit and that one test program are built, and any
 # report fails the test.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON -DZEVUDE_BUILD_DEMO=OFF
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON -DZEVUDE_BUILD_DEMO=OFF \
+  -DCMAKE_C_COMPILER="$(command -v gcc)" -DCMAKE_CXX_COMPILER="$(command -v g++)"
 cmake --build build-tsan -j "$jobs" --target threads_tests
 end_phase "ThreadSanitizer build"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"

@@ -25,6 +25,10 @@ ensure_packages() {
 # Build tools (lld: the faster linker) and the toolkit's libraries.
 TOOLKIT_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache libgtest-dev
   zlib1g-dev libxml2-dev libxml2-utils libtiff-dev nettle-dev)
+# clang with its run-time libraries (the sanitizers', libFuzzer), which Debian
+# only recommends: ./test.sh compiles the sanitized test tree with it,
+# scripts/fuzz.sh the fuzzers.
+CLANG_PACKAGES=(clang libclang-rt-dev)
 # What the demo and its platform stand-ins need, Xvfb for headless runs and xdotool
 # for the smoke test's key press.
 DEMO_PACKAGES=(freeglut3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri

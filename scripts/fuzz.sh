@@ -72,7 +72,7 @@ fi
 reader=${target#roundtrip-}
 
 # libFuzzer ships with clang on Debian (libclang-rt-*-dev comes with it).
-ensure_packages "${TOOLKIT_PACKAGES[@]}" clang
+ensure_packages "${TOOLKIT_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # configure TREE SANITIZE OPTIMISATION

@@ -144,7 +144,7 @@ void MemoryFbx::FieldWriteString(const char* pValue) {
   Append(lValue);
 }
 
-void MemoryFbx::FieldWriteLongLong(int64_t pValue) { Append(Number('L', pValue, 0.0)); }
+void MemoryFbx::FieldWriteLongLong(kLongLong pValue) { Append(Number('L', pValue, 0.0)); }
 
 void MemoryFbx::FieldWriteTime(KTime pTime) { FieldWriteLongLong(pTime.Get()); }
 

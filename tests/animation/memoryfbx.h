@@ -54,9 +54,9 @@ class MemoryFbx : public KFbx {
   void FieldWriteDouble(double pValue) override;
   void FieldWriteString(const char* pValue) override;
   void FieldWriteTime(KTime pTime) override;
-  // Test helpers: values of the other binary types.
-  void FieldWriteFloat(float pValue);
-  void FieldWriteLongLong(int64_t pValue);
+  // Values of the other binary types.
+  void FieldWriteFloat(float pValue) override;
+  void FieldWriteLongLong(kLongLong pValue) override;
 
   // Reading.
   bool FieldReadBegin(const char* pFieldName) override;

@@ -23,6 +23,9 @@ constexpr char kListEnd[] = "</float_array";
 constexpr size_t kListEndLength = sizeof kListEnd - 1;
 // The bytes a '<' is looked at with to know what it starts.
 constexpr size_t kMarkupLookahead = kListStartLength + 1;
+// What the XML declaration's end and its encoding attribute are found by.
+constexpr std::string_view kDeclarationClose = "?>";
+constexpr std::string_view kEncodingWord = "encoding";
 
 bool IsXmlBlank(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r'; }
 
@@ -226,14 +229,17 @@ void ColladaFileInput::Start() {
     mTaking = lText < lEnd && *lText == '<';
     return;
   }
-  const char* const lDeclarationEnd = std::search(lText, std::min(lEnd, lText + 256), "?>", "?>" + 2);
-  if (lDeclarationEnd == std::min(lEnd, lText + 256)) return;
-  const char* lEncoding = std::search(lText, lDeclarationEnd, "encoding", "encoding" + 8);
+  const char* const lLookEnd = std::min(lEnd, lText + 256);
+  const char* const lDeclarationEnd =
+      std::search(lText, lLookEnd, kDeclarationClose.begin(), kDeclarationClose.end());
+  if (lDeclarationEnd == lLookEnd) return;
+  const char* lEncoding =
+      std::search(lText, lDeclarationEnd, kEncodingWord.begin(), kEncodingWord.end());
   if (lEncoding == lDeclarationEnd) {
     mTaking = true;
     return;
   }
-  lEncoding += 8;
+  lEncoding += kEncodingWord.size();
   while (lEncoding < lDeclarationEnd && IsXmlBlank(*lEncoding)) ++lEncoding;
   if (lEncoding == lDeclarationEnd || *lEncoding++ != '=') return;
   while (lEncoding < lDeclarationEnd && IsXmlBlank(*lEncoding)) ++lEncoding;

@@ -50,10 +50,9 @@ void KFbxReaderDxf::Parser::ScanDoubleValue(std::string_view pValue, double& pOu
   }
 }
 
-KFbxReaderDxf::Parser::Parser(KFbxReaderDxf& pReader, KFbxScene& pScene, std::string_view pText,
-                              bool pWeld, int pDerivation)
+KFbxReaderDxf::Parser::Parser(KFbxReaderDxf& pReader, std::string_view pText, bool pWeld,
+                              int pDerivation)
     : mReader(pReader),
-      mScene(pScene),
       mCursor(pText),
       mWeld(pWeld),
       mDerivation(pDerivation),

@@ -70,7 +70,7 @@ bool KFbxReaderDxf::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
     mMessage += Utf8OrLatin1(mFileName.Buffer()).c_str();
     mMessage += "\" is not UTF-8: its text was read as Latin-1\n";
   }
-  Parser lParser(*this, pScene, lText, lWeld, lDerivation);
+  Parser lParser(*this, lText, lWeld, lDerivation);
   const bool lRead = lParser.Read(lParent);
   if (lRead) {
     // What is left to build needs no text: it goes first.

@@ -23,8 +23,8 @@ namespace {
 const char* const kMatrixConverterMessages[] = {
     "No key", "Left unchanged",
     "Invalid Apply method.  Use KFCurveFilterMatrixConverter::Apply(KFCurveNode&, bool)",
-    "Missing at least a transform KFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, "
-    "y, z) KFCurves"};
+    ("Missing at least a transform KFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, "
+     "y, z) KFCurves")};
 // The most samples a conversion takes.
 constexpr int64_t kMaxConvertedSamples = int64_t(1) << 20;
 constexpr float kOneThird = 1.0f / 3.0f;

@@ -94,8 +94,7 @@ struct KDxfInsertTransform {
 // One read of a DXF file into a scene.
 class KFbxReaderDxf::Parser {
  public:
-  Parser(KFbxReaderDxf& pReader, KFbxScene& pScene, std::string_view pText, bool pWeld,
-         int pDerivation);
+  Parser(KFbxReaderDxf& pReader, std::string_view pText, bool pWeld, int pDerivation);
 
   // The sections up to "EOF" or the end of the ENTITIES section; false when
   // the text ends before. Objects derived by layer are gathered only: their
@@ -161,7 +160,6 @@ class KFbxReaderDxf::Parser {
   KString UniqueName(const char* pName);
 
   KFbxReaderDxf& mReader;
-  KFbxScene& mScene;
   KDxfCursor mCursor;
   bool mWeld;
   int mDerivation;

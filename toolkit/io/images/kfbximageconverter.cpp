@@ -12,7 +12,7 @@
 namespace zevude_2006_11_1 {
 
 KFbxImageConverter::KFbxImageConverter(KZevUdeManager* pManager, const char* pName)
-    : KFbxObject(pManager, pName), mConverters(new KSortedStringMap(20)), mManager(pManager) {}
+    : KFbxObject(pManager, pName), mConverters(new KSortedStringMap(20)) {}
 
 KFbxImageConverter::~KFbxImageConverter() = default;
 

@@ -43,7 +43,6 @@ class KFbxImageConverter : public KFbxObject {
 
  private:
   std::unique_ptr<KSortedStringMap> mConverters;
-  KZevUdeManager* mManager;
 };
 
 // TIFF images of embedded media ----------------------------------------------

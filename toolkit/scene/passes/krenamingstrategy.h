@@ -155,7 +155,7 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
   std::unordered_map<std::string, std::vector<KFbxRenamingRecord*>> mNameTable;
   std::string mFolded;  // FindRecord's working room
   KTypedArray<KFbxRenamingRecord*> mNameSpaceRecords;
-  bool mSpare;
+  [[maybe_unused]] bool mSpare;
   bool mSkipCaseClash;
   bool mCleanCharacters;
   bool mPrefixLeadingDigit;
