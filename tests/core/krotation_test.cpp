@@ -114,7 +114,11 @@ TEST(KFbxEulerOrder, SphericOrder) {
   KgeMatrix m = Sequence(100);
   lSpheric.EulerToMatrix(m, a);
   EXPECT_EQ(m.m[12], 112);
-  const double h = 0.008726646259971648;
+  // Read at run time: a compiler may fold the sines and cosines of constants
+  // correctly rounded, where the library's are not always, and the test
+  // compares with no tolerance.
+  volatile double lHalfDegree = 0.008726646259971648;
+  const double h = lHalfDegree;
   const double sx = std::sin(30 * h), cx = std::cos(30 * h), sy = std::sin(40 * h),
                cy = std::cos(40 * h), sz = std::sin(50 * h), cz = std::cos(50 * h);
   KgeMatrix lExpected;
