@@ -523,8 +523,12 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
   KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
   if (AttributeType(pNode) == KFbxNodeAttribute::eMESH) {
-    const KString lCorners = CornersOutsideText(mFileNames.NameOf(*pNode), pNode->GetMesh());
-    if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+    // Get gives the node's own mesh when every corner names a control point
+    // (it counts them): only another mesh, or none, can have left some out.
+    if (lMesh != pNode->GetMesh()) {
+      const KString lCorners = CornersOutsideText(mFileNames.NameOf(*pNode), pNode->GetMesh());
+      if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+    }
   } else {
     const KString lChange = SurfaceAsMeshText(*pNode, mFileNames.NameOf(*pNode), lMesh);
     if (!lChange.IsEmpty()) mMessage += lChange + "\n";
