@@ -521,13 +521,11 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   const bool lTexture = mTexture;
   // A NURB or a patch becomes a mesh for the file, not in the caller's scene.
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
-  KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
+  int lOutside = 0;
+  KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false, &lOutside);
   if (AttributeType(pNode) == KFbxNodeAttribute::eMESH) {
-    // Get gives the node's own mesh when every corner names a control point
-    // (it counts them): only another mesh, or none, can have left some out.
-    if (lMesh != pNode->GetMesh()) {
-      const KString lCorners = CornersOutsideText(mFileNames.NameOf(*pNode), pNode->GetMesh());
-      if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+    if (lOutside > 0) {
+      mMessage += CornersOutsideText(mFileNames.NameOf(*pNode), *pNode->GetMesh(), lOutside) + "\n";
     }
   } else {
     const KString lChange = SurfaceAsMeshText(*pNode, mFileNames.NameOf(*pNode), lMesh);
