@@ -186,6 +186,57 @@ TEST_F(WriterFbx6Test, NodesMeshesAndConnectionsWithNamesKept) {
   }
 }
 
+// The corners are written a piece of 768 at a time: a polygon's last corner
+// is negated (minus it minus one) wherever it falls, at the end of a piece,
+// just past one, or in a polygon that spans pieces, in either format.
+TEST_F(WriterFbx6Test, PolygonEndsAreNegatedWhereverThePiecesEnd) {
+  KFbxNode* lNode = KFbxNode::Create(mManager, "long");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "longmesh");
+  ASSERT_TRUE(lNode && lMesh);
+  constexpr int kPoints = 7;
+  lMesh->InitControlPoints(kPoints);
+  // 255 triangles end at 765; a quad spans the first piece's end (768); one
+  // of 767 corners ends the second piece exactly (1536); then one ends
+  // right after it, and a big polygon spans the third piece into the last.
+  std::vector<int> lSizes(255, 3);
+  for (int lSize : {4, 767, 1, 900, 3}) lSizes.push_back(lSize);
+  int lCorner = 0;
+  for (int lSize : lSizes) {
+    lMesh->BeginPolygon();
+    for (int k = 0; k < lSize; ++k) lMesh->AddPolygon(lCorner++ % kPoints);
+  }
+  lNode->SetNodeAttribute(lMesh);
+  mScene->GetRootNode()->AddChild(lNode);
+  std::vector<std::string> lExpected;
+  for (int i = 0; i < lCorner; ++i) lExpected.push_back(std::to_string(i % kPoints));
+  int lEnd = 0;
+  for (int lSize : lSizes) {
+    lEnd += lSize;
+    lExpected[lEnd - 1] = std::to_string(-((lEnd - 1) % kPoints) - 1);
+  }
+  ASSERT_EQ(lEnd, 2440);
+
+  for (int lFormat : {kBinary, kAscii}) {
+    SCOPED_TRACE(lFormat);
+    const std::string lName = "long" + std::to_string(lFormat) + ".fbx";
+    ASSERT_TRUE(Export(lName, lFormat));
+    const std::vector<TField> lMain = ReadSection(lName);
+    const TField* lObjects = One(lMain, "Objects");
+    ASSERT_NE(lObjects, nullptr);
+    const TField* lModel = nullptr;
+    for (const TField* lCandidate : All(lObjects->mBlock, "Model")) {
+      if (ValueOf(lCandidate) == "Model::long") lModel = lCandidate;
+    }
+    ASSERT_NE(lModel, nullptr);
+    const TField* lIndices = One(lModel->mBlock, "PolygonVertexIndex");
+    ASSERT_NE(lIndices, nullptr);
+    ASSERT_EQ(lIndices->mValues.size(), lExpected.size());
+    for (size_t i = 0; i < lExpected.size(); ++i) {
+      ASSERT_EQ(ValueOf(lIndices, i), lExpected[i]) << "corner " << i;
+    }
+  }
+}
+
 TEST_F(WriterFbx6Test, TakesLeaveOutDefaultAndKeepTheSceneSpans) {
   mScene->GetCameraSwitcherNode()->AddTakeNode("walk\tfast one");
   mScene->GetCameraSwitcherNode()->AddTakeNode("unnamed");

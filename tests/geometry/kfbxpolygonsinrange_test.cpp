@@ -84,9 +84,9 @@ TEST_F(KFbxPolygonsInRangeTest, CornersOutsideThePointsAreCounted) {
   EXPECT_EQ(KFbxGeometryConverter::RemovePolygonsOutsidePoints(nullptr), 0);
 }
 
-// Corners are looked at eight a step, then one by one: bad corners in
-// either part, at the ends of a step and in long meshes, are all counted
-// (indices of 2^31 and above, as int negative, included).
+// Corners are looked at sixteen a step, then eight, then one by one: bad
+// corners in any part, at the ends of a step and in long meshes, are all
+// counted (indices of 2^31 and above, as int negative, included).
 TEST_F(KFbxPolygonsInRangeTest, CornersOutsideAreCountedWhereverTheyLie) {
   struct Case {
     int mTriangles;
@@ -96,6 +96,9 @@ TEST_F(KFbxPolygonsInRangeTest, CornersOutsideAreCountedWhereverTheyLie) {
       {1, {}},
       {3, {{7, 6}}},
       {3, {{0, -1}, {8, 6}}},
+      {5, {{0, 6}, {7, -1}, {8, 9}, {14, 6}}},
+      {8, {{15, 6}, {16, 6}, {23, -1}}},
+      {9, {{17, 6}, {24, 7}, {26, -3}}},
       {11, {{15, 2147483647}, {16, -2147483647 - 1}, {32, 6}}},
       {100, {{0, 100}, {7, 9999}, {8, -5}, {295, 6}, {299, 7}}},
   };

@@ -184,6 +184,55 @@ TEST(RenamingStrategy, CaseMasksRecordOnlyTheFirst32Positions) {
   EXPECT_EQ(std::string(lSecond.GetCurrentName()), lLong + "_ncl2_lu2");
 }
 
+// Names are matched without regard to case eight bytes a step: at every
+// length around the steps, a name that differs from a recorded one only in
+// the case of its letters clashes with it, and one that differs in a byte
+// next to the letters' ranges or past ASCII does not.
+TEST(RenamingStrategy, CaseClashesAtEveryLengthAndPosition) {
+  const std::string lAlphabet = "aZ@`[{\xC1\xE1Mix_0edCASE";
+  auto lSwapCase = [](char pChar) {
+    if (pChar >= 'a' && pChar <= 'z') return static_cast<char>(pChar - 'a' + 'A');
+    if (pChar >= 'A' && pChar <= 'Z') return static_cast<char>(pChar - 'A' + 'a');
+    return pChar;
+  };
+  // A byte that lowering must leave apart from pChar ('@' and '`', '['
+  // and '{', 0xC1 and 0xE1 differ as 'A' and 'a' do); pChar when none.
+  auto lNeighbour = [](char pChar) {
+    switch (pChar) {
+      case '@': return '`';
+      case '`': return '@';
+      case '[': return '{';
+      case '{': return '[';
+      case '\xC1': return '\xE1';
+      case '\xE1': return '\xC1';
+      default: return pChar;
+    }
+  };
+  for (size_t lLength = 1; lLength <= 40; ++lLength) {
+    for (size_t lStart = 0; lStart < lAlphabet.size(); ++lStart) {
+      std::string lText;
+      for (size_t i = 0; i < lLength; ++i) lText += lAlphabet[(lStart + 3 * i) % lAlphabet.size()];
+      std::string lSwapped = lText;
+      for (char& lChar : lSwapped) lChar = lSwapCase(lChar);
+      std::string lApart = lText;
+      for (size_t i = lLength; i-- > 0;) {
+        if (lNeighbour(lApart[i]) != lApart[i]) {
+          lApart[i] = lNeighbour(lApart[i]);
+          break;
+        }
+      }
+      KFbxRenamingStrategy lStrategy(0, false);
+      lStrategy.SetMode(2);
+      lStrategy.SetCleanCharacters(false);
+      KObjectName lFirst(lText.c_str()), lCase(lSwapped.c_str()), lOther(lApart.c_str());
+      const std::string lWhere = "length " + std::to_string(lLength) + ", start " + std::to_string(lStart);
+      ASSERT_FALSE(lStrategy.MakeNameUnique(lFirst)) << lWhere;
+      EXPECT_EQ(lStrategy.MakeNameUnique(lCase), lSwapped != lText) << lWhere;
+      if (lApart != lText) EXPECT_FALSE(lStrategy.MakeNameUnique(lOther)) << lWhere;
+    }
+  }
+}
+
 TEST(RenamingStrategy, SetModeEmptiesTheNameTable) {
   KFbxRenamingStrategy lStrategy(0, false);
   lStrategy.SetMode(1);

@@ -391,16 +391,16 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
       xmlNewProp(lInstance, X("url"), X(("#" + ColladaGetAttribute(lElement, "id")).Buffer()));
       return true;
     }
-    case KFbxNodeAttribute::eMESH:
+    case KFbxNodeAttribute::eMESH: {
       // The mesh for the document: its triangulation, or a copy without
       // the polygons whose corners name no control point, when either is
       // needed.
-      mMeshesForFile.Get(pNode, mTriangulate);
-      if (const KString lCorners = CornersOutsideText(lName, pNode->GetMesh()); !lCorners.IsEmpty()) {
-        ReportWarning(lCorners);
-      }
+      int lOutside = 0;
+      mMeshesForFile.Get(pNode, mTriangulate, &lOutside);
+      if (lOutside > 0) ReportWarning(CornersOutsideText(lName, *pNode->GetMesh(), lOutside));
       SplitMorphedCorners(pNode);
       break;
+    }
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:
       ReportWarning("Nurbs and Patches not supported by COLLADA. Node " + Quoted(lName) + " will be triangulated.");

@@ -190,11 +190,14 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
   // caller's scene.
   if (lType == KFbxNodeAttribute::eNURB || lType == KFbxNodeAttribute::ePATCH ||
       lType == KFbxNodeAttribute::eMESH) {
-    lAttribute = mMeshesForFile.Get(pNode, mTriangulate);
+    int lOutside = 0;
+    lAttribute = mMeshesForFile.Get(pNode, mTriangulate, &lOutside);
     if (lType == KFbxNodeAttribute::eMESH) {
-      const KString lCorners =
-          CornersOutsideText(Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(), pNode->GetMesh());
-      if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+      if (lOutside > 0) {
+        mMessage += CornersOutsideText(Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(),
+                                       *pNode->GetMesh(), lOutside) +
+                    "\n";
+      }
     } else {
       const KString lChange = SurfaceAsMeshText(*pNode, Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(),
                                                 static_cast<KFbxMesh*>(lAttribute));

@@ -180,11 +180,14 @@ bool KFbxWriterObj::PrepareNodes(KFbxNode* pNode) {
       lType == KFbxNodeAttribute::ePATCH) {
     // NURBs and patches (and, triangulating, meshes) become meshes for the
     // file, not in the caller's scene.
-    KFbxMesh* lMesh = mMeshesForFile.Get(pNode, mTriangulate);
+    int lOutside = 0;
+    KFbxMesh* lMesh = mMeshesForFile.Get(pNode, mTriangulate, &lOutside);
     if (lType == KFbxNodeAttribute::eMESH) {
-      const KString lCorners =
-          CornersOutsideText(Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(), pNode->GetMesh());
-      if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+      if (lOutside > 0) {
+        mMessage += CornersOutsideText(Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(),
+                                       *pNode->GetMesh(), lOutside) +
+                    "\n";
+      }
     } else {
       const KString lChange =
           SurfaceAsMeshText(*pNode, Utf8OrLatin1(mFileNames.NameOf(*pNode)).c_str(), lMesh);

@@ -272,7 +272,7 @@ void FtkInitTextureMap(FtkContext& pContext, FtkTextureMap* pMap) {
     FtkPushError(pContext, ERR_INVALID_ARG);
     return;
   }
-  std::memset(pMap->mName, 0, sizeof(pMap->mName));
+  pMap->mName[0] = '\0';
   pMap->mPercent = 0.0f;
   pMap->mTiling = 1;
   pMap->mIgnoreAlpha = 0;
@@ -292,12 +292,15 @@ void FtkInitTextureMap(FtkContext& pContext, FtkTextureMap* pMap) {
 
 void FtkInitMaterial(FtkContext& pContext, FtkMaterial** pMaterial) {
   bool lCreated = false;
-  if (!FtkEnsureRecord(pContext, pMaterial, &lCreated)) return;
-  if (!lCreated) {
-    FreeMapData(*pMaterial);
-  }
+  if (!FtkEnsureRecord(pContext, pMaterial, &lCreated, false)) return;
   FtkMaterial* lMaterial = *pMaterial;
-  std::memset(lMaterial->mName, 0, sizeof(lMaterial->mName));
+  if (lCreated) {
+    // A new record, left unset: its maps hold no procedural data yet.
+    for (FtkTextureMap& lMap : lMaterial->mMaps) lMap.mProcData = nullptr;
+  } else {
+    FreeMapData(lMaterial);
+  }
+  lMaterial->mName[0] = '\0';
   lMaterial->mAmbient = lMaterial->mDiffuse = lMaterial->mSpecular = FtkColor{0, 0, 0};
   lMaterial->mShininess = lMaterial->mShininessStrength = lMaterial->mReflectionBlur = 0.0f;
   lMaterial->mTransparency = lMaterial->mTransparencyFalloff = lMaterial->mSelfIllumination = 0.0f;

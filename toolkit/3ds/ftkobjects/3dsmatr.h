@@ -10,7 +10,8 @@
 namespace zevude_2006_11_1 {
 
 // Materials (MAT_ENTRY chunks) as flat records with their sixteen texture
-// maps. Percentages are fractions (1.0 = 100 %). Records belong to the caller
+// maps. Names are texts up to their first NUL (the bytes after it are left
+// unset). Percentages are fractions (1.0 = 100 %). Records belong to the caller
 // and own their maps' procedural data. Every function follows the toolkit's
 // error convention (3dsfile.h).
 

@@ -16,9 +16,9 @@ namespace {
 enum ArraySlot { kVertices, kTexVerts, kFaces, kGroups, kSmoothing, kProcData, kVertFlags };
 
 // Resizes *pArray to pCount elements; new elements (past the pAllocated
-// already there) get pDefault. A count of 0 frees the array.
-template <typename T>
-bool SizeArray(FtkContext& pContext, T** pArray, uint32_t* pAllocated, uint32_t pCount, const T& pDefault) {
+// already there) are set by pSet(element). A count of 0 frees the array.
+template <typename T, typename Set>
+bool SizeArrayWith(FtkContext& pContext, T** pArray, uint32_t* pAllocated, uint32_t pCount, Set pSet) {
   if (pCount == 0) {
     FtkFree(*pArray);
     *pArray = nullptr;
@@ -31,10 +31,24 @@ bool SizeArray(FtkContext& pContext, T** pArray, uint32_t* pAllocated, uint32_t 
     FtkPushError(pContext, ERR_NO_MEM);
     return false;
   }
-  for (uint32_t i = lOld; i < pCount; ++i) lArray[i] = pDefault;
+  for (uint32_t i = lOld; i < pCount; ++i) pSet(lArray[i]);
   *pArray = lArray;
   *pAllocated = pCount;
   return true;
+}
+
+// SizeArrayWith, new elements a copy of pDefault.
+template <typename T>
+bool SizeArray(FtkContext& pContext, T** pArray, uint32_t* pAllocated, uint32_t pCount, const T& pDefault) {
+  return SizeArrayWith(pContext, pArray, pAllocated, pCount, [&pDefault](T& pElement) { pElement = pDefault; });
+}
+
+// A new material group: no name, no faces (its name is a text up to its
+// first NUL, not a zeroed buffer).
+void SetEmptyGroup(FtkMaterialGroup& pGroup) {
+  pGroup.mName[0] = '\0';
+  pGroup.mFaceCount = 0;
+  pGroup.mFaces = nullptr;
 }
 
 void FreeGroups(FtkMeshObject* pMesh) {
@@ -56,9 +70,10 @@ void TakeArray(T** pArray, uint32_t* pAllocated, T** pSource, uint32_t pCount) {
   *pAllocated = *pArray ? pCount : 0;
 }
 
-// Names are texts up to their first NUL (they are read and copied so): an
-// empty one is a NUL at the start, not a buffer of them, as names hold up
-// to 255 characters and a write makes a mesh object per mesh.
+// Every field but the arrays and their sizes. Names are texts up to their
+// first NUL (they are read and copied so): an empty one is a NUL at the
+// start, not a buffer of them, as names hold up to 255 characters and a
+// write makes a mesh object per mesh.
 void SetDefaults(FtkMeshObject* pMesh, uint16_t pVertexCount, uint16_t pFaceCount) {
   pMesh->mName[0] = '\0';
   pMesh->mHidden = pMesh->mVisibleInLofter = pMesh->mMatte = pMesh->mNoCastShadows = 0;
@@ -82,7 +97,7 @@ void SetDefaults(FtkMeshObject* pMesh, uint16_t pVertexCount, uint16_t pFaceCoun
   pMesh->mMaterialGroupCount = 0;
   pMesh->mProcedural = 0;
   pMesh->mProcDataSize = 0;
-  pMesh->mProcName[0] = '\0';
+  std::memset(pMesh->mProcName, 0, sizeof(pMesh->mProcName));
 }
 
 // Pushes ERR_PUT_FAILED when an error is pending; gives whether one was.
@@ -255,8 +270,8 @@ void FtkAllocMeshArrays(FtkContext& pContext, FtkMeshObject* pMesh, uint32_t pAr
     }
     if (pMesh->mMaterialGroupCount == 0) {
       FreeGroups(pMesh);
-    } else if (!SizeArray(pContext, &pMesh->mMaterialGroups, &lAllocated[kGroups], pMesh->mMaterialGroupCount,
-                          FtkMaterialGroup{})) {
+    } else if (!SizeArrayWith(pContext, &pMesh->mMaterialGroups, &lAllocated[kGroups], pMesh->mMaterialGroupCount,
+                              SetEmptyGroup)) {
       return;
     }
   }
@@ -295,11 +310,21 @@ void FtkFreeMeshArrays(FtkMeshObject* pMesh, uint32_t pArrays) {
 void FtkInitMeshObject(FtkContext& pContext, FtkMeshObject** pMesh, uint16_t pVertexCount, uint16_t pFaceCount,
                        uint32_t pArrays) {
   bool lCreated = false;
-  if (!FtkEnsureRecord(pContext, pMesh, &lCreated)) return;
-  if (!lCreated) {
-    FtkFreeMeshArrays(*pMesh, FTK_ARRAY_ALL);
-  }
+  if (!FtkEnsureRecord(pContext, pMesh, &lCreated, false)) return;
   FtkMeshObject* lMesh = *pMesh;
+  if (lCreated) {
+    // A new record, left unset: it holds no array yet.
+    lMesh->mVertices = nullptr;
+    lMesh->mVertexFlags = nullptr;
+    lMesh->mTexVertices = nullptr;
+    lMesh->mFaces = nullptr;
+    lMesh->mSmoothingGroups = nullptr;
+    lMesh->mMaterialGroups = nullptr;
+    lMesh->mProcData = nullptr;
+    std::memset(lMesh->mAllocated, 0, sizeof(lMesh->mAllocated));
+  } else {
+    FtkFreeMeshArrays(lMesh, FTK_ARRAY_ALL);
+  }
   SetDefaults(lMesh, pVertexCount, pFaceCount);
   FtkAllocMeshArrays(pContext, lMesh, FTK_ARRAY_VERTICES | FTK_ARRAY_FACES);
   if (FtkIsErrorPending(pContext)) return;

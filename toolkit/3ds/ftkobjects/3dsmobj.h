@@ -10,7 +10,8 @@
 namespace zevude_2006_11_1 {
 
 // Mesh objects: a named triangle mesh of the mesh data section (a
-// NAMED_OBJECT holding an N_TRI_OBJECT) as one flat record. Records belong to
+// NAMED_OBJECT holding an N_TRI_OBJECT) as one flat record. Names are texts
+// up to their first NUL (the bytes after it are left unset). Records belong to
 // the caller; a record owns every array it points to. Every function follows
 // the toolkit's error convention (3dsfile.h).
 

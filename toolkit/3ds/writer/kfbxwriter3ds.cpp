@@ -521,10 +521,12 @@ void KFbxWriter3DS::ExportMeshNode(KFbxNode* pNode, const KgeTVector& pT, const 
   const bool lTexture = mTexture;
   // A NURB or a patch becomes a mesh for the file, not in the caller's scene.
   if (AttributeType(pNode) != KFbxNodeAttribute::eMESH) mTexture = false;
-  KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false);
+  int lOutside = 0;
+  KFbxMesh* lMesh = mMeshesForFile.Get(pNode, false, &lOutside);
   if (AttributeType(pNode) == KFbxNodeAttribute::eMESH) {
-    const KString lCorners = CornersOutsideText(mFileNames.NameOf(*pNode), pNode->GetMesh());
-    if (!lCorners.IsEmpty()) mMessage += lCorners + "\n";
+    if (lOutside > 0) {
+      mMessage += CornersOutsideText(mFileNames.NameOf(*pNode), *pNode->GetMesh(), lOutside) + "\n";
+    }
   } else {
     const KString lChange = SurfaceAsMeshText(*pNode, mFileNames.NameOf(*pNode), lMesh);
     if (!lChange.IsEmpty()) mMessage += lChange + "\n";

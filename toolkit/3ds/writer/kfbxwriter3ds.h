@@ -321,6 +321,7 @@ class KFbxWriter3DS : public KFbxWriter {
     std::vector<uint64_t> mPartCombinations;
     std::vector<uint16_t> mGroupCounts;
     std::vector<uint16_t> mGroupOf;
+    std::vector<uint16_t*> mGroupNext;  // per group, where its next face goes
 
     size_t TriangleCount() const { return mSmoothing.size(); }
   };

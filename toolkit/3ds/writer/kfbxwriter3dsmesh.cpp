@@ -462,6 +462,8 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
       return nullptr;
     }
     const uint64_t N = static_cast<uint64_t>(pTriangles.mTextureCount);
+    std::vector<uint16_t*>& lNext = pTriangles.mGroupNext;
+    lNext.resize(lCombinations.size());
     for (size_t k = 0; k < lCombinations.size(); ++k) {
       const uint64_t lKey = lCombinations[k];
       // Meshes that share a material and its textures share its 3DS
@@ -488,12 +490,11 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
         FtkReleaseMeshObject(&lRecord);
         return nullptr;
       }
-      lGroup.mFaceCount = 0;
+      lGroup.mFaceCount = lCounts[k];
+      lNext[k] = lGroup.mFaces;
     }
-    for (size_t f = 0; f < lFaceCount; ++f) {
-      FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[lGroupOf[f]];
-      lGroup.mFaces[lGroup.mFaceCount++] = static_cast<uint16_t>(f);
-    }
+    // Each group's faces in face order.
+    for (size_t f = 0; f < lFaceCount; ++f) *lNext[lGroupOf[f]]++ = static_cast<uint16_t>(f);
   }
   lRecord->mFast = 1;
   return lRecord;

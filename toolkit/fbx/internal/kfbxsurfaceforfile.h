@@ -3,6 +3,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxFileNames;
 class KFbxGeometry;
 class KFbxMesh;
 class KFbxWriter;
@@ -23,8 +24,9 @@ class KFbxWriter;
 // shapes) is taken from the mesh it stands for (Original).
 class KFbxSurfaceForFile {
  public:
-  // pNodeName names the mesh's node in the warning (null reads as "").
-  KFbxSurfaceForFile(KFbxWriter& pWriter, KFbxMesh& pMesh, const char* pNodeName,
+  // The warning names the mesh's node (the mesh itself when it has none)
+  // as pNames names it in the file; the name is looked up only then.
+  KFbxSurfaceForFile(KFbxWriter& pWriter, KFbxMesh& pMesh, const KFbxFileNames& pNames,
                      KFbxSurfaceForFile*& pActive);
   ~KFbxSurfaceForFile();
   KFbxSurfaceForFile(const KFbxSurfaceForFile&) = delete;
@@ -34,16 +36,27 @@ class KFbxSurfaceForFile {
   KFbxMesh& Get() const;
 
   // pGeometry, or the mesh when pGeometry is the copy pActive wrote in its
-  // place (pActive may be null).
-  static KFbxGeometry& Original(const KFbxSurfaceForFile* pActive, KFbxGeometry& pGeometry);
+  // place (pActive may be null). Asked for every layer element written:
+  // inline.
+  static KFbxGeometry& Original(const KFbxSurfaceForFile* pActive, KFbxGeometry& pGeometry) {
+    if (pActive && &pGeometry == pActive->mCopyGeometry) return *pActive->mMeshGeometry;
+    return pGeometry;
+  }
   static const KFbxGeometry& Original(const KFbxSurfaceForFile* pActive,
-                                      const KFbxGeometry& pGeometry);
+                                      const KFbxGeometry& pGeometry) {
+    if (pActive && &pGeometry == pActive->mCopyGeometry) return *pActive->mMeshGeometry;
+    return pGeometry;
+  }
   // pGeometry, or the copy pActive writes when pGeometry is its mesh.
   static KFbxGeometry& Surface(const KFbxSurfaceForFile* pActive, KFbxGeometry& pGeometry);
 
  private:
   KFbxMesh& mMesh;
   KFbxMesh* mCopy = nullptr;
+  // The mesh and its copy (null when there is none) as geometries, for
+  // Original inline (the geometry classes are only declared here).
+  KFbxGeometry* mMeshGeometry;
+  KFbxGeometry* mCopyGeometry = nullptr;
   KFbxSurfaceForFile*& mActive;
   KFbxSurfaceForFile* mBefore;
 };

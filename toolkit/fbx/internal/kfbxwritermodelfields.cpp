@@ -2,6 +2,7 @@
 #include "fbx/internal/kfbxwritermodelfields.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/base/kgematrix.h"
 #include "core/base/knumbertextgeneral.h"
@@ -102,19 +103,26 @@ void WritePolygonVertexIndex(KFbx& pFile, const KFbxMesh& pMesh) {
   const int* lVertices = pMesh.GetPolygonVertices();
   if (lPolygons <= 0 || !lVertices) return;
   pFile.FieldWriteBegin("PolygonVertexIndex");
-  // lEnd is the end of the polygon holding vertex i, lNext the polygon
-  // after it. A vertex ends its polygon when the next polygon starts right
-  // after it, or when it is the last of the array.
-  int lEnd = 0;
+  // The polygons lie one after another from the first vertex, each of its
+  // size (none for a size of 0 or less). A vertex is written negated (minus
+  // it minus one) when it ends a polygon other than the last, and when it
+  // is the last of the array. Each piece is copied whole, then the ends of
+  // the polygons within it are negated: lEnd is where polygon lNext starts.
+  long long lEnd = 0;
   int lNext = 0;
-  fbxfields::WriteInts(pFile, lCount, [&](int i) {
-    while (lNext < lPolygons && lEnd <= i) {
+  int lBuffer[fbxfields::kArrayPiece];
+  fbxfields::InPieces(lCount, fbxfields::kArrayPiece, [&](int pFirst, int pPieceCount) {
+    std::memcpy(lBuffer, lVertices + pFirst, sizeof(int) * static_cast<size_t>(pPieceCount));
+    const int lStop = pFirst + pPieceCount;
+    for (; lNext + 1 < lPolygons; ++lNext) {
       const int lSize = pMesh.GetPolygonSize(lNext);
-      if (lSize > 0) lEnd += lSize;
-      ++lNext;
+      if (lSize <= 0) continue;
+      if (lEnd + lSize > lStop) break;  // it ends in a later piece
+      lEnd += lSize;
+      if (lEnd < lCount) lBuffer[lEnd - 1 - pFirst] = -lBuffer[lEnd - 1 - pFirst] - 1;
     }
-    const bool lLast = i + 1 == lCount || (lEnd == i + 1 && lNext < lPolygons);
-    return lLast ? -lVertices[i] - 1 : lVertices[i];
+    if (lStop == lCount) lBuffer[pPieceCount - 1] = -lBuffer[pPieceCount - 1] - 1;
+    pFile.FieldWriteIntArray(lBuffer, pPieceCount);
   });
   pFile.FieldWriteEnd();
 }

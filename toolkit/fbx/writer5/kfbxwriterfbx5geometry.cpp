@@ -94,10 +94,7 @@ bool KFbxWriterFbx::WriteMesh(KFbxMesh& pMesh) {
     // named): a reader refuses the whole file for one. The links and
     // shapes are the mesh's own; the surface is the copy's when there is
     // one.
-    const KFbxNode* lNode = pMesh.GetNode();
-    const KFbxSurfaceForFile lSurface(*this, pMesh,
-                                      lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
-                                      mSurface);
+    const KFbxSurfaceForFile lSurface(*this, pMesh, mFileNames, mSurface);
     KFbxMesh& lMesh = lSurface.Get();
     WriteGeometryLinks(pMesh);
     WriteIntField(lFile, "GeometryVersion", 123);

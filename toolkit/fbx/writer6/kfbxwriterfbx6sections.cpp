@@ -210,10 +210,7 @@ bool KFbxWriterFbx6::WriteMesh(KFbxMesh& pMesh) {
   KFbx& lFile = *mCurrent;
   // Polygons whose corners name no control point are left out (and named):
   // a reader refuses the whole file for one.
-  const KFbxNode* lNode = pMesh.GetNode();
-  const KFbxSurfaceForFile lSurface(*this, pMesh,
-                                    lNode ? mFileNames.NameOf(*lNode) : mFileNames.NameOf(pMesh),
-                                    mSurface);
+  const KFbxSurfaceForFile lSurface(*this, pMesh, mFileNames, mSurface);
   KFbxMesh& lMesh = lSurface.Get();
   WriteMeshVertices(lFile, lMesh);
   WritePolygonVertexIndex(lFile, lMesh);

@@ -84,7 +84,7 @@ int KFbxGeometryConverter::CountCornersOutsidePoints(const KFbxMesh* pMesh) {
   const int lCorners = pMesh->mPolygonVertices.GetCount();
   const int32_t* lValues = pMesh->mPolygonVertices.GetArray();
   if (lPoints <= 0) return lCorners;
-  // Every write asks this of every mesh: eight corners a step, each lane
+  // Every write asks this of every mesh: sixteen corners a step, each lane
   // counting the corners outside. A corner is outside when it is past the
   // last point as unsigned (negative ones too), which with the sign bits
   // flipped is a signed comparison (the one the processors have). A vector
@@ -96,13 +96,19 @@ int KFbxGeometryConverter::CountCornersOutsidePoints(const KFbxMesh* pMesh) {
   const Lanes lLimit = {lLast, lLast, lLast, lLast};
   Lanes lCounts = {};
   int i = 0;
-  for (; i + 8 <= lCorners; i += 8) {
-    Lanes lLow;
-    Lanes lHigh;
-    std::memcpy(&lLow, lValues + i, sizeof(lLow));
-    std::memcpy(&lHigh, lValues + i + 4, sizeof(lHigh));
-    // A comparison gives minus one in the lanes where it holds.
-    lCounts -= ((lLow ^ lFlip) > lLimit) + ((lHigh ^ lFlip) > lLimit);
+  // The lanes at pAt outside, as minus one (a comparison gives minus one in
+  // the lanes where it holds).
+  auto Outside = [&](int pAt) {
+    Lanes lValue;
+    std::memcpy(&lValue, lValues + pAt, sizeof(lValue));
+    return (lValue ^ lFlip) > lLimit;
+  };
+  for (; i + 16 <= lCorners; i += 16) {
+    lCounts -= (Outside(i) + Outside(i + 4)) + (Outside(i + 8) + Outside(i + 12));
+  }
+  if (i + 8 <= lCorners) {
+    lCounts -= Outside(i) + Outside(i + 4);
+    i += 8;
   }
   int lOutside = lCounts[0] + lCounts[1] + lCounts[2] + lCounts[3];
   for (; i < lCorners; ++i) {

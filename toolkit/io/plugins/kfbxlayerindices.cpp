@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/model/kfbxlayerelement.h"
-#include "geometry/converter/kfbxgeometryconverter.h"
 #include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
@@ -71,17 +70,16 @@ KString ColorIndicesOutsideText(const char* pNodeName, const KFbxLayerElementCol
                             pColors.GetDirectArray().GetCount(), pCount, pWritten);
 }
 
-KString CornersOutsideText(const char* pNodeName, const KFbxMesh* pMesh) {
-  const int lCount = KFbxGeometryConverter::CountCornersOutsidePoints(pMesh);
-  if (lCount == 0) return KString();
+KString CornersOutsideText(const char* pNodeName, const KFbxMesh& pMesh, int pCount) {
+  if (pCount <= 0) return KString();
   KString lText("mesh of \"");
   lText += pNodeName ? pNodeName : "";
   lText += "\" has corners that name no control point (";
-  lText += KString(lCount);
+  lText += KString(pCount);
   lText += " of ";
-  lText += KString(pMesh->GetPolygonVertexCount());
+  lText += KString(pMesh.GetPolygonVertexCount());
   lText += ", its control point count ";
-  lText += KString(pMesh->GetControlPointsCount());
+  lText += KString(pMesh.GetControlPointsCount());
   lText += "): the polygons that hold them are not written";
   return lText;
 }

@@ -51,11 +51,13 @@ KString ColorIndicesOutsideText(const char* pNodeName, const KFbxLayerElementCol
 // KFbxMeshesForFile; the FBX writers write such a copy), and named.
 
 // The warning for pMesh, the mesh of node pNodeName (null reads as ""),
-// when some of its corners name no control point: "mesh of "<node>" has
-// corners that name no control point (<count> of <corners>, its control
-// point count <points>): the polygons that hold them are not written",
-// without line end. Empty when every corner names one, and for null.
-KString CornersOutsideText(const char* pNodeName, const KFbxMesh* pMesh);
+// pCount of whose corners name no control point (as
+// KFbxGeometryConverter::CountCornersOutsidePoints counts them, or
+// KFbxMeshesForFile::Get reports them): "mesh of "<node>" has corners that
+// name no control point (<pCount> of <corners>, its control point count
+// <points>): the polygons that hold them are not written", without line
+// end. Empty when pCount is 0 or less.
+KString CornersOutsideText(const char* pNodeName, const KFbxMesh& pMesh, int pCount);
 
 }  // namespace zevude_2006_11_1
 

@@ -68,15 +68,23 @@ KString SurfaceAsMeshText(const KFbxNode& pNode, const char* pName, const KFbxMe
 
 KFbxMeshesForFile::~KFbxMeshesForFile() { Release(); }
 
-KFbxMesh* KFbxMeshesForFile::Get(KFbxNode* pNode, bool pTriangulate) {
+KFbxMesh* KFbxMeshesForFile::Get(KFbxNode* pNode, bool pTriangulate, int* pCornersOutside) {
+  if (pCornersOutside) *pCornersOutside = 0;
   KFbxGeometry* lGeometry = pNode ? pNode->GetGeometry() : nullptr;
   if (!lGeometry) return nullptr;
   const int lType = lGeometry->GetAttributeType();
+  // The corners of a mesh are counted once: the count says whether it can
+  // be written itself, whether its triangulation needs a check, and what
+  // the caller's warning names.
+  int lOutside = 0;
+  if (lType == KFbxNodeAttribute::eMESH) {
+    lOutside = KFbxGeometryConverter::CountCornersOutsidePoints(static_cast<KFbxMesh*>(lGeometry));
+    if (pCornersOutside) *pCornersOutside = lOutside;
+  }
   if (lType == KFbxNodeAttribute::eMESH && !pTriangulate) {
     // A mesh with corners that name no control point is written as a copy
     // without their polygons (Keep leaves them out).
-    KFbxMesh* lOwn = static_cast<KFbxMesh*>(lGeometry);
-    if (KFbxGeometryConverter::CountCornersOutsidePoints(lOwn) == 0) return lOwn;
+    if (lOutside == 0) return static_cast<KFbxMesh*>(lGeometry);
     return GetCopy(pNode);
   }
   const auto lMade = mMeshes.find(pNode);
@@ -104,15 +112,15 @@ KFbxMesh* KFbxMeshesForFile::Get(KFbxNode* pNode, bool pTriangulate) {
       break;
   }
   lConverter->Destroy();
-  return Keep(pNode, lMesh);
+  return Keep(pNode, lMesh, lType == KFbxNodeAttribute::eMESH && lOutside == 0);
 }
 
-KFbxMesh* KFbxMeshesForFile::Keep(const KFbxNode* pNode, KFbxMesh* pMesh) {
+KFbxMesh* KFbxMeshesForFile::Keep(const KFbxNode* pNode, KFbxMesh* pMesh, bool pChecked) {
   if (!pMesh) return nullptr;
   // No mesh made for a file holds a corner that names no control point (a
   // triangulation or a copy carries those of its source): such polygons
   // are left out, so that the file reads back.
-  if (KFbxGeometryConverter::CountCornersOutsidePoints(pMesh) > 0) {
+  if (!pChecked && KFbxGeometryConverter::CountCornersOutsidePoints(pMesh) > 0) {
     KFbxGeometryConverter::RemovePolygonsOutsidePoints(pMesh);
   }
   try {

@@ -49,7 +49,10 @@ class KFbxMeshesForFile {
   // triangulated. Never changes the node or its geometry. No mesh made
   // holds a polygon with a corner that names no control point: those are
   // left out with their layer entries (CornersOutsideText names them).
-  KFbxMesh* Get(KFbxNode* pNode, bool pTriangulate);
+  // pCornersOutside, when not null, gets the count of the corners of the
+  // node's own mesh that name no control point (0 for other geometry), so
+  // that the caller need not count them again.
+  KFbxMesh* Get(KFbxNode* pNode, bool pTriangulate, int* pCornersOutside = nullptr);
   // The mesh Get gave pNode; the node's own mesh when none was made; null
   // when neither.
   KFbxMesh* Find(KFbxNode* pNode) const;
@@ -75,8 +78,10 @@ class KFbxMeshesForFile {
 
  private:
   // Files pMesh, made for pNode, among the meshes made; pMesh, or null (it
-  // destroyed) when memory runs out. Null for null.
-  KFbxMesh* Keep(const KFbxNode* pNode, KFbxMesh* pMesh);
+  // destroyed) when memory runs out. Null for null. pChecked says that
+  // pMesh was made from a mesh whose corners all name a control point (it
+  // carries no other, so it is not counted again).
+  KFbxMesh* Keep(const KFbxNode* pNode, KFbxMesh* pMesh, bool pChecked = false);
 
   KZevUdeManager& mManager;
   std::unordered_map<const KFbxNode*, KFbxMesh*> mMeshes;

@@ -164,22 +164,45 @@ KString& KFbxRenamingStrategy::CleanNameCharacters(KString& pText, const char* p
 
 void KFbxRenamingStrategy::FoldName(const char* pText, std::string& pFolded) {
   pFolded.assign(pText ? pText : "");
-  for (char& lChar : pFolded) lChar = ToAsciiLower(lChar);
+  // Every look-up and every name made unique folds a name: eight bytes a
+  // step, the last step overlapping the one before (lowering twice changes
+  // nothing).
+  char* lChars = &pFolded[0];
+  const size_t lLength = pFolded.size();
+  if (lLength < 8) {
+    for (size_t i = 0; i < lLength; ++i) lChars[i] = ToAsciiLower(lChars[i]);
+    return;
+  }
+  for (size_t i = 0;; i += 8) {
+    if (i + 8 > lLength) i = lLength - 8;
+    uint64_t lWord;
+    std::memcpy(&lWord, lChars + i, sizeof lWord);
+    lWord = ToAsciiLowerWord(lWord);
+    std::memcpy(lChars + i, &lWord, sizeof lWord);
+    if (i + 8 >= lLength) return;
+  }
 }
 
-KFbxRenamingRecord* KFbxRenamingStrategy::FindRecord(const char* pText, bool pNoCase) {
-  // Of the names equal ignoring case, the latest recorded comes first.
+std::vector<KFbxRenamingRecord*>* KFbxRenamingStrategy::FindAlike(const char* pText) {
   FoldName(pText, mFolded);
   const auto lFound = mNameTable.find(mFolded);
   if (lFound == mNameTable.end() || lFound->second.empty()) return nullptr;
-  const std::vector<KFbxRenamingRecord*>& lRecords = lFound->second;
-  for (auto lRecord = lRecords.rbegin(); lRecord != lRecords.rend(); ++lRecord) {
-    if (std::strcmp((*lRecord)->mName.Buffer(), pText) == 0) return *lRecord;
-  }
-  return pNoCase ? lRecords.back() : nullptr;
+  return &lFound->second;
 }
 
-bool KFbxRenamingStrategy::IsRecorded(const char* pText) { return FindRecord(pText, false); }
+KFbxRenamingRecord* KFbxRenamingStrategy::FindExact(const std::vector<KFbxRenamingRecord*>& pAlike,
+                                                    const char* pText) {
+  // Of the names equal ignoring case, the latest recorded comes first.
+  for (auto lRecord = pAlike.rbegin(); lRecord != pAlike.rend(); ++lRecord) {
+    if (std::strcmp((*lRecord)->mName.Buffer(), pText) == 0) return *lRecord;
+  }
+  return nullptr;
+}
+
+bool KFbxRenamingStrategy::IsRecorded(const char* pText) {
+  const std::vector<KFbxRenamingRecord*>* lAlike = FindAlike(pText);
+  return lAlike && FindExact(*lAlike, pText);
+}
 
 bool KFbxRenamingStrategy::MakeNameUnique(KObjectName& pName) {
   KString lText = ConvertSeparators(KString(pName.GetCurrentName()));
@@ -193,9 +216,13 @@ bool KFbxRenamingStrategy::MakeNameUnique(KObjectName& pName) {
   pName.SetCurrentName(lText.Buffer());
 
   bool lChanged = false;
-  KFbxRenamingRecord* lExact = FindRecord(lText.Buffer(), false);
+  // One fold and one look-up of the text answer both questions (a record
+  // of this very name; the latest of those equal ignoring case) and, when
+  // the name stays as it is, say where it is filed.
+  std::vector<KFbxRenamingRecord*>* lAlike = FindAlike(lText.Buffer());
+  KFbxRenamingRecord* lExact = lAlike ? FindExact(*lAlike, lText.Buffer()) : nullptr;
   if (!mSkipCaseClash && mMode != 1 && !lExact) {
-    if (KFbxRenamingRecord* lMatch = FindRecord(lText.Buffer(), true)) {
+    if (KFbxRenamingRecord* lMatch = lAlike ? lAlike->back() : nullptr) {
       uint32_t lUpper = 0;
       uint32_t lLower = 0;
       const char* lRecorded = lMatch->mName.Buffer();
@@ -239,8 +266,13 @@ bool KFbxRenamingStrategy::MakeNameUnique(KObjectName& pName) {
 
   KFbxRenamingRecord* lRecord = new KFbxRenamingRecord;
   lRecord->mName = lCurrent;
-  FoldName(lCurrent.Buffer(), mFolded);
-  mNameTable[mFolded].push_back(lRecord);
+  if (!lChanged && lAlike) {
+    lAlike->push_back(lRecord);
+  } else {
+    // An unchanged name is the text folded above (mFolded still holds it).
+    if (lChanged) FoldName(lCurrent.Buffer(), mFolded);
+    mNameTable[mFolded].push_back(lRecord);
+  }
   return lChanged;
 }
 

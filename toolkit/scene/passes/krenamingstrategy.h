@@ -132,9 +132,12 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
   char TargetChar() const;
   // pText with every source separator replaced by the target separator.
   KString ConvertSeparators(const KString& pText) const;
-  // The recorded name equal to pText byte for byte (its record), or, when
-  // none and pNoCase, one equal to it ignoring case; null when none.
-  KFbxRenamingRecord* FindRecord(const char* pText, bool pNoCase);
+  // The records of the names equal to pText ignoring case, in the order
+  // recorded; null when none. Leaves pText folded in mFolded.
+  std::vector<KFbxRenamingRecord*>* FindAlike(const char* pText);
+  // The latest of pAlike named pText byte for byte; null when none.
+  static KFbxRenamingRecord* FindExact(const std::vector<KFbxRenamingRecord*>& pAlike,
+                                       const char* pText);
   // pText (null counts as "") with its ASCII letters in lower case.
   static void FoldName(const char* pText, std::string& pFolded);
   bool IsRecorded(const char* pText);
@@ -153,7 +156,7 @@ class KFbxRenamingStrategy : public KRenamingStrategy {
   // list in the order recorded: the last is the one a look-up without
   // regard to case finds.
   std::unordered_map<std::string, std::vector<KFbxRenamingRecord*>> mNameTable;
-  std::string mFolded;  // FindRecord's working room
+  std::string mFolded;  // FindAlike's working room
   KTypedArray<KFbxRenamingRecord*> mNameSpaceRecords;
   [[maybe_unused]] bool mSpare;
   bool mSkipCaseClash;

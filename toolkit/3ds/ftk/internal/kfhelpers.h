@@ -11,16 +11,20 @@ namespace zevude_2006_11_1 {
 
 // Allocates a zero-filled *pRecord when it is null. False (ERR_INVALID_ARG
 // for a null pRecord, ERR_NO_MEM) when there is no record afterwards; *pCreated
-// (when given) tells whether it was made here.
+// (when given) tells whether it was made here. With pZeroed false a new record
+// is left unset: for records of long name buffers whose every field the caller
+// sets itself (a write makes one per mesh or material, and filling kilobytes
+// of names with zeros costs more than the rest of their set-up).
 template <typename T>
-bool FtkEnsureRecord(FtkContext& pContext, T** pRecord, bool* pCreated = nullptr) {
+bool FtkEnsureRecord(FtkContext& pContext, T** pRecord, bool* pCreated = nullptr, bool pZeroed = true) {
   if (pCreated) *pCreated = false;
   if (!pRecord) {
     FtkPushError(pContext, ERR_INVALID_ARG);
     return false;
   }
   if (*pRecord) return true;
-  *pRecord = static_cast<T*>(FtkCalloc(__FILE__, __LINE__, 1, sizeof(T)));
+  *pRecord = static_cast<T*>(pZeroed ? FtkCalloc(__FILE__, __LINE__, 1, sizeof(T))
+                                     : FtkMalloc(__FILE__, __LINE__, sizeof(T)));
   if (!*pRecord) {
     FtkPushError(pContext, ERR_NO_MEM);
     return false;
