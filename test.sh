@@ -44,8 +44,20 @@ trap '[ -z "$phases" ] || echo "test.sh: $phases"' EXIT
 # ccache keys on paths relative to the checkout, so a fresh clone in another
 # folder reuses what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-cmake -S . -B build-debug -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)"
+# configure TREE C_COMPILER CXX_COMPILER OPTION...: configures TREE with those
+# compilers and options. A tree another compiler configured is configured
+# from nothing: told of a new compiler, CMake empties the cache and
+# configures again without the options it was given.
+configure() {
+  local tree=$1 cc=$2 cxx=$3
+  shift 3
+  if [ -f "$tree/CMakeCache.txt" ] &&
+     ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$tree/CMakeCache.txt"; then
+    rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
+  fi
+  cmake -S . -B "$tree" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@"
+}
+configure build-debug "$(command -v clang)" "$(command -v clang++)" -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-debug -j "$jobs"
 end_phase "build"
 
@@ -61,8 +73,10 @@ end_phase "tests ($cases GoogleTest cases)"
 # The threads test again under ThreadSanitizer, in its own tree build-tsan/
 # (-O1, line tables): only the toolkit and that one test program are built, and any
 # report fails the test.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON -DZEVUDE_BUILD_DEMO=OFF \
-  -DCMAKE_C_COMPILER="$(command -v gcc)" -DCMAKE_CXX_COMPILER="$(command -v g++)"
+configure build-tsan "$(command -v gcc)" "$(command -v g++)" -DCMAKE_BUILD_TYPE=Debug -DZEVUDE_TSAN=ON \
+  -DZEVUDE_BUILD_DEMO=OFF
+grep -qx 'ZEVUDE_TSAN:BOOL=ON' build-tsan/CMakeCache.txt ||
+  { echo "test.sh: build-tsan/ is not configured with ThreadSanitizer" >&2; exit 1; }
 cmake --build build-tsan -j "$jobs" --target threads_tests
 end_phase "ThreadSanitizer build"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
