@@ -36,6 +36,24 @@ inline uint64_t ToAsciiLowerWord(uint64_t pBytes) {
   return pBytes | (lCapital >> 2);
 }
 
+// Passes the pLength bytes at pText (not null when pLength is not 0) through
+// ToAsciiLower in place: eight bytes a step, the last step overlapping the
+// one before (lowering twice changes nothing).
+inline void LowerAsciiInPlace(char* pText, size_t pLength) {
+  if (pLength < 8) {
+    for (size_t i = 0; i < pLength; ++i) pText[i] = ToAsciiLower(pText[i]);
+    return;
+  }
+  for (size_t i = 0;; i += 8) {
+    if (i + 8 > pLength) i = pLength - 8;
+    uint64_t lWord;
+    std::memcpy(&lWord, pText + i, sizeof lWord);
+    lWord = ToAsciiLowerWord(lWord);
+    std::memcpy(pText + i, &lWord, sizeof lWord);
+    if (i + 8 >= pLength) return;
+  }
+}
+
 // The toolkit's one comparison of texts without regard to case: bytes
 // compared as unsigned characters after ToAsciiLower, as the C library's
 // strcasecmp does in the "C" locale. Every case-blind look-up, sorted map

@@ -458,9 +458,7 @@ KString KString::Upper() const {
 
 KString KString::Lower() const {
   KString lResult(*this);
-  for (int i = 0; i < lResult.mLength; ++i) {
-    lResult.mData[i] = ToAsciiLower(lResult.mData[i]);
-  }
+  LowerAsciiInPlace(lResult.mData, static_cast<size_t>(lResult.mLength));
   return lResult;
 }
 

@@ -38,7 +38,7 @@ KFbxCompanionFile KTextureCopies::FolderFor(const char* pOutput) {
 
 bool KTextureCopies::Claim(const std::string& pSource, const std::string& pName) {
   std::string lKey = pName;
-  for (char& lChar : lKey) lChar = ToAsciiLower(lChar);
+  LowerAsciiInPlace(&lKey[0], lKey.size());
   if (pName.empty() || mUsed.count(lKey)) return false;
   const KString lDestination = JoinPath(mFolder.Buffer(), pName.c_str());
   if (SomethingNamed(lDestination.Buffer()) &&

@@ -164,23 +164,8 @@ KString& KFbxRenamingStrategy::CleanNameCharacters(KString& pText, const char* p
 
 void KFbxRenamingStrategy::FoldName(const char* pText, std::string& pFolded) {
   pFolded.assign(pText ? pText : "");
-  // Every look-up and every name made unique folds a name: eight bytes a
-  // step, the last step overlapping the one before (lowering twice changes
-  // nothing).
-  char* lChars = &pFolded[0];
-  const size_t lLength = pFolded.size();
-  if (lLength < 8) {
-    for (size_t i = 0; i < lLength; ++i) lChars[i] = ToAsciiLower(lChars[i]);
-    return;
-  }
-  for (size_t i = 0;; i += 8) {
-    if (i + 8 > lLength) i = lLength - 8;
-    uint64_t lWord;
-    std::memcpy(&lWord, lChars + i, sizeof lWord);
-    lWord = ToAsciiLowerWord(lWord);
-    std::memcpy(lChars + i, &lWord, sizeof lWord);
-    if (i + 8 >= lLength) return;
-  }
+  // Every look-up and every name made unique folds a name.
+  LowerAsciiInPlace(&pFolded[0], pFolded.size());
 }
 
 std::vector<KFbxRenamingRecord*>* KFbxRenamingStrategy::FindAlike(const char* pText) {
