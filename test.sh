@@ -19,7 +19,8 @@ cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
 ensure_packages "${TOOLKIT_PACKAGES[@]}" "${DEMO_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
 
-jobs=$(nproc)
+# JOBS sets the parallelism of the builds and of CTest (default: the number of cores).
+jobs=${JOBS:-$(nproc)}
 # Each phase's wall time goes to the end of the output, with the processor
 # time (user and system) of the programs it ran, which other work on the
 # machine changes far less than the wall time.
