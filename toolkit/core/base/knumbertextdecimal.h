@@ -398,6 +398,46 @@ inline size_t ReadLongDecimalInRoom(const char* pText, uint64_t pMinus, double& 
   return StoreDecimal(lDigits, lDecimals, pMinus, static_cast<size_t>(p - pText), pValue);
 }
 
+// Where the build's integers are little-endian, eight bytes of number text
+// are looked at together, as one 64-bit integer (the first byte lowest).
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define ZEVUDE_EIGHT_DIGITS 1
+#else
+#define ZEVUDE_EIGHT_DIGITS 0
+#endif
+
+#if ZEVUDE_EIGHT_DIGITS
+// The digits that start the eight bytes at pText: their count (0 to 8) and,
+// in pDigits, the bytes with each digit's value (0 to 9) in its byte.
+ZEVUDE_ALWAYS_INLINE inline uint32_t LeadingDigitsOfEight(const char* pText, uint64_t& pDigits) {
+  uint64_t lBytes;
+  std::memcpy(&lBytes, pText, sizeof lBytes);
+  // A byte that is no digit keeps a high half, or has a low half above 9,
+  // which adding 6 carries into its high half (a carry out of a byte
+  // changes only the bytes after it: past the first that is no digit).
+  pDigits = lBytes ^ 0x3030303030303030ull;
+  const uint64_t lOthers = (pDigits | (pDigits + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+  return lOthers != 0 ? static_cast<uint32_t>(__builtin_ctzll(lOthers)) >> 3 : 8u;
+}
+
+// The value of the first pCount (0 to 8) digits of pDigits (as
+// LeadingDigitsOfEight gives them): one or two taken alone, more moved up
+// to the last bytes (zeros before them) and combined in pairs, fours and
+// the eight with three multiplications.
+ZEVUDE_ALWAYS_INLINE inline uint32_t ValueOfLeadingDigits(uint64_t pDigits, uint32_t pCount) {
+  if (pCount <= 2) {
+    const uint32_t lFirst = static_cast<uint32_t>(pDigits & 0xFF);
+    return pCount == 0 ? 0u : pCount == 1 ? lFirst : lFirst * 10 + static_cast<uint32_t>((pDigits >> 8) & 0xFF);
+  }
+  uint64_t lPlaces = pDigits << (64 - 8 * pCount);
+  lPlaces = lPlaces * 10 + (lPlaces >> 8);
+  lPlaces = ((lPlaces & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+             ((lPlaces >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+            32;
+  return static_cast<uint32_t>(lPlaces);
+}
+#endif
+
 // The decimal, from its first byte: one digit and a point, the form of most
 // numbers below 10 in magnitude, takes one step (its decimals from one load
 // of sixteen bytes); any other form the digits and the point among the 32
@@ -445,8 +485,8 @@ inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
 
 // The one to nine digits at pText, then a byte that is no digit: their
 // value into pValue and their end; null for none or more than nine. Digit
-// by digit: most numbers of lists of integers have one to four.
-inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
+// by digit, reading no byte past the first that is no digit.
+inline const char* NineDigitsByDigits(const char* pText, uint32_t& pValue) {
   uint32_t lValue = static_cast<unsigned char>(*pText) - static_cast<unsigned>('0');
   if (lValue >= 10u) return nullptr;
   const char* const lNinth = pText + 8;
@@ -456,6 +496,32 @@ inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
   }
   pValue = lValue;
   return pText;
+}
+
+// NineDigitsByDigits with kNumberRoom readable bytes at pText: where eight
+// bytes are looked at together, the first eight at once (the cost of two or
+// three digits taken one by one, whatever their count).
+inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
+#if ZEVUDE_EIGHT_DIGITS
+  uint64_t lDigits;
+  const uint32_t lCount = LeadingDigitsOfEight(pText, lDigits);
+  if (lCount == 0) return nullptr;
+  const uint32_t lValue = ValueOfLeadingDigits(lDigits, lCount);
+  if (lCount < 8) {
+    pValue = lValue;
+    return pText + lCount;
+  }
+  const uint32_t lNinth = static_cast<unsigned char>(pText[8]) - static_cast<unsigned>('0');
+  if (lNinth >= 10u) {
+    pValue = lValue;
+    return pText + 8;
+  }
+  if (static_cast<unsigned>(static_cast<unsigned char>(pText[9]) - static_cast<unsigned>('0')) < 10u) return nullptr;
+  pValue = lValue * 10 + lNinth;
+  return pText + 9;
+#else
+  return NineDigitsByDigits(pText, pValue);
+#endif
 }
 
 // The digits, or a minus and the digits (a third of the numbers of some
@@ -474,6 +540,33 @@ inline size_t ReadCommonNumberInRoom(const char* pText, int& pValue) {
     return static_cast<size_t>(lEnd - pText);
   }
   return *pText == '+' ? ReadCommonNumberAfterPlus(pText, pValue) : 0;
+}
+
+// ReadCommonNumberInRoom of an integer reading no byte past the first that
+// follows its digits (or its sign, when no digit follows): where the text
+// is known only to end before a byte that is no digit (EndsBeforeNoDigit).
+inline size_t ReadCommonIntegerByDigits(const char* pText, int& pValue) {
+  const bool lMinus = *pText == '-';
+  const bool lPlus = *pText == '+';
+  const char* const lDigits = pText + ((lMinus || lPlus) ? 1 : 0);
+  uint32_t lValue;
+  const char* const lEnd = NineDigitsByDigits(lDigits, lValue);
+  if (!lEnd) return 0;
+  pValue = lMinus ? -static_cast<int>(lValue) : static_cast<int>(lValue);
+  return static_cast<size_t>(lEnd - pText);
+}
+
+// The number at pText of a text whose bytes up to pReadable may be read:
+// ReadCommonNumberInRoom where kNumberRoom of them may be, else (an integer
+// known to end before a byte that is no digit) ReadCommonIntegerByDigits.
+template <typename T>
+ZEVUDE_ALWAYS_INLINE inline size_t ReadCommonNumberWithin(const char* pText, const char* pReadable, T& pValue) {
+  if constexpr (std::is_same<T, int>::value) {
+    if (static_cast<size_t>(pReadable - pText) < kNumberRoom) return ReadCommonIntegerByDigits(pText, pValue);
+  } else {
+    (void)pReadable;
+  }
+  return ReadCommonNumberInRoom(pText, pValue);
 }
 
 template <typename T>
@@ -498,7 +591,7 @@ inline const char* ReadCommonNumber(const char* pText, const char* pEnd, const c
   const size_t lLeft = static_cast<size_t>(pEnd - pText);
   size_t lLength;
   if (static_cast<size_t>(pReadable - pText) >= kNumberRoom || InPlace<T>(pText, pEnd, pReadable)) {
-    lLength = ReadCommonNumberInRoom(pText, lValue);
+    lLength = ReadCommonNumberWithin(pText, pReadable, lValue);
     // Refused, or digits went on past the end of the text (or made the
     // number too long) where it ends within the room: its own bytes alone.
     if (lLength - 1 >= lLeft && lLeft < kNumberRoom) {
@@ -529,7 +622,7 @@ inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, const char* 
   T* lOut = pValues;
   T* const lOutEnd = pValues + pCount;
   while (lOut != lOutEnd && lStart <= lLast) {
-    const size_t lLength = ReadCommonNumberInRoom(lStart, *lOut);
+    const size_t lLength = ReadCommonNumberWithin(lStart, pReadable, *lOut);
     if (lLength == 0) {
       // Separators after the one that ended the number before: past them.
       if (!Separators::kBetween.Has(*lStart)) break;
