@@ -1,5 +1,6 @@
 // The statement loop of the OBJ reader: keywords, vertex data, faces and
 // groups, free-form surfaces.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -265,6 +266,110 @@ KFbxReaderObj::Parser::Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::st
       mStatements(pText, true),
       mView(pView) {}
 
+KObjFaceCorners KFbxReaderObj::Parser::BeginFace() const {
+  KObjFaceCorners lFace;
+  lFace.mFirst = static_cast<int64_t>(mCorners.size());
+  lFace.mPositions = mPositions.size();
+  lFace.mUVs = mUVs.size();
+  lFace.mNormals = mNormals.size();
+  return lFace;
+}
+
+ZEVUDE_ALWAYS_INLINE inline void KFbxReaderObj::Parser::AddCorner(KObjFaceCorners& pFace, int pV, int pVT,
+                                                                  int pVN) {
+  const int lV = ResolveCommonIndex(pV, pFace.mPositions);
+  if (lV < 0) {
+    ++pFace.mOutside;
+    return;
+  }
+  const int lVT = ResolveCommonIndex(pVT, pFace.mUVs);
+  const int lVN = ResolveCommonIndex(pVN, pFace.mNormals);
+  pFace.mRanges.Add(0, lV, lV);
+  if (lVT >= 0) pFace.mRanges.Add(1, lVT, lVT);
+  if (lVN >= 0) {
+    pFace.mRanges.Add(2, lVN, lVN);
+  } else {
+    pFace.mAllNormals = false;
+  }
+  mCorners.push_back(KObjCorner{lV, lVT, lVN});
+}
+
+template <int Kind>
+ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadVertexInPlace(const char* pAt,
+                                                                                 const char* pEnd) {
+  // The numbers, separated by blanks and tabs, up to what the statement
+  // takes (a "v" its w) and the line end; more of them, too few, a number
+  // the toolkit's reader does not take where it lies or anything else on
+  // the line: the general reading.
+  constexpr int kMost = Kind == 0 ? 4 : 3;
+  constexpr int kLeast = Kind == 1 ? 1 : 3;
+  const char* const lEnd = pEnd;
+  double lValues[4];
+  int lCount = 0;
+  const char* lAt = pAt;
+  for (;;) {
+    // Past the blank or tab at lAt (and any after it), with the room a
+    // number read where it lies takes.
+    ++lAt;
+    if (static_cast<size_t>(lEnd - lAt) < kNumberRoom) return nullptr;
+    unsigned char lKind = kByteKinds[*lAt];
+    if (lKind == kBlankByte) {
+      while (lAt < lEnd && kByteKinds[*lAt] == kBlankByte) ++lAt;
+      if (static_cast<size_t>(lEnd - lAt) < kNumberRoom) return nullptr;
+      lKind = kByteKinds[*lAt];
+    }
+    if (lKind == kLineEndByte) break;
+    if (lCount == kMost) return nullptr;
+    const size_t lLength = ReadCommonNumberInRoom(lAt, lValues[lCount]);
+    if (lLength == 0) return nullptr;
+    lAt += lLength;
+    ++lCount;
+    lKind = kByteKinds[*lAt];
+    if (lKind == kBlankByte) continue;
+    if (lKind == kLineEndByte) break;
+    return nullptr;
+  }
+  if (lCount < kLeast) return nullptr;
+  ++mKnownStatements;
+  if (Kind == 0) {
+    mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
+    if (lCount == 4 || !mPositionW.empty()) {
+      if (mPositionW.empty()) mPositionW.assign(mPositions.size() - 1, 1.0);
+      mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
+    }
+  } else if (Kind == 1) {
+    mUVs.push_back(KObjUV{lValues[0], lCount >= 2 ? lValues[1] : 0.0});
+  } else {
+    mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
+  }
+  return PassLineEnd(lAt, lEnd);
+}
+
+ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadFaceInPlace(const char* pAt,
+                                                                               const char* pEnd) {
+  // Corner tokens of the common forms separated by blanks up to the line
+  // end; any other token: the general reading, the corners taken back.
+  KObjGroup& lGroup = CurrentGroup();
+  KObjFaceCorners lFace = BeginFace();
+  const char* lAt = pAt;
+  for (;;) {
+    // Past the blank at lAt and any after it.
+    ++lAt;
+    while (lAt < pEnd && *lAt == ' ') ++lAt;
+    if (lAt == pEnd || IsLineEnd(*lAt)) break;
+    int lV, lVT, lVN;
+    if (!ParseCommonCorner(lAt, pEnd, lV, lVT, lVN)) {
+      mCorners.Truncate(static_cast<size_t>(lFace.mFirst));
+      return nullptr;
+    }
+    AddCorner(lFace, lV, lVT, lVN);
+    if (lAt == pEnd || IsLineEnd(*lAt)) break;
+  }
+  ++mKnownStatements;
+  EndFace(lGroup, lFace, true);
+  return PassLineEnd(lAt, pEnd);
+}
+
 bool KFbxReaderObj::Parser::Parse() {
   // The text read is handed back a megabyte at a time: what it held is in
   // the parsed arrays now.
@@ -273,6 +378,8 @@ bool KFbxReaderObj::Parser::Parse() {
   const char* const lBegin = mText.data();
   const char* const lEnd = lBegin + mText.size();
   const char* lAt = lBegin;
+  // Where the text read is next handed back (past the end: never).
+  size_t lDiscardAt = mView ? kDiscardStep : SIZE_MAX;
   for (;;) {
     while (lAt < lEnd && IsSpace(*lAt)) ++lAt;
     if (lAt == lEnd) break;
@@ -282,13 +389,13 @@ bool KFbxReaderObj::Parser::Parse() {
       const char lFirst = lAt[0], lSecond = lAt[1];
       if (lFirst == 'v') {
         if (lSecond == ' ' || lSecond == '\t') {
-          lNext = ReadVertexInPlace<0>(lAt + 1);
+          lNext = ReadVertexInPlace<0>(lAt + 1, lEnd);
         } else if (lAt[2] == ' ' || lAt[2] == '\t') {
-          if (lSecond == 't') lNext = ReadVertexInPlace<1>(lAt + 2);
-          if (lSecond == 'n') lNext = ReadVertexInPlace<2>(lAt + 2);
+          if (lSecond == 't') lNext = ReadVertexInPlace<1>(lAt + 2, lEnd);
+          if (lSecond == 'n') lNext = ReadVertexInPlace<2>(lAt + 2, lEnd);
         }
       } else if (lFirst == 'f' && lSecond == ' ') {
-        lNext = ReadFaceInPlace(lAt + 1);
+        lNext = ReadFaceInPlace(lAt + 1, lEnd);
       }
     }
     if (!lNext) {
@@ -301,10 +408,11 @@ bool KFbxReaderObj::Parser::Parse() {
       lNext = lBegin + mStatements.Tell();
     }
     lAt = lNext;
-    const size_t lRead = static_cast<size_t>(lAt - lBegin);
-    if (mView && lRead - mKept >= kDiscardStep) {
+    if (static_cast<size_t>(lAt - lBegin) >= lDiscardAt) {
+      const size_t lRead = static_cast<size_t>(lAt - lBegin);
       mView->Discard(mKept, lRead);
       mKept = lRead;
+      lDiscardAt = lRead + kDiscardStep;
     }
   }
   if (mKnownStatements == 0 && mUnknownStatements == 0 && !mCommentSeen) {
@@ -454,109 +562,6 @@ bool KFbxReaderObj::Parser::AddVertex(int pKind, const double* pValues, int pCou
       mNormals.push_back(KObjVector{pValues[0], pValues[1], pValues[2]});
       return true;
   }
-}
-
-KObjFaceCorners KFbxReaderObj::Parser::BeginFace() const {
-  KObjFaceCorners lFace;
-  lFace.mFirst = static_cast<int64_t>(mCorners.size());
-  lFace.mPositions = mPositions.size();
-  lFace.mUVs = mUVs.size();
-  lFace.mNormals = mNormals.size();
-  return lFace;
-}
-
-ZEVUDE_ALWAYS_INLINE inline void KFbxReaderObj::Parser::AddCorner(KObjFaceCorners& pFace, int pV, int pVT,
-                                                                  int pVN) {
-  const int lV = ResolveCommonIndex(pV, pFace.mPositions);
-  if (lV < 0) {
-    ++pFace.mOutside;
-    return;
-  }
-  const int lVT = ResolveCommonIndex(pVT, pFace.mUVs);
-  const int lVN = ResolveCommonIndex(pVN, pFace.mNormals);
-  pFace.mRanges.Add(0, lV, lV);
-  if (lVT >= 0) pFace.mRanges.Add(1, lVT, lVT);
-  if (lVN >= 0) {
-    pFace.mRanges.Add(2, lVN, lVN);
-  } else {
-    pFace.mAllNormals = false;
-  }
-  mCorners.push_back(KObjCorner{lV, lVT, lVN});
-}
-
-template <int Kind>
-const char* KFbxReaderObj::Parser::ReadVertexInPlace(const char* pAt) {
-  // The numbers, separated by blanks and tabs, up to what the statement
-  // takes (a "v" its w) and the line end; more of them, too few, a number
-  // the toolkit's reader does not take where it lies or anything else on
-  // the line: the general reading.
-  constexpr int kMost = Kind == 0 ? 4 : 3;
-  constexpr int kLeast = Kind == 1 ? 1 : 3;
-  const char* const lEnd = mText.data() + mText.size();
-  double lValues[4];
-  int lCount = 0;
-  const char* lAt = pAt;
-  for (;;) {
-    // Past the blank or tab at lAt (and any after it), with the room a
-    // number read where it lies takes.
-    ++lAt;
-    if (static_cast<size_t>(lEnd - lAt) < kNumberRoom) return nullptr;
-    unsigned char lKind = kByteKinds[*lAt];
-    if (lKind == kBlankByte) {
-      while (lAt < lEnd && kByteKinds[*lAt] == kBlankByte) ++lAt;
-      if (static_cast<size_t>(lEnd - lAt) < kNumberRoom) return nullptr;
-      lKind = kByteKinds[*lAt];
-    }
-    if (lKind == kLineEndByte) break;
-    if (lCount == kMost) return nullptr;
-    const size_t lLength = ReadCommonNumberInRoom(lAt, lValues[lCount]);
-    if (lLength == 0) return nullptr;
-    lAt += lLength;
-    ++lCount;
-    lKind = kByteKinds[*lAt];
-    if (lKind == kBlankByte) continue;
-    if (lKind == kLineEndByte) break;
-    return nullptr;
-  }
-  if (lCount < kLeast) return nullptr;
-  ++mKnownStatements;
-  if (Kind == 0) {
-    mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
-    if (lCount == 4 || !mPositionW.empty()) {
-      if (mPositionW.empty()) mPositionW.assign(mPositions.size() - 1, 1.0);
-      mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
-    }
-  } else if (Kind == 1) {
-    mUVs.push_back(KObjUV{lValues[0], lCount >= 2 ? lValues[1] : 0.0});
-  } else {
-    mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
-  }
-  return PassLineEnd(lAt, lEnd);
-}
-
-const char* KFbxReaderObj::Parser::ReadFaceInPlace(const char* pAt) {
-  // Corner tokens of the common forms separated by blanks up to the line
-  // end; any other token: the general reading, the corners taken back.
-  const char* const lEnd = mText.data() + mText.size();
-  KObjGroup& lGroup = CurrentGroup();
-  KObjFaceCorners lFace = BeginFace();
-  const char* lAt = pAt;
-  for (;;) {
-    // Past the blank at lAt and any after it.
-    ++lAt;
-    while (lAt < lEnd && *lAt == ' ') ++lAt;
-    if (lAt == lEnd || IsLineEnd(*lAt)) break;
-    int lV, lVT, lVN;
-    if (!ParseCommonCorner(lAt, lEnd, lV, lVT, lVN)) {
-      mCorners.Truncate(static_cast<size_t>(lFace.mFirst));
-      return nullptr;
-    }
-    AddCorner(lFace, lV, lVT, lVN);
-    if (lAt == lEnd || IsLineEnd(*lAt)) break;
-  }
-  ++mKnownStatements;
-  EndFace(lGroup, lFace, true);
-  return PassLineEnd(lAt, lEnd);
 }
 
 int KFbxReaderObj::Parser::ResolveIndex(int pIndex, size_t pCount) {

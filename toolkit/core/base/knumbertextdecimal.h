@@ -120,6 +120,16 @@ size_t ReadCommonNumberInCopy(const char* pText, size_t pLength, double& pValue)
 size_t ReadCommonNumberInCopy(const char* pText, size_t pLength, int& pValue);
 size_t ReadCommonNumberAfterPlus(const char* pText, double& pValue);
 size_t ReadCommonNumberAfterPlus(const char* pText, int& pValue);
+// ReadCommonNumberAfterPlus into a value of the caller's own, written only
+// when a number is read: the caller's value then never has its address
+// taken by a call, and stays in a register where it can.
+template <typename T>
+inline size_t ReadCommonNumberAfterPlusInto(const char* pText, T& pValue) {
+  T lValue;
+  const size_t lLength = ReadCommonNumberAfterPlus(pText, lValue);
+  if (lLength > 0) pValue = lValue;
+  return lLength;
+}
 
 // ---- The steps ------------------------------------------------------------------
 
@@ -467,7 +477,7 @@ inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
   const uint32_t lSpan = LowSetBits(lBits | (uint64_t(lPoint) << lWhole));
   if (lSpan == lPoint || lSpan > 20) {
     // No digit (a "+" maybe), or more than nineteen.
-    return *pText == '+' ? ReadCommonNumberAfterPlus(pText, pValue) : 0;
+    return *pText == '+' ? ReadCommonNumberAfterPlusInto(pText, pValue) : 0;
   }
   // The whole part moved over the point: the digits in places 1 to 15 (up
   // to sixteen bytes), the number's digits times 10^(16 - span) where it
@@ -539,7 +549,7 @@ inline size_t ReadCommonNumberInRoom(const char* pText, int& pValue) {
     pValue = -static_cast<int>(lValue);
     return static_cast<size_t>(lEnd - pText);
   }
-  return *pText == '+' ? ReadCommonNumberAfterPlus(pText, pValue) : 0;
+  return *pText == '+' ? ReadCommonNumberAfterPlusInto(pText, pValue) : 0;
 }
 
 // ReadCommonNumberInRoom of an integer reading no byte past the first that

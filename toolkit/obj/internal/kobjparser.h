@@ -261,9 +261,10 @@ class KFbxReaderObj::Parser {
   // line; null, nothing changed, for a statement of any other form, which
   // Handle reads from its trimmed and joined text (with the same result
   // for these). Kind: 0 "v", 1 "vt", 2 "vn".
+  // pEnd: the end of the text.
   template <int Kind>
-  const char* ReadVertexInPlace(const char* pAt);
-  const char* ReadFaceInPlace(const char* pAt);
+  const char* ReadVertexInPlace(const char* pAt, const char* pEnd);
+  const char* ReadFaceInPlace(const char* pAt, const char* pEnd);
   // A vertex statement's pCount numbers (pKind as above): false when there
   // are too few.
   bool AddVertex(int pKind, const double* pValues, int pCount);
