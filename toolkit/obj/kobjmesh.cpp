@@ -27,10 +27,6 @@ KObjVector Normalized(double pX, double pY, double pZ) {
   return KObjVector{pX / lLength, pY / lLength, pZ / lLength};
 }
 
-// One control point of a mesh: the distinct triplet as the file gives it.
-struct Triplet {
-  int v, vt, vn;
-};
 
 // Numbers objects (materials, textures) in the order a mesh meets them.
 template <typename Object, typename Add>
@@ -173,9 +169,16 @@ bool KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup, KFbxMesh& pMesh) {
   const std::vector<KObjFace>& lFaces = pGroup.mFaceList;
   // The corner walk: smoothing groups in order, faces in file order, their
   // corners gathered in that order.
-  std::unique_ptr<KObjCorner[]> lCornerList(new KObjCorner[static_cast<size_t>(lCorners)]);
-  GatherCorners(pGroup, lCornerList.get());
-  const KObjCorner* const lWalk = lCornerList.get();
+  const size_t lRoom = static_cast<size_t>(lCorners);
+  if (mWalk.size() < lRoom) {
+    mWalk.resize(lRoom);
+    mPoints.resize(lRoom);
+    mPointUV.resize(lRoom);
+    mEarlierPoint.resize(lRoom);
+    mCornerPoint.resize(lRoom);
+  }
+  KObjCorner* const lWalk = mWalk.data();
+  GatherCorners(pGroup, lWalk);
 
   // Each distinct triplet as the file gives it becomes a control point,
   // numbered in order of first use, so that faces sharing a corner share
@@ -183,35 +186,33 @@ bool KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup, KFbxMesh& pMesh) {
   // same way. The points of a position are found from it: the last one
   // made, and from each the one made before it for that position.
   if (mPointOfPosition.size() != mPositions.size()) mPointOfPosition.assign(mPositions.size(), -1);
-  // At most one point per corner: the triplets, for each the point made
-  // before it for its position (-1: none), its UV (-1: none).
-  std::unique_ptr<Triplet[]> lTriplets(new Triplet[static_cast<size_t>(lCorners)]);
-  std::unique_ptr<int[]> lTripletUV(new int[static_cast<size_t>(lCorners)]);
-  std::unique_ptr<int[]> lCornerPoint(new int[static_cast<size_t>(lCorners)]);
+  KObjCorner* const lTriplets = mPoints.data();
+  int* const lTripletUV = mPointUV.data();
+  int* const lCornerPoint = mCornerPoint.data();
   int lCount = 0;
   int lUVCount = 0;
   {
-    std::unique_ptr<int[]> lEarlier(new int[static_cast<size_t>(lCorners)]);
+    int* const lEarlier = mEarlierPoint.data();
     int* const lPointOfPosition = mPointOfPosition.data();
     for (int c = 0; c < lCorners; ++c) {
       const KObjCorner& lAt = lWalk[c];
       int& lLast = lPointOfPosition[lAt.v];
       int lPoint = lLast;
       while (lPoint >= 0) {
-        const Triplet& lKnown = lTriplets[static_cast<size_t>(lPoint)];
+        const KObjCorner& lKnown = lTriplets[lPoint];
         if (lKnown.vt == lAt.vt && lKnown.vn == lAt.vn) break;
-        lPoint = lEarlier[static_cast<size_t>(lPoint)];
+        lPoint = lEarlier[lPoint];
       }
       if (lPoint < 0) {
         lPoint = lCount++;
-        lTriplets[static_cast<size_t>(lPoint)] = Triplet{lAt.v, lAt.vt, lAt.vn};
-        lEarlier[static_cast<size_t>(lPoint)] = lLast;
-        lTripletUV[static_cast<size_t>(lPoint)] = lAt.vt >= 0 ? lUVCount++ : -1;
+        lTriplets[lPoint] = lAt;
+        lEarlier[lPoint] = lLast;
+        lTripletUV[lPoint] = lAt.vt >= 0 ? lUVCount++ : -1;
         lLast = lPoint;
       }
-      lCornerPoint[static_cast<size_t>(c)] = lPoint;
+      lCornerPoint[c] = lPoint;
     }
-    for (int i = 0; i < lCount; ++i) lPointOfPosition[lTriplets[static_cast<size_t>(i)].v] = -1;
+    for (int i = 0; i < lCount; ++i) lPointOfPosition[lTriplets[i].v] = -1;
   }
 
   // Corners without a normal get one from the smoothing groups. A control
@@ -221,7 +222,7 @@ bool KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup, KFbxMesh& pMesh) {
   mMadeNormals.clear();
   if (!pGroup.mAllNormals) {
     mMadeNormals.reserve(lFaces.size());
-    GenerateNormals(pGroup, lCornerList.get());
+    GenerateNormals(pGroup, lWalk);
   }
   const int kUnknown = INT_MIN;
   std::vector<int> lPointNormal(static_cast<size_t>(lCount), kUnknown);
@@ -259,7 +260,6 @@ bool KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup, KFbxMesh& pMesh) {
     for (int c = 0; c < lCorners; ++c) SetNormal(lWalk[c].vn, lNormals[c]);
   }
   std::vector<int>().swap(lPointNormal);
-  lCornerList.reset();
 
   pMesh.InitMaterialIndices(mMaterialsOn ? KFbxLayerElement::eBY_POLYGON : KFbxLayerElement::eALL_SAME);
   KFbxLayerElementUV* lUVElement = nullptr;
@@ -284,12 +284,11 @@ bool KFbxReaderObj::Parser::BuildGroupMesh(KObjGroup& pGroup, KFbxMesh& pMesh) {
     }
   }
   if (pGroup.mSomeTextured) pMesh.InitTextureIndices(KFbxLayerElement::eBY_POLYGON);
-  lTriplets.reset();
 
   // The polygons in the order of the walk, each last corner marked by its
   // complement; the material and texture of each are written after.
   const auto lFill = [&](int32_t* pValues, int) {
-    const int* lPoint = lCornerPoint.get();
+    const int* lPoint = lCornerPoint;
     for (const KObjFace& lFace : lFaces) {
       for (int c = 1; c < lFace.mCount; ++c) *pValues++ = *lPoint++;
       *pValues++ = ~*lPoint++;
@@ -496,6 +495,9 @@ bool KFbxReaderObj::Parser::BuildNodes(bool pReferenceNode) {
     }
   }
   std::vector<int>().swap(mPointOfPosition);
+  for (auto* lScratch : {&mPointUV, &mEarlierPoint, &mCornerPoint}) std::vector<int>().swap(*lScratch);
+  std::vector<KObjCorner>().swap(mWalk);
+  std::vector<KObjCorner>().swap(mPoints);
   return lTooLarge == nullptr;
 }
 

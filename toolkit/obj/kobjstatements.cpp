@@ -168,6 +168,19 @@ struct ByteKinds {
 };
 constexpr ByteKinds kByteKinds;
 
+// The kind of statement at pAt (three bytes or more before the end) read
+// where it lies: 0 "v", 1 "vt", 2 "vn", 3 "f", each with the blank (or tab,
+// but for "f") after its keyword; -1 any other.
+inline int InPlaceKindAt(const char* pAt) {
+  const char lFirst = pAt[0], lSecond = pAt[1];
+  if (lFirst == 'v') {
+    if (lSecond == ' ' || lSecond == '\t') return 0;
+    if (pAt[2] != ' ' && pAt[2] != '\t') return -1;
+    return lSecond == 't' ? 1 : lSecond == 'n' ? 2 : -1;
+  }
+  return lFirst == 'f' && lSecond == ' ' ? 3 : -1;
+}
+
 // ResolveIndex for an index of a corner read where it lies: most are
 // positive and name an item read.
 ZEVUDE_ALWAYS_INLINE inline int ResolveCommonIndex(int pIndex, size_t pCount) {
@@ -294,6 +307,38 @@ ZEVUDE_ALWAYS_INLINE inline void KFbxReaderObj::Parser::AddCorner(KObjFaceCorner
   mCorners.push_back(KObjCorner{lV, lVT, lVN});
 }
 
+ZEVUDE_NOINLINE void KFbxReaderObj::Parser::EndFace(KObjGroup& pGroup, const KObjFaceCorners& pFace,
+                                                               bool pValid) {
+  const int64_t lFirst = pFace.mFirst;
+  const int64_t lCount = static_cast<int64_t>(mCorners.size()) - lFirst;
+  // Fewer than three corners make no face.
+  if (!pValid || lCount < 3) {
+    mCorners.Truncate(static_cast<size_t>(lFirst));
+    ++(pValid ? pGroup.mFacesTooSmall : pGroup.mFacesWithoutPosition);
+    return;
+  }
+  pGroup.mCornersOutside += pFace.mOutside;
+  KObjFace lFace;
+  lFace.mFirst = lFirst;
+  lFace.mCount = static_cast<int32_t>(lCount);
+  lFace.mSmoothing = mSmoothing;
+  lFace.mMaterialState = mMaterialState;
+  lFace.mAllNormals = pFace.mAllNormals;
+  if (pGroup.mFaceList.empty()) {
+    pGroup.mFirstSmoothing = mSmoothing;
+  } else if (mSmoothing != pGroup.mFirstSmoothing) {
+    pGroup.mMixedSmoothing = true;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (pFace.mRanges.mLast[i] >= 0) pGroup.mRanges.Add(i, pFace.mRanges.mFirst[i], pFace.mRanges.mLast[i]);
+  }
+  pGroup.mRanges.Add(3, lFirst, lFirst + lCount - 1);
+  if (!pFace.mAllNormals) pGroup.mAllNormals = false;
+  if (mMaterialStates[static_cast<size_t>(mMaterialState)].mTexture) pGroup.mSomeTextured = true;
+  pGroup.mFaceList.push_back(lFace);
+  pGroup.mCornerCount += lCount;
+}
+
 template <int Kind>
 ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadVertexInPlace(const char* pAt,
                                                                                  const char* pEnd) {
@@ -370,6 +415,23 @@ ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadFaceInPlace(c
   return PassLineEnd(lAt, pEnd);
 }
 
+template <int Kind, typename HandBack>
+ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadRunInPlace(const char* pAt, const char* pEnd,
+                                                                              HandBack& pHandBack) {
+  const char* lAt = pAt;
+  for (;;) {
+    const char* const lNext = Kind == 0   ? ReadVertexInPlace<0>(lAt + 1, pEnd)
+                              : Kind == 1 ? ReadVertexInPlace<1>(lAt + 2, pEnd)
+                              : Kind == 2 ? ReadVertexInPlace<2>(lAt + 2, pEnd)
+                                          : ReadFaceInPlace(lAt + 1, pEnd);
+    if (!lNext) break;
+    lAt = lNext;
+    pHandBack(lAt);
+    if (pEnd - lAt < 3 || InPlaceKindAt(lAt) != Kind) break;
+  }
+  return lAt == pAt ? nullptr : lAt;
+}
+
 bool KFbxReaderObj::Parser::Parse() {
   // The text read is handed back a megabyte at a time: what it held is in
   // the parsed arrays now.
@@ -380,23 +442,35 @@ bool KFbxReaderObj::Parser::Parse() {
   const char* lAt = lBegin;
   // Where the text read is next handed back (past the end: never).
   size_t lDiscardAt = mView ? kDiscardStep : SIZE_MAX;
+  auto lHandBack = [&](const char* pRead) {
+    if (static_cast<size_t>(pRead - lBegin) >= lDiscardAt) {
+      const size_t lRead = static_cast<size_t>(pRead - lBegin);
+      mView->Discard(mKept, lRead);
+      mKept = lRead;
+      lDiscardAt = lRead + kDiscardStep;
+    }
+  };
   for (;;) {
     while (lAt < lEnd && IsSpace(*lAt)) ++lAt;
     if (lAt == lEnd) break;
-    // The statements nearly every file is made of, where they lie.
+    // The statements nearly every file is made of, where they lie, a run
+    // of one kind at a time.
     const char* lNext = nullptr;
-    if (lEnd - lAt >= 3) {
-      const char lFirst = lAt[0], lSecond = lAt[1];
-      if (lFirst == 'v') {
-        if (lSecond == ' ' || lSecond == '\t') {
-          lNext = ReadVertexInPlace<0>(lAt + 1, lEnd);
-        } else if (lAt[2] == ' ' || lAt[2] == '\t') {
-          if (lSecond == 't') lNext = ReadVertexInPlace<1>(lAt + 2, lEnd);
-          if (lSecond == 'n') lNext = ReadVertexInPlace<2>(lAt + 2, lEnd);
-        }
-      } else if (lFirst == 'f' && lSecond == ' ') {
-        lNext = ReadFaceInPlace(lAt + 1, lEnd);
-      }
+    switch (lEnd - lAt >= 3 ? InPlaceKindAt(lAt) : -1) {
+      case 0:
+        lNext = ReadRunInPlace<0>(lAt, lEnd, lHandBack);
+        break;
+      case 1:
+        lNext = ReadRunInPlace<1>(lAt, lEnd, lHandBack);
+        break;
+      case 2:
+        lNext = ReadRunInPlace<2>(lAt, lEnd, lHandBack);
+        break;
+      case 3:
+        lNext = ReadRunInPlace<3>(lAt, lEnd, lHandBack);
+        break;
+      default:
+        break;
     }
     if (!lNext) {
       // Any other statement, from its trimmed text (joined with the lines
@@ -408,12 +482,7 @@ bool KFbxReaderObj::Parser::Parse() {
       lNext = lBegin + mStatements.Tell();
     }
     lAt = lNext;
-    if (static_cast<size_t>(lAt - lBegin) >= lDiscardAt) {
-      const size_t lRead = static_cast<size_t>(lAt - lBegin);
-      mView->Discard(mKept, lRead);
-      mKept = lRead;
-      lDiscardAt = lRead + kDiscardStep;
-    }
+    lHandBack(lAt);
   }
   if (mKnownStatements == 0 && mUnknownStatements == 0 && !mCommentSeen) {
     // Nothing at all (an empty file, or blanks): no OBJ file either.
@@ -611,12 +680,10 @@ bool KFbxReaderObj::Parser::ParseIndexTriplet(const char* pToken, const char* pE
   return pV != 0;
 }
 
-KObjGroup& KFbxReaderObj::Parser::CurrentGroup() {
-  if (!mGroup) {
-    auto lEntry = mGroups.try_emplace(mGroupName);
-    if (lEntry.second) lEntry.first->second.mName = mGroupName;
-    mGroup = &lEntry.first->second;
-  }
+KObjGroup& KFbxReaderObj::Parser::FindCurrentGroup() {
+  auto lEntry = mGroups.try_emplace(mGroupName);
+  if (lEntry.second) lEntry.first->second.mName = mGroupName;
+  mGroup = &lEntry.first->second;
   return *mGroup;
 }
 
@@ -646,36 +713,6 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   EndFace(lGroup, lFace, lValid);
 }
 
-void KFbxReaderObj::Parser::EndFace(KObjGroup& pGroup, const KObjFaceCorners& pFace, bool pValid) {
-  const int64_t lFirst = pFace.mFirst;
-  const int64_t lCount = static_cast<int64_t>(mCorners.size()) - lFirst;
-  // Fewer than three corners make no face.
-  if (!pValid || lCount < 3) {
-    mCorners.Truncate(static_cast<size_t>(lFirst));
-    ++(pValid ? pGroup.mFacesTooSmall : pGroup.mFacesWithoutPosition);
-    return;
-  }
-  pGroup.mCornersOutside += pFace.mOutside;
-  KObjFace lFace;
-  lFace.mFirst = lFirst;
-  lFace.mCount = static_cast<int32_t>(lCount);
-  lFace.mSmoothing = mSmoothing;
-  lFace.mMaterialState = mMaterialState;
-  lFace.mAllNormals = pFace.mAllNormals;
-  if (pGroup.mFaceList.empty()) {
-    pGroup.mFirstSmoothing = mSmoothing;
-  } else if (mSmoothing != pGroup.mFirstSmoothing) {
-    pGroup.mMixedSmoothing = true;
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (pFace.mRanges.mLast[i] >= 0) pGroup.mRanges.Add(i, pFace.mRanges.mFirst[i], pFace.mRanges.mLast[i]);
-  }
-  pGroup.mRanges.Add(3, lFirst, lFirst + lCount - 1);
-  if (!pFace.mAllNormals) pGroup.mAllNormals = false;
-  if (mMaterialStates[static_cast<size_t>(mMaterialState)].mTexture) pGroup.mSomeTextured = true;
-  pGroup.mFaceList.push_back(lFace);
-  pGroup.mCornerCount += lCount;
-}
 
 void KFbxReaderObj::Parser::SkipBlock() {
   std::string_view lKeyword, lText;

@@ -469,12 +469,15 @@ inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
       return StoreDecimal(lDigits, lDecimals, lMinus, lMinus + 2 + lDecimals, pValue);
     }
   }
-  const uint64_t lBits = DigitBits(p) | (uint64_t(DigitBits(p + 16)) << 16);
-  const uint32_t lWhole = LowSetBits(lBits);
+  const uint64_t lFirstBits = DigitBits(p);
+  const uint32_t lWhole = LowSetBits(lFirstBits);
   if (lWhole >= 16) return ReadLongDecimalInRoom(pText, lMinus, pValue);
   const uint32_t lPoint = p[lWhole] == '.' ? 1u : 0u;
-  // The digits and the point (0 to 32 bytes), then the first other byte.
-  const uint32_t lSpan = LowSetBits(lBits | (uint64_t(lPoint) << lWhole));
+  // The digits and the point (0 to 32 bytes), then the first other byte:
+  // the second sixteen bytes looked at only where the first are all digits
+  // and the point.
+  uint32_t lSpan = LowSetBits(lFirstBits | (uint64_t(lPoint) << lWhole));
+  if (lSpan == 16) lSpan = LowSetBits(lFirstBits | (uint64_t(lPoint) << lWhole) | (uint64_t(DigitBits(p + 16)) << 16));
   if (lSpan == lPoint || lSpan > 20) {
     // No digit (a "+" maybe), or more than nineteen.
     return *pText == '+' ? ReadCommonNumberAfterPlusInto(pText, pValue) : 0;

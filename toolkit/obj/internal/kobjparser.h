@@ -264,6 +264,12 @@ class KFbxReaderObj::Parser {
   // pEnd: the end of the text.
   template <int Kind>
   const char* ReadVertexInPlace(const char* pAt, const char* pEnd);
+  // A run of statements of one kind (as above, 3 "f") read where they lie,
+  // from the first at pAt; pHandBack(end of a statement) after each: where
+  // the run ends (at a statement of another kind, or of its kind in another
+  // form); null when the first is not read.
+  template <int Kind, typename HandBack>
+  const char* ReadRunInPlace(const char* pAt, const char* pEnd, HandBack& pHandBack);
   const char* ReadFaceInPlace(const char* pAt, const char* pEnd);
   // A vertex statement's pCount numbers (pKind as above): false when there
   // are too few.
@@ -285,7 +291,9 @@ class KFbxReaderObj::Parser {
   static bool ParseIndexTriplet(const char* pToken, const char* pEnd, int& pV, int& pVT,
                                 int& pVN);
   static int ResolveIndex(int pIndex, size_t pCount);
-  KObjGroup& CurrentGroup();
+  // The group of the current group name, made when it has no faces yet.
+  KObjGroup& CurrentGroup() { return mGroup ? *mGroup : FindCurrentGroup(); }
+  KObjGroup& FindCurrentGroup();
 
   // Free-form geometry.
   void SkipBlock();
@@ -438,6 +446,12 @@ class KFbxReaderObj::Parser {
   // generation its slot; the normals made for the mesh.
   std::vector<int> mPointOfPosition;
   std::vector<KObjVector> mMadeNormals;
+  // Scratch arrays of the mesh being built, kept from mesh to mesh (as
+  // large as the largest mesh needs): its corners in the walk's order, its
+  // points' triplets, their UV numbers and the point made before each for
+  // its position, and each corner's point.
+  std::vector<KObjCorner> mWalk, mPoints;
+  std::vector<int> mPointUV, mEarlierPoint, mCornerPoint;
 };
 
 }  // namespace zevude_2006_11_1
