@@ -416,7 +416,7 @@ ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadFaceInPlace(c
 }
 
 template <int Kind, typename HandBack>
-ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadRunInPlace(const char* pAt, const char* pEnd,
+ZEVUDE_NOINLINE const char* KFbxReaderObj::Parser::ReadRunInPlace(const char* pAt, const char* pEnd,
                                                                               HandBack& pHandBack) {
   const char* lAt = pAt;
   for (;;) {
