@@ -431,13 +431,24 @@ ZEVUDE_ALWAYS_INLINE inline uint32_t LeadingDigitsOfEight(const char* pText, uin
 }
 
 // The value of the first pCount (0 to 8) digits of pDigits (as
-// LeadingDigitsOfEight gives them): one or two taken alone, more moved up
-// to the last bytes (zeros before them) and combined in pairs, fours and
-// the eight with three multiplications.
+// LeadingDigitsOfEight gives them): up to three taken one by one (the
+// numbers of most lists of indices), more moved up to the last bytes (zeros
+// before them) and combined in pairs, fours and the eight with three
+// multiplications.
 ZEVUDE_ALWAYS_INLINE inline uint32_t ValueOfLeadingDigits(uint64_t pDigits, uint32_t pCount) {
-  if (pCount <= 2) {
+  if (pCount <= 3) {
     const uint32_t lFirst = static_cast<uint32_t>(pDigits & 0xFF);
-    return pCount == 0 ? 0u : pCount == 1 ? lFirst : lFirst * 10 + static_cast<uint32_t>((pDigits >> 8) & 0xFF);
+    const uint32_t lSecond = static_cast<uint32_t>((pDigits >> 8) & 0xFF);
+    switch (pCount) {
+      case 0:
+        return 0u;
+      case 1:
+        return lFirst;
+      case 2:
+        return lFirst * 10 + lSecond;
+      default:
+        return lFirst * 100 + lSecond * 10 + static_cast<uint32_t>((pDigits >> 16) & 0xFF);
+    }
   }
   uint64_t lPlaces = pDigits << (64 - 8 * pCount);
   lPlaces = lPlaces * 10 + (lPlaces >> 8);
@@ -559,19 +570,24 @@ inline size_t ReadCommonNumberInRoom(const char* pText, int& pValue) {
 // follows its digits (or its sign, when no digit follows): where the text
 // is known only to end before a byte that is no digit (EndsBeforeNoDigit).
 inline size_t ReadCommonIntegerByDigits(const char* pText, int& pValue) {
-  const bool lMinus = *pText == '-';
-  const bool lPlus = *pText == '+';
-  const char* const lDigits = pText + ((lMinus || lPlus) ? 1 : 0);
   uint32_t lValue;
-  const char* const lEnd = NineDigitsByDigits(lDigits, lValue);
+  if (const char* const lEnd = NineDigitsByDigits(pText, lValue)) {
+    pValue = static_cast<int>(lValue);
+    return static_cast<size_t>(lEnd - pText);
+  }
+  if (*pText != '-' && *pText != '+') return 0;
+  const char* const lEnd = NineDigitsByDigits(pText + 1, lValue);
   if (!lEnd) return 0;
-  pValue = lMinus ? -static_cast<int>(lValue) : static_cast<int>(lValue);
+  pValue = *pText == '-' ? -static_cast<int>(lValue) : static_cast<int>(lValue);
   return static_cast<size_t>(lEnd - pText);
 }
 
 // The number at pText of a text whose bytes up to pReadable may be read:
 // ReadCommonNumberInRoom where kNumberRoom of them may be, else (an integer
 // known to end before a byte that is no digit) ReadCommonIntegerByDigits.
+// (ReadCommonNumbers reads the integers of lists digit by digit: the
+// indices most lists hold have few digits, which that reads in fewer
+// steps.)
 template <typename T>
 ZEVUDE_ALWAYS_INLINE inline size_t ReadCommonNumberWithin(const char* pText, const char* pReadable, T& pValue) {
   if constexpr (std::is_same<T, int>::value) {
@@ -635,7 +651,12 @@ inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, const char* 
   T* lOut = pValues;
   T* const lOutEnd = pValues + pCount;
   while (lOut != lOutEnd && lStart <= lLast) {
-    const size_t lLength = ReadCommonNumberWithin(lStart, pReadable, *lOut);
+    size_t lLength;
+    if constexpr (std::is_same<T, int>::value) {
+      lLength = ReadCommonIntegerByDigits(lStart, *lOut);
+    } else {
+      lLength = ReadCommonNumberInRoom(lStart, *lOut);
+    }
     if (lLength == 0) {
       // Separators after the one that ended the number before: past them.
       if (!Separators::kBetween.Has(*lStart)) break;
