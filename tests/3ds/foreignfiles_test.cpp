@@ -38,6 +38,13 @@ std::string MeshFileOf(const std::string& pMeshData, const std::string& pKeyfram
                              Chunk(KFDATA, Chunk(KFHDR, Bytes().U16(5).Str("").U32(100).str()) + pKeyframer));
 }
 
+// A mesh file of pMeshData alone, without a keyframer section, as a common
+// open 3DS library writes them.
+std::string MeshFileWithoutKeyframer(const std::string& pMeshData) {
+  return Chunk(M3DMAGIC, Chunk(M3D_VERSION, Bytes().U32(3).str()) +
+                             Chunk(MDATA, Chunk(MESH_VERSION, Bytes().U32(3).str()) + pMeshData));
+}
+
 // Where MeshFileOf puts the first byte of pMeshData.
 constexpr size_t kMeshDataOffset = 6 + 10 + 6 + 10;
 
@@ -149,6 +156,53 @@ TEST_F(ForeignFiles, RefusalsNameTheChunkTheOffsetAndTheObject) {
     EXPECT_EQ(lReason.substr(lReason.size() - lCase.mPlace.size()), lCase.mPlace) << lReason;
     EXPECT_NE(lReason.find(", in chunk "), std::string::npos) << lReason;
   }
+}
+
+// A file without keyframer, of a camera, a spotlight and an omni light
+// alone: their records hold where they stand, where the camera and the
+// spotlight look and the camera's roll, and the scene places them there
+// (3DS (x, y, z) read as (x, z, -y), times 2.54), as another program sees
+// it: the nodes' global places, and the roll.
+TEST_F(ForeignFiles, WithoutKeyframerTheRecordsPlaceCamerasTargetsAndLights) {
+  auto Point = [](float pX, float pY, float pZ) { return Bytes().F32(pX).F32(pY).F32(pZ).str(); };
+  const std::string lCamera =
+      Chunk(NAMED_OBJECT, Bytes().Str("Camera 01").str() +
+                              Chunk(N_CAMERA, Point(10, -20, 5) + Point(0, 0, 5) + Bytes().F32(15).F32(35).str()));
+  const std::string lSpot =
+      Chunk(NAMED_OBJECT,
+            Bytes().Str("Spot01").str() +
+                Chunk(N_DIRECT_LIGHT, Point(-5, 5, 30) + Color(0, 1.0f, 0.5f, 0.25f).substr(6) +
+                                          Chunk(DL_SPOTLIGHT, Point(1, 2, 3) + Bytes().F32(30).F32(40).str())));
+  const std::string lOmni =
+      Chunk(NAMED_OBJECT, Bytes().Str("Omni01").str() +
+                              Chunk(N_DIRECT_LIGHT, Point(7, 8, 9) + Color(0, 1.0f, 1.0f, 1.0f).substr(6)));
+  const std::string lPath = mFolder / "no keyframer.3ds";
+  WriteFileBytes(lPath, MeshFileWithoutKeyframer(lCamera + lSpot + lOmni));
+
+  ASSERT_TRUE(Read(lPath)) << mReader->GetLastErrorString();
+  const struct {
+    const char* mNode;
+    double mX, mY, mZ;
+  } kPlaces[] = {
+      {"Camera 01", 25.4, 12.7, 50.8}, {"Camera 01.Target", 0.0, 12.7, 0.0},
+      {"Spot01", -12.7, 76.2, -12.7},  {"Spot01.Target", 2.54, 7.62, -5.08},
+      {"Omni01", 17.78, 22.86, -20.32},
+  };
+  for (const auto& lPlace : kPlaces) {
+    SCOPED_TRACE(lPlace.mNode);
+    KFbxNode* lNode = Node(lPlace.mNode);
+    ASSERT_NE(lNode, nullptr);
+    const KgeTVector lAt = lNode->GetGlobalMatrix().GetT();
+    EXPECT_NEAR(lAt.x, lPlace.mX, 1e-4);
+    EXPECT_NEAR(lAt.y, lPlace.mY, 1e-4);
+    EXPECT_NEAR(lAt.z, lPlace.mZ, 1e-4);
+  }
+  ASSERT_NE(Node("Camera 01")->GetCamera(), nullptr);
+  EXPECT_NEAR(Node("Camera 01")->GetCamera()->GetDefaultRoll(), 15.0, 1e-6);
+  EXPECT_EQ(Node("Camera 01")->GetLookAtTarget(), Node("Camera 01.Target"));
+  EXPECT_EQ(Node("Spot01")->GetLookAtTarget(), Node("Spot01.Target"));
+  ASSERT_NE(Node("Spot01")->GetLight(), nullptr);
+  EXPECT_EQ(Node("Spot01")->GetLight()->GetLightType(), KFbxLight::eSPOT);
 }
 
 // The resident memory of the process in bytes; -1 when it cannot be told.

@@ -132,6 +132,12 @@ class KFbxReader3DS : public KFbxReader {
                       const float* pValues);
   bool ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                        const float* pValues);
+  // The position track with pRecordPlace (null: none) for a track without
+  // values, when pNode hangs from no other node of the file: the place the
+  // light's or camera's record holds (3DS coordinates), which a file
+  // without keyframer gives only there.
+  bool ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                           const FtkPoint* pValues, const FtkPoint* pRecordPlace);
   // A hide track: each key toggles the node between shown and hidden (shown
   // before the first), as the node's visibility and a curve of steps.
   bool ImportHideTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys);
@@ -190,6 +196,9 @@ class KFbxReader3DS : public KFbxReader {
   // without values.
   void ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys, const float* pValues,
                       double pDefault);
+  // The roll track with pDefault (degrees) for a track without values.
+  void ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys, const float* pValues,
+                       double pDefault);
 
  public:
   // The film back's width (times its squeeze) over its height; 1 when it has
