@@ -167,8 +167,8 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   EXPECT_EQ(FileText(PathOf("Out/wood.png")), "wood pixels");
   EXPECT_EQ(std::string(mMessage.Buffer()),
             "Unable to locate texture file \"" + PathOf("nowhere/lost.png") +
-                "\".\n1 name changed: OBJ names hold no blanks or control characters (\"red shiny "
-                "metal\" written as \"red_shiny_metal\")\n");
+                "\".\n1 name changed: OBJ names hold no blanks or control characters and name "
+                "one group or material each (\"red shiny metal\" written as \"red_shiny_metal\")\n");
   // A file of that name already there, of other bytes, is not replaced: the
   // copy takes a name of its own.
   WriteFile("Out/wood.png", "other");
@@ -177,6 +177,62 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   EXPECT_EQ(FileText(PathOf("Out/wood1.png")), "wood pixels");
   EXPECT_EQ(Lines(FileText(PathOf("Out/Scene.mtl")), "newmtl red_shiny_metal1", 2),
             "newmtl red_shiny_metal1\nmap_Kd wood1.png\n");
+}
+
+// Material names that differ only in letter case are names of their own in
+// OBJ and MTL, and stay ("Wood" and "wood"); a name two materials share
+// is numbered for the second, and every name written otherwise than the
+// object's own is counted in the one line, with those of groups (a reader
+// takes group names that differ only in case for one group). Each
+// material reads back as itself.
+TEST_F(ObjWriterTest, NamesThatDifferOnlyInCaseStayAndEveryRenameIsCounted) {
+  const struct {
+    const char* mName;
+    fbxDouble3 mDiffuse;
+    const char* mWritten;
+  } kMaterials[] = {{"Wood", fbxDouble3(1, 0, 0), "Wood"},
+                    {"wood", fbxDouble3(0, 1, 0), "wood"},
+                    {"Wood", fbxDouble3(0, 0, 1), "Wood1"},
+                    {"my wood", fbxDouble3(1, 1, 0), "my_wood"}};
+  std::vector<KFbxSurfaceMaterial*> lMaterials;
+  for (const auto& lEntry : kMaterials) {
+    KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, lEntry.mName);
+    lMaterial->GetDiffuseColor().Set(lEntry.mDiffuse);
+    lMaterials.push_back(lMaterial);
+  }
+  AddMesh("Box", kQuadPoints, {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}, {0, 1, 3}}, lMaterials, {0, 1, 2, 3});
+  AddMesh("box", kQuadPoints, {{0, 1, 2}}, {lMaterials[1]}, {0});
+  ASSERT_TRUE(WriteObj("names.obj"));
+  const std::string lLibrary = FileText(PathOf("names.mtl"));
+  for (const auto& lEntry : kMaterials) {
+    SCOPED_TRACE(lEntry.mName);
+    const std::string lLine = std::string("newmtl ") + lEntry.mWritten + "\n";
+    EXPECT_NE(lLibrary.find(lLine), std::string::npos) << lLibrary;
+    EXPECT_EQ(lLibrary.find(lLine), lLibrary.rfind(lLine)) << lLibrary;
+  }
+  EXPECT_NE(mText.find("g Box\n"), std::string::npos) << mText;
+  EXPECT_NE(mText.find("g Box_ncl2_ul1\n"), std::string::npos) << mText;
+  EXPECT_EQ(std::string(mMessage.Buffer()),
+            "3 names changed: OBJ names hold no blanks or control characters and name one group "
+            "or material each (\"Wood\" written as \"Wood1\")\n");
+
+  KFbxScene* lBack = ReadBack("names.obj");
+  ASSERT_NE(lBack, nullptr);
+  KFbxMesh* lRead = lBack->GetRootNode()->FindChild("Box", false)->GetMesh();
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->GetPolygonCount(), 4);
+  EXPECT_EQ(lRead->GetMaterialCount(), 4);
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(kMaterials[p].mWritten);
+    KFbxSurfaceLambert* lMaterial =
+        dynamic_cast<KFbxSurfaceLambert*>(lRead->GetMaterial(lRead->GetMaterialIndices()->GetAt(p)));
+    ASSERT_NE(lMaterial, nullptr);
+    EXPECT_STREQ(lMaterial->GetName(), kMaterials[p].mWritten);
+    EXPECT_TRUE(Vec(lMaterial->GetDiffuseColor().Get()) == Vec(kMaterials[p].mDiffuse));
+  }
+  // A second write with the same writer names alike.
+  ASSERT_TRUE(WriteObj("again.obj"));
+  EXPECT_EQ(FileText(PathOf("again.mtl")), lLibrary);
 }
 
 TEST_F(ObjWriterTest, TexturesByPolygonGiveEachPairTheCornersShowOnce) {
