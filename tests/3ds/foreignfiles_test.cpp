@@ -205,6 +205,47 @@ TEST_F(ForeignFiles, WithoutKeyframerTheRecordsPlaceCamerasTargetsAndLights) {
   EXPECT_EQ(Node("Spot01")->GetLight()->GetLightType(), KFbxLight::eSPOT);
 }
 
+// Names in Latin-1, as older programs wrote them: an object "K\xFCche" with
+// its keyframer node, a material "Holz gr\xFCn" and its texture "b\xE4r.jpg".
+// The scene holds them in UTF-8 (the node still gets its mesh, the face its
+// material: the file's names find each other), one line says so, and an
+// FBX file written from the scene is UTF-8 throughout.
+TEST_F(ForeignFiles, Latin1NamesAreReadAsLatin1AndSaidOnce) {
+  const std::string lObject = "K\xFC" "che";
+  const std::string lMaterial = "Holz gr\xFCn";
+  const std::string lEntry =
+      Chunk(MAT_ENTRY, Chunk(MAT_NAME, Bytes().Str(lMaterial).str()) + Color(MAT_DIFFUSE, 0.5f, 0.25f, 0.125f) +
+                           Chunk(MAT_TEXMAP, Chunk(INT_PERCENTAGE, Bytes().U16(100).str()) +
+                                                 Chunk(MAT_MAPNAME, Bytes().Str("b\xE4r.jpg").str())));
+  const std::string lNode =
+      Chunk(OBJECT_NODE_TAG, Chunk(NODE_ID, Bytes().U16(0).str()) +
+                                 Chunk(NODE_HDR, Bytes().Str(lObject).U16(0).U16(0).U16(0xFFFF).str()));
+  const std::string lPath = mFolder / "latin1.3ds";
+  WriteFileBytes(lPath, MeshFileOf(lEntry + TriangleObject(lObject, lMaterial), lNode));
+
+  ASSERT_TRUE(Read(lPath)) << mReader->GetLastErrorString();
+  KFbxNode* lRead = Node("K\xC3\xBC" "che");
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_NE(lRead->GetMesh(), nullptr);
+  ASSERT_EQ(lRead->GetMesh()->GetMaterialCount(), 1);
+  EXPECT_STREQ(lRead->GetMesh()->GetMaterial(0)->GetName(), "Holz gr\xC3\xBCn");
+  ASSERT_EQ(mScene->GetTextureCount(), 1);
+  EXPECT_STREQ(mScene->GetTexture(0)->GetRelativeFileName(), "b\xC3\xA4r.jpg");
+  EXPECT_EQ(Message(), "File \"" + lPath +
+                           "\" holds names that are not UTF-8: they were read as Latin-1 (the first: \"Holz "
+                           "gr\xC3\xBCn\")\n");
+
+  const std::string lFbx = mFolder / "latin1.fbx";
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  lExporter->SetFileFormat(eFbxWriterFbx6Ascii);
+  ASSERT_TRUE(lExporter->Initialize(lFbx.c_str()) && lExporter->Export(*mScene)) << lExporter->GetLastErrorString();
+  lExporter->Destroy();
+  const std::string lText = ReadFileBytes(lFbx);
+  EXPECT_TRUE(IsValidUtf8(lText.data(), lText.size()));
+  EXPECT_NE(lText.find("K\xC3\xBC" "che"), std::string::npos);
+  EXPECT_NE(lText.find("Holz gr\xC3\xBCn"), std::string::npos);
+}
+
 // The resident memory of the process in bytes; -1 when it cannot be told.
 long ResidentBytes() {
   std::ifstream lStatm("/proc/self/statm");

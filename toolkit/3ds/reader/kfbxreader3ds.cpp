@@ -19,6 +19,7 @@
 #include "3ds/ftkobjects/motion3ds.h"
 #include "core/base/kgecolor.h"
 #include "core/base/ksortedmap.h"
+#include "core/base/kutf8.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
@@ -234,6 +235,7 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mError.ClearLastError();
   // The message speaks of this read only.
   mMessage.Clear();
+  mFirstLatin1Name.Clear();
   ReadOptions(pOptions);
   if (mFileName.GetLen() > 0) {
     FtkFile* lListed = FtkFindFileByName(mContext, mFileName.Buffer());
@@ -263,6 +265,13 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!FtkIsErrorPending(mContext)) FtkGetMeshSettings(mContext, mDatabase, &mMeshSettings);
   if (!ToolkitFailed() && FetchRecords()) {
     lResult = BuildScene(pScene);
+  }
+  if (!mFirstLatin1Name.IsEmpty()) {
+    mMessage += "File \"";
+    mMessage += Utf8OrLatin1(mFileName.Buffer()).c_str();
+    mMessage += "\" holds names that are not UTF-8: they were read as Latin-1 (the first: \"";
+    mMessage += mFirstLatin1Name;
+    mMessage += "\")\n";
   }
   SettleUnplacedObjects(pScene);
   const bool lReleased = ReleaseDatabase();
@@ -644,8 +653,17 @@ bool KFbxReader3DS::CreateNodes() {
   return true;
 }
 
+KString KFbxReader3DS::SceneName(const char* pName) {
+  const char* lName = pName ? pName : "";
+  const size_t lLength = std::strlen(lName);
+  if (IsValidUtf8(lName, lLength)) return KString(lName);
+  KString lConverted = Latin1ToUtf8(lName, lLength);
+  if (mFirstLatin1Name.IsEmpty()) mFirstLatin1Name = lConverted;
+  return lConverted;
+}
+
 KFbxNode* KFbxReader3DS::NewNode(const char* pName, const char* pNodeName) {
-  KFbxNode* lNode = KFbxNode::Create(&mManager, pNodeName ? pNodeName : pName);
+  KFbxNode* lNode = KFbxNode::Create(&mManager, SceneName(pNodeName ? pNodeName : pName).Buffer());
   if (lNode) mNodeMap.emplace(pName, lNode);
   return lNode;
 }

@@ -192,6 +192,10 @@ class KFbxReader3DS : public KFbxReader {
   void AttachToParent(KFbxNode* pNode, KFbxNode* pParent);
   // A node named pNodeName (null: pName) that records find as pName.
   KFbxNode* NewNode(const char* pName, const char* pNodeName = nullptr);
+  // The 3DS name pName (null reads as "") as the scene holds it: as it is
+  // when it is UTF-8, else read as Latin-1 and converted (the first such
+  // name kept for the read's one line about them).
+  KString SceneName(const char* pName);
   // The field-of-view track with pDefault (degrees, horizontal) for a track
   // without values.
   void ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys, const float* pValues,
@@ -242,6 +246,9 @@ class KFbxReader3DS : public KFbxReader {
   FtkColor mAmbient;
   FtkColor mBackground;
   KFbxScene* mScene;
+  // The first name of this read that was not UTF-8, converted; empty when
+  // none.
+  KString mFirstLatin1Name;
   // The keyframer header of the file, when it has one.
   bool mHasKeyframerHeader = false;
   uint32_t mAnimationLength = 0;
