@@ -246,6 +246,42 @@ TEST_F(ForeignFiles, Latin1NamesAreReadAsLatin1AndSaidOnce) {
   EXPECT_NE(lText.find("Holz gr\xC3\xBCn"), std::string::npos);
 }
 
+// A file cut short says that it ends before a chunk does: where it ends,
+// the outermost chunk that reaches past that (its offset, and where it
+// claims to end), or that it ends inside the header of its first chunk, or
+// is empty. A cut inside a header speaks of the chunk whose children were
+// being read.
+TEST_F(ForeignFiles, ACutFileSaysItEndsBeforeTheChunkDoes) {
+  const std::string lObject = TriangleObject("Box 1", "m");
+  const std::string lWhole = MeshFileOf(lObject);
+  const size_t lMeshDataEnd = kMeshDataOffset + lObject.size();
+  const std::string lMeshData = "chunk MDATA (0x3D3D) at offset 16 does (at offset " + std::to_string(lMeshDataEnd) + ")";
+  const std::string lMain = "chunk M3DMAGIC (0x4D4D) at offset 0 does (at offset " + std::to_string(lWhole.size()) + ")";
+  const struct {
+    size_t mSize;
+    std::string mReason;
+  } kCases[] = {
+      {0, "the file is empty"},
+      {4, "the file ends at offset 4, inside the header of its first chunk"},
+      {12, "the file ends at offset 12, before chunk M3D_VERSION (0x0002) at offset 6 does (at offset 16)"},
+      {19, "the file ends at offset 19, before " + lMain},
+      {40, "the file ends at offset 40, before " + lMeshData},
+      {lMeshDataEnd - 1, "the file ends at offset " + std::to_string(lMeshDataEnd - 1) + ", before " + lMeshData},
+      {lMeshDataEnd + 3, "the file ends at offset " + std::to_string(lMeshDataEnd + 3) + ", before " + lMain},
+      {lWhole.size() - 1, "the file ends at offset " + std::to_string(lWhole.size() - 1) +
+                              ", before chunk KFDATA (0xB000) at offset " + std::to_string(lMeshDataEnd) +
+                              " does (at offset " + std::to_string(lWhole.size()) + ")"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mSize);
+    EXPECT_EQ(RefusedAsCorrupted("cut", lWhole.substr(0, lCase.mSize)), "File is corrupted: " + lCase.mReason);
+  }
+  // The whole file reads.
+  const std::string lPath = mFolder / "whole.3ds";
+  WriteFileBytes(lPath, lWhole);
+  EXPECT_TRUE(Read(lPath)) << mReader->GetLastErrorString();
+}
+
 // The resident memory of the process in bytes; -1 when it cannot be told.
 long ResidentBytes() {
   std::ifstream lStatm("/proc/self/statm");

@@ -35,6 +35,7 @@ class ObjReaderTest : public FormatsTest {
     const bool lResult = ReadWith(lReader, WriteFile("scene.obj", pText), lOptions);
     lReader.GetMessage(mMessage);
     mLastError = lReader.GetLastErrorID();
+    mLastErrorText = lReader.GetLastErrorString();
     lOptions->Destroy();
     return lResult;
   }
@@ -46,6 +47,7 @@ class ObjReaderTest : public FormatsTest {
 
   KString mMessage;
   int mLastError = -1;
+  std::string mLastErrorText;
 };
 
 TEST_F(ObjReaderTest, FaceIndicesCountFromOneOrFromTheEnd) {
@@ -276,8 +278,9 @@ TEST_F(ObjReaderTest, ReferenceNodeIsNamedAfterTheFile) {
 }
 
 TEST_F(ObjReaderTest, StatementsAndMessages) {
-  // Continuation lines, a last statement without a line end, comments,
-  // free-form curves and "vp" without messages; "l" and "end" with them.
+  // Continuation lines, comments, free-form curves and "vp" without
+  // messages; "l" and "end" with them, and a last statement without a line
+  // end, which reads, with a line that the file may be cut short there.
   ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
                                              "1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
   // Each line names the statement, the group of its first use, and why it is
@@ -286,7 +289,8 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
             "Warning: Object not supported : l, first in group \"default\": polylines are not "
             "kept, as the meshes read hold faces only\n"
             "Warning: Object not supported : end, first in group \"default\": the OBJ reader "
-            "knows no such statement and skips it\n");
+            "knows no such statement and skips it\n"
+            "Warning: the file ends inside a statement, which may be cut short: f 1   2  3 4\n");
   EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
   // A long keyword leaves its rest to the text.
   ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "abcdefghijklmnopqrstuvwxyz 1\n"));
@@ -560,6 +564,51 @@ TEST_F(ObjReaderTest, RationalBSplineSurfacesBecomeNurbsNodes) {
     ASSERT_TRUE(ReadObj(lOther));
     EXPECT_EQ(Root()->GetChildCount(), 0);
   }
+}
+
+// A file cut short inside its last statement (no line end after it) says
+// so, in one line quoting the statement, whatever the statement: one that
+// still reads (a face whose last corner lost its normal, a texture
+// coordinate cut in its number, a material name) and one that is dropped
+// too; a statement that cannot be read at all fails the read with that
+// reason. A last line that is a comment, or a last statement with its line
+// end, says nothing.
+TEST_F(ObjReaderTest, AFileCutInsideAStatementSaysSo) {
+  const std::string lHead = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1 2 3\n";
+  const std::string kCut = "Warning: the file ends inside a statement, which may be cut short: ";
+  const struct {
+    const char* mTail;
+    std::string mLine;  // the line expected at the end of the message; "" for none
+  } kCases[] = {
+      {"f 1/1/1 2/1/1 3/1", kCut + "f 1/1/1 2/1/1 3/1\n"},
+      {"vt 0.2 0.", kCut + "vt 0.2 0.\n"},
+      {"g wal", kCut + "g wal\n"},
+      {"f 1 2", kCut + "f 1 2\n"},
+      {"us", kCut + "us\n"},
+      {"f 1 2 3 \\", kCut + "f 1 2 3\n"},
+      {"# a comm", ""},
+      {"f 1 2 3\n", ""},
+      {"f 1 2 3\r\n", ""},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mTail);
+    ASSERT_TRUE(ReadObj(lHead + lCase.mTail)) << mLastErrorText;
+    const std::string lMessage = Message();
+    if (lCase.mLine.empty()) {
+      EXPECT_EQ(lMessage.find("ends inside"), std::string::npos) << lMessage;
+    } else {
+      ASSERT_GE(lMessage.size(), lCase.mLine.size()) << lMessage;
+      EXPECT_EQ(lMessage.substr(lMessage.size() - lCase.mLine.size()), lCase.mLine) << lMessage;
+      EXPECT_EQ(lMessage.find("ends inside"), lMessage.rfind("ends inside")) << lMessage;
+    }
+  }
+  // A position cut before its third number cannot be read: the read fails
+  // and says why.
+  EXPECT_FALSE(ReadObj(lHead + "v 1 2"));
+  EXPECT_EQ(mLastError, KFbxReader::eFileCorrupted);
+  EXPECT_EQ(mLastErrorText, "The file ends inside a statement: v 1 2");
+  EXPECT_FALSE(ReadObj(lHead + "v 1 2\nf 1 2 3\n"));
+  EXPECT_EQ(mLastErrorText, "Malformed statement: v 1 2");
 }
 
 TEST_F(ObjReaderTest, LargeFilesReadQuickly) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "animation/curvenodes/kfbxtakenode.h"

@@ -221,9 +221,11 @@ bool KFbxReader3DS::ToolkitFailed() {
   // One reason, in the user's words (the toolkit's code names stay inside),
   // and where in the file it was met.
   std::string lText = "File is corrupted";
-  const std::string lReason = FtkErrorReason(mContext);
+  // A file cut short says so, and before which chunk it ends.
+  const std::string lCut = FtkDescribeCutFile(mContext, mDatabase);
+  const std::string lReason = lCut.empty() ? FtkErrorReason(mContext) : lCut;
   if (!lReason.empty()) lText += ": " + lReason;
-  const std::string lPlace = FtkDescribeFailedChunk(mContext, mDatabase);
+  const std::string lPlace = lCut.empty() ? FtkDescribeFailedChunk(mContext, mDatabase) : std::string();
   if (!lPlace.empty()) lText += (lReason.empty() ? ": " : ", in ") + lPlace;
   mError.SetLastError(eFileCorrupted, lText.c_str());
   return true;
