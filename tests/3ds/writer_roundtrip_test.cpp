@@ -321,7 +321,9 @@ TEST_F(Writer3dsRoundTripTest, ChildrenOfAnEmptyMeshKeepTheirParent) {
 TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
   // Two quads, each with its own material "M10" and textures 10 and 11 (a
   // second diffuse layer), the second written after a hundred writes: two
-  // 3DS materials, the second renamed, each with its maps.
+  // 3DS materials, the second renamed, each with its maps. The ten other
+  // materials each mesh lists, which no face uses, stay in its list as
+  // groups without faces.
   auto Build = [this](const char* pName) {
     KFbxMesh* lMesh = NewQuad();
     AddNode(pName, lMesh);
@@ -353,8 +355,15 @@ TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
   std::set<std::string> lNames;
   for (uint32_t i = 0; i < 2; ++i) {
     MeshRecord lMesh(mContext, lDatabase, i);
-    ASSERT_EQ(lMesh->mMaterialGroupCount, 1);
-    const std::string lName = lMesh->mMaterialGroups[0].mName;
+    ASSERT_EQ(lMesh->mMaterialGroupCount, 11);
+    int lUsed = -1;
+    for (int g = 0; g < 11; ++g) {
+      if (lMesh->mMaterialGroups[g].mFaceCount == 0) continue;
+      EXPECT_EQ(lUsed, -1);
+      lUsed = g;
+    }
+    ASSERT_EQ(lUsed, 10);
+    const std::string lName = lMesh->mMaterialGroups[lUsed].mName;
     EXPECT_FALSE(lName.empty());
     EXPECT_LE(lName.size(), 15u);
     lNames.insert(lName);
@@ -362,12 +371,12 @@ TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
   ASSERT_EQ(lNames.size(), 2u);
   EXPECT_EQ(*lNames.begin(), "M10");
   EXPECT_EQ(lNames.rbegin()->substr(0, 3), "M10");
-  EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 2u);
+  EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 22u);
   KFbxScene* lRead = ReadBack();
   ASSERT_NE(lRead, nullptr);
   for (const char* lName : {"First", "Second"}) {
     KFbxMesh* lMesh = Find(lRead, lName)->GetMesh();
-    ASSERT_EQ(lMesh->GetMaterialCount(0), 1) << lName;
+    ASSERT_EQ(lMesh->GetMaterialCount(0), 11) << lName;
     ASSERT_EQ(lMesh->GetTextureCount(0), 2) << lName;
     std::set<std::string> lFiles = {lMesh->GetTexture(0)->GetRelativeFileName(),
                                     lMesh->GetTexture(1)->GetRelativeFileName()};

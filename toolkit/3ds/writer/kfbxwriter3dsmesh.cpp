@@ -439,6 +439,21 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
         lCombinations.push_back(lFaceCombinations[t]);
       }
     }
+    const uint64_t N = static_cast<uint64_t>(pTriangles.mTextureCount);
+    if (pFirst == 0) {
+      // The mesh's materials no face uses keep their places in its list
+      // as groups without faces, in the first part: the list reads back
+      // whole, in its order.
+      const size_t lMaterialCount = static_cast<size_t>(std::max(pMesh->GetMaterialCount(0), 0));
+      std::vector<uint8_t> lUsed(lMaterialCount, 0);
+      for (const uint64_t lKey : pTriangles.mCombinations) {
+        const uint64_t m = lKey / (N + 1) / (N + 1);
+        if (m < lMaterialCount) lUsed[static_cast<size_t>(m)] = 1;
+      }
+      for (size_t m = 0; m < lMaterialCount; ++m) {
+        if (!lUsed[m]) lCombinations.push_back((static_cast<uint64_t>(m) * (N + 1) + N) * (N + 1) + N);
+      }
+    }
     std::sort(lCombinations.begin(), lCombinations.end());
     lCombinations.erase(std::unique(lCombinations.begin(), lCombinations.end()), lCombinations.end());
     std::vector<uint16_t>& lCounts = pTriangles.mGroupCounts;
@@ -461,7 +476,6 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
       FtkReleaseMeshObject(&lRecord);
       return nullptr;
     }
-    const uint64_t N = static_cast<uint64_t>(pTriangles.mTextureCount);
     std::vector<uint16_t*>& lNext = pTriangles.mGroupNext;
     lNext.resize(lCombinations.size());
     for (size_t k = 0; k < lCombinations.size(); ++k) {
@@ -485,10 +499,12 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
       }
       FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[k];
       CopyName3ds(lGroup.mName, 16, lName->second.c_str());
-      FtkInitMeshMaterialFaces(mContext, lRecord, static_cast<uint16_t>(k), lCounts[k]);
-      if (!lGroup.mFaces) {
-        FtkReleaseMeshObject(&lRecord);
-        return nullptr;
+      if (lCounts[k] > 0) {
+        FtkInitMeshMaterialFaces(mContext, lRecord, static_cast<uint16_t>(k), lCounts[k]);
+        if (!lGroup.mFaces) {
+          FtkReleaseMeshObject(&lRecord);
+          return nullptr;
+        }
       }
       lGroup.mFaceCount = lCounts[k];
       lNext[k] = lGroup.mFaces;
