@@ -191,17 +191,16 @@ TEST_F(Writer3dsRoundTripTest, AMeshPastTheCountsIsSplitAndReadsBackWhole) {
   }
   EXPECT_EQ(lFaces, lExpected.size());
   EXPECT_EQ(lParts.count("Terrain"), 1u);
-  // The pieces after the first are "Terrain#2", "Terrain#3" ..., all named
-  // in one warning.
-  std::string lNames = "\"Terrain\"";
+  // The pieces after the first are "Terrain#2", "Terrain#3" ..., counted
+  // in one warning that names the first, the second and the last of them.
   for (size_t k = 2; k <= lParts.size(); ++k) {
     const std::string lPiece = "Terrain#" + std::to_string(k);
     EXPECT_EQ(lParts.count(lPiece), 1u) << lPiece;
-    lNames += ", \"" + lPiece + "\"";
   }
   const std::string lWarning = "Mesh \"Terrain\" written as " + std::to_string(lParts.size()) +
-                               " objects (" + lNames +
-                               "): 3DS counts the points and faces of an object in 16 bits (65,535 "
+                               " objects (\"Terrain\", \"Terrain#2\" to \"Terrain#" +
+                               std::to_string(lParts.size()) +
+                               "\"): 3DS counts the points and faces of an object in 16 bits (65,535 "
                                "at most)\n";
   const std::string lMessage = WriterMessage();
   EXPECT_NE(lMessage.find(lWarning), std::string::npos) << lMessage;

@@ -592,7 +592,6 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
 
   size_t lFirst = 0;
   const char* lNodeName = pName ? pName : "";
-  KString lPieces;
   for (size_t lEnd : lEnds) {
     // The first object takes the node's name; piece k of the others is
     // named "<name>#k" (the name cut to leave room in 10 characters), which
@@ -614,16 +613,19 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
       return MeshFailed(pName);
     }
     pRecords.push_back(lRecord);
-    lPieces += KString(pRecords.size() > 1 ? ", \"" : "\"") + lRecord->mName + "\"";
     lFirst = lEnd;
   }
   if (pRecords.size() > 1) {
+    // The pieces counted, and named by the first, the second and the last
+    // (the others are numbered between them), however many there are.
+    auto Quoted = [&pRecords](size_t pIndex) { return KString("\"") + pRecords[pIndex]->mName + "\""; };
     mMessage += "Mesh \"";
     mMessage += lNodeName;
     mMessage += "\" written as ";
     mMessage += static_cast<int>(pRecords.size());
     mMessage += " objects (";
-    mMessage += lPieces;
+    mMessage += Quoted(0) + ", " + Quoted(1);
+    if (pRecords.size() > 2) mMessage += " to " + Quoted(pRecords.size() - 1);
     mMessage += "): 3DS counts the points and faces of an object in 16 bits (65,535 at most)\n";
   }
   return true;
