@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -235,15 +236,20 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // The message speaks of this read only.
   mMessage.Clear();
   ReadOptions(pOptions);
+  // The file is opened again by name: it is checked again as FileOpen
+  // checked it (another program may have put a FIFO in its place), and a
+  // refusal says why.
+  int lOpenError = mFileName.GetLen() > 0 ? 0 : ENOENT;
   if (mFileName.GetLen() > 0) {
     FtkFile* lListed = FtkFindFileByName(mContext, mFileName.Buffer());
-    mFile = lListed ? lListed : FtkOpenFile(mContext, mFileName.Buffer(), "rb");
+    FILE* lStream = lListed ? nullptr : OpenFileForReading(mFileName.Buffer(), lOpenError);
+    mFile = lListed ? lListed : lStream ? FtkOpenFile(mContext, mFileName.Buffer(), "rb", lStream) : nullptr;
     mOwnsFile = mFile && !lListed;
   }
   if (!mFile || !mFile->mStream || FtkIsErrorPending(mContext)) {
     CloseToolkitFile();
     FtkClearErrors(mContext);
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lOpenError ? lOpenError : EIO).Buffer());
     return false;
   }
   mScene = &pScene;

@@ -894,16 +894,18 @@ class KFbxFieldFile : public KFbx {
   KString SideFolder(const KString& pFolder, bool pCreate);
   bool IsInEmbeddedMap(const char* pPath);
   void AddToEmbeddedMap(const char* pPath, const KString& pTarget);
-  // Puts the pCount bytes pBytes (a media file) into pFolder (with its
-  // final "/") under the name pName, as writes are made
-  // (WriteNewCompanionFile): never through a link, never over a file that
-  // differs. The path in pTarget: pFolder + pName, or, when that is in the
-  // embedded-file map or holds something else, pFolder + "1/" + pName, "2/"
-  // ... (a numbered folder made when missing, passed over when it is a
-  // link or a file). 1 written, 2 found there with these bytes, 0 the
-  // folder takes no file, -1 a failed write (nothing left).
-  int PlaceMedia(const KString& pFolder, const KString& pName, const void* pBytes, size_t pCount,
-                 KString& pTarget);
+  // Puts the pCount bytes pBytes (a media file) into the open folder
+  // pFolderFile, whose path is pFolder (with its final "/"), under the name
+  // pName, as writes are made (WriteNewCompanionFileAt): relative to that
+  // descriptor, never through a link, never over a file that differs,
+  // never seen cut. The path in pTarget: pFolder + pName, or, when that is
+  // in the embedded-file map or holds something else, pFolder + "1/" +
+  // pName, "2/" ... up to 99 (a numbered folder made when missing, passed
+  // over when it is a link or a file; past the last, a note says so). 1
+  // written, 2 found there with these bytes, 0 the folder takes no file,
+  // -1 a failed write (nothing left).
+  int PlaceMedia(int pFolderFile, const KString& pFolder, const KString& pName, const void* pBytes,
+                 size_t pCount, KString& pTarget);
   // Keeps pNote for GetExtractionNotes, once.
   void AddExtractionNote(const KString& pNote);
 
