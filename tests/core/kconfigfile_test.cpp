@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "temp_folder.h"
 
@@ -92,6 +99,71 @@ TEST_F(ConfigFolder, PerComputerFileName) {
   KConfigFile lConfig("@Application.txt");
   EXPECT_EQ(std::string(lConfig.GetPath()), mFolder + "/" + lComputer + ".Application.txt");
   EXPECT_EQ(Text(lConfig.GetValue("NumericField", "Decimal", "2")), "5");
+}
+
+// A program waiting on the FIFO pPath to hand a settings file over: a
+// thread blocked in its open for writing, released only by an open of the
+// other end (or, at the end, by one for reading and writing, which never
+// waits).
+class WaitingWriter {
+ public:
+  explicit WaitingWriter(const std::string& pPath)
+      : mPath(pPath), mThread([this] {
+          const int lFile = open(mPath.c_str(), O_WRONLY);
+          mReleased = true;
+          if (lFile >= 0) close(lFile);
+        }) {}
+  ~WaitingWriter() {
+    const int lOther = mReleased ? -1 : open(mPath.c_str(), O_RDWR | O_NONBLOCK);
+    mThread.join();
+    if (lOther >= 0) close(lOther);
+  }
+  WaitingWriter(const WaitingWriter&) = delete;
+  WaitingWriter& operator=(const WaitingWriter&) = delete;
+  bool Released() const { return mReleased; }
+
+ private:
+  std::string mPath;
+  std::atomic<bool> mReleased{false};
+  std::thread mThread;
+};
+
+// What another program may have put at the settings file's name: a FIFO, a
+// link to a device that never ends, a file too large to be settings, a
+// folder. None is read and nothing waits: the default is given. Before,
+// the FIFO blocked every number-to-text conversion of the process for
+// ever, and the link to /dev/zero spun for ever.
+TEST_F(ConfigFolder, OnlyASmallRegularFileIsRead) {
+  const std::string lSettings = "[NumericField]\nDecimal=5\n";
+  ASSERT_EQ(mkfifo((mTemp / "Fifo.txt").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (mTemp / "Zero.txt").c_str()), 0);
+  Write("Large.txt", lSettings + std::string(KConfigFile::kMostBytes, ';'));
+  ASSERT_TRUE(std::filesystem::create_directory(mTemp / "Folder.txt"));
+  Write("Small.txt", lSettings + std::string(KConfigFile::kMostBytes - lSettings.size(), ';'));
+  for (const char* lName : {"Fifo.txt", "Zero.txt", "Large.txt", "Folder.txt"}) {
+    SCOPED_TRACE(lName);
+    WaitingWriter lWriter(mTemp / "Fifo.txt");
+    EXPECT_EQ(Text(KConfigFile(lName).GetValue("NumericField", "Decimal", "2")), "2");
+    EXPECT_FALSE(lWriter.Released());
+  }
+  // Up to the bound, a file is read.
+  EXPECT_EQ(Text(KConfigFile("Small.txt").GetValue("NumericField", "Decimal", "2")), "5");
+}
+
+// Without a temporary folder the path lies in the root folder, where any
+// program may have put anything: nothing is read there. The file named
+// here is one the test can make, reached from the root.
+TEST(KConfigFile, NothingIsReadWithoutATemporaryFolder) {
+  TempFolder lTemp;
+  ASSERT_FALSE(lTemp.Path().empty());
+  WriteFileBytes(lTemp / "Settings.txt", "[NumericField]\nDecimal=5\n");
+  const std::string lFromRoot = (lTemp / "Settings.txt").substr(1);
+  SetTemporaryFolderPath(lTemp.Path().c_str());
+  EXPECT_EQ(Text(KConfigFile("Settings.txt").GetValue("NumericField", "Decimal", "2")), "5");
+  SetTemporaryFolderPath(nullptr);
+  KConfigFile lConfig(lFromRoot.c_str());
+  EXPECT_EQ(std::string(lConfig.GetPath()), lTemp / "Settings.txt");
+  EXPECT_EQ(Text(lConfig.GetValue("NumericField", "Decimal", "2")), "2");
 }
 
 TEST(KConfigFile, PathInTheDefaultFolder) {

@@ -358,6 +358,26 @@ TEST_F(ProjectFolderCommit, AProjectFolderThatCannotBeLookedIntoFailsTheWrite) {
     EXPECT_EQ(FileBytes(PathOf("doc.fbx")), lOld);
     EXPECT_EQ(NodeRead("doc.fbx"), "old");
   }
+  // A field file created by name (no staged write) creates nothing then.
+  fs::remove_all(PathOf("doc.fbd"));
+  MakeProject("doc.fbd", "old");
+  const std::string lOld = FileBytes(PathOf("doc.fbx"));
+  ASSERT_EQ(chmod(PathOf("doc.fbd").c_str(), 0600), 0);
+  std::string lText;
+  ASSERT_TRUE(test::TextFromChild(
+      [&]() -> std::string {
+        test::DropAccessOverride();
+        KFbxFieldFile lFile;
+        if (lFile.ProjectCreate(PathOf("doc.fbx").c_str(), true, false, nullptr)) return "created";
+        return lFile.GetLastErrorString();
+      },
+      lText));
+  chmod(PathOf("doc.fbd").c_str(), 0755);
+  EXPECT_EQ(lText, "Unable to create file: the project data folder " + PathOf("doc.fbd") +
+                       "/, which may be read in its place, cannot be looked into ('" +
+                       PathOf("doc.fbd/Project.txt") + "'): " +
+                       std::string(SystemErrorText(EACCES).Buffer()));
+  EXPECT_EQ(FileBytes(PathOf("doc.fbx")), lOld);
 }
 
 // Only a file named NAME.fbx has the folder NAME.fbd: an FBX file written
