@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
+#include "../io/io_test_util.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;
@@ -101,33 +99,6 @@ TEST_F(ConfigFolder, PerComputerFileName) {
   EXPECT_EQ(Text(lConfig.GetValue("NumericField", "Decimal", "2")), "5");
 }
 
-// A program waiting on the FIFO pPath to hand a settings file over: a
-// thread blocked in its open for writing, released only by an open of the
-// other end (or, at the end, by one for reading and writing, which never
-// waits).
-class WaitingWriter {
- public:
-  explicit WaitingWriter(const std::string& pPath)
-      : mPath(pPath), mThread([this] {
-          const int lFile = open(mPath.c_str(), O_WRONLY);
-          mReleased = true;
-          if (lFile >= 0) close(lFile);
-        }) {}
-  ~WaitingWriter() {
-    const int lOther = mReleased ? -1 : open(mPath.c_str(), O_RDWR | O_NONBLOCK);
-    mThread.join();
-    if (lOther >= 0) close(lOther);
-  }
-  WaitingWriter(const WaitingWriter&) = delete;
-  WaitingWriter& operator=(const WaitingWriter&) = delete;
-  bool Released() const { return mReleased; }
-
- private:
-  std::string mPath;
-  std::atomic<bool> mReleased{false};
-  std::thread mThread;
-};
-
 // What another program may have put at the settings file's name: a FIFO, a
 // link to a device that never ends, a file too large to be settings, a
 // folder. None is read and nothing waits: the default is given. Before,
@@ -142,7 +113,7 @@ TEST_F(ConfigFolder, OnlyASmallRegularFileIsRead) {
   Write("Small.txt", lSettings + std::string(KConfigFile::kMostBytes - lSettings.size(), ';'));
   for (const char* lName : {"Fifo.txt", "Zero.txt", "Large.txt", "Folder.txt"}) {
     SCOPED_TRACE(lName);
-    WaitingWriter lWriter(mTemp / "Fifo.txt");
+    zevude_2006_11_1::test::WaitingPeer lWriter(mTemp / "Fifo.txt", false);
     EXPECT_EQ(Text(KConfigFile(lName).GetValue("NumericField", "Decimal", "2")), "2");
     EXPECT_FALSE(lWriter.Released());
   }

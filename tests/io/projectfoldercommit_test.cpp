@@ -110,6 +110,22 @@ class ProjectFolderCommit : public test::FolderTest {
     fs::remove(PathOf("project-source.fbx"));
   }
 
+  // Creates doc.fbx as a field file by name (no staged write) in a child
+  // process without the access override of root, so that the modes of
+  // folders stop it: "created", or the field file's error text.
+  std::string CreateByNameAsAUser() {
+    std::string lText;
+    EXPECT_TRUE(test::TextFromChild(
+        [&]() -> std::string {
+          test::DropAccessOverride();
+          KFbxFieldFile lFile;
+          if (lFile.ProjectCreate(PathOf("doc.fbx").c_str(), true, false, nullptr)) return "created";
+          return lFile.GetLastErrorString();
+        },
+        lText));
+    return lText;
+  }
+
   // The names in the folder pFolder of the test's folder.
   std::set<std::string> Listing(const std::string& pFolder = "") const {
     std::set<std::string> lNames;
@@ -363,15 +379,7 @@ TEST_F(ProjectFolderCommit, AProjectFolderThatCannotBeLookedIntoFailsTheWrite) {
   MakeProject("doc.fbd", "old");
   const std::string lOld = FileBytes(PathOf("doc.fbx"));
   ASSERT_EQ(chmod(PathOf("doc.fbd").c_str(), 0600), 0);
-  std::string lText;
-  ASSERT_TRUE(test::TextFromChild(
-      [&]() -> std::string {
-        test::DropAccessOverride();
-        KFbxFieldFile lFile;
-        if (lFile.ProjectCreate(PathOf("doc.fbx").c_str(), true, false, nullptr)) return "created";
-        return lFile.GetLastErrorString();
-      },
-      lText));
+  const std::string lText = CreateByNameAsAUser();
   chmod(PathOf("doc.fbd").c_str(), 0755);
   EXPECT_EQ(lText, "Unable to create file: the project data folder " + PathOf("doc.fbd") +
                        "/, which may be read in its place, cannot be looked into ('" +
@@ -404,15 +412,7 @@ TEST_F(ProjectFolderCommit, ACreateByNameWhoseFolderCannotGoFails) {
   MakeProject("doc.fbd", "old");
   const std::string lOld = FileBytes(PathOf("doc.fbx"));
   ASSERT_EQ(chmod(PathOf("doc.fbd").c_str(), 0555), 0);
-  std::string lText;
-  ASSERT_TRUE(test::TextFromChild(
-      [&]() -> std::string {
-        test::DropAccessOverride();
-        KFbxFieldFile lFile;
-        if (lFile.ProjectCreate(PathOf("doc.fbx").c_str(), true, false, nullptr)) return "created";
-        return lFile.GetLastErrorString();
-      },
-      lText));
+  const std::string lText = CreateByNameAsAUser();
   chmod(PathOf("doc.fbd").c_str(), 0755);
   EXPECT_EQ(lText, "Unable to create file: the project data folder " + PathOf("doc.fbd") +
                        "/, which would be read in its place, cannot be removed: " +
