@@ -569,9 +569,12 @@ class KFbxFieldFile : public KFbx {
   // Writes the raw value of the selected field to disk as the media file
   // pFileName names (in the folder pFolder, or the media folder beside the
   // file when it is a folder of its own, not a link, or the temporary
-  // folder) as writes are made (PlaceMedia): never through a link, never
-  // over a file that differs, a file there with the same bytes taken as it
-  // is, a free name otherwise (named in GetExtractionNotes). On success
+  // folder) as writes are made (PlaceMedia): the folder opened once and
+  // every file made inside it, never through a link, never over a file that
+  // differs, never seen cut (written under a hidden name first), a file
+  // there with the same bytes taken as it is, a free name otherwise (named
+  // in GetExtractionNotes). A name that cannot be a file name ("", "." and
+  // "..") is written as "media" (and named there too). On success
   // pFileName becomes the path where the media now is, pRelativeName its
   // path relative to the file, and *pExtracted (may be null) tells whether
   // this call wrote the file. False, names unchanged, when no file holds
@@ -587,8 +590,12 @@ class KFbxFieldFile : public KFbx {
   // What ExtractEmbeddedFile did otherwise than asked, each once, in order:
   // a media file written under another name because its own holds another
   // file ("Embedded media "NAME" is extracted as 'PATH': 'PATH' holds
-  // another file"), a media folder that is a link or a file ("Embedded media are
-  // not written into 'FOLDER': it is a link or a file, not a folder");
+  // another file"), or because its own cannot be a file name ("Embedded
+  // media "NAME" cannot be a file name: it is extracted as 'PATH'"), a
+  // media folder that is a link or a file ("Embedded media are not written
+  // into 'FOLDER': it is a link or a file, not a folder"), a folder whose
+  // free names ran out ("Embedded media "NAME" is not extracted into
+  // 'FOLDER': its name and its 99 numbered folders hold other files");
   // emptied by ProjectReset.
   const std::vector<KString>& GetExtractionNotes() const { return mExtractionNotes; }
 

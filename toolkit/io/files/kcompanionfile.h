@@ -58,7 +58,7 @@ std::vector<std::string> CompanionFileCandidates(const char* pReferencing, const
 // writer would make is there already).
 bool FilesHoldSameBytes(const char* pPath, const char* pOther);
 
-// What WriteNewCompanionFile did.
+// What WriteNewCompanionFileAt did.
 enum class KCompanionWrite {
   eWritten,    // a new file was made with the bytes
   eFoundSame,  // a regular file of that name holds the bytes already
