@@ -128,7 +128,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mUnwrittenMaps.clear();
   mChangedNames.Clear();
   mMaterialNames.Clear();
-  mTextureCopies.Start(mFileName.Buffer());
+  mTextureCopies.Start(*this, mFileName.Buffer());
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   // Nothing an earlier write left unwritten.
