@@ -417,18 +417,21 @@ ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadFaceInPlace(c
 
 template <int Kind, typename HandBack>
 ZEVUDE_NOINLINE const char* KFbxReaderObj::Parser::ReadRunInPlace(const char* pAt, const char* pEnd,
-                                                                              HandBack& pHandBack) {
+                                                                   HandBack& pHandBack, const char*& pLast) {
   const char* lAt = pAt;
+  const char* lLast = pAt;
   for (;;) {
     const char* const lNext = Kind == 0   ? ReadVertexInPlace<0>(lAt + 1, pEnd)
                               : Kind == 1 ? ReadVertexInPlace<1>(lAt + 2, pEnd)
                               : Kind == 2 ? ReadVertexInPlace<2>(lAt + 2, pEnd)
                                           : ReadFaceInPlace(lAt + 1, pEnd);
     if (!lNext) break;
+    lLast = lAt;
     lAt = lNext;
     pHandBack(lAt);
     if (pEnd - lAt < 3 || InPlaceKindAt(lAt) != Kind) break;
   }
+  pLast = lLast;
   return lAt == pAt ? nullptr : lAt;
 }
 
@@ -437,6 +440,12 @@ bool KFbxReaderObj::Parser::Parse() {
   // the parsed arrays now.
   const size_t kDiscardStep = size_t(1) << 20;
   const std::string lMessage(mReader.mMessage.Buffer());
+  // The last statement when no line end follows it (a file cut short).
+  std::string lUnended;
+  auto lNoteUnended = [&](std::string_view pKeyword, std::string_view pText) {
+    lUnended = std::string(pKeyword);
+    if (!pText.empty()) lUnended += " " + std::string(pText.substr(0, kQuotedLength));
+  };
   const char* const lBegin = mText.data();
   const char* const lEnd = lBegin + mText.size();
   const char* lAt = lBegin;
@@ -456,21 +465,29 @@ bool KFbxReaderObj::Parser::Parse() {
     // The statements nearly every file is made of, where they lie, a run
     // of one kind at a time.
     const char* lNext = nullptr;
+    const char* lLast = lAt;
     switch (lEnd - lAt >= 3 ? InPlaceKindAt(lAt) : -1) {
       case 0:
-        lNext = ReadRunInPlace<0>(lAt, lEnd, lHandBack);
+        lNext = ReadRunInPlace<0>(lAt, lEnd, lHandBack, lLast);
         break;
       case 1:
-        lNext = ReadRunInPlace<1>(lAt, lEnd, lHandBack);
+        lNext = ReadRunInPlace<1>(lAt, lEnd, lHandBack, lLast);
         break;
       case 2:
-        lNext = ReadRunInPlace<2>(lAt, lEnd, lHandBack);
+        lNext = ReadRunInPlace<2>(lAt, lEnd, lHandBack, lLast);
         break;
       case 3:
-        lNext = ReadRunInPlace<3>(lAt, lEnd, lHandBack);
+        lNext = ReadRunInPlace<3>(lAt, lEnd, lHandBack, lLast);
         break;
       default:
         break;
+    }
+    if (lNext == lEnd && !mText.empty() && !IsLineEnd(mText.back())) {
+      // The run's last statement ends the text: its words as the general
+      // reading gives them.
+      std::string_view lKeyword, lText;
+      mStatements.Seek(static_cast<size_t>(lLast - lBegin));
+      if (mStatements.Next(lKeyword, lText)) lNoteUnended(lKeyword, lText);
     }
     if (!lNext) {
       // Any other statement, from its trimmed text (joined with the lines
@@ -479,6 +496,7 @@ bool KFbxReaderObj::Parser::Parse() {
       mStatements.Seek(static_cast<size_t>(lAt - lBegin));
       if (!mStatements.Next(lKeyword, lText)) break;
       if (!Handle(lKeyword, lText)) return false;
+      if (lKeyword[0] != '#' && mStatements.LastStatementUnended()) lNoteUnended(lKeyword, lText);
       lNext = lBegin + mStatements.Tell();
     }
     lAt = lNext;
@@ -503,6 +521,10 @@ bool KFbxReaderObj::Parser::Parse() {
                      lKeyword.mCount);
   }
   ReportFacesNotKept();
+  if (!lUnended.empty()) {
+    AppendReportLine(mReader.mMessage,
+                     ("the file ends inside a statement, which may be cut short: " + lUnended).c_str());
+  }
   return true;
 }
 
@@ -532,7 +554,10 @@ void KFbxReaderObj::Parser::ReportFacesNotKept() {
 }
 
 bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pText) {
-  KString lDetail("Malformed statement: ");
+  // The last statement, without a line end after it: the file was cut
+  // short inside it.
+  KString lDetail(mStatements.LastStatementUnended() ? "The file ends inside a statement: "
+                                                     : "Malformed statement: ");
   lDetail += std::string(pKeyword).c_str();
   lDetail += " ";
   lDetail += std::string(pText.substr(0, kQuotedLength)).c_str();

@@ -45,6 +45,11 @@ class KObjStatementReader {
   // Where the next statement is read from; Seek goes back there.
   size_t Tell() const { return mPosition; }
   void Seek(size_t pPosition) { mPosition = pPosition; }
+  // Whether the statement Next gave last ends the text and no line end
+  // follows it: a file cut short inside that statement looks so.
+  bool LastStatementUnended() const {
+    return mPosition >= mText.size() && !mText.empty() && mText.back() != '\n' && mText.back() != '\r';
+  }
   // The end of the bytes that may be read after pRest, a text Next gave:
   // the end of the text it lies in.
   const char* ReadableEnd(std::string_view pRest) const {
@@ -267,9 +272,10 @@ class KFbxReaderObj::Parser {
   // A run of statements of one kind (as above, 3 "f") read where they lie,
   // from the first at pAt; pHandBack(end of a statement) after each: where
   // the run ends (at a statement of another kind, or of its kind in another
-  // form); null when the first is not read.
+  // form), pLast the start of its last statement read; null when the first
+  // is not read.
   template <int Kind, typename HandBack>
-  const char* ReadRunInPlace(const char* pAt, const char* pEnd, HandBack& pHandBack);
+  const char* ReadRunInPlace(const char* pAt, const char* pEnd, HandBack& pHandBack, const char*& pLast);
   const char* ReadFaceInPlace(const char* pAt, const char* pEnd);
   // A vertex statement's pCount numbers (pKind as above): false when there
   // are too few.
