@@ -181,6 +181,15 @@ inline int InPlaceKindAt(const char* pAt) {
   return lFirst == 'f' && lSecond == ' ' ? 3 : -1;
 }
 
+// Whether the statement at pAt (three bytes or more before the end) is of
+// kind Kind as InPlaceKindAt tells.
+template <int Kind>
+inline bool IsInPlaceKind(const char* pAt) {
+  if (Kind == 3) return pAt[0] == 'f' && pAt[1] == ' ';
+  if (Kind == 0) return pAt[0] == 'v' && (pAt[1] == ' ' || pAt[1] == '\t');
+  return pAt[0] == 'v' && pAt[1] == (Kind == 1 ? 't' : 'n') && (pAt[2] == ' ' || pAt[2] == '\t');
+}
+
 // ResolveIndex for an index of a corner read where it lies: most are
 // positive and name an item read.
 ZEVUDE_ALWAYS_INLINE inline int ResolveCommonIndex(int pIndex, size_t pCount) {
@@ -279,8 +288,9 @@ KFbxReaderObj::Parser::Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::st
       mStatements(pText, true),
       mView(pView) {}
 
-KObjFaceCorners KFbxReaderObj::Parser::BeginFace() const {
+KObjFaceCorners KFbxReaderObj::Parser::BeginFace(KObjGroup& pGroup) const {
   KObjFaceCorners lFace;
+  lFace.mGroup = &pGroup;
   lFace.mFirst = static_cast<int64_t>(mCorners.size());
   lFace.mPositions = mPositions.size();
   lFace.mUVs = mUVs.size();
@@ -297,46 +307,44 @@ ZEVUDE_ALWAYS_INLINE inline void KFbxReaderObj::Parser::AddCorner(KObjFaceCorner
   }
   const int lVT = ResolveCommonIndex(pVT, pFace.mUVs);
   const int lVN = ResolveCommonIndex(pVN, pFace.mNormals);
-  pFace.mRanges.Add(0, lV, lV);
-  if (lVT >= 0) pFace.mRanges.Add(1, lVT, lVT);
+  KObjRanges& lRanges = pFace.mGroup->mRanges;
+  lRanges.Add(0, lV, lV);
+  if (lVT >= 0) lRanges.Add(1, lVT, lVT);
   if (lVN >= 0) {
-    pFace.mRanges.Add(2, lVN, lVN);
+    lRanges.Add(2, lVN, lVN);
   } else {
     pFace.mAllNormals = false;
   }
   mCorners.push_back(KObjCorner{lV, lVT, lVN});
 }
 
-ZEVUDE_NOINLINE void KFbxReaderObj::Parser::EndFace(KObjGroup& pGroup, const KObjFaceCorners& pFace,
-                                                               bool pValid) {
+ZEVUDE_NOINLINE void KFbxReaderObj::Parser::EndFace(const KObjFaceCorners& pFace, bool pValid) {
+  KObjGroup& lGroup = *pFace.mGroup;
   const int64_t lFirst = pFace.mFirst;
   const int64_t lCount = static_cast<int64_t>(mCorners.size()) - lFirst;
   // Fewer than three corners make no face.
   if (!pValid || lCount < 3) {
     mCorners.Truncate(static_cast<size_t>(lFirst));
-    ++(pValid ? pGroup.mFacesTooSmall : pGroup.mFacesWithoutPosition);
+    ++(pValid ? lGroup.mFacesTooSmall : lGroup.mFacesWithoutPosition);
     return;
   }
-  pGroup.mCornersOutside += pFace.mOutside;
+  lGroup.mCornersOutside += pFace.mOutside;
   KObjFace lFace;
   lFace.mFirst = lFirst;
   lFace.mCount = static_cast<int32_t>(lCount);
   lFace.mSmoothing = mSmoothing;
   lFace.mMaterialState = mMaterialState;
   lFace.mAllNormals = pFace.mAllNormals;
-  if (pGroup.mFaceList.empty()) {
-    pGroup.mFirstSmoothing = mSmoothing;
-  } else if (mSmoothing != pGroup.mFirstSmoothing) {
-    pGroup.mMixedSmoothing = true;
+  if (lGroup.mFaceList.empty()) {
+    lGroup.mFirstSmoothing = mSmoothing;
+  } else if (mSmoothing != lGroup.mFirstSmoothing) {
+    lGroup.mMixedSmoothing = true;
   }
-  for (int i = 0; i < 3; ++i) {
-    if (pFace.mRanges.mLast[i] >= 0) pGroup.mRanges.Add(i, pFace.mRanges.mFirst[i], pFace.mRanges.mLast[i]);
-  }
-  pGroup.mRanges.Add(3, lFirst, lFirst + lCount - 1);
-  if (!pFace.mAllNormals) pGroup.mAllNormals = false;
-  if (mMaterialStates[static_cast<size_t>(mMaterialState)].mTexture) pGroup.mSomeTextured = true;
-  pGroup.mFaceList.push_back(lFace);
-  pGroup.mCornerCount += lCount;
+  lGroup.mRanges.Add(3, lFirst, lFirst + lCount - 1);
+  if (!pFace.mAllNormals) lGroup.mAllNormals = false;
+  if (mMaterialStates[static_cast<size_t>(mMaterialState)].mTexture) lGroup.mSomeTextured = true;
+  lGroup.mFaceList.push_back(lFace);
+  lGroup.mCornerCount += lCount;
 }
 
 template <int Kind>
@@ -375,7 +383,6 @@ ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadVertexInPlace
     return nullptr;
   }
   if (lCount < kLeast) return nullptr;
-  ++mKnownStatements;
   if (Kind == 0) {
     mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
     if (lCount == 4 || !mPositionW.empty()) {
@@ -395,7 +402,7 @@ ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadFaceInPlace(c
   // Corner tokens of the common forms separated by blanks up to the line
   // end; any other token: the general reading, the corners taken back.
   KObjGroup& lGroup = CurrentGroup();
-  KObjFaceCorners lFace = BeginFace();
+  KObjFaceCorners lFace = BeginFace(lGroup);
   const char* lAt = pAt;
   for (;;) {
     // Past the blank at lAt and any after it.
@@ -410,35 +417,39 @@ ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadFaceInPlace(c
     AddCorner(lFace, lV, lVT, lVN);
     if (lAt == pEnd || IsLineEnd(*lAt)) break;
   }
-  ++mKnownStatements;
-  EndFace(lGroup, lFace, true);
+  EndFace(lFace, true);
   return PassLineEnd(lAt, pEnd);
 }
 
-template <int Kind, typename HandBack>
+template <int Kind>
 ZEVUDE_NOINLINE const char* KFbxReaderObj::Parser::ReadRunInPlace(const char* pAt, const char* pEnd,
-                                                                   HandBack& pHandBack, const char*& pLast) {
+                                                                   const char*& pLast) {
   const char* lAt = pAt;
   const char* lLast = pAt;
+  size_t lRead = 0;
+  // Where the text read is next handed back.
+  const char* lHandBackAt = HandBackPoint();
   for (;;) {
     const char* const lNext = Kind == 0   ? ReadVertexInPlace<0>(lAt + 1, pEnd)
                               : Kind == 1 ? ReadVertexInPlace<1>(lAt + 2, pEnd)
                               : Kind == 2 ? ReadVertexInPlace<2>(lAt + 2, pEnd)
                                           : ReadFaceInPlace(lAt + 1, pEnd);
     if (!lNext) break;
+    ++lRead;
     lLast = lAt;
     lAt = lNext;
-    pHandBack(lAt);
-    if (pEnd - lAt < 3 || InPlaceKindAt(lAt) != Kind) break;
+    if (lAt >= lHandBackAt) {
+      HandBack(lAt);
+      lHandBackAt = HandBackPoint();
+    }
+    if (pEnd - lAt < 3 || !IsInPlaceKind<Kind>(lAt)) break;
   }
+  mKnownStatements += lRead;
   pLast = lLast;
   return lAt == pAt ? nullptr : lAt;
 }
 
 bool KFbxReaderObj::Parser::Parse() {
-  // The text read is handed back a megabyte at a time: what it held is in
-  // the parsed arrays now.
-  const size_t kDiscardStep = size_t(1) << 20;
   const std::string lMessage(mReader.mMessage.Buffer());
   // The last statement when no line end follows it (a file cut short).
   std::string lUnended;
@@ -449,16 +460,6 @@ bool KFbxReaderObj::Parser::Parse() {
   const char* const lBegin = mText.data();
   const char* const lEnd = lBegin + mText.size();
   const char* lAt = lBegin;
-  // Where the text read is next handed back (past the end: never).
-  size_t lDiscardAt = mView ? kDiscardStep : SIZE_MAX;
-  auto lHandBack = [&](const char* pRead) {
-    if (static_cast<size_t>(pRead - lBegin) >= lDiscardAt) {
-      const size_t lRead = static_cast<size_t>(pRead - lBegin);
-      mView->Discard(mKept, lRead);
-      mKept = lRead;
-      lDiscardAt = lRead + kDiscardStep;
-    }
-  };
   for (;;) {
     while (lAt < lEnd && IsSpace(*lAt)) ++lAt;
     if (lAt == lEnd) break;
@@ -468,16 +469,16 @@ bool KFbxReaderObj::Parser::Parse() {
     const char* lLast = lAt;
     switch (lEnd - lAt >= 3 ? InPlaceKindAt(lAt) : -1) {
       case 0:
-        lNext = ReadRunInPlace<0>(lAt, lEnd, lHandBack, lLast);
+        lNext = ReadRunInPlace<0>(lAt, lEnd, lLast);
         break;
       case 1:
-        lNext = ReadRunInPlace<1>(lAt, lEnd, lHandBack, lLast);
+        lNext = ReadRunInPlace<1>(lAt, lEnd, lLast);
         break;
       case 2:
-        lNext = ReadRunInPlace<2>(lAt, lEnd, lHandBack, lLast);
+        lNext = ReadRunInPlace<2>(lAt, lEnd, lLast);
         break;
       case 3:
-        lNext = ReadRunInPlace<3>(lAt, lEnd, lHandBack, lLast);
+        lNext = ReadRunInPlace<3>(lAt, lEnd, lLast);
         break;
       default:
         break;
@@ -500,7 +501,7 @@ bool KFbxReaderObj::Parser::Parse() {
       lNext = lBegin + mStatements.Tell();
     }
     lAt = lNext;
-    lHandBack(lAt);
+    if (lAt >= HandBackPoint()) HandBack(lAt);
   }
   if (mKnownStatements == 0 && mUnknownStatements == 0 && !mCommentSeen) {
     // Nothing at all (an empty file, or blanks): no OBJ file either.
@@ -526,6 +527,16 @@ bool KFbxReaderObj::Parser::Parse() {
                      ("the file ends inside a statement, which may be cut short: " + lUnended).c_str());
   }
   return true;
+}
+
+void KFbxReaderObj::Parser::HandBack(const char* pRead) {
+  // The text read is handed back a megabyte at a time: what it held is in
+  // the parsed arrays now.
+  const size_t kStep = size_t(1) << 20;
+  const size_t lRead = static_cast<size_t>(pRead - mText.data());
+  if (!mView || lRead < mKept + kStep) return;
+  mView->Discard(mKept, lRead);
+  mKept = lRead;
 }
 
 void KFbxReaderObj::Parser::ReportFacesNotKept() {
@@ -714,7 +725,7 @@ KObjGroup& KFbxReaderObj::Parser::FindCurrentGroup() {
 
 void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   KObjGroup& lGroup = CurrentGroup();
-  KObjFaceCorners lFace = BeginFace();
+  KObjFaceCorners lFace = BeginFace(lGroup);
   // The corner tokens are separated by blanks (tabs stay inside a token). A
   // token without a position drops the face; one whose position is out of
   // range is passed over. Both are counted for the report.
@@ -735,7 +746,7 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
     }
     AddCorner(lFace, lV, lVT, lVN);
   }
-  EndFace(lGroup, lFace, lValid);
+  EndFace(lFace, lValid);
 }
 
 

@@ -173,6 +173,8 @@ struct KObjMaterialState {
   KFbxTexture* mMaps[kObjMapCount] = {};
 };
 
+struct KObjGroup;
+
 // The items of the read's arrays the faces of a group refer to: the least
 // and the greatest position, texture coordinate and normal number, and
 // their corners' places (empty ranges: first above last).
@@ -185,14 +187,14 @@ struct KObjRanges {
   }
 };
 
-// A face as its corners are read: where they start among the read's
-// corners, the counts of the arrays its indices resolve against, what its
-// corners name, the corners left out (a position past those read) and
-// whether every corner has a normal.
+// A face as its corners are read: its group, where they start among the
+// read's corners, the counts of the arrays its indices resolve against, the
+// corners left out (a position past those read) and whether every corner
+// has a normal.
 struct KObjFaceCorners {
+  KObjGroup* mGroup = nullptr;
   int64_t mFirst = 0;
   size_t mPositions = 0, mUVs = 0, mNormals = 0;
-  KObjRanges mRanges;
   int mOutside = 0;
   bool mAllNormals = true;
 };
@@ -212,7 +214,8 @@ struct KObjGroup {
   bool mAllNormals = true;
   bool mSomeTextured = false;
   // What its faces refer to in the read's arrays: positions, texture
-  // coordinates, normals (as read), corners.
+  // coordinates, normals (as read), corners (those of faces not kept may
+  // count too).
   KObjRanges mRanges;
   // Faces of the group's statements that were not kept, by why, and the
   // corners left out of faces that were (reported once the file is read).
@@ -270,12 +273,18 @@ class KFbxReaderObj::Parser {
   template <int Kind>
   const char* ReadVertexInPlace(const char* pAt, const char* pEnd);
   // A run of statements of one kind (as above, 3 "f") read where they lie,
-  // from the first at pAt; pHandBack(end of a statement) after each: where
-  // the run ends (at a statement of another kind, or of its kind in another
-  // form), pLast the start of its last statement read; null when the first
-  // is not read.
-  template <int Kind, typename HandBack>
-  const char* ReadRunInPlace(const char* pAt, const char* pEnd, HandBack& pHandBack, const char*& pLast);
+  // from the first at pAt: where the run ends (at a statement of another
+  // kind, or of its kind in another form), pLast the start of its last
+  // statement read; null when the first is not read.
+  template <int Kind>
+  const char* ReadRunInPlace(const char* pAt, const char* pEnd, const char*& pLast);
+  // Hands the text read up to pRead back to mView a megabyte at a time;
+  // where the next hand-back is due (the end of the text when it never is).
+  void HandBack(const char* pRead);
+  const char* HandBackPoint() const {
+    const size_t kStep = size_t(1) << 20;
+    return mView && mText.size() - mKept > kStep ? mText.data() + mKept + kStep : mText.data() + mText.size();
+  }
   const char* ReadFaceInPlace(const char* pAt, const char* pEnd);
   // A vertex statement's pCount numbers (pKind as above): false when there
   // are too few.
@@ -283,15 +292,15 @@ class KFbxReaderObj::Parser {
   // The report lines of the faces and corners the groups did not keep.
   void ReportFacesNotKept();
   void ReadFace(std::string_view pText);
-  // A face starting at the next corner.
-  KObjFaceCorners BeginFace() const;
+  // A face of pGroup starting at the next corner.
+  KObjFaceCorners BeginFace(KObjGroup& pGroup) const;
   // Adds the corner of the indices pV, pVT, pVN as the file gives them
   // (from 1, or negative from the last read; 0 none) to pFace, or counts it
   // left out when its position names none read.
   void AddCorner(KObjFaceCorners& pFace, int pV, int pVT, int pVN);
   // Ends pFace: kept with its corners when it has three or more (pValid:
   // every token gave a position), else dropped and counted.
-  void EndFace(KObjGroup& pGroup, const KObjFaceCorners& pFace, bool pValid);
+  void EndFace(const KObjFaceCorners& pFace, bool pValid);
   // v, vt, vn of one corner token (pieces between slashes, the second a
   // normal after "//"); false when the token gives no position.
   static bool ParseIndexTriplet(const char* pToken, const char* pEnd, int& pV, int& pVT,
