@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/kalloc.h"
 #include "core/base/kgevector.h"
 #include "core/base/kasciitext.h"
 #include "core/base/knumbertextparse.h"
@@ -116,6 +117,9 @@ class KObjBlockArray {
   // Frees block pBlock (below BlockCount()); its items must not be used
   // again, nor items added. The size stays.
   void ReleaseBlock(size_t pBlock) {
+    // Its memory goes back to the system even where the allocator keeps
+    // the block for later requests.
+    if (mBlocks[pBlock]) KReturnPages(mBlocks[pBlock].get(), kBlock * sizeof(T));
     mBlocks[pBlock].reset();
     mTail = mTailEnd = nullptr;
   }
