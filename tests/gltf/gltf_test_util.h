@@ -67,6 +67,12 @@ struct Mat4 {
   }
 };
 
+inline KTime Seconds(double pSeconds) {
+  KTime lTime;
+  lTime.SetSecondDouble(pSeconds);
+  return lTime;
+}
+
 // The largest element difference of the affine parts over the larger
 // matrix's largest element.
 inline double RelativeError(const Mat4& a, const Mat4& b) {

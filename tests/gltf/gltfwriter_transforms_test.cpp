@@ -20,12 +20,6 @@ namespace zevude_2006_11_1 {
 namespace test {
 namespace {
 
-KTime Seconds(double pSeconds) {
-  KTime lTime;
-  lTime.SetSecondDouble(pSeconds);
-  return lTime;
-}
-
 // pNode's take pName, made when missing.
 KFbxTakeNode* Take(KFbxNode* pNode, const char* pName) {
   if (!pNode->SetCurrentTakeNode(pName)) {
