@@ -200,12 +200,13 @@ class GltfImageTest : public GltfAttributeTest {
     return lTexture;
   }
   // A quad per texture, each its own material and texture.
-  void BuildTextured(const std::vector<KFbxTexture*>& pTextures) {
+  void BuildTextured(const std::vector<KFbxTexture*>& pTextures, KFbxTexture* pNormalMap = nullptr) {
     KFbxNode* lNode = AddNode("Billboards");
     KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
     lNode->SetNodeAttribute(lMesh);
     const int n = static_cast<int>(pTextures.size());
     lMesh->InitControlPoints(4 * n);
+    lMesh->InitNormals();
     for (int i = 0; i < 4 * n; ++i) {
       lMesh->SetControlPointAt(KgeTVector(i / 4 * 2 + (i % 4 == 1 || i % 4 == 2), i % 4 >= 2, 0, 1), KgeTVector(0, 0, 1, 0), i);
     }
@@ -219,6 +220,14 @@ class GltfImageTest : public GltfAttributeTest {
       for (int c = 0; c < 4; ++c) lMesh->AddPolygon(4 * q + c, c);
       lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, ("paint " + std::to_string(q)).c_str()));
       lMesh->AddTexture(pTextures[static_cast<size_t>(q)]);
+    }
+    if (pNormalMap) {
+      // One normal map over the whole mesh.
+      KFbxLayerElementTexture* lMaps = mManager->CreateLayerElementTexture("");
+      lMaps->SetMappingMode(KFbxLayerElement::eALL_SAME);
+      lMaps->SetReferenceMode(KFbxLayerElement::eDIRECT);
+      lMaps->GetDirectArray().Add(pNormalMap);
+      lMesh->GetLayer(0)->SetTextures(KFbxLayerElement::eNORMALMAP_TEXTURES, lMaps);
     }
   }
 };
@@ -250,7 +259,8 @@ TEST_F(GltfImageTest, ImagesEmbeddedOrBesideConvertedToPngAndUnreadableOnesNamed
   lBrick->SetWrapMode(KFbxTexture::eCLAMP, KFbxTexture::eREPEAT);
   BuildTextured({lBrick, Texture("wood", lImages / "Holz ä.bmp"), Texture("sky", lImages / "sky.tga"),
                  Texture("marble", lImages / "marble.tif"), Texture("broken", lImages / "broken.tga"),
-                 Texture("gone", lImages / "missing.png")});
+                 Texture("gone", lImages / "missing.png")},
+                Texture("bumps", lImages / "brick wall.png"));
   for (const char* lName : {"textured.glb", "textured.gltf"}) {
     const std::string lPath = PathFor(lName);
     ASSERT_TRUE(Export(lPath)) << mError;
@@ -291,6 +301,22 @@ TEST_F(GltfImageTest, ImagesEmbeddedOrBesideConvertedToPngAndUnreadableOnesNamed
       EXPECT_EQ(lSampler.wrapT, TINYGLTF_TEXTURE_WRAP_REPEAT);
     }
     EXPECT_TRUE(lFound);
+    // The normal map: tangents across the normals, w +1 or -1.
+    bool lMapped = false;
+    for (const tinygltf::Primitive& lPrimitive : lFile.mModel.meshes[0].primitives) {
+      if (lFile.mModel.materials[static_cast<size_t>(lPrimitive.material)].normalTexture.index < 0) continue;
+      lMapped = true;
+      ASSERT_TRUE(lPrimitive.attributes.count("TANGENT"));
+      const std::vector<double> t = lFile.Floats(lPrimitive.attributes.at("TANGENT"));
+      const std::vector<double> n = lFile.Floats(lPrimitive.attributes.at("NORMAL"));
+      for (size_t v = 0; v < n.size() / 3; ++v) {
+        EXPECT_NEAR(t[4 * v] * n[3 * v] + t[4 * v + 1] * n[3 * v + 1] + t[4 * v + 2] * n[3 * v + 2], 0.0, 1e-6);
+        EXPECT_EQ(std::fabs(t[4 * v + 3]), 1.0);
+        // u grows along +x on these quads.
+        EXPECT_NEAR(t[4 * v], 1.0, 1e-6);
+      }
+    }
+    EXPECT_TRUE(lMapped);
   }
 }
 

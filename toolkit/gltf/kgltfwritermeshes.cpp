@@ -145,6 +145,66 @@ float Finite(double pValue) {
   return std::isfinite(lValue) ? lValue : 0.0f;
 }
 
+// The TANGENT values of the vertices of pTable (normals in words 1 to 3,
+// the normal map's UV set pUVSet in the words after them), whose triangles
+// are pIndices, on the points pPoints.
+std::vector<float> Tangents(const VertexTable& pTable, const std::vector<uint32_t>& pIndices, const KgeTVector* pPoints,
+                            size_t pUVSet) {
+  // Each triangle's direction of growing u in the plane of its UVs, summed
+  // at its vertices, made orthogonal to the vertex normal; w the side the
+  // growing v lies on.
+  const size_t lCount = pTable.Count();
+  std::vector<double> lU(lCount * 3, 0.0), lV(lCount * 3, 0.0);
+  const size_t lUVWord = 4 + 2 * pUVSet;
+  auto Position = [&](uint32_t v, int i) {
+    const KgeTVector& lPoint = pPoints[pTable.Key(v)[0]];
+    return static_cast<double>(static_cast<float>(i == 0 ? lPoint.x : i == 1 ? lPoint.y : lPoint.z));
+  };
+  for (size_t t = 0; t + 2 < pIndices.size(); t += 3) {
+    const uint32_t a = pIndices[t], b = pIndices[t + 1], c = pIndices[t + 2];
+    double e1[3], e2[3];
+    for (int i = 0; i < 3; ++i) {
+      e1[i] = Position(b, i) - Position(a, i);
+      e2[i] = Position(c, i) - Position(a, i);
+    }
+    const double du1 = FloatOf(pTable.Key(b)[lUVWord]) - FloatOf(pTable.Key(a)[lUVWord]);
+    const double dv1 = FloatOf(pTable.Key(b)[lUVWord + 1]) - FloatOf(pTable.Key(a)[lUVWord + 1]);
+    const double du2 = FloatOf(pTable.Key(c)[lUVWord]) - FloatOf(pTable.Key(a)[lUVWord]);
+    const double dv2 = FloatOf(pTable.Key(c)[lUVWord + 1]) - FloatOf(pTable.Key(a)[lUVWord + 1]);
+    const double lDeterminant = du1 * dv2 - du2 * dv1;
+    if (!(std::fabs(lDeterminant) > 1e-20)) continue;
+    const double r = 1.0 / lDeterminant;
+    for (uint32_t v : {a, b, c}) {
+      for (int i = 0; i < 3; ++i) {
+        lU[3 * v + static_cast<size_t>(i)] += (e1[i] * dv2 - e2[i] * dv1) * r;
+        lV[3 * v + static_cast<size_t>(i)] += (e2[i] * du1 - e1[i] * du2) * r;
+      }
+    }
+  }
+  std::vector<float> lTangents(lCount * 4);
+  for (size_t v = 0; v < lCount; ++v) {
+    const double n[3] = {FloatOf(pTable.Key(v)[1]), FloatOf(pTable.Key(v)[2]), FloatOf(pTable.Key(v)[3])};
+    double* u = &lU[3 * v];
+    const double lDot = u[0] * n[0] + u[1] * n[1] + u[2] * n[2];
+    double lTangent[3] = {u[0] - n[0] * lDot, u[1] - n[1] * lDot, u[2] - n[2] * lDot};
+    double lLength = std::sqrt(lTangent[0] * lTangent[0] + lTangent[1] * lTangent[1] + lTangent[2] * lTangent[2]);
+    if (!(lLength > 1e-12) || !std::isfinite(lLength)) {
+      // Any direction across the normal.
+      const double lAxis[3] = {std::fabs(n[0]) < 0.9 ? 1.0 : 0.0, std::fabs(n[0]) < 0.9 ? 0.0 : 1.0, 0.0};
+      const double lAlong = lAxis[0] * n[0] + lAxis[1] * n[1];
+      for (int i = 0; i < 3; ++i) lTangent[i] = lAxis[i] - n[i] * lAlong;
+      lLength = std::sqrt(lTangent[0] * lTangent[0] + lTangent[1] * lTangent[1] + lTangent[2] * lTangent[2]);
+    }
+    for (int i = 0; i < 3; ++i) lTangents[4 * v + static_cast<size_t>(i)] = static_cast<float>(lTangent[i] / lLength);
+    // The bitangent glTF derives, cross(normal, tangent) * w, along v.
+    const double b[3] = {n[1] * lTangent[2] - n[2] * lTangent[1], n[2] * lTangent[0] - n[0] * lTangent[2],
+                         n[0] * lTangent[1] - n[1] * lTangent[0]};
+    const double* lAlongV = &lV[3 * v];
+    lTangents[4 * v + 3] = b[0] * lAlongV[0] + b[1] * lAlongV[1] + b[2] * lAlongV[2] < 0.0 ? -1.0f : 1.0f;
+  }
+  return lTangents;
+}
+
 }  // namespace
 
 void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder) {
@@ -408,6 +468,18 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       }
       lPrimitive.attributes["COLOR_" + std::to_string(s)] =
           AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    }
+    // Tangents where a normal map is laid on the primitive: glTF viewers
+    // would make their own otherwise (and the validator warns).
+    if (lGroup.mTextures[2]) {
+      if (!lNormals || lUVSets.empty()) {
+        Note("normal map of a mesh without normals or UVs not written");
+        lGroup.mTextures[2] = nullptr;
+      } else {
+        lPrimitive.attributes["TANGENT"] =
+            AddFloatAccessor(Tangents(lTable, mIndices, lPoints, static_cast<size_t>(lTexCoords[2])), TINYGLTF_TYPE_VEC4,
+                             TINYGLTF_TARGET_ARRAY_BUFFER, false);
+      }
     }
     // Joints and weights, four influences a set, the largest first; a
     // point no cluster weighs follows the mesh's own node (its joint last).
