@@ -168,8 +168,15 @@ bool KFbxWriterGltf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const std::string lBinName = ExtractFileName(lBinPath.c_str(), true).Buffer();
   try {
     GltfWriterImpl lImpl(mManager, *this, mMessage);
+    errno = 0;
     if (!lImpl.Build(pScene, mBinary, GltfUriOf(lBinName), lFolder, lFrameRate)) {
-      mError.SetLastError(eUnidentifiedError, "The scene has no root node");
+      if (!pScene.GetRootNode()) {
+        mError.SetLastError(eUnidentifiedError, "The scene has no root node");
+      } else {
+        // The buffer's scratch file could not be written or read back.
+        mError.SetLastError(eOutOfDiskSpace,
+                            WriteFailureText(errno ? errno : EIO, "Unable to keep the buffer in a scratch file").Buffer());
+      }
       return false;
     }
     tinygltf::TinyGLTF lGltf;

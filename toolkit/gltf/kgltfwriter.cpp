@@ -30,7 +30,10 @@ double GltfShininessFromRoughness(double pRoughness) {
 GltfWriterImpl::GltfWriterImpl(KZevUdeManager& pManager, KFbxWriter& pWriter, KString& pMessage)
     : mManager(pManager), mWriter(pWriter), mMessage(pMessage), mMeshes(pManager) {}
 
-GltfWriterImpl::~GltfWriterImpl() { mMeshes.Release(); }
+GltfWriterImpl::~GltfWriterImpl() {
+  mMeshes.Release();
+  if (mSpool) std::fclose(mSpool);
+}
 
 void GltfWriterImpl::Note(const std::string& pKind) {
   auto lFound = mNotes.find(pKind);
@@ -49,10 +52,41 @@ void GltfWriterImpl::ReportNotes() {
   }
 }
 
-unsigned char* GltfWriterImpl::AddView(size_t pLength, int pTarget, int& pView) {
+bool GltfWriterImpl::FlushPendingView() {
+  if (mPending.empty() || mSpoolFailed) return !mSpoolFailed;
+  if (!mSpool) mSpool = std::tmpfile();
+  static const unsigned char kZeros[4] = {0, 0, 0, 0};
+  const size_t lPadding = mPendingOffset - mSpooled;
+  if (!mSpool || std::fwrite(kZeros, 1, lPadding, mSpool) != lPadding ||
+      std::fwrite(mPending.data(), 1, mPending.size(), mSpool) != mPending.size()) {
+    mSpoolFailed = true;
+    return false;
+  }
+  mSpooled = mPendingOffset + mPending.size();
+  mPending.clear();
+  return true;
+}
+
+bool GltfWriterImpl::TakeSpooledBuffer() {
+  if (!FlushPendingView()) return false;
   std::vector<unsigned char>& lData = mModel.buffers[0].data;
-  const size_t lOffset = (lData.size() + 3) & ~static_cast<size_t>(3);
-  lData.resize(lOffset + pLength);
+  lData.resize(mBufferSize);
+  if (mSpooled == 0) return true;
+  if (std::fflush(mSpool) != 0 || std::fseek(mSpool, 0, SEEK_SET) != 0 ||
+      std::fread(lData.data(), 1, mSpooled, mSpool) != mSpooled) {
+    return false;
+  }
+  std::fclose(mSpool);
+  mSpool = nullptr;
+  return true;
+}
+
+unsigned char* GltfWriterImpl::AddView(size_t pLength, int pTarget, int& pView) {
+  FlushPendingView();
+  const size_t lOffset = (mBufferSize + 3) & ~static_cast<size_t>(3);
+  mBufferSize = lOffset + pLength;
+  mPendingOffset = lOffset;
+  mPending.assign(pLength, 0);
   tinygltf::BufferView lView;
   lView.buffer = 0;
   lView.byteOffset = lOffset;
@@ -60,7 +94,7 @@ unsigned char* GltfWriterImpl::AddView(size_t pLength, int pTarget, int& pView) 
   lView.target = pTarget;
   mModel.bufferViews.push_back(lView);
   pView = static_cast<int>(mModel.bufferViews.size()) - 1;
-  return lData.data() + lOffset;
+  return mPending.data();
 }
 
 int GltfWriterImpl::AddAccessor(int pView, int pComponentType, int pType, size_t pCount) {
@@ -165,6 +199,7 @@ bool GltfWriterImpl::Build(KFbxScene& pScene, bool pBinary, const std::string& p
         mModel.extensionsUsed.end())
       mModel.extensionsUsed.push_back(lExtension);
   }
+  if (!TakeSpooledBuffer()) return false;
   // An empty buffer is no buffer (glTF's buffers hold a byte at least).
   if (mModel.buffers[0].data.empty()) mModel.buffers.clear();
   return true;

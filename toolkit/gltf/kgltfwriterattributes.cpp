@@ -52,14 +52,17 @@ void GltfWriterImpl::WriteAttributes(GltfNodePlan& pPlan) {
     case KFbxNodeAttribute::eNURB:
     case KFbxNodeAttribute::ePATCH:
     case KFbxNodeAttribute::eNURBS_SURFACE: {
-      int lOutside = 0;
-      KFbxMesh* lMesh = mMeshes.Get(&lNode, true, &lOutside);
-      if (lAttribute->GetAttributeType() != KFbxNodeAttribute::eMESH) {
+      // A mesh is written as it is (WriteMesh splits its polygons as the
+      // toolkit's triangulation does); NURBS and patches as the meshes of
+      // their tessellation, made for the file.
+      KFbxMesh* lMesh = nullptr;
+      if (lAttribute->GetAttributeType() == KFbxNodeAttribute::eMESH) {
+        lMesh = lNode.GetMesh();
+      } else {
+        lMesh = mMeshes.Get(&lNode, true);
         Note("NURBS or patch surface written as its tessellation (glTF holds meshes only)");
         const KString lChange = SurfaceAsMeshText(lNode, lName.c_str(), lMesh);
         if (!lChange.IsEmpty()) mMessage += lChange + "\n";
-      } else if (lOutside > 0) {
-        mMessage += CornersOutsideText(lName.c_str(), *lNode.GetMesh(), lOutside) + "\n";
       }
       if (!lMesh) return;
       // A geometric transform moves the mesh and not the children: the mesh

@@ -14,8 +14,10 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/mesh/kfbxweightedmapping.h"
 #include "gltf/internal/kgltfconventions.h"
 #include "gltf/internal/kgltfwriterimpl.h"
+#include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxmeshesforfile.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -252,9 +254,11 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     lTexCoords[c] = lAt == lUVSets.end() ? 0 : static_cast<int>(lAt - lUVSets.begin());
   }
 
-  // The polygons by material and textures, fanned into triangles (the mesh
-  // is the toolkit's triangulation already; a polygon of more corners that
-  // is left is fanned).
+  // The polygons by material and textures, each split into triangles as
+  // the toolkit's triangulation splits it (BuildZigZagTriangles, the
+  // pattern of KFbxGeometryConverter::TriangulateMesh), without a copy of
+  // the mesh. A polygon with a corner that names no control point is left
+  // out (and named); one of fewer than three corners has no triangle.
   const int lMaterialCount = pMesh.GetMaterialCount(0);
   const int lMaterialMapping = pMesh.GetMaterialMappingMode();
   const KTypedArray<int32_t>* lMaterialIndices = pMesh.GetMaterialIndices();
@@ -265,10 +269,26 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     lTextureCounts[c] = pMesh.GetTextureCount(0, kChannels[c]);
   }
   std::vector<PrimitiveGroup> lGroups;
+  std::vector<int> lPattern;
   int lCorner = 0;
+  int lOutside = 0;
+  int lShort = 0;
   for (int p = 0; p < lPolygonCount; ++p) {
     const int lSize = pMesh.GetPolygonSize(p);
     if (lSize < 0 || lCorner + lSize > lCornerCount) break;
+    bool lInside = true;
+    for (int c = 0; c < lSize; ++c) {
+      const int lPoint = lCorners[lCorner + c];
+      if (lPoint < 0 || lPoint >= lPointCount) {
+        ++lOutside;
+        lInside = false;
+      }
+    }
+    if (!lInside || lSize < 3) {
+      if (lInside) ++lShort;
+      lCorner += lSize;
+      continue;
+    }
     PrimitiveGroup lKey;
     const int lMaterialEntry = EntryOf(lMaterialMapping, lMaterialIndices, lMaterialCount, p);
     lKey.mMaterial = lMaterialEntry >= 0 ? pMesh.GetMaterial(lMaterialEntry, 0) : nullptr;
@@ -292,16 +312,18 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       lGroups.push_back(lKey);
       lGroup = &lGroups.back();
     }
-    for (int c = 1; c + 1 < lSize; ++c) {
-      const int lA = lCorner, lB = lCorner + c, lC = lCorner + c + 1;
-      if (lCorners[lA] < 0 || lCorners[lA] >= lPointCount || lCorners[lB] < 0 || lCorners[lB] >= lPointCount ||
-          lCorners[lC] < 0 || lCorners[lC] >= lPointCount)
-        continue;
-      lGroup->mCorners.insert(lGroup->mCorners.end(), {lA, lB, lC});
+    lPattern.resize(3 * static_cast<size_t>(lSize - 2));
+    const int lInts = BuildZigZagTriangles(lPattern.data(), lSize);
+    for (int t = 0; t + 2 < lInts; t += 3) {
+      for (int k = 0; k < 3; ++k) lGroup->mCorners.push_back(lCorner + lPattern[static_cast<size_t>(t + k)]);
       lGroup->mPolygons.push_back(p);
     }
     lCorner += lSize;
   }
+  if (lOutside > 0) {
+    mMessage += CornersOutsideText(Utf8OrLatin1(pPlan.mNode->GetName()).c_str(), pMesh, lOutside) + "\n";
+  }
+  if (lShort > 0) Note("polygon of fewer than three corners not written (glTF draws triangles)");
 
   // Morph targets: the shapes whose points match the mesh's.
   std::vector<const KFbxShape*> lShapes;
@@ -483,60 +505,47 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     }
     // Joints and weights, four influences a set, the largest first; a
     // point no cluster weighs follows the mesh's own node (its joint last).
-    for (size_t lSet = 0; lSet < lSets; ++lSet) {
-      int lJointView = -1;
-      uint16_t* lJoints = reinterpret_cast<uint16_t*>(
-          AddView(lVertexCount * 4 * sizeof(uint16_t), TINYGLTF_TARGET_ARRAY_BUFFER, lJointView));
-      mFloats.assign(lVertexCount * 4, 0.0f);
+    if (lSets > 0) {
+      // Every set's joints and weights first: the largest weight of a
+      // vertex (in set 0) takes what the others leave, so that the float
+      // weights sum to 1 as the validator adds them.
+      std::vector<uint16_t> lJoints(lVertexCount * 4 * lSets, 0);
+      std::vector<float> lWeights(lVertexCount * 4 * lSets, 0.0f);
       for (size_t v = 0; v < lVertexCount; ++v) {
         const auto& lList = lInfluences[lTable.Key(v)[0]];
+        if (lList.empty()) {
+          // A point no cluster weighs follows the mesh's own node.
+          lJoints[4 * lSets * v] = static_cast<uint16_t>(lUnboundJoint);
+          lWeights[4 * lSets * v] = 1.0f;
+          continue;
+        }
         double lSum = 0.0;
         for (const auto& lEntry : lList) lSum += lEntry.second;
-        for (int i = 0; i < 4; ++i) {
-          const size_t lAt = lSet * 4 + static_cast<size_t>(i);
-          uint16_t lJoint = 0;
-          float lWeight = 0.0f;
-          if (lList.empty()) {
-            if (lAt == 0) {
-              lJoint = static_cast<uint16_t>(lUnboundJoint);
-              lWeight = 1.0f;
-            }
-          } else if (lAt < lList.size()) {
-            lJoint = static_cast<uint16_t>(lList[lAt].first);
-            lWeight = static_cast<float>(lList[lAt].second / lSum);
-          }
-          lJoints[4 * v + static_cast<size_t>(i)] = lJoint;
-          mFloats[4 * v + static_cast<size_t>(i)] = lWeight;
+        float lOthers = 0.0f;
+        for (size_t i = 0; i < lList.size(); ++i) {
+          const float lWeight = static_cast<float>(lList[i].second / lSum);
+          lJoints[4 * lSets * v + i] = static_cast<uint16_t>(lList[i].first);
+          lWeights[4 * lSets * v + i] = lWeight;
+          if (i > 0) lOthers += lWeight;
         }
+        lWeights[4 * lSets * v] = 1.0f - lOthers;
       }
-      // The float weights of a vertex sum to 1 as the validator adds them:
-      // the largest takes what the others leave.
-      if (lSet + 1 == lSets) {
+      for (size_t lSet = 0; lSet < lSets; ++lSet) {
+        int lJointView = -1;
+        uint16_t* lOut = reinterpret_cast<uint16_t*>(
+            AddView(lVertexCount * 4 * sizeof(uint16_t), TINYGLTF_TARGET_ARRAY_BUFFER, lJointView));
+        mFloats.resize(lVertexCount * 4);
         for (size_t v = 0; v < lVertexCount; ++v) {
-          const auto& lList = lInfluences[lTable.Key(v)[0]];
-          if (lList.empty()) continue;
-          // Weights of every set of this vertex: the others are written.
-          float lOthers = 0.0f;
-          const size_t lCount = lList.size();
-          double lSum = 0.0;
-          for (const auto& lEntry : lList) lSum += lEntry.second;
-          for (size_t i = 1; i < lCount; ++i) lOthers += static_cast<float>(lList[i].second / lSum);
-          const float lFirst = 1.0f - lOthers;
-          if (lSets == 1) {
-            mFloats[4 * v] = lFirst;
-          } else {
-            // Set 0 is written already: its first weight is mended there.
-            const tinygltf::Accessor& lFirstWeights =
-                mModel.accessors[static_cast<size_t>(lPrimitive.attributes["WEIGHTS_0"])];
-            const tinygltf::BufferView& lView = mModel.bufferViews[static_cast<size_t>(lFirstWeights.bufferView)];
-            std::memcpy(mModel.buffers[0].data.data() + lView.byteOffset + 16 * v, &lFirst, sizeof(float));
+          for (size_t i = 0; i < 4; ++i) {
+            lOut[4 * v + i] = lJoints[4 * lSets * v + 4 * lSet + i];
+            mFloats[4 * v + i] = lWeights[4 * lSets * v + 4 * lSet + i];
           }
         }
+        lPrimitive.attributes["JOINTS_" + std::to_string(lSet)] =
+            AddAccessor(lJointView, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, lVertexCount);
+        lPrimitive.attributes["WEIGHTS_" + std::to_string(lSet)] =
+            AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
       }
-      lPrimitive.attributes["JOINTS_" + std::to_string(lSet)] =
-          AddAccessor(lJointView, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, lVertexCount);
-      lPrimitive.attributes["WEIGHTS_" + std::to_string(lSet)] =
-          AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     }
     // Morph targets: position deltas, and normal deltas where the shape has
     // normals and the mesh too.

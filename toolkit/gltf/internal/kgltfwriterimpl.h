@@ -6,6 +6,7 @@
 
 #include <tiny_gltf.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -97,8 +98,16 @@ class GltfWriterImpl {
 
   // Buffer data ---------------------------------------------------------------------
   // A new buffer view of pLength bytes at the end of the buffer (aligned to
-  // 4), with pTarget (0 for none); its bytes to fill, and its index.
+  // 4), with pTarget (0 for none); its bytes to fill (valid until the next
+  // AddView), and its index. The views' bytes wait in a scratch file until
+  // the build ends, so that the buffer is made once, at its size, rather
+  // than grown (and copied) view by view.
   unsigned char* AddView(size_t pLength, int pTarget, int& pView);
+  // Writes the view AddView gave last to the scratch file.
+  bool FlushPendingView();
+  // The buffer's bytes from the scratch file into mModel.buffers[0]; false
+  // when they cannot be read back (or written there).
+  bool TakeSpooledBuffer();
   // A new accessor over the whole view pView.
   int AddAccessor(int pView, int pComponentType, int pType, size_t pCount);
   // Float accessors of pCount elements of pComponents floats each from
@@ -190,6 +199,15 @@ class GltfWriterImpl {
   std::vector<std::string> mNoteOrder;
   std::vector<std::string> mUsedExtensions;
   std::vector<std::string> mImageNames;
+  // The views' bytes: the scratch file, the bytes written to it, the
+  // buffer's size so far, and the last view, still being filled, with its
+  // offset.
+  FILE* mSpool = nullptr;
+  size_t mSpooled = 0;
+  size_t mBufferSize = 0;
+  std::vector<unsigned char> mPending;
+  size_t mPendingOffset = 0;
+  bool mSpoolFailed = false;
   // Scratch of the mesh writer, kept from mesh to mesh.
   std::vector<float> mFloats;
   std::vector<uint32_t> mIndices;
