@@ -174,8 +174,7 @@ bool KFbxWriterGltf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
         mError.SetLastError(eUnidentifiedError, "The scene has no root node");
       } else {
         // The buffer's scratch file could not be written or read back.
-        mError.SetLastError(eOutOfDiskSpace,
-                            WriteFailureText(errno ? errno : EIO, "Unable to keep the buffer in a scratch file").Buffer());
+        mError.SetLastError(eOutOfDiskSpace, WriteFailureText(errno ? errno : EIO).Buffer());
       }
       return false;
     }
