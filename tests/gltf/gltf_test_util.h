@@ -111,23 +111,29 @@ class GltfFile {
     const tinygltf::Accessor& a = mModel.accessors[static_cast<size_t>(pAccessor)];
     const tinygltf::BufferView& v = mModel.bufferViews[static_cast<size_t>(a.bufferView)];
     const unsigned char* lBytes = mModel.buffers[static_cast<size_t>(v.buffer)].data.data() + v.byteOffset + a.byteOffset;
-    const int n = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+    const size_t n = static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)));
+    const size_t lSize = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType)));
+    // Elements one after the other, or byteStride apart.
+    const size_t lStride = v.byteStride ? v.byteStride : n * lSize;
     std::vector<double> lOut;
-    for (size_t i = 0; i < a.count * static_cast<size_t>(n); ++i) {
-      if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
-        float f;
-        std::memcpy(&f, lBytes + 4 * i, 4);
-        lOut.push_back(f);
-      } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
-        uint16_t u;
-        std::memcpy(&u, lBytes + 2 * i, 2);
-        lOut.push_back(u);
-      } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
-        uint32_t u;
-        std::memcpy(&u, lBytes + 4 * i, 4);
-        lOut.push_back(u);
-      } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
-        lOut.push_back(lBytes[i]);
+    for (size_t e = 0; e < a.count; ++e) {
+      for (size_t c = 0; c < n; ++c) {
+        const unsigned char* lAt = lBytes + e * lStride + c * lSize;
+        if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+          float f;
+          std::memcpy(&f, lAt, 4);
+          lOut.push_back(f);
+        } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+          uint16_t u;
+          std::memcpy(&u, lAt, 2);
+          lOut.push_back(u);
+        } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+          uint32_t u;
+          std::memcpy(&u, lAt, 4);
+          lOut.push_back(u);
+        } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+          lOut.push_back(*lAt);
+        }
       }
     }
     return lOut;

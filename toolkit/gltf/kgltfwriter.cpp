@@ -53,17 +53,17 @@ void GltfWriterImpl::ReportNotes() {
 }
 
 bool GltfWriterImpl::FlushPendingView() {
-  if (mPending.empty() || mSpoolFailed) return !mSpoolFailed;
+  if (mPendingSize == 0 || mSpoolFailed) return !mSpoolFailed;
   if (!mSpool) mSpool = std::tmpfile();
   static const unsigned char kZeros[4] = {0, 0, 0, 0};
   const size_t lPadding = mPendingOffset - mSpooled;
   if (!mSpool || std::fwrite(kZeros, 1, lPadding, mSpool) != lPadding ||
-      std::fwrite(mPending.data(), 1, mPending.size(), mSpool) != mPending.size()) {
+      std::fwrite(mPending.data(), 1, mPendingSize, mSpool) != mPendingSize) {
     mSpoolFailed = true;
     return false;
   }
-  mSpooled = mPendingOffset + mPending.size();
-  mPending.clear();
+  mSpooled = mPendingOffset + mPendingSize;
+  mPendingSize = 0;
   return true;
 }
 
@@ -86,7 +86,9 @@ unsigned char* GltfWriterImpl::AddView(size_t pLength, int pTarget, int& pView) 
   const size_t lOffset = (mBufferSize + 3) & ~static_cast<size_t>(3);
   mBufferSize = lOffset + pLength;
   mPendingOffset = lOffset;
-  mPending.assign(pLength, 0);
+  // Room kept from view to view: the caller fills every byte.
+  if (mPending.size() < pLength) mPending.resize(pLength);
+  mPendingSize = pLength;
   tinygltf::BufferView lView;
   lView.buffer = 0;
   lView.byteOffset = lOffset;

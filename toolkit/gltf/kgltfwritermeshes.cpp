@@ -456,52 +456,88 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     }
     const size_t lVertexCount = lTable.Count();
     tinygltf::Primitive lPrimitive;
+    // Triangles (libtinygltf writes the mode it is given, even -1).
     lPrimitive.mode = TINYGLTF_MODE_TRIANGLES;
-    // Positions.
-    mFloats.resize(lVertexCount * 3);
-    for (size_t v = 0; v < lVertexCount; ++v) {
-      const KgeTVector& lPoint = lPoints[lTable.Key(v)[0]];
-      mFloats[3 * v] = Finite(lPoint.x);
-      mFloats[3 * v + 1] = Finite(lPoint.y);
-      mFloats[3 * v + 2] = Finite(lPoint.z);
-    }
-    lPrimitive.attributes["POSITION"] = AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-    size_t lWord = 1;
-    if (lNormals) {
-      for (size_t v = 0; v < lVertexCount; ++v) {
-        for (int i = 0; i < 3; ++i) mFloats[3 * v + static_cast<size_t>(i)] = FloatOf(lTable.Key(v)[lWord + static_cast<size_t>(i)]);
-      }
-      lPrimitive.attributes["NORMAL"] = AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-      lWord += 3;
-    }
-    for (size_t s = 0; s < lUVSets.size(); ++s, lWord += 2) {
-      mFloats.resize(lVertexCount * 2);
-      for (size_t v = 0; v < lVertexCount; ++v) {
-        mFloats[2 * v] = FloatOf(lTable.Key(v)[lWord]);
-        mFloats[2 * v + 1] = FloatOf(lTable.Key(v)[lWord + 1]);
-      }
-      lPrimitive.attributes["TEXCOORD_" + std::to_string(s)] =
-          AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    }
-    for (size_t s = 0; s < lColorSets.size(); ++s, lWord += 4) {
-      mFloats.resize(lVertexCount * 4);
-      for (size_t v = 0; v < lVertexCount; ++v) {
-        for (int i = 0; i < 4; ++i) mFloats[4 * v + static_cast<size_t>(i)] = FloatOf(lTable.Key(v)[lWord + static_cast<size_t>(i)]);
-      }
-      lPrimitive.attributes["COLOR_" + std::to_string(s)] =
-          AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    }
     // Tangents where a normal map is laid on the primitive: glTF viewers
     // would make their own otherwise (and the validator warns).
+    std::vector<float> lTangents;
     if (lGroup.mTextures[2]) {
       if (!lNormals || lUVSets.empty()) {
         Note("normal map of a mesh without normals or UVs not written");
         lGroup.mTextures[2] = nullptr;
       } else {
-        lPrimitive.attributes["TANGENT"] =
-            AddFloatAccessor(Tangents(lTable, mIndices, lPoints, static_cast<size_t>(lTexCoords[2])), TINYGLTF_TYPE_VEC4,
-                             TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        lTangents = Tangents(lTable, mIndices, lPoints, static_cast<size_t>(lTexCoords[2]));
       }
+    }
+    // The vertex attributes side by side in one view (position, normal,
+    // each UV set, each colour set, tangent), each an accessor at its
+    // offset in the vertex; in views of their own when a vertex would be
+    // longer than glTF's largest stride.
+    const size_t lStride = 12 + (lNormals ? 12 : 0) + 8 * lUVSets.size() + 16 * lColorSets.size() +
+                           (lTangents.empty() ? 0 : 16);
+    const bool lInterleaved = lStride <= 252;
+    unsigned char* lBlock = nullptr;
+    int lBlockView = -1;
+    if (lInterleaved) {
+      lBlock = AddView(lStride * lVertexCount, TINYGLTF_TARGET_ARRAY_BUFFER, lBlockView);
+      mModel.bufferViews[static_cast<size_t>(lBlockView)].byteStride = lStride;
+    }
+    size_t lOffset = 0;
+    // Adds the attribute pName of pComponents floats per vertex given by
+    // pValue(vertex, component): into the block, or a view of its own.
+    auto Attribute = [&](const std::string& pName, int pComponents, int pType, bool pBounds, auto pValue) {
+      int lAccessor = -1;
+      if (lInterleaved) {
+        lAccessor = AddAccessor(lBlockView, TINYGLTF_COMPONENT_TYPE_FLOAT, pType, lVertexCount);
+        tinygltf::Accessor& lMade = mModel.accessors[static_cast<size_t>(lAccessor)];
+        lMade.byteOffset = lOffset;
+        std::vector<double> lMin(static_cast<size_t>(pComponents), 0.0), lMax(static_cast<size_t>(pComponents), 0.0);
+        for (size_t v = 0; v < lVertexCount; ++v) {
+          unsigned char* lOut = lBlock + v * lStride + lOffset;
+          for (int c = 0; c < pComponents; ++c) {
+            const float lValue = pValue(v, c);
+            std::memcpy(lOut + 4 * c, &lValue, sizeof(float));
+            if (pBounds) {
+              if (v == 0 || lValue < lMin[static_cast<size_t>(c)]) lMin[static_cast<size_t>(c)] = lValue;
+              if (v == 0 || lValue > lMax[static_cast<size_t>(c)]) lMax[static_cast<size_t>(c)] = lValue;
+            }
+          }
+        }
+        if (pBounds) {
+          lMade.minValues = std::move(lMin);
+          lMade.maxValues = std::move(lMax);
+        }
+        lOffset += 4 * static_cast<size_t>(pComponents);
+      } else {
+        mFloats.resize(lVertexCount * static_cast<size_t>(pComponents));
+        for (size_t v = 0; v < lVertexCount; ++v) {
+          for (int c = 0; c < pComponents; ++c) mFloats[v * static_cast<size_t>(pComponents) + static_cast<size_t>(c)] = pValue(v, c);
+        }
+        lAccessor = AddFloatAccessor(mFloats, pType, TINYGLTF_TARGET_ARRAY_BUFFER, pBounds);
+      }
+      lPrimitive.attributes[pName] = lAccessor;
+    };
+    Attribute("POSITION", 3, TINYGLTF_TYPE_VEC3, true, [&](size_t v, int c) {
+      const KgeTVector& lPoint = lPoints[lTable.Key(v)[0]];
+      return Finite(c == 0 ? lPoint.x : c == 1 ? lPoint.y : lPoint.z);
+    });
+    size_t lWord = 1;
+    if (lNormals) {
+      Attribute("NORMAL", 3, TINYGLTF_TYPE_VEC3, false,
+                [&](size_t v, int c) { return FloatOf(lTable.Key(v)[1 + static_cast<size_t>(c)]); });
+      lWord += 3;
+    }
+    for (size_t s = 0; s < lUVSets.size(); ++s, lWord += 2) {
+      Attribute("TEXCOORD_" + std::to_string(s), 2, TINYGLTF_TYPE_VEC2, false,
+                [&](size_t v, int c) { return FloatOf(lTable.Key(v)[lWord + static_cast<size_t>(c)]); });
+    }
+    for (size_t s = 0; s < lColorSets.size(); ++s, lWord += 4) {
+      Attribute("COLOR_" + std::to_string(s), 4, TINYGLTF_TYPE_VEC4, false,
+                [&](size_t v, int c) { return FloatOf(lTable.Key(v)[lWord + static_cast<size_t>(c)]); });
+    }
+    if (!lTangents.empty()) {
+      Attribute("TANGENT", 4, TINYGLTF_TYPE_VEC4, false,
+                [&](size_t v, int c) { return lTangents[4 * v + static_cast<size_t>(c)]; });
     }
     // Joints and weights, four influences a set, the largest first; a
     // point no cluster weighs follows the mesh's own node (its joint last).

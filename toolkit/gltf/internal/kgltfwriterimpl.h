@@ -206,6 +206,7 @@ class GltfWriterImpl {
   size_t mSpooled = 0;
   size_t mBufferSize = 0;
   std::vector<unsigned char> mPending;
+  size_t mPendingSize = 0;
   size_t mPendingOffset = 0;
   bool mSpoolFailed = false;
   // Scratch of the mesh writer, kept from mesh to mesh.
