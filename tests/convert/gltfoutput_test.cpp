@@ -30,12 +30,13 @@ TEST_F(ConvertTest, GltfAndGlbByTheOutputsExtensionPassTheValidator) {
     test::GltfFile lFile;
     ASSERT_TRUE(lFile.Load(lOutput)) << lFile.mLoadError;
     ASSERT_EQ(lFile.mModel.meshes.size(), lTriangles.size());
-    for (const tinygltf::Mesh& lMesh : lFile.mModel.meshes) {
+    for (const tinygltf::Node& lNode : lFile.mModel.nodes) {
+      if (lNode.mesh < 0) continue;
       size_t lCount = 0;
-      for (const tinygltf::Primitive& lPrimitive : lMesh.primitives) {
+      for (const tinygltf::Primitive& lPrimitive : lFile.mModel.meshes[static_cast<size_t>(lNode.mesh)].primitives) {
         lCount += lFile.mModel.accessors[static_cast<size_t>(lPrimitive.indices)].count / 3;
       }
-      EXPECT_EQ(lCount, lTriangles[lMesh.name]) << lMesh.name;
+      EXPECT_EQ(lCount, lTriangles[lNode.name]) << lNode.name;
     }
   }
   // The ".gltf" has its buffer beside it.

@@ -101,7 +101,9 @@ class VertexTable {
     size_t lSlot = static_cast<size_t>(lHash) & (mSlots.size() - 1);
     while (mSlots[lSlot] >= 0) {
       const uint32_t* lKey = &mKeys[static_cast<size_t>(mSlots[lSlot]) * mWords];
-      if (std::memcmp(lKey, pKey, mWords * sizeof(uint32_t)) == 0) return static_cast<uint32_t>(mSlots[lSlot]);
+      size_t i = 0;
+      while (i < mWords && lKey[i] == pKey[i]) ++i;
+      if (i == mWords) return static_cast<uint32_t>(mSlots[lSlot]);
       lSlot = (lSlot + 1) & (mSlots.size() - 1);
     }
     const uint32_t lVertex = static_cast<uint32_t>(mKeys.size() / mWords);
@@ -123,8 +125,8 @@ class VertexTable {
 struct PrimitiveGroup {
   KFbxSurfaceMaterial* mMaterial = nullptr;
   KFbxTexture* mTextures[4] = {};
-  std::vector<int> mCorners;   // three per triangle
-  std::vector<int> mPolygons;  // one per triangle
+  std::vector<int> mPolygons;  // each polygon, then its first corner
+  size_t mTriangles = 0;
 };
 
 void Normalize3(float pVector[3], const float pFallback[3]) {
@@ -312,12 +314,9 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       lGroups.push_back(lKey);
       lGroup = &lGroups.back();
     }
-    lPattern.resize(3 * static_cast<size_t>(lSize - 2));
-    const int lInts = BuildZigZagTriangles(lPattern.data(), lSize);
-    for (int t = 0; t + 2 < lInts; t += 3) {
-      for (int k = 0; k < 3; ++k) lGroup->mCorners.push_back(lCorner + lPattern[static_cast<size_t>(t + k)]);
-      lGroup->mPolygons.push_back(p);
-    }
+    lGroup->mPolygons.push_back(p);
+    lGroup->mPolygons.push_back(lCorner);
+    lGroup->mTriangles += static_cast<size_t>(lSize - 2);
     lCorner += lSize;
   }
   if (lOutside > 0) {
@@ -395,42 +394,63 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
   std::vector<uint32_t> lKey(lWords);
   VertexTable lTable;
   tinygltf::Mesh lGltfMesh;
-  lGltfMesh.name = Utf8OrLatin1(pPlan.mNode->GetName());
+  // The mesh's own name (often empty); its node carries the node's.
+  lGltfMesh.name = Utf8OrLatin1(pMesh.GetName());
   const float kUp[3] = {0.0f, 0.0f, 1.0f};
+  // Per vertex: the corner and polygon it was first made from.
+  std::vector<int> lVertexCorner, lVertexPolygon, lCornerVertex;
+  int lPatternSize = 0;
   for (PrimitiveGroup& lGroup : lGroups) {
-    if (lGroup.mCorners.empty()) continue;
-    lTable.Start(lWords, lGroup.mCorners.size());
+    if (lGroup.mTriangles == 0) continue;
+    lTable.Start(lWords, 3 * lGroup.mTriangles);
     mIndices.clear();
-    mIndices.reserve(lGroup.mCorners.size());
-    for (size_t t = 0; t < lGroup.mPolygons.size(); ++t) {
-      const int p = lGroup.mPolygons[t];
-      // The face normal, for corners whose normal is missing or zero.
+    mIndices.reserve(3 * lGroup.mTriangles);
+    lVertexCorner.clear();
+    lVertexPolygon.clear();
+    for (size_t g = 0; g + 1 < lGroup.mPolygons.size(); g += 2) {
+      const int p = lGroup.mPolygons[g];
+      const int lFirst = lGroup.mPolygons[g + 1];
+      const int lSize = pMesh.GetPolygonSize(p);
+      // The polygon's normal (Newell's), made only for a corner whose
+      // normal is missing or zero.
       float lFace[3] = {0.0f, 0.0f, 1.0f};
-      {
-        const KgeTVector& a = lPoints[lCorners[lGroup.mCorners[3 * t]]];
-        const KgeTVector& b = lPoints[lCorners[lGroup.mCorners[3 * t + 1]]];
-        const KgeTVector& c = lPoints[lCorners[lGroup.mCorners[3 * t + 2]]];
-        const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-        const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-        lFace[0] = static_cast<float>(u[1] * v[2] - u[2] * v[1]);
-        lFace[1] = static_cast<float>(u[2] * v[0] - u[0] * v[2]);
-        lFace[2] = static_cast<float>(u[0] * v[1] - u[1] * v[0]);
+      bool lFaceMade = false;
+      auto Face = [&]() -> const float* {
+        if (lFaceMade) return lFace;
+        double n[3] = {0.0, 0.0, 0.0};
+        for (int c = 0; c < lSize; ++c) {
+          const KgeTVector& a = lPoints[lCorners[lFirst + c]];
+          const KgeTVector& b = lPoints[lCorners[lFirst + (c + 1) % lSize]];
+          n[0] += (a.y - b.y) * (a.z + b.z);
+          n[1] += (a.z - b.z) * (a.x + b.x);
+          n[2] += (a.x - b.x) * (a.y + b.y);
+        }
+        for (int k = 0; k < 3; ++k) lFace[k] = static_cast<float>(n[k]);
         Normalize3(lFace, kUp);
-      }
-      for (int k = 0; k < 3; ++k) {
-        const int lAt = lGroup.mCorners[3 * t + static_cast<size_t>(k)];
+        lFaceMade = true;
+        return lFace;
+      };
+      lCornerVertex.resize(static_cast<size_t>(lSize));
+      for (int c = 0; c < lSize; ++c) {
+        const int lAt = lFirst + c;
         const int lPoint = lCorners[lAt];
         size_t w = 0;
         lKey[w++] = static_cast<uint32_t>(lPoint);
         if (lNormals) {
           const int lIndex = ValueIndex(*lNormals, p, lAt, lPoint);
-          float lNormal[3] = {lFace[0], lFace[1], lFace[2]};
+          float lNormal[3];
           if (lIndex >= 0) {
-            const KgeTVector lValue = lNormals->GetDirectArray().GetAt(lIndex);
+            const KgeTVector& lValue = lNormals->GetDirectArray().GetAt(lIndex);
             lNormal[0] = Finite(lValue.x);
             lNormal[1] = Finite(lValue.y);
             lNormal[2] = Finite(lValue.z);
-            Normalize3(lNormal, lFace);
+            const double lLength2 = double(lNormal[0]) * lNormal[0] + double(lNormal[1]) * lNormal[1] +
+                                    double(lNormal[2]) * lNormal[2];
+            // Unit already (to a float's precision): kept as it is.
+            if (!(std::fabs(lLength2 - 1.0) < 1e-7)) Normalize3(lNormal, lLength2 > 1e-24 ? lNormal : Face());
+          } else {
+            const float* lFallback = Face();
+            for (int k = 0; k < 3; ++k) lNormal[k] = lFallback[k];
           }
           for (float lComponent : lNormal) lKey[w++] = FloatBits(lComponent);
         }
@@ -451,8 +471,20 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
           lKey[w++] = FloatBits(Clamp01(lColor.blue));
           lKey[w++] = FloatBits(Clamp01(lColor.alpha));
         }
-        mIndices.push_back(lTable.Find(lKey.data()));
+        const uint32_t lVertex = lTable.Find(lKey.data());
+        if (lVertex == lVertexCorner.size()) {
+          lVertexCorner.push_back(lAt);
+          lVertexPolygon.push_back(p);
+        }
+        lCornerVertex[static_cast<size_t>(c)] = static_cast<int>(lVertex);
       }
+      // The triangles, as the toolkit's triangulation splits the polygon.
+      if (lSize != lPatternSize) {
+        lPattern.resize(3 * static_cast<size_t>(lSize - 2));
+        BuildZigZagTriangles(lPattern.data(), lSize);
+        lPatternSize = lSize;
+      }
+      for (int lCornerAt : lPattern) mIndices.push_back(static_cast<uint32_t>(lCornerVertex[static_cast<size_t>(lCornerAt)]));
     }
     const size_t lVertexCount = lTable.Count();
     tinygltf::Primitive lPrimitive;
@@ -602,13 +634,8 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       if (lNormals && lShapeNormals) {
         // The delta of each vertex: the shape's normal at the first corner
         // the vertex stands for, minus the vertex's own.
-        std::vector<int> lFirstCorner(lVertexCount, -1), lFirstPolygon(lVertexCount, -1);
-        for (size_t i = 0; i < mIndices.size(); ++i) {
-          if (lFirstCorner[mIndices[i]] < 0) {
-            lFirstCorner[mIndices[i]] = lGroup.mCorners[i];
-            lFirstPolygon[mIndices[i]] = lGroup.mPolygons[i / 3];
-          }
-        }
+        const std::vector<int>& lFirstCorner = lVertexCorner;
+        const std::vector<int>& lFirstPolygon = lVertexPolygon;
         for (size_t v = 0; v < lVertexCount; ++v) {
           const uint32_t* lVertexKey = lTable.Key(v);
           const int lIndex = ValueIndex(*lShapeNormals, lFirstPolygon[v], lFirstCorner[v], static_cast<int>(lVertexKey[0]));
