@@ -271,7 +271,8 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     lTextureCounts[c] = pMesh.GetTextureCount(0, kChannels[c]);
   }
   std::vector<PrimitiveGroup> lGroups;
-  std::vector<int> lPattern;
+  int lLastEntry = -2;
+  KFbxSurfaceMaterial* lLastMaterial = nullptr;
   int lCorner = 0;
   int lOutside = 0;
   int lShort = 0;
@@ -293,7 +294,12 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     }
     PrimitiveGroup lKey;
     const int lMaterialEntry = EntryOf(lMaterialMapping, lMaterialIndices, lMaterialCount, p);
-    lKey.mMaterial = lMaterialEntry >= 0 ? pMesh.GetMaterial(lMaterialEntry, 0) : nullptr;
+    // The material of an entry, looked up again only when the entry changes.
+    if (lMaterialEntry != lLastEntry) {
+      lLastEntry = lMaterialEntry;
+      lLastMaterial = lMaterialEntry >= 0 ? pMesh.GetMaterial(lMaterialEntry, 0) : nullptr;
+    }
+    lKey.mMaterial = lLastMaterial;
     for (int c = 0; c < 4; ++c) {
       if (!lTextureElements[c] || lTextureCounts[c] <= 0) continue;
       const KTypedArray<int32_t>& lIndices = lTextureElements[c]->GetIndexArray();
@@ -399,7 +405,8 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
   const float kUp[3] = {0.0f, 0.0f, 1.0f};
   // Per vertex: the corner and polygon it was first made from.
   std::vector<int> lVertexCorner, lVertexPolygon, lCornerVertex;
-  int lPatternSize = 0;
+  // The triangulation pattern of each polygon size met, made once.
+  std::vector<std::vector<int>> lPatterns;
   for (PrimitiveGroup& lGroup : lGroups) {
     if (lGroup.mTriangles == 0) continue;
     lTable.Start(lWords, 3 * lGroup.mTriangles);
@@ -407,6 +414,8 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     mIndices.reserve(3 * lGroup.mTriangles);
     lVertexCorner.clear();
     lVertexPolygon.clear();
+    lVertexCorner.reserve(3 * lGroup.mTriangles);
+    lVertexPolygon.reserve(3 * lGroup.mTriangles);
     for (size_t g = 0; g + 1 < lGroup.mPolygons.size(); g += 2) {
       const int p = lGroup.mPolygons[g];
       const int lFirst = lGroup.mPolygons[g + 1];
@@ -430,7 +439,7 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
         lFaceMade = true;
         return lFace;
       };
-      lCornerVertex.resize(static_cast<size_t>(lSize));
+      if (lCornerVertex.size() < static_cast<size_t>(lSize)) lCornerVertex.resize(static_cast<size_t>(lSize));
       for (int c = 0; c < lSize; ++c) {
         const int lAt = lFirst + c;
         const int lPoint = lCorners[lAt];
@@ -479,10 +488,11 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
         lCornerVertex[static_cast<size_t>(c)] = static_cast<int>(lVertex);
       }
       // The triangles, as the toolkit's triangulation splits the polygon.
-      if (lSize != lPatternSize) {
+      if (lPatterns.size() <= static_cast<size_t>(lSize)) lPatterns.resize(static_cast<size_t>(lSize) + 1);
+      std::vector<int>& lPattern = lPatterns[static_cast<size_t>(lSize)];
+      if (lPattern.empty()) {
         lPattern.resize(3 * static_cast<size_t>(lSize - 2));
         BuildZigZagTriangles(lPattern.data(), lSize);
-        lPatternSize = lSize;
       }
       for (int lCornerAt : lPattern) mIndices.push_back(static_cast<uint32_t>(lCornerVertex[static_cast<size_t>(lCornerAt)]));
     }
