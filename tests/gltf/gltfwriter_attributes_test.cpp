@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+
 #include "geometry/mesh/kfbxmesh.h"
 #include "gltf/internal/kgltfimages.h"
 #include "gltf_test_util.h"
@@ -335,9 +338,20 @@ TEST_F(GltfAttributeTest, WhatGltfCannotHoldIsNamedOnceAKind) {
   lLabel.ModifyFlag(eFbxPropertyUser, true);
   const KString lText("Façade nord");
   lLabel.Set(&lText, eFbxString);
+  ASSERT_GE(mScene->CreateCharacter("Hero"), 0);
+  // A light whose intensity a take animates.
+  KFbxNode* lLamp = AddNode("Flicker");
+  KFbxLight* lLight = KFbxLight::Create(mManager, "");
+  lLamp->SetNodeAttribute(lLight);
+  lLamp->AddTakeNode("Night");
+  KFCurve* lIntensity = lLamp->GetTakeNode(lLamp->GetTakeNodeCount() - 1)->GetKFCurve("Intensity", nullptr, nullptr);
+  ASSERT_NE(lIntensity, nullptr);
+  lIntensity->KeyAppendFast(KTime(), 50.0f);
   const std::string lPath = PathFor("notes.glb");
   ASSERT_TRUE(Export(lPath)) << mError;
   EXPECT_NE(mMessage.find("camera switcher left out"), std::string::npos) << mMessage;
+  EXPECT_NE(mMessage.find("1 character not written: glTF holds no characters"), std::string::npos) << mMessage;
+  EXPECT_NE(mMessage.find("animated light setting not written"), std::string::npos) << mMessage;
   GltfFile lFile;
   ASSERT_TRUE(lFile.Load(lPath));
   const int lNode = lFile.Node("Tagged node");

@@ -37,6 +37,8 @@ void Key(KFCurve* pCurve, std::initializer_list<double> pSeconds, std::initializ
   for (float lValue : pValues) {
     const int lIndex = pCurve->KeyAppendFast(Seconds(*lTime++), lValue);
     pCurve->KeySetInterpolation(lIndex, pKind);
+    // A stepped key holds its own value up to the next key.
+    if (pKind == KFCURVE_INTERPOLATION_CONSTANT) pCurve->KeySetConstantMode(lIndex, KFCURVE_CONSTANT_STANDARD);
   }
 }
 
@@ -137,7 +139,8 @@ class GltfPlacementTest : public GltfTest {
 
   // Every node of the scene, at the static pose and every frame of every
   // take, placed in pFile as the toolkit places it.
-  void ExpectSamePlacements(const std::string& pPath) {
+  void ExpectSamePlacements(const std::string& pPath,
+                            std::initializer_list<const char*> pTakes = {"Walk", "Wave"}) {
     GltfFile lFile;
     ASSERT_TRUE(lFile.Load(pPath)) << lFile.mLoadError;
     const Mat4 lConversion = Conversion();
@@ -156,7 +159,7 @@ class GltfPlacementTest : public GltfTest {
       const Mat4 lStatic = lConversion * Mat4::FromKge(lNode->GetGlobalMatrixAtTime(KTime()));
       EXPECT_LT(RelativeError(lFile.World(lIndex, -1, 0.0), lStatic), 1e-5) << lNode->GetName();
     }
-    for (const char* lTakeName : {"Walk", "Wave"}) {
+    for (const char* lTakeName : pTakes) {
       mScene->SetCurrentTake(lTakeName);
       const int lAnimation = lFile.Animation(lTakeName);
       ASSERT_GE(lAnimation, 0) << lTakeName;
@@ -176,7 +179,7 @@ class GltfPlacementTest : public GltfTest {
       }
     }
     mScene->SetCurrentTake("Default");
-    EXPECT_GT(lCompared, 300);
+    EXPECT_GT(lCompared, 30);
   }
 };
 
@@ -223,6 +226,55 @@ TEST_F(GltfPlacementTest, ShearFreeChildOfUnevenParentBecomesTwoNodes) {
   EXPECT_LT(lFile.Helper("Left arm", "scaleCompensation"), 0);
   // No node is written as a matrix: glTF's validator takes none with shear.
   for (const tinygltf::Node& lNode : lFile.mModel.nodes) EXPECT_TRUE(lNode.matrix.empty()) << lNode.name;
+}
+
+// Keys written as they are where glTF's interpolation gives what the curves
+// give: cubic translation keys as CUBICSPLINE (their slopes per second as
+// tangents), a turn about one axis on linear keys as LINEAR quaternions at
+// the keys, stepped scaling as STEP; a turn of more than half a turn
+// between two keys, which a quaternion's shortest way cannot give, sampled.
+TEST_F(GltfPlacementTest, KeysAsTheyAreWhereGltfInterpolatesThemExactly) {
+  KFbxNode* lDoor = AddNode("Door left");
+  KFbxTakeNode* lTake = Take(lDoor, "Open");
+  Key(lTake->GetTransformTranslationX(), {0, 1, 2}, {0, 10.5f, 5});
+  Key(lTake->GetTransformTranslationY(), {0, 1, 2}, {0, 2, 0});
+  Key(lTake->GetTransformRotationY(), {0, 2}, {0, 90}, KFCURVE_INTERPOLATION_LINEAR);
+  Key(lTake->GetTransformScalingX(), {0, 1}, {1, 2}, KFCURVE_INTERPOLATION_CONSTANT);
+  KFbxNode* lFan = AddNode("Fan");
+  Key(Take(lFan, "Open")->GetTransformRotationZ(), {0, 1}, {0, 300}, KFCURVE_INTERPOLATION_LINEAR);
+  lDoor->SetCurrentTakeNode(0);
+  lFan->SetCurrentTakeNode(0);
+  KFbxTakeInfo lInfo;
+  lInfo.mName = "Open";
+  lInfo.mLocalTimeSpan.Set(Seconds(0.0), Seconds(2.0));
+  ASSERT_TRUE(mScene->SetTakeInfo(lInfo));
+  const std::string lPath = PathFor("door.glb");
+  ASSERT_TRUE(Export(lPath)) << mError;
+  GltfFile lFile;
+  ASSERT_TRUE(lFile.Load(lPath));
+  const int lAnimation = lFile.Animation("Open");
+  ASSERT_GE(lAnimation, 0);
+  std::map<std::string, std::pair<std::string, size_t>> lSamplers;  // "node path" -> interpolation, keys
+  const tinygltf::Animation& a = lFile.mModel.animations[static_cast<size_t>(lAnimation)];
+  for (const tinygltf::AnimationChannel& c : a.channels) {
+    const tinygltf::AnimationSampler& lSampler = a.samplers[static_cast<size_t>(c.sampler)];
+    lSamplers[lFile.mModel.nodes[static_cast<size_t>(c.target_node)].name + " " + c.target_path] = {
+        lSampler.interpolation, lFile.mModel.accessors[static_cast<size_t>(lSampler.input)].count};
+  }
+  EXPECT_EQ(lSamplers["Door left translation"], std::make_pair(std::string("CUBICSPLINE"), size_t(3)));
+  EXPECT_EQ(lSamplers["Door left rotation"], std::make_pair(std::string("LINEAR"), size_t(2)));
+  EXPECT_EQ(lSamplers["Door left scale"], std::make_pair(std::string("STEP"), size_t(3)));
+  EXPECT_EQ(lSamplers["Fan rotation"].first, "LINEAR");
+  EXPECT_GT(lSamplers["Fan rotation"].second, 2u) << "a 300 degree turn between two keys is sampled";
+  ExpectSamePlacements(lPath, {"Open"});
+  // Between the frames too, the door's keys say what its curves say.
+  mScene->SetCurrentTake("Open");
+  const Mat4 lConversion = Conversion();
+  for (double lSecond : {0.01, 0.37, 1.23, 1.99}) {
+    const Mat4 lExpected = lConversion * Mat4::FromKge(lDoor->GetGlobalMatrixAtTime(Seconds(lSecond)));
+    EXPECT_LT(RelativeError(lFile.World(lFile.Node("Door left"), lAnimation, lSecond), lExpected), 1e-5) << lSecond;
+  }
+  mScene->SetCurrentTake("Default");
 }
 
 // The writer never changes the caller's scene, not even its current takes.

@@ -217,6 +217,16 @@ void TransformCurves(KFbxNode& pNode, const char* pTake, KFCurve* pOut[9]) {
 
 const char* const kPaths[3] = {"translation", "rotation", "scale"};
 
+// Whether pNode has a rotation or scaling pivot or offset (its translation
+// then depends on its rotation and scale too).
+bool HasPivots(KFbxNode& pNode) {
+  for (const KgeTVector* lVector : {&pNode.GetRotationPivot(0), &pNode.GetRotationOffset(0), &pNode.GetScalingPivot(0),
+                                    &pNode.GetScalingOffset(0)}) {
+    if (lVector->x != 0.0 || lVector->y != 0.0 || lVector->z != 0.0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int GltfWriterImpl::TimeAccessor(size_t, const std::vector<double>& pSeconds) {
@@ -364,9 +374,18 @@ void GltfWriterImpl::WriteTakeAnimation(size_t pTake, tinygltf::Animation& pAnim
           for (const GltfNodePlan* lAt = &lPlan; lAt; lAt = lAt->mParent >= 0 ? &mPlans[static_cast<size_t>(lAt->mParent)] : nullptr) {
             KFCurve* lCurves[9];
             TransformCurves(*lAt->mNode, lTake.mName.c_str(), lCurves);
+            // The node's own curves of this path alone where nothing else
+            // reaches it (one glTF node, no pivot or offset): its
+            // translation is its "T" curves, and so on; every curve of an
+            // ancestor counts.
+            int lFirstCurve = 0, lCurveCount = 9;
+            if (lAt == &lPlan && lPlan.mForm == GltfNodeForm::eSingle && !HasPivots(*lPlan.mNode)) {
+              lFirstCurve = 3 * lPath;
+              lCurveCount = 3;
+            }
             Interpolation lOne;
             bool lOnePlain = true;
-            CurveKnots(lCurves, 9, lTake.mStart, lTake.mStop, lKnots, lOne, lOnePlain);
+            CurveKnots(lCurves + lFirstCurve, lCurveCount, lTake.mStart, lTake.mStop, lKnots, lOne, lOnePlain);
             lAllStep = lAllStep && lOne == Interpolation::eStep;
             lAllLinear = lAllLinear && lOne != Interpolation::eCubic;
             lAnyCubic = lAnyCubic || lOne == Interpolation::eCubic;

@@ -4,7 +4,11 @@
 // they look down -Z as glTF's do), and a line for each kind glTF cannot hold.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curvenodes/kfcurvenode.h"
+#include "animation/curves/kfcurve.h"
 #include "core/base/kutf8.h"
 #include "core/model/kfbxproperty.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -31,6 +35,30 @@ GltfQuaternion EulerXYZ(const KgeTVector& pAngles) {
   const GltfQuaternion qy{0, std::sin(pAngles.y * kDegrees / 2), 0, std::cos(pAngles.y * kDegrees / 2)};
   const GltfQuaternion qz{0, 0, std::sin(pAngles.z * kDegrees / 2), std::cos(pAngles.z * kDegrees / 2)};
   return GltfNormalized(GltfCompose(GltfCompose(qx, qy), qz));
+}
+
+// Whether pNode has, in a take other than its default one, a key on one of
+// the channels pNames (null-terminated) of its attribute; read without
+// making a take's tree or touching an error state.
+bool AnimatesChannels(KFbxNode& pNode, const char* const* pNames) {
+  std::function<bool(const KFCurveNode*)> HasKeys = [&](const KFCurveNode* pCurveNode) {
+    if (!pCurveNode) return false;
+    if (pCurveNode->GetKFCurve() && pCurveNode->GetKFCurve()->KeyGetCount() > 0) return true;
+    for (int i = 0; i < pCurveNode->GetCount(); ++i) {
+      if (HasKeys(pCurveNode->Get(i))) return true;
+    }
+    return false;
+  };
+  for (int t = 1; t < pNode.GetTakeNodeCount(); ++t) {
+    KFbxTakeNode* lTake = pNode.GetTakeNode(t);
+    if (!lTake || lTake->IsTreePending()) continue;
+    const KFCurveNode* lRoot = lTake->GetKFCurveNode();
+    for (const char* const* lName = pNames; lRoot && *lName; ++lName) {
+      const int lIndex = lRoot->FindChildIndexByName(*lName);
+      if (lIndex >= 0 && HasKeys(lRoot->Get(lIndex))) return true;
+    }
+  }
+  return false;
 }
 
 bool Differs(const KgeTVector& pVector, double pValue) {
@@ -109,6 +137,11 @@ void GltfWriterImpl::WriteAttributes(GltfNodePlan& pPlan) {
 void GltfWriterImpl::WriteCamera(GltfNodePlan& pPlan) {
   KFbxCamera* lCamera = pPlan.mNode->GetCamera();
   if (!lCamera) return;
+  static const char* const kCameraChannels[] = {"FieldOfView", "FieldOfViewX", "FieldOfViewY", "FocalLength",
+                                                "OpticalCenterX", "OpticalCenterY", "Roll", nullptr};
+  if (AnimatesChannels(*pPlan.mNode, kCameraChannels)) {
+    Note("animated camera setting not written (glTF animates placements and morph weights only)");
+  }
   tinygltf::Camera lGltf;
   lGltf.name = Utf8OrLatin1(pPlan.mNode->GetName());
   const double lMetres = std::fabs(mConvention.GetUnitFactor()) / kGltfCentimetresPerMetre;
@@ -174,6 +207,10 @@ void GltfWriterImpl::WriteCamera(GltfNodePlan& pPlan) {
 void GltfWriterImpl::WriteLight(GltfNodePlan& pPlan) {
   KFbxLight* lLight = pPlan.mNode->GetLight();
   if (!lLight) return;
+  static const char* const kLightChannels[] = {"Intensity", "Color", "Cone angle", "Fog", nullptr};
+  if (AnimatesChannels(*pPlan.mNode, kLightChannels)) {
+    Note("animated light setting not written (glTF animates placements and morph weights only)");
+  }
   tinygltf::Light lGltf;
   lGltf.name = Utf8OrLatin1(pPlan.mNode->GetName());
   int lType = static_cast<int>(lLight->GetLightType());
