@@ -178,6 +178,7 @@ bool KFbxWriterGltf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
       }
       return false;
     }
+    lImpl.ReleaseScratch();
     tinygltf::TinyGLTF lGltf;
     if (mBinary) {
       FileStreamBuffer lBuffer(mFile);

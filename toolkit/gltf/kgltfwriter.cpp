@@ -52,6 +52,16 @@ void GltfWriterImpl::ReportNotes() {
   }
 }
 
+void GltfWriterImpl::ReleaseScratch() {
+  std::vector<GltfNodePlan>().swap(mPlans);
+  std::vector<GltfTake>().swap(mTakes);
+  mPlanOf.clear();
+  mMeshes.Release();
+  std::vector<unsigned char>().swap(mPending);
+  std::vector<float>().swap(mFloats);
+  std::vector<uint32_t>().swap(mIndices);
+}
+
 bool GltfWriterImpl::FlushPendingView() {
   if (mPendingSize == 0 || mSpoolFailed) return !mSpoolFailed;
   if (!mSpool) mSpool = std::tmpfile();

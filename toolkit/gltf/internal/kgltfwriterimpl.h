@@ -86,6 +86,11 @@ class GltfWriterImpl {
   bool Build(KFbxScene& pScene, bool pBinary, const std::string& pBinName, const std::string& pFolder,
              double pFrameRate);
 
+  // Frees what the build kept besides the document (the sampled matrices,
+  // the meshes made for the file, the scratch of the mesh writer), before
+  // the document is printed.
+  void ReleaseScratch();
+
   tinygltf::Model mModel;
   // The images a .gltf names beside it: the name written, and the source
   // file to copy or the PNG bytes made for it.
