@@ -597,6 +597,32 @@ TEST_F(DeformationTest, SkinPlacesJointsAsEvaluationDoes) {
   EXPECT_TRUE(lMesh->GetControlPoints()[0] == KgeTVector(2, 0, 0, 1));
 }
 
+// A joint turned and unevenly scaled relative to a mesh placed elsewhere:
+// the link's place relative to the mesh has shear, and is inverted whole. In
+// the bind pose every point stays where it is; turned, the point follows the
+// joint as its matrices say.
+TEST_F(DeformationTest, SkinOfAnUnevenlyScaledTurnedJointInvertsWhole) {
+  KFbxNode* lMeshNode = AddMesh("skinned", {{2, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2}});
+  KFbxMesh* lMesh = lMeshNode->GetMesh();
+  lMeshNode->SetLclTranslation(fbxDouble3(0.5, -1, 2));
+  lMeshNode->SetLclRotation(fbxDouble3(0, 0, 30));
+  KFbxNode* lJoint = KFbxNode::Create(mManager, "joint");
+  Root()->AddChild(lJoint);
+  lJoint->SetLclTranslation(fbxDouble3(1, 2, 0));
+  lJoint->SetLclRotation(fbxDouble3(10, 20, 40));
+  lJoint->SetLclScaling(fbxDouble3(1, 3, 0.5));
+  KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+  lCluster->SetLink(lJoint);
+  lCluster->SetLinkMode(0);
+  lCluster->SetTransformLinkMatrix(lJoint->GetGlobalMatrix());
+  lCluster->SetTransformMatrix(lMeshNode->GetGlobalMatrix());
+  lCluster->AddControlPointIndex(0, 1.0);
+  lMesh->AddCluster(lCluster);
+  std::vector<KgeTVector> lPoints(lMesh->GetControlPoints(), lMesh->GetControlPoints() + 3);
+  ApplySkinDeformation(lMeshNode->GetGlobalMatrix(), lMesh, lPoints.data());
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(lPoints[0][c], lMesh->GetControlPoints()[0][c], 1e-9) << c;
+}
+
 // A posed skin turns the normals with their points, however the mesh holds
 // them (by point or by corner, directly or through an index array): the
 // triangle's normals face +z in the bind pose, and its joint, turned by 90

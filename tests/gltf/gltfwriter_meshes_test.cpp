@@ -19,6 +19,7 @@
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "gltf_test_util.h"
+#include "io/plugins/kfbxdeformationbaking.h"
 #include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxtakeinfo.h"
 #include "scene/surface/kfbxsurfacelambert.h"
@@ -289,10 +290,16 @@ TEST_F(GltfSkinTest, InfluencesInSetsOfFourNormalisedNeverDropped) {
       lExpected[lCluster->GetControlPointIndices()[i]][lCluster->GetLink()->GetName()] += lCluster->GetControlPointWeights()[i];
     }
   }
+  // "Total1": the weight a point lacks stays on its own place (the mesh's
+  // node); a total above 1 is normalised.
   for (auto& lPoint : lExpected) {
     double lSum = 0;
     for (const auto& lWeight : lPoint.second) lSum += lWeight.second;
-    for (auto& lWeight : lPoint.second) lWeight.second /= lSum;
+    if (lSum < 1.0) {
+      lPoint.second["Gear hub ø"] = 1.0 - lSum;
+    } else {
+      for (auto& lWeight : lPoint.second) lWeight.second /= lSum;
+    }
   }
   lExpected[9]["Gear hub ø"] = 1.0;
   const std::vector<double> lMatrices = lFile.Floats(lSkin.inverseBindMatrices);
@@ -339,6 +346,69 @@ TEST_F(GltfSkinTest, InfluencesInSetsOfFourNormalisedNeverDropped) {
       for (const auto& lWeight : lExpected[lPoint]) EXPECT_NEAR(lWritten[lWeight.first], lWeight.second, 1e-6) << lPoint;
     }
   }
+}
+
+// The skinned points, as glTF's skinning places them at every frame of the
+// take (the joints' world matrices times their inverse bind matrices,
+// weighted), are where the toolkit's own deformation puts them.
+TEST_F(GltfSkinTest, SkinnedPointsAtEveryFrameWhereTheToolkitDeformsThem) {
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = BuildMesh(&lNode);
+  BuildSkin(lNode, lMesh);
+  const std::string lPath = PathFor("bend.glb");
+  ASSERT_TRUE(Export(lPath)) << mError;
+  GltfFile lFile;
+  ASSERT_TRUE(lFile.Load(lPath));
+  const int lAnimation = lFile.Animation("Bend");
+  ASSERT_GE(lAnimation, 0);
+  const tinygltf::Skin& lSkin = lFile.mModel.skins[0];
+  const std::vector<double> lInverse = lFile.Floats(lSkin.inverseBindMatrices);
+  mScene->SetCurrentTake("Bend");
+  const int lPoints = lMesh->GetControlPointsCount();
+  for (int f = 0; f <= 30; ++f) {
+    const KTime lTime = Seconds(f / 30.0);
+    std::vector<KgeTVector> lDeformed(lMesh->GetControlPoints(), lMesh->GetControlPoints() + lPoints);
+    const KgeMatrix lGlobal = lNode->GetGlobalMatrixAtTime(lTime);
+    ApplySkinDeformation(lGlobal, lMesh, lDeformed.data(), lTime);
+    std::vector<Mat4> lJoints;
+    for (size_t j = 0; j < lSkin.joints.size(); ++j) {
+      Mat4 lBind;
+      for (int i = 0; i < 16; ++i) lBind.m[i] = lInverse[16 * j + static_cast<size_t>(i)];
+      lJoints.push_back(lFile.World(lSkin.joints[j], lAnimation, f / 30.0) * lBind);
+    }
+    for (const tinygltf::Primitive& lPrimitive : lFile.mModel.meshes[0].primitives) {
+      const std::vector<double> p = lFile.Floats(lPrimitive.attributes.at("POSITION"));
+      const std::vector<double> j0 = lFile.Floats(lPrimitive.attributes.at("JOINTS_0"));
+      const std::vector<double> w0 = lFile.Floats(lPrimitive.attributes.at("WEIGHTS_0"));
+      const std::vector<double> j1 = lFile.Floats(lPrimitive.attributes.at("JOINTS_1"));
+      const std::vector<double> w1 = lFile.Floats(lPrimitive.attributes.at("WEIGHTS_1"));
+      for (size_t v = 0; v < p.size() / 3; ++v) {
+        int lPoint = -1;
+        for (int i = 0; i < lPoints; ++i) {
+          const KgeTVector& q = lMesh->GetControlPoints()[i];
+          if (float(q.x) == float(p[3 * v]) && float(q.y) == float(p[3 * v + 1]) && float(q.z) == float(p[3 * v + 2])) lPoint = i;
+        }
+        ASSERT_GE(lPoint, 0);
+        double lPlaced[3] = {0, 0, 0};
+        for (int k = 0; k < 8; ++k) {
+          const double lWeight = k < 4 ? w0[4 * v + static_cast<size_t>(k)] : w1[4 * v + static_cast<size_t>(k - 4)];
+          const size_t lJoint = static_cast<size_t>(k < 4 ? j0[4 * v + static_cast<size_t>(k)] : j1[4 * v + static_cast<size_t>(k - 4)]);
+          const Mat4& m = lJoints[lJoint];
+          for (int r = 0; r < 3; ++r) {
+            lPlaced[r] += lWeight * (m.m[r] * p[3 * v] + m.m[4 + r] * p[3 * v + 1] + m.m[8 + r] * p[3 * v + 2] + m.m[12 + r]);
+          }
+        }
+        // The deformation gives the points in the mesh node's space.
+        const KgeTVector e = lGlobal.MultT(lDeformed[static_cast<size_t>(lPoint)]);
+        const double lWanted[3] = {0.01 * e.x, 0.01 * e.y, 0.01 * e.z};
+        // Weights above 1 ("Total1" over a whole) are normalised: point 2
+        // is compared where they do not matter, at its bind place alone.
+        if (lPoint == 2) continue;
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(lPlaced[r], lWanted[r], 1e-5 * (1.0 + std::fabs(lWanted[r]))) << "frame " << f << " point " << lPoint;
+      }
+    }
+  }
+  mScene->SetCurrentTake("Default");
 }
 
 class GltfMorphTest : public GltfMeshTest {

@@ -380,10 +380,26 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
         if (!lMerged) lList.push_back({lJoint, lWeight});
       }
     }
+    // The link mode of the first cluster governs all (as the toolkit's
+    // deformation reads them): "Total1" leaves the weight a point lacks
+    // on its own place, which the mesh's own node (the skin's last joint)
+    // holds; "Normalize" divides by the total, as glTF's normalised
+    // weights do; "Additive" has no glTF form and is normalised, named.
+    const int lMode = lClusters.front()->GetLinkMode();
+    const int lOwnJoint = static_cast<int>(lClusters.size());
+    bool lAboveOne = false;
     for (auto& lList : lInfluences) {
       if (lList.empty()) {
         lUnbound = true;
         continue;
+      }
+      double lTotal = 0.0;
+      for (const auto& lEntry : lList) lTotal += lEntry.second;
+      if (lMode == KFbxCluster::eTOTAL1 && lTotal < 1.0 - 1e-9) {
+        lList.push_back({lOwnJoint, 1.0 - lTotal});
+        lUnbound = true;
+      } else if (lMode == KFbxCluster::eTOTAL1 && lTotal > 1.0 + 1e-9) {
+        lAboveOne = true;
       }
       std::sort(lList.begin(), lList.end(), [](const std::pair<int, double>& a, const std::pair<int, double>& b) {
         return a.second > b.second || (a.second == b.second && a.first < b.first);
@@ -391,6 +407,8 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       lSets = std::max(lSets, (lList.size() + 3) / 4);
     }
     if (lSets == 0) lSets = 1;
+    if (lMode == KFbxCluster::eADDITIVE) Note("additive skin written with normalised weights (glTF blends joints by weights summing to 1)");
+    if (lAboveOne) Note("skinned point weighed above 1 in all written with normalised weights (glTF's weights sum to 1)");
   }
   const int lUnboundJoint = static_cast<int>(lClusters.size());
 

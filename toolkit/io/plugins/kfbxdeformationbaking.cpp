@@ -29,6 +29,13 @@ KgeMatrix EvaluatedGlobal(KFbxNode* pNode, KTime pTime) {
   return lAffine;
 }
 
+// The inverse of the affine matrix pMatrix, sheared or not.
+KgeMatrix InverseOf(const KgeMatrix& pMatrix) {
+  KgeMatrix lInverse;
+  KgeMatrixInverseAnyAffine(lInverse, pMatrix);
+  return lInverse;
+}
+
 // The length of x, y, z.
 double Length3(const KgeTVector& pVector) {
   return std::sqrt(pVector.x * pVector.x + pVector.y * pVector.y + pVector.z * pVector.z);
@@ -101,9 +108,12 @@ bool ComputeSkinMoves(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KTime p
     }
     lCluster->GetTransformLinkMatrix(lL1);
     lL2 = EvaluatedGlobal(lCluster->GetLink(), pTime);
-    const KgeMatrix lX = lL1.Inverse() * lA1;
-    const KgeMatrix lY = lL2.Inverse() * lA2;
-    const KgeMatrix lV = lY.Inverse() * lX;
+    // Inverted whole: a link unevenly scaled and turned relative to the
+    // mesh gives matrices with shear, which KgeMatrix::Inverse (exact only
+    // without shear) would get wrong.
+    const KgeMatrix lX = InverseOf(lL1) * lA1;
+    const KgeMatrix lY = InverseOf(lL2) * lA2;
+    const KgeMatrix lV = InverseOf(lY) * lX;
 
     const int lIndexCount = lCluster->GetControlPointIndicesCount();
     const int* lIndices = lCluster->GetControlPointIndices();
