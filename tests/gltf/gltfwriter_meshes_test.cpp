@@ -259,6 +259,40 @@ class GltfSkinTest : public GltfMeshTest {
     lCurve->KeyAppendFast(Seconds(1), 45);
     lBone->SetCurrentTakeNode(0);
   }
+  // The skinned mesh of BuildMesh and BuildSkin written to pName and read
+  // into pFile; its node and mesh in pNode and pMesh.
+  void WriteSkinned(const char* pName, GltfFile& pFile, KFbxNode*& pNode, KFbxMesh*& pMesh) {
+    pMesh = BuildMesh(&pNode);
+    BuildSkin(pNode, pMesh);
+    const std::string lPath = PathFor(pName);
+    ASSERT_TRUE(Export(lPath)) << mError;
+    ASSERT_TRUE(pFile.Load(lPath));
+    ASSERT_EQ(pFile.mModel.skins.size(), 1u);
+  }
+  // The control point of pMesh at vertex pVertex of the positions pPositions
+  // (floats, as written); -1 when none.
+  static int PointAt(const KFbxMesh& pMesh, const std::vector<double>& pPositions, size_t pVertex) {
+    for (int i = 0; i < pMesh.GetControlPointsCount(); ++i) {
+      const KgeTVector& q = pMesh.GetControlPoints()[i];
+      if (float(q.x) == float(pPositions[3 * pVertex]) && float(q.y) == float(pPositions[3 * pVertex + 1]) &&
+          float(q.z) == float(pPositions[3 * pVertex + 2]))
+        return i;
+    }
+    return -1;
+  }
+  // The eight (joint, weight) pairs of each vertex of pPrimitive.
+  static std::vector<std::pair<size_t, double>> Influences(const GltfFile& pFile, const tinygltf::Primitive& pPrimitive) {
+    std::vector<std::pair<size_t, double>> lOut;
+    const std::vector<double> j0 = pFile.Floats(pPrimitive.attributes.at("JOINTS_0"));
+    const std::vector<double> w0 = pFile.Floats(pPrimitive.attributes.at("WEIGHTS_0"));
+    const std::vector<double> j1 = pFile.Floats(pPrimitive.attributes.at("JOINTS_1"));
+    const std::vector<double> w1 = pFile.Floats(pPrimitive.attributes.at("WEIGHTS_1"));
+    for (size_t v = 0; v < j0.size() / 4; ++v) {
+      for (size_t k = 0; k < 4; ++k) lOut.push_back({static_cast<size_t>(j0[4 * v + k]), w0[4 * v + k]});
+      for (size_t k = 0; k < 4; ++k) lOut.push_back({static_cast<size_t>(j1[4 * v + k]), w1[4 * v + k]});
+    }
+    return lOut;
+  }
 };
 
 // Weights normalised over as many sets of four as a point needs (the
@@ -268,13 +302,10 @@ class GltfSkinTest : public GltfMeshTest {
 // weighs.
 TEST_F(GltfSkinTest, InfluencesInSetsOfFourNormalisedNeverDropped) {
   KFbxNode* lNode = nullptr;
-  KFbxMesh* lMesh = BuildMesh(&lNode);
-  BuildSkin(lNode, lMesh);
-  const std::string lPath = PathFor("skinned.glb");
-  ASSERT_TRUE(Export(lPath)) << mError;
+  KFbxMesh* lMesh = nullptr;
   GltfFile lFile;
-  ASSERT_TRUE(lFile.Load(lPath));
-  ASSERT_EQ(lFile.mModel.skins.size(), 1u);
+  WriteSkinned("skinned.glb", lFile, lNode, lMesh);
+  if (HasFatalFailure()) return;
   const tinygltf::Skin& lSkin = lFile.mModel.skins[0];
   const int lHolder = lFile.Helper("Gear hub ø", "skinnedMesh");
   ASSERT_GE(lHolder, 0);
@@ -318,29 +349,22 @@ TEST_F(GltfSkinTest, InfluencesInSetsOfFourNormalisedNeverDropped) {
   for (const tinygltf::Primitive& lPrimitive : lFile.mModel.meshes[0].primitives) {
     ASSERT_TRUE(lPrimitive.attributes.count("JOINTS_1")) << "point 2 has six influences";
     const std::vector<double> p = lFile.Floats(lPrimitive.attributes.at("POSITION"));
-    const std::vector<double> j0 = lFile.Floats(lPrimitive.attributes.at("JOINTS_0"));
-    const std::vector<double> w0 = lFile.Floats(lPrimitive.attributes.at("WEIGHTS_0"));
-    const std::vector<double> j1 = lFile.Floats(lPrimitive.attributes.at("JOINTS_1"));
-    const std::vector<double> w1 = lFile.Floats(lPrimitive.attributes.at("WEIGHTS_1"));
+    const std::vector<std::pair<size_t, double>> lInfluences = Influences(lFile, lPrimitive);
     for (size_t v = 0; v < p.size() / 3; ++v) {
-      int lPoint = -1;
-      for (int i = 0; i < lMesh->GetControlPointsCount(); ++i) {
-        const KgeTVector& q = lMesh->GetControlPoints()[i];
-        if (float(q.x) == float(p[3 * v]) && float(q.y) == float(p[3 * v + 1]) && float(q.z) == float(p[3 * v + 2])) lPoint = i;
-      }
+      const int lPoint = PointAt(*lMesh, p, v);
       ASSERT_GE(lPoint, 0);
       std::map<std::string, double> lWritten;
       double lLast = 2.0;
-      for (int k = 0; k < 8; ++k) {
-        const double lWeight = k < 4 ? w0[4 * v + static_cast<size_t>(k)] : w1[4 * v + static_cast<size_t>(k - 4)];
-        const int lJoint = static_cast<int>(k < 4 ? j0[4 * v + static_cast<size_t>(k)] : j1[4 * v + static_cast<size_t>(k - 4)]);
+      for (size_t k = 0; k < 8; ++k) {
+        const size_t lJoint = lInfluences[8 * v + k].first;
+        const double lWeight = lInfluences[8 * v + k].second;
         if (lWeight == 0.0) {
-          EXPECT_EQ(lJoint, 0);
+          EXPECT_EQ(lJoint, 0u);
           continue;
         }
         EXPECT_LE(lWeight, lLast + 1e-7) << "largest first";
         lLast = lWeight;
-        lWritten[lFile.mModel.nodes[static_cast<size_t>(lSkin.joints[static_cast<size_t>(lJoint)])].name] += lWeight;
+        lWritten[lFile.mModel.nodes[static_cast<size_t>(lSkin.joints[lJoint])].name] += lWeight;
       }
       ASSERT_EQ(lWritten.size(), lExpected[lPoint].size()) << "point " << lPoint;
       for (const auto& lWeight : lExpected[lPoint]) EXPECT_NEAR(lWritten[lWeight.first], lWeight.second, 1e-6) << lPoint;
@@ -353,12 +377,10 @@ TEST_F(GltfSkinTest, InfluencesInSetsOfFourNormalisedNeverDropped) {
 // weighted), are where the toolkit's own deformation puts them.
 TEST_F(GltfSkinTest, SkinnedPointsAtEveryFrameWhereTheToolkitDeformsThem) {
   KFbxNode* lNode = nullptr;
-  KFbxMesh* lMesh = BuildMesh(&lNode);
-  BuildSkin(lNode, lMesh);
-  const std::string lPath = PathFor("bend.glb");
-  ASSERT_TRUE(Export(lPath)) << mError;
+  KFbxMesh* lMesh = nullptr;
   GltfFile lFile;
-  ASSERT_TRUE(lFile.Load(lPath));
+  WriteSkinned("bend.glb", lFile, lNode, lMesh);
+  if (HasFatalFailure()) return;
   const int lAnimation = lFile.Animation("Bend");
   ASSERT_GE(lAnimation, 0);
   const tinygltf::Skin& lSkin = lFile.mModel.skins[0];
@@ -378,22 +400,14 @@ TEST_F(GltfSkinTest, SkinnedPointsAtEveryFrameWhereTheToolkitDeformsThem) {
     }
     for (const tinygltf::Primitive& lPrimitive : lFile.mModel.meshes[0].primitives) {
       const std::vector<double> p = lFile.Floats(lPrimitive.attributes.at("POSITION"));
-      const std::vector<double> j0 = lFile.Floats(lPrimitive.attributes.at("JOINTS_0"));
-      const std::vector<double> w0 = lFile.Floats(lPrimitive.attributes.at("WEIGHTS_0"));
-      const std::vector<double> j1 = lFile.Floats(lPrimitive.attributes.at("JOINTS_1"));
-      const std::vector<double> w1 = lFile.Floats(lPrimitive.attributes.at("WEIGHTS_1"));
+      const std::vector<std::pair<size_t, double>> lInfluences = Influences(lFile, lPrimitive);
       for (size_t v = 0; v < p.size() / 3; ++v) {
-        int lPoint = -1;
-        for (int i = 0; i < lPoints; ++i) {
-          const KgeTVector& q = lMesh->GetControlPoints()[i];
-          if (float(q.x) == float(p[3 * v]) && float(q.y) == float(p[3 * v + 1]) && float(q.z) == float(p[3 * v + 2])) lPoint = i;
-        }
+        const int lPoint = PointAt(*lMesh, p, v);
         ASSERT_GE(lPoint, 0);
         double lPlaced[3] = {0, 0, 0};
-        for (int k = 0; k < 8; ++k) {
-          const double lWeight = k < 4 ? w0[4 * v + static_cast<size_t>(k)] : w1[4 * v + static_cast<size_t>(k - 4)];
-          const size_t lJoint = static_cast<size_t>(k < 4 ? j0[4 * v + static_cast<size_t>(k)] : j1[4 * v + static_cast<size_t>(k - 4)]);
-          const Mat4& m = lJoints[lJoint];
+        for (size_t k = 0; k < 8; ++k) {
+          const double lWeight = lInfluences[8 * v + k].second;
+          const Mat4& m = lJoints[lInfluences[8 * v + k].first];
           for (int r = 0; r < 3; ++r) {
             lPlaced[r] += lWeight * (m.m[r] * p[3 * v] + m.m[4 + r] * p[3 * v + 1] + m.m[8 + r] * p[3 * v + 2] + m.m[12 + r]);
           }
