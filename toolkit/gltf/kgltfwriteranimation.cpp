@@ -229,11 +229,21 @@ bool HasPivots(KFbxNode& pNode) {
 
 }  // namespace
 
-int GltfWriterImpl::TimeAccessor(size_t, const std::vector<double>& pSeconds) {
+int GltfWriterImpl::TimeAccessor(size_t pTake, const std::vector<double>& pSeconds) {
   std::vector<float> lTimes;
   lTimes.reserve(pSeconds.size());
   for (double lSecond : pSeconds) lTimes.push_back(static_cast<float>(lSecond));
-  return AddFloatAccessor(lTimes, TINYGLTF_TYPE_SCALAR, 0, true);
+  // One accessor for the samplers of a take with the same times (glTF lets
+  // them share it), found again by its times.
+  if (mTimeAccessorsTake != pTake) {
+    mTimeAccessors.clear();
+    mTimeAccessorsTake = pTake;
+  }
+  const auto lFound = mTimeAccessors.find(lTimes);
+  if (lFound != mTimeAccessors.end()) return lFound->second;
+  const int lAccessor = AddFloatAccessor(lTimes, TINYGLTF_TYPE_SCALAR, 0, true);
+  mTimeAccessors.emplace(std::move(lTimes), lAccessor);
+  return lAccessor;
 }
 
 namespace {

@@ -200,6 +200,9 @@ class GltfWriterImpl {
   std::map<const KFbxTexture*, int> mImageIndex;
   std::map<std::string, int> mImageByFile;
   std::map<std::pair<int, int>, int> mSamplerIndex;
+  // The time accessors of the take being written, by their times.
+  std::map<std::vector<float>, int> mTimeAccessors;
+  size_t mTimeAccessorsTake = static_cast<size_t>(-1);
   std::map<std::string, int> mNotes;
   std::vector<std::string> mNoteOrder;
   std::vector<std::string> mUsedExtensions;
