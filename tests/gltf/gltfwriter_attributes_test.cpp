@@ -266,7 +266,12 @@ TEST_F(GltfImageTest, ImagesEmbeddedOrBesideConvertedToPngAndUnreadableOnesNamed
                 Texture("bumps", lImages / "brick wall.png"));
   for (const char* lName : {"textured.glb", "textured.gltf"}) {
     const std::string lPath = PathFor(lName);
+    // A file of other content where an image would go keeps its name and
+    // its bytes: the image takes another name.
+    const std::string lOther = (std::filesystem::path(lPath).parent_path() / "sky.png").string();
+    WriteFileBytes(lOther, "not the sky");
     ASSERT_TRUE(Export(lPath)) << mError;
+    EXPECT_EQ(ReadFileBytes(lOther), "not the sky");
     GltfFile lFile;
     ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
     // Four images: the PNG as it is, the BMP, TGA and TIFF made PNG; the
@@ -283,6 +288,9 @@ TEST_F(GltfImageTest, ImagesEmbeddedOrBesideConvertedToPngAndUnreadableOnesNamed
       EXPECT_GT(lImage.width, 0) << lImage.name;  // libtinygltf decoded it
     }
     if (std::string(lName) == "textured.gltf") {
+      bool lRenamed = false;
+      for (const tinygltf::Image& lImage : lFile.mModel.images) lRenamed = lRenamed || lImage.uri == "sky1.png";
+      EXPECT_TRUE(lRenamed) << mMessage;
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(lPath).parent_path() / "Holz ä.png"));
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(lPath).parent_path() / "textured.bin"));
     }
