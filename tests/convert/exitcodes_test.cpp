@@ -93,12 +93,14 @@ const FailureCase kFailures[] = {
     // An output no writer takes is refused as a command line, before the
     // input is even looked at.
     {"UnknownOutputFormat", {"{in}", "{dir}/a.xyz"}, 3,
-     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)", true},
+     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae, "
+     "gltf, glb)", true},
     {"OutputWithoutExtension", {"{in}", "{dir}/a"}, 3,
      "cannot write '{dir}/a': no writer for files without an extension (writable: fbx, dxf, 3ds, "
-     "obj, dae)"},
+     "obj, dae, gltf, glb)"},
     {"UnknownOutputBeforeMissingInput", {"{dir}/missing.fbx", "{dir}/a.xyz"}, 3,
-     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae)"},
+     "cannot write '{dir}/a.xyz': no writer for '.xyz' files (writable: fbx, dxf, 3ds, obj, dae, "
+     "gltf, glb)"},
     {"OutputInMissingFolder", {"{in}", "{dir}/missing/a.fbx"}, 2,
      "cannot write '{dir}/missing/a.fbx': File not created: No such file or directory", true},
     {"FbxOutputIsAFolder", {"{in}", "{dir}/folder.fbx"}, 2,

@@ -116,6 +116,10 @@ const KFbxStreamOptionDef kColladaReader[] = {
     {"FRAME RATE", "Collada Reader Frame Rate", &DTNumber},
 };
 
+const KFbxStreamOptionDef kGltfWriter[] = {
+    {"FRAME RATE", "glTF Writer Frame Rate", &DTNumber},
+};
+
 const KFbxStreamOptionDef kColladaWriter[] = {
     {"TRIANGULATE", "Collada Writer Triangulate Option", &DTBool},
     {"SINGLE MATRIX", "Collada Writer Single Matrix Option", &DTBool},
@@ -253,6 +257,9 @@ ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsColladaReader,
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsColladaWriter,
                              eFbxClassStreamOptionsColladaWriter, KFbxStreamOptionsCollada,
                              kColladaWriter, kNoKeys, true)
+
+ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsGltfWriter, eFbxClassStreamOptionsGltfWriter,
+                             KFbxStreamOptionsTable, kGltfWriter, kNoKeys, true)
 
 #undef ZEVUDE_DEFINE_STREAM_OPTIONS
 

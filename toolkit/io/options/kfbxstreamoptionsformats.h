@@ -123,6 +123,13 @@ class KFbxStreamOptionsColladaWriter : public KFbxStreamOptionsCollada {
   KTime GetFramePeriod() const;
 };
 
+// glTF 2.0 writer set: "FRAME RATE" (frames per second at which the takes
+// are sampled where their keys cannot be written as they are; 0, the
+// default, takes the scene's time mode).
+class KFbxStreamOptionsGltfWriter : public KFbxStreamOptionsTable {
+  ZEVUDE_DECLARE_STREAM_OPTIONS(KFbxStreamOptionsGltfWriter)
+};
+
 #undef ZEVUDE_DECLARE_STREAM_OPTIONS
 
 }  // namespace zevude_2006_11_1
