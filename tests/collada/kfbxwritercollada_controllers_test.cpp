@@ -149,7 +149,11 @@ TEST_F(ColladaWriterControllersTest, Morph) {
   AddShape(lNode, lMesh, "Frown", -1.0, 0.0);
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<controller id=\"Head-lib-morph\">\n      <morph source=\"#Head-lib\" method=\"RELATIVE\">"));
-  EXPECT_TRUE(Contains(lText, "<Name_array id=\"Head-lib-morph-targets-array\" count=\"2\">\n Smile-lib Frown-lib\n</Name_array>"));
+  // The targets by their geometries' ids, as Collada names them.
+  EXPECT_TRUE(Contains(lText, "<IDREF_array id=\"Head-lib-morph-targets-array\" count=\"2\">\n Smile-lib Frown-lib\n"
+                              "</IDREF_array>\n          <technique_common>\n"
+                              "            <accessor source=\"#Head-lib-morph-targets-array\" count=\"2\">\n"
+                              "              <param type=\"IDREF\"/>"));
   EXPECT_TRUE(Contains(lText, "<float_array id=\"Head-lib-morph-weights-array\" count=\"2\">\n0.5 0\n"));
   EXPECT_TRUE(Contains(lText, "<instance_controller url=\"#Head-lib-morph\"/>"));
   EXPECT_TRUE(Contains(lText, "<geometry id=\"Smile-lib\" name=\"SmileMesh\">"));

@@ -317,7 +317,9 @@ bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNo
   mMorphWeightIds[pNode] = lWeightsId;
   KStringList lWeightNames;
   lWeightNames.Add("WEIGHT");
-  ColladaAddNameSource(lMorph, lTargetsId.Buffer(), lTargetIds, "name", true);
+  // The targets are the ids of their geometries: an IDREF array, as
+  // Collada has a morph name them.
+  ColladaAddNameSource(lMorph, lTargetsId.Buffer(), lTargetIds, "IDREF", true);
   ColladaAddFloatArraySource(lMorph, lWeightsId.Buffer(), lWeightNames, lWeights, true, true);
   xmlNode* lTargets = xmlNewChild(lMorph, nullptr, X("targets"), nullptr);
   ColladaAddInput(lTargets, "MORPH_TARGET", lTargetsId.Buffer(), -1, -1);

@@ -175,7 +175,19 @@ class KFbxWriterColladaImpl {
   bool ExportLayerTextures(KFbxMesh* pMesh);
   bool ExportMaterialEffect(xmlNode* pMaterialElement, KFbxTexture* pTexture, const KString& pImageId,
                             int pLayer, int pChannel);
+  // The "texture" element binding the image pImageId; its "texture"
+  // attribute names the image's sampler parameter (SamplerSid).
   xmlNode* ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer);
+  // Collada binds an image into a channel through a "sampler2D" parameter
+  // of the effect, which names a "surface" parameter initialised from the
+  // image. The sid of the image pImageId's sampler, and the image id of such
+  // a sid (pSid itself when it is none).
+  static KString SamplerSid(const KString& pImageId);
+  static KString ImageOfSamplerSid(const KString& pSid);
+  // Adds the surface and sampler parameters of image pImageId to
+  // pProfile (a "profile_COMMON"), before its technique pTechnique, unless
+  // it has them.
+  void AddSamplerParameters(xmlNode* pProfile, xmlNode* pTechnique, const KString& pImageId);
   static void GetMaterialChannelName(int pChannel, KString& pName);
   // Whether the texture names a file (an image needs one).
   static bool HasFileName(const KFbxTexture* pTexture);

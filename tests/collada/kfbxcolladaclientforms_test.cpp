@@ -1,0 +1,376 @@
+// The forms other programs read in a Collada 1.4.1 document: a texture binds
+// a sampler parameter of its effect (which names a surface parameter
+// initialised from the image), and a morph names its targets in an IDREF
+// array of geometry ids. Documents in those forms, written by hand as other
+// programs write them, validate and read; the documents the writer makes
+// hold the same forms, judged as such a program resolves them.
+#include <libxml/parser.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "collada/internal/kcolladaelement.h"
+#include "collada_writer_test_util.h"
+#include "core/files/kpath.h"
+#include "geometry/layers/kfbxshape.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxtexture.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+// A lid of two triangles with UVs, textured through a sampler and opened by
+// a morph of one target at half weight, as a common exporter writes it.
+const char kLidDocument[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset>
+    <created>2006-11-01T10:00:00Z</created>
+    <modified>2006-11-01T10:00:00Z</modified>
+    <up_axis>Y_UP</up_axis>
+  </asset>
+  <library_images>
+    <image id="crate_png" name="crate_png"><init_from>maps/crate%20lid.png</init_from></image>
+  </library_images>
+  <library_effects>
+    <effect id="Crate-effect">
+      <profile_COMMON>
+        <newparam sid="crate_png-surface"><surface type="2D"><init_from>crate_png</init_from></surface></newparam>
+        <newparam sid="crate_png-sampler"><sampler2D><source>crate_png-surface</source></sampler2D></newparam>
+        <technique sid="common">
+          <lambert><diffuse><texture texture="crate_png-sampler" texcoord="UVMap"/></diffuse></lambert>
+        </technique>
+      </profile_COMMON>
+    </effect>
+  </library_effects>
+  <library_materials>
+    <material id="Crate-material" name="Crate"><instance_effect url="#Crate-effect"/></material>
+  </library_materials>
+  <library_geometries>
+    <geometry id="Lid-mesh" name="Lid">
+      <mesh>
+        <source id="Lid-mesh-positions">
+          <float_array id="Lid-mesh-positions-array" count="12">-1 0 -1 1 0 -1 1 0 1 -1 0 1</float_array>
+          <technique_common>
+            <accessor source="#Lid-mesh-positions-array" count="4" stride="3">
+              <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <source id="Lid-mesh-map">
+          <float_array id="Lid-mesh-map-array" count="8">0 0 1 0 1 1 0 1</float_array>
+          <technique_common>
+            <accessor source="#Lid-mesh-map-array" count="4" stride="2">
+              <param name="S" type="float"/><param name="T" type="float"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <vertices id="Lid-mesh-vertices"><input semantic="POSITION" source="#Lid-mesh-positions"/></vertices>
+        <triangles material="Crate-sym" count="2">
+          <input semantic="VERTEX" source="#Lid-mesh-vertices" offset="0"/>
+          <input semantic="TEXCOORD" source="#Lid-mesh-map" offset="1" set="0"/>
+          <p>0 0 2 2 1 1 0 0 3 3 2 2</p>
+        </triangles>
+      </mesh>
+    </geometry>
+    <geometry id="Lid-open-mesh" name="Lid-open">
+      <mesh>
+        <source id="Lid-open-mesh-positions">
+          <float_array id="Lid-open-mesh-positions-array" count="12">-1 0 -1 1 0 -1 1 2 1 -1 2 1</float_array>
+          <technique_common>
+            <accessor source="#Lid-open-mesh-positions-array" count="4" stride="3">
+              <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <vertices id="Lid-open-mesh-vertices"><input semantic="POSITION" source="#Lid-open-mesh-positions"/></vertices>
+        <triangles count="2">
+          <input semantic="VERTEX" source="#Lid-open-mesh-vertices" offset="0"/>
+          <p>0 2 1 0 3 2</p>
+        </triangles>
+      </mesh>
+    </geometry>
+  </library_geometries>
+  <library_controllers>
+    <controller id="Lid-morph" name="Lid-morph">
+      <morph source="#Lid-mesh" method="RELATIVE">
+        <source id="Lid-morph-targets">
+          <IDREF_array id="Lid-morph-targets-array" count="1">Lid-open-mesh</IDREF_array>
+          <technique_common>
+            <accessor source="#Lid-morph-targets-array" count="1" stride="1">
+              <param name="IDREF" type="IDREF"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <source id="Lid-morph-weights">
+          <float_array id="Lid-morph-weights-array" count="1">0.5</float_array>
+          <technique_common>
+            <accessor source="#Lid-morph-weights-array" count="1" stride="1">
+              <param name="MORPH_WEIGHT" type="float"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <targets>
+          <input semantic="MORPH_TARGET" source="#Lid-morph-targets"/>
+          <input semantic="MORPH_WEIGHT" source="#Lid-morph-weights"/>
+        </targets>
+      </morph>
+    </controller>
+  </library_controllers>
+  <library_visual_scenes>
+    <visual_scene id="Scene" name="Scene">
+      <node id="Lid" name="Lid" type="NODE">
+        <translate sid="location">0 1.5 0</translate>
+        <instance_controller url="#Lid-morph">
+          <bind_material>
+            <technique_common>
+              <instance_material symbol="Crate-sym" target="#Crate-material">
+                <bind_vertex_input semantic="UVMap" input_semantic="TEXCOORD" input_set="0"/>
+              </instance_material>
+            </technique_common>
+          </bind_material>
+        </instance_controller>
+      </node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#Scene"/></scene>
+</COLLADA>
+)";
+
+// What a program that follows Collada 1.4.1 strictly finds in a document:
+// each texture resolved to the image its sampler's surface is initialised
+// from, each morph target to the geometry its IDREF names; and a line for
+// each that does not resolve so.
+struct ClientView {
+  // The image ids the textures resolve to, and the geometry ids the morph
+  // targets name, in document order.
+  std::vector<std::string> textureImages;
+  std::vector<std::string> morphTargets;
+  std::vector<std::string> problems;
+};
+
+bool Is(const xmlNode* pNode, const char* pName) {
+  return pNode && pNode->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(pNode->name)) == pName;
+}
+
+std::string Attribute(const xmlNode* pNode, const char* pName) {
+  xmlChar* lValue = xmlGetProp(pNode, reinterpret_cast<const xmlChar*>(pName));
+  std::string lText = lValue ? reinterpret_cast<const char*>(lValue) : "";
+  xmlFree(lValue);
+  return lText;
+}
+
+std::string Content(const xmlNode* pNode) {
+  xmlChar* lValue = pNode ? xmlNodeGetContent(pNode) : nullptr;
+  std::string lText = lValue ? reinterpret_cast<const char*>(lValue) : "";
+  xmlFree(lValue);
+  const size_t lFirst = lText.find_first_not_of(" \t\r\n");
+  return lFirst == std::string::npos ? "" : lText.substr(lFirst, lText.find_last_not_of(" \t\r\n") - lFirst + 1);
+}
+
+const xmlNode* Child(const xmlNode* pNode, const char* pName) {
+  for (const xmlNode* c = pNode ? pNode->children : nullptr; c; c = c->next) {
+    if (Is(c, pName)) return c;
+  }
+  return nullptr;
+}
+
+// Every element named pName under pNode, in document order.
+void Descendants(const xmlNode* pNode, const char* pName, std::vector<const xmlNode*>& pFound) {
+  for (const xmlNode* c = pNode->children; c; c = c->next) {
+    if (Is(c, pName)) pFound.push_back(c);
+    if (c->type == XML_ELEMENT_NODE) Descendants(c, pName, pFound);
+  }
+}
+
+std::set<std::string> IdsOf(const xmlNode* pRoot, const char* pName) {
+  std::vector<const xmlNode*> lElements;
+  Descendants(pRoot, pName, lElements);
+  std::set<std::string> lIds;
+  for (const xmlNode* lElement : lElements) lIds.insert(Attribute(lElement, "id"));
+  return lIds;
+}
+
+ClientView ViewAsClient(const std::string& pPath) {
+  ClientView lView;
+  xmlDoc* lDocument = xmlReadFile(pPath.c_str(), nullptr, XML_PARSE_NONET);
+  if (!lDocument) {
+    lView.problems.push_back("not XML");
+    return lView;
+  }
+  const xmlNode* lRoot = xmlDocGetRootElement(lDocument);
+  const std::set<std::string> lImages = IdsOf(lRoot, "image");
+  const std::set<std::string> lGeometries = IdsOf(lRoot, "geometry");
+  std::vector<const xmlNode*> lEffects;
+  Descendants(lRoot, "effect", lEffects);
+  for (const xmlNode* lEffect : lEffects) {
+    // The parameters of the effect's common profile, by sid.
+    std::map<std::string, const xmlNode*> lParameters;
+    for (const xmlNode* c = Child(lEffect, "profile_COMMON")->children; c; c = c->next) {
+      if (Is(c, "newparam")) lParameters[Attribute(c, "sid")] = c;
+    }
+    auto Parameter = [&](const std::string& pSid, const char* pKind) -> const xmlNode* {
+      auto lFound = lParameters.find(pSid);
+      return lFound == lParameters.end() ? nullptr : Child(lFound->second, pKind);
+    };
+    std::vector<const xmlNode*> lTextures;
+    Descendants(lEffect, "texture", lTextures);
+    for (const xmlNode* lTexture : lTextures) {
+      const std::string lName = Attribute(lTexture, "texture");
+      const xmlNode* lSampler = Parameter(lName, "sampler2D");
+      const xmlNode* lSurface = lSampler ? Parameter(Content(Child(lSampler, "source")), "surface") : nullptr;
+      const std::string lImage = lSurface ? Content(Child(lSurface, "init_from")) : "";
+      if (!lSampler || !lSurface || !lImages.count(lImage)) {
+        lView.problems.push_back("texture \"" + lName + "\" of effect " + Attribute(lEffect, "id") +
+                                 " names no sampler of an image");
+      } else {
+        lView.textureImages.push_back(lImage);
+      }
+    }
+  }
+  std::vector<const xmlNode*> lMorphs;
+  Descendants(lRoot, "morph", lMorphs);
+  for (const xmlNode* lMorph : lMorphs) {
+    for (const xmlNode* lInput = Child(Child(lMorph, "targets"), "input"); lInput; lInput = lInput->next) {
+      if (!Is(lInput, "input") || Attribute(lInput, "semantic") != "MORPH_TARGET") continue;
+      const std::string lSourceId = Attribute(lInput, "source").substr(1);
+      const xmlNode* lSource = nullptr;
+      for (const xmlNode* c = lMorph->children; c; c = c->next) {
+        if (Is(c, "source") && Attribute(c, "id") == lSourceId) lSource = c;
+      }
+      const xmlNode* lArray = Child(lSource, "IDREF_array");
+      if (!lArray) {
+        lView.problems.push_back("morph targets " + lSourceId + " are no IDREF_array");
+        continue;
+      }
+      std::istringstream lTokens(Content(lArray));
+      for (std::string lTarget; lTokens >> lTarget;) {
+        if (lGeometries.count(lTarget)) {
+          lView.morphTargets.push_back(lTarget);
+        } else {
+          lView.problems.push_back("morph target " + lTarget + " is no geometry");
+        }
+      }
+    }
+  }
+  xmlFreeDoc(lDocument);
+  return lView;
+}
+
+class ColladaClientFormsTest : public ColladaWriterTest {};
+
+// The form other programs write reads: the texture through its sampler, the
+// morph's target by its IDREF; written again, a strict client finds both in
+// the same forms, and so does a read of what was written.
+TEST_F(ColladaClientFormsTest, SamplerTexturesAndIdRefMorphTargetsReadAndAreWrittenSo) {
+  const std::string lPath = WriteTemporary(kLidDocument);
+  if (HaveColladaSchema()) {
+    EXPECT_EQ(ValidateCollada(lPath), 0);
+  }
+  const ClientView lHandWritten = ViewAsClient(lPath);
+  EXPECT_TRUE(lHandWritten.problems.empty());
+  EXPECT_EQ(lHandWritten.textureImages, std::vector<std::string>{"crate_png"});
+  EXPECT_EQ(lHandWritten.morphTargets, std::vector<std::string>{"Lid-open-mesh"});
+
+  // Read, then written and read again: the same lid each time.
+  ASSERT_TRUE(ReadFile(lPath));
+  auto Check = [](KFbxScene& pScene, const char* pWhen) {
+    SCOPED_TRACE(pWhen);
+    KFbxNode* lLid = pScene.FindNodeByName("Lid");
+    ASSERT_NE(lLid, nullptr);
+    KFbxMesh* lMesh = lLid->GetMesh();
+    ASSERT_NE(lMesh, nullptr);
+    const KFbxLayerElementTexture* lTextures = lMesh->GetLayer(0)->GetDiffuseTextures();
+    ASSERT_NE(lTextures, nullptr);
+    ASSERT_EQ(lTextures->GetDirectArray().GetCount(), 1);
+    EXPECT_STREQ(ExtractFileName(lTextures->GetDirectArray().GetAt(0)->GetFileName(), true).Buffer(),
+                 "crate lid.png");
+    ASSERT_EQ(lMesh->GetShapeCount(), 1);
+    EXPECT_NEAR(lMesh->GetShapeChannelDefaultValue(0), 50.0, 1e-9);
+    ASSERT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), 4);
+    EXPECT_EQ(lMesh->GetShape(0)->GetControlPoints()[2][1], 2.0);
+    EXPECT_EQ(lMesh->GetControlPoints()[2][1], 0.0);
+  };
+  Check(*mScene, "read");
+  const std::string lText = Export();
+  ASSERT_FALSE(lText.empty());
+  const ClientView lWritten = ViewAsClient(mPath);
+  EXPECT_TRUE(lWritten.problems.empty()) << lWritten.problems.front() << "\n" << lText;
+  ASSERT_EQ(lWritten.textureImages.size(), 1u) << lText;
+  ASSERT_EQ(lWritten.morphTargets.size(), 1u) << lText;
+  // The image the sampler reaches is the one holding the file.
+  EXPECT_NE(lText.find("<image id=\"" + lWritten.textureImages[0] + "\""), std::string::npos);
+  KFbxScene* lBack = ReadBack();
+  Check(*lBack, "written and read again");
+}
+
+// The forms this toolkit wrote before (an image id as the texture, a
+// Name_array of targets) still read; a strict client finds neither, which
+// is why they are no longer written.
+TEST_F(ColladaClientFormsTest, TheFormerFormsStillRead) {
+  std::string lText = kLidDocument;
+  auto Replace = [&lText](const std::string& pFrom, const std::string& pTo) {
+    const size_t lAt = lText.find(pFrom);
+    ASSERT_NE(lAt, std::string::npos) << pFrom;
+    lText.replace(lAt, pFrom.size(), pTo);
+  };
+  Replace("texture=\"crate_png-sampler\"", "texture=\"crate_png\"");
+  Replace("<IDREF_array id=\"Lid-morph-targets-array\" count=\"1\">Lid-open-mesh</IDREF_array>",
+          "<Name_array id=\"Lid-morph-targets-array\" count=\"1\">Lid-open-mesh</Name_array>");
+  Replace("<param name=\"IDREF\" type=\"IDREF\"/>", "<param name=\"IDREF\" type=\"name\"/>");
+  const std::string lPath = WriteTemporary(lText);
+  const ClientView lView = ViewAsClient(lPath);
+  EXPECT_EQ(lView.problems.size(), 2u);
+  ASSERT_TRUE(ReadFile(lPath));
+  KFbxMesh* lMesh = mScene->FindNodeByName("Lid")->GetMesh();
+  ASSERT_NE(lMesh, nullptr);
+  ASSERT_NE(lMesh->GetLayer(0)->GetDiffuseTextures(), nullptr);
+  EXPECT_EQ(lMesh->GetShapeCount(), 1);
+}
+
+// One image bound into two channels of one effect and into a second effect:
+// each effect gets one surface and one sampler for it, and every texture of
+// the document resolves.
+TEST_F(ColladaClientFormsTest, AnImageBoundTwiceHasOneSamplerPerEffect) {
+  KFbxNode* lNode = nullptr;
+  KFbxMesh* lMesh = AddMesh("Panel", &lNode);
+  KFbxSurfaceLambert* lPaint = KFbxSurfaceLambert::Create(mManager, "Paint");
+  SetMaterial(lNode, lMesh, lPaint);
+  KFbxTexture* lDecal = KFbxTexture::Create(mManager, "Decal map");
+  lDecal->SetFileName("maps/decal.png");
+  mScene->ConnectSrcObject(lDecal);
+  auto Bind = [&](KFbxMesh* pMesh, int pChannel) {
+    KFbxLayerElementTexture* lElement = mManager->CreateLayerElementTexture("");
+    lElement->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    lElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    lElement->GetDirectArray().Add(lDecal);
+    pMesh->GetLayer(0)->SetTextures(pChannel, lElement);
+  };
+  Bind(lMesh, KFbxLayerElement::eDIFFUSE_TEXTURES);
+  Bind(lMesh, KFbxLayerElement::eEMISSIVE_TEXTURES);
+  KFbxNode* lOtherNode = nullptr;
+  KFbxMesh* lOther = AddMesh("Sign", &lOtherNode);
+  SetMaterial(lOtherNode, lOther, KFbxSurfaceLambert::Create(mManager, "Varnish"));
+  Bind(lOther, KFbxLayerElement::eDIFFUSE_TEXTURES);
+
+  const std::string lText = Export();
+  const ClientView lView = ViewAsClient(mPath);
+  EXPECT_TRUE(lView.problems.empty()) << lText;
+  EXPECT_EQ(lView.textureImages, (std::vector<std::string>{"Decal_map-image", "Decal_map-image", "Decal_map-image"}));
+  size_t lSamplers = 0;
+  for (size_t lAt = lText.find("<sampler2D>"); lAt != std::string::npos; lAt = lText.find("<sampler2D>", lAt + 1)) {
+    ++lSamplers;
+  }
+  EXPECT_EQ(lSamplers, 2u);
+  KFbxScene* lBack = ReadBack();
+  for (const char* lName : {"Panel", "Sign"}) {
+    KFbxMesh* lBackMesh = lBack->FindNodeByName(lName)->GetMesh();
+    ASSERT_NE(lBackMesh->GetLayer(0)->GetDiffuseTextures(), nullptr) << lName;
+    EXPECT_STREQ(lBackMesh->GetLayer(0)->GetDiffuseTextures()->GetDirectArray().GetAt(0)->GetName(), "Decal map");
+  }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1
