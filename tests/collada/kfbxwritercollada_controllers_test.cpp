@@ -93,17 +93,15 @@ TEST_F(ColladaWriterControllersTest, Skin) {
   EXPECT_NEAR(lSkin->GetCluster(1)->GetControlPointWeights()[1], 0.3, 1e-6);
 }
 
-// Collada skins hold no link mode: a link of another mode than Total1 is
-// written with its weights as they are, and the line says which link of
-// which mesh lost which mode.
+// Collada skins hold no link mode: an Additive link is written with its
+// weights as they stand, and the line says which link of which mesh lost
+// which mode.
 TEST_F(ColladaWriterControllersTest, ALostLinkModeIsNamedWithItsLinkAndMesh) {
   KFbxMesh* lMesh = AddMesh("Arm");
   AddCluster(lMesh, "Shoulder", {0}, {1.0})->SetLinkMode(KFbxCluster::eADDITIVE);
   Export();
-  EXPECT_EQ(CountReports("Warning: link \"Shoulder\"'s mode is not supported. It will be treated as mode "
-                         "eTOTAL1: the skin of mesh \"Arm\" is written with its weights as they are, "
-                         "since Collada skins hold no link mode, and the link's mode Additive is "
-                         "lost."),
+  EXPECT_EQ(CountReports("Warning: link \"Shoulder\"'s mode Additive is not written: Collada skins hold no link "
+                         "mode, and the skin of mesh \"Arm\" is written with its weights as they stand"),
             1);
 }
 

@@ -1,6 +1,7 @@
 // The Collada writer's controllers: the skin of a mesh deformed by clusters
 // and the morph of a mesh with shapes, whose targets become meshes written
 // as geometries at the end of the document.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,16 +165,6 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
         lWarned = true;
         continue;
       }
-      if (lCluster->GetLinkMode() != KFbxCluster::eTOTAL1 && !lWarned) {
-        // What is lost, in words: Collada skins keep weights, no link mode.
-        const char* lMode =
-            lCluster->GetLinkMode() == KFbxCluster::eADDITIVE ? "Additive" : "Normalize";
-        ReportWarning("link " + Quoted(mFileNames.NameOf(*lCluster->GetLink())) +
-                      "'s mode is not supported. It will be treated as mode eTOTAL1: the skin of"
-                      " mesh " + Quoted(lName) + " is written with its weights as they are, since Collada"
-                      " skins hold no link mode, and the link's mode " + lMode + " is lost.");
-        lWarned = true;
-      }
       lJoints.push_back(lCluster);
     }
   }
@@ -217,8 +208,11 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
   std::string lCounts;
   std::string lPairs;
   const int lPointCount = pMesh->GetControlPointsCount();
+  // The points some joint weighs whose weights do not sum to 1.
+  int lUneven = 0;
   for (int v = 0; v < lPointCount; ++v) {
     int lInfluences = 0;
+    double lTotal = 0.0;
     for (size_t j = 0; j < lJoints.size(); ++j) {
       KFbxCluster* lCluster = lJoints[j];
       const int* lIndices = lCluster->GetControlPointIndices();
@@ -230,11 +224,31 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
       }
       if (lFound < 0) continue;
       lWeights.push_back(ColladaFinite(lClusterWeights[lFound]));
+      lTotal += lWeights.back();
       AppendNumber(lPairs, static_cast<int>(j));
       AppendNumber(lPairs, static_cast<int>(lWeights.size()) - 1);
       ++lInfluences;
     }
     AppendNumber(lCounts, lInfluences);
+    // Weights as a file holds them, in single precision.
+    if (lInfluences > 0 && std::fabs(lTotal - 1.0) > 1e-6) ++lUneven;
+  }
+  // Collada skins hold no link mode: their weights act as they stand. The
+  // first joint's mode, which governs the skin, is lost where it changes
+  // what the weights do: always for Additive, which chains the links'
+  // moves; for Normalize (which divides by a point's total weight) and
+  // Total1 (which keeps what weight is missing on the point's own place)
+  // only at points whose weights do not sum to 1.
+  const int lMode = lJoints.front()->GetLinkMode();
+  if (lMode == KFbxCluster::eADDITIVE || lUneven > 0) {
+    const char* lModeName = lMode == KFbxCluster::eADDITIVE ? "Additive"
+                            : lMode == KFbxCluster::eTOTAL1 ? "Total1"
+                                                            : "Normalize";
+    KString lLine = "link " + Quoted(mFileNames.NameOf(*lJoints.front()->GetLink())) + "'s mode " + lModeName +
+                    " is not written: Collada skins hold no link mode, and the skin of mesh " + Quoted(lName) +
+                    " is written with its weights as they stand";
+    if (lMode != KFbxCluster::eADDITIVE) lLine += ", which do not sum to 1 at " + KString(lUneven) + (lUneven == 1 ? " point" : " points");
+    ReportWarning(lLine);
   }
   // A weight a float holds exactly in that float's shortest text.
   ColladaAddFloatArraySource(lSkinElement, lWeightsId.Buffer(), KStringList(), lWeights, true, true);

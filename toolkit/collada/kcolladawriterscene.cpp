@@ -66,6 +66,7 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
     if (lMaterial.second) lMaterial.second->Destroy();
   }
   if (mReadPhong) mReadPhong->Destroy();
+  if (mReadNull) mReadNull->Destroy();
   for (KFCurve* lCurve : mMadeCurves) delete lCurve;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -119,6 +120,14 @@ class ColladaTable {
     return pIndex >= 0 && pIndex < GetCount() ? mReferences[static_cast<size_t>(pIndex)] : kReference();
   }
   int GetCount() const { return static_cast<int>(mReferences.size()); }
+  // Forgets the entries from pIndex on.
+  void Truncate(int pIndex) {
+    if (pIndex < 0 || pIndex >= GetCount()) return;
+    mReferences.resize(static_cast<size_t>(pIndex));
+    for (auto lEntry = mFirst.begin(); lEntry != mFirst.end();) {
+      lEntry = lEntry->second >= pIndex ? mFirst.erase(lEntry) : std::next(lEntry);
+    }
+  }
   void Clear() {
     mReferences.clear();
     mFirst.clear();
@@ -395,6 +404,12 @@ class KFbxReaderColladaImpl {
 
   // Cameras and lights.
   bool ImportCamera(xmlNode* pElement);
+  // The camera a node instancing the camera element pElement (which has an
+  // id) gets from a read, as ImportCamera and the instance's copy make it:
+  // new, of the manager, owned by the caller; null when the element does not
+  // read. The writer compares it with the camera it wrote, to name what the
+  // document does not hold. Leaves the id tables of this reader as they were.
+  KFbxCamera* ReadCameraElement(xmlNode* pElement);
   bool ImportLight(KFbxScene& pScene, xmlNode* pElement);
   void CopyCameraSettings(KFbxCamera* pTarget, KFbxCamera* pSource);
   void CopyLightSettings(KFbxLight* pTarget, KFbxLight* pSource);

@@ -27,6 +27,8 @@ class KFbxLayer;
 class KFbxLayerElement;
 class KFbxMesh;
 class KFbxNode;
+class KFbxNodeAttribute;
+class KFbxNull;
 class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
@@ -130,6 +132,13 @@ class KFbxWriterColladaImpl {
   bool ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNode);
 
   // Cameras and lights.
+  // One warning for each built-in property of pAttribute whose value
+  // pRead, the attribute (of the same class) a read of the document gives,
+  // does not hold: "property "<name>" of the <kind> of "<node>" is not
+  // written: Collada cannot hold it"; then one for the properties added to
+  // pAttribute, with their names on a line that continues it. Nothing when
+  // the document holds every value.
+  void WarnUnheldProperties(const KFbxNodeAttribute& pAttribute, const KFbxNodeAttribute& pRead);
   xmlNode* ExportCamera(KFbxNode* pNode);
   xmlNode* ExportLight(KFbxNode* pNode);
   xmlNode* ExportLibraryCameras(KFbxNode* pNode);
@@ -337,6 +346,9 @@ class KFbxWriterColladaImpl {
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
   KFbxSurfacePhong* mReadPhong = nullptr;
+  // A null as a read gives a node without instance (made on the first null
+  // written, destroyed with the writer's state).
+  KFbxNull* mReadNull = nullptr;
   // The polygon groups of each mesh written: the material symbol of each
   // and the material it stands for.
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;
