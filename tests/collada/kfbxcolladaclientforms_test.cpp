@@ -6,6 +6,8 @@
 // hold the same forms, judged as such a program resolves them.
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,7 +16,9 @@
 #include "collada_writer_test_util.h"
 #include "core/files/kpath.h"
 #include "geometry/layers/kfbxshape.h"
+#include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacelambert.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 #include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
@@ -369,6 +373,114 @@ TEST_F(ColladaClientFormsTest, AnImageBoundTwiceHasOneSamplerPerEffect) {
     ASSERT_NE(lBackMesh->GetLayer(0)->GetDiffuseTextures(), nullptr) << lName;
     EXPECT_STREQ(lBackMesh->GetLayer(0)->GetDiffuseTextures()->GetDirectArray().GetAt(0)->GetName(), "Decal map");
   }
+}
+
+// A cube of six faces in the form another exporter writes it: one geometry
+// and one instance_geometry per material of the node, each bound to its
+// material; the node placed off the origin, scaled unevenly.
+std::string SixMaterialCube() {
+  static const char* const kColours[6] = {"1 0 0 1", "0 1 0 1", "0 0 1 1", "1 1 0 1", "0 1 1 1", "1 0 1 1"};
+  // The cube's corners and, per face, its four corners.
+  static const char kPoints[] = "-1 -1 -1 1 -1 -1 1 1 -1 -1 1 -1 -1 -1 1 1 -1 1 1 1 1 -1 1 1";
+  static const char* const kFaces[6] = {"0 3 2 1", "4 5 6 7", "0 1 5 4", "2 3 7 6", "1 2 6 5", "0 4 7 3"};
+  std::string lEffects, lMaterials, lGeometries, lInstances;
+  for (int f = 0; f < 6; ++f) {
+    const std::string lN = std::to_string(f);
+    lEffects += "<effect id=\"side" + lN + "-effect\"><profile_COMMON><technique sid=\"common\"><lambert><diffuse>"
+                "<color sid=\"diffuse\">" + kColours[f] + "</color></diffuse></lambert></technique></profile_COMMON>"
+                "</effect>";
+    lMaterials += "<material id=\"side" + lN + "\" name=\"side" + lN + "\"><instance_effect url=\"#side" + lN +
+                  "-effect\"/></material>";
+    lGeometries += "<geometry id=\"Cube_side" + lN + "-mesh\"><mesh><source id=\"Cube_side" + lN + "-pos\">"
+                   "<float_array id=\"Cube_side" + lN + "-pos-array\" count=\"24\">" + kPoints + "</float_array>"
+                   "<technique_common><accessor source=\"#Cube_side" + lN + "-pos-array\" count=\"8\" stride=\"3\">"
+                   "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+                   "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>"
+                   "<vertices id=\"Cube_side" + lN + "-vtx\"><input semantic=\"POSITION\" source=\"#Cube_side" + lN +
+                   "-pos\"/></vertices><polylist material=\"side" + lN + "-sym\" count=\"1\">"
+                   "<input semantic=\"VERTEX\" source=\"#Cube_side" + lN + "-vtx\" offset=\"0\"/><vcount>4</vcount>"
+                   "<p>" + kFaces[f] + "</p></polylist></mesh></geometry>";
+    lInstances += "<instance_geometry url=\"#Cube_side" + lN + "-mesh\"><bind_material><technique_common>"
+                  "<instance_material symbol=\"side" + lN + "-sym\" target=\"#side" + lN + "\"/>"
+                  "</technique_common></bind_material></instance_geometry>";
+  }
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+         "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\"><asset>"
+         "<created>2006-11-01T10:00:00Z</created><modified>2006-11-01T10:00:00Z</modified><up_axis>Y_UP</up_axis>"
+         "</asset><library_effects>" + lEffects + "</library_effects><library_materials>" + lMaterials +
+         "</library_materials><library_geometries>" + lGeometries + "</library_geometries>"
+         "<library_visual_scenes><visual_scene id=\"Scene\"><node id=\"Cube\" name=\"Cube\" type=\"NODE\">"
+         "<translate sid=\"location\">3 -2 0.5</translate><scale sid=\"scale\">1 2 0.5</scale>" + lInstances +
+         "</node></visual_scene></library_visual_scenes>"
+         "<scene><instance_visual_scene url=\"#Scene\"/></scene></COLLADA>\n";
+}
+
+// The faces of pNode's mesh and of the meshes below it, each as its corners'
+// global positions (rounded to a micron) and its material's name, sorted.
+std::vector<std::string> GlobalFaces(KFbxNode* pNode) {
+  std::vector<std::string> lFaces;
+  if (KFbxMesh* lMesh = pNode->GetMesh()) {
+    const KgeMatrix lGlobal = pNode->GetGlobalMatrix();
+    for (int p = 0; p < lMesh->GetPolygonCount(); ++p) {
+      std::vector<std::string> lCorners;
+      for (int c = 0; c < lMesh->GetPolygonSize(p); ++c) {
+        const KgeTVector lPoint = lGlobal.MultT(lMesh->GetControlPoints()[lMesh->GetPolygonVertex(p, c)]);
+        char lText[96];
+        std::snprintf(lText, sizeof lText, "(%.3f %.3f %.3f)", lPoint[0], lPoint[1], lPoint[2]);
+        lCorners.push_back(lText);
+      }
+      std::sort(lCorners.begin(), lCorners.end());
+      std::string lFace;
+      for (const std::string& lCorner : lCorners) lFace += lCorner;
+      const KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(0)->GetMaterials();
+      const KFbxSurfaceMaterial* lMaterial =
+          lMaterials ? lMaterials->GetDirectArray().GetAt(lMaterials->GetIndexArray().GetAt(
+                           lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON ? p : 0))
+                     : nullptr;
+      lFaces.push_back(lFace + " " + (lMaterial ? lMaterial->GetName() : "-"));
+    }
+  }
+  for (int i = 0; i < pNode->GetChildCount(); ++i) {
+    for (const std::string& lFace : GlobalFaces(pNode->GetChild(i))) lFaces.push_back(lFace);
+  }
+  std::sort(lFaces.begin(), lFaces.end());
+  return lFaces;
+}
+
+// A node with an instance_geometry per material keeps every one: the first
+// on the node, each further one on a child node where the node is, said in
+// one line; six faces with six materials in, six out, and again after a
+// write and a read.
+TEST_F(ColladaClientFormsTest, ANodeKeepsEveryInstanceItHolds) {
+  const std::string lPath = WriteTemporary(SixMaterialCube());
+  if (HaveColladaSchema()) {
+    EXPECT_EQ(ValidateCollada(lPath), 0);
+  }
+  ASSERT_TRUE(ReadFile(lPath));
+  KFbxNode* lCube = mScene->FindNodeByName("Cube");
+  ASSERT_NE(lCube, nullptr);
+  ASSERT_NE(lCube->GetMesh(), nullptr);
+  EXPECT_EQ(lCube->GetChildCount(), 5);
+  EXPECT_NE(mScene->FindNodeByName("Cube-Cube_side5-mesh"), nullptr);
+  EXPECT_TRUE(HasReport("Warning: node \"Cube\" holds 6 instances: the first is read into the node, each other one "
+                        "into a child node of its own, named after the node and the element it instances "
+                        "(\"Cube-Cube_side1-mesh\" ...)"));
+  const std::vector<std::string> lFaces = GlobalFaces(lCube);
+  ASSERT_EQ(lFaces.size(), 6u);
+  std::set<std::string> lMaterials;
+  for (const std::string& lFace : lFaces) lMaterials.insert(lFace.substr(lFace.rfind(' ') + 1));
+  EXPECT_EQ(lMaterials, (std::set<std::string>{"side0", "side1", "side2", "side3", "side4", "side5"}));
+  // The top face (y = 1 scaled by 2, moved by -2) lies at y = 0.
+  EXPECT_NE(std::find_if(lFaces.begin(), lFaces.end(),
+                         [](const std::string& pFace) {
+                           return pFace.find("(2.000 0.000 0.000)(2.000 0.000 1.000)(4.000 0.000 0.000)"
+                                             "(4.000 0.000 1.000)") == 0;
+                         }),
+            lFaces.end());
+  Export();
+  KFbxScene* lBack = ReadBack();
+  ASSERT_NE(lBack->FindNodeByName("Cube"), nullptr);
+  EXPECT_EQ(GlobalFaces(lBack->FindNodeByName("Cube")), lFaces);
 }
 
 }  // namespace

@@ -302,14 +302,44 @@ TEST_F(ColladaTest, BadMatrixChannelsAreWarnedOfAndKeepWhatTheyCan) {
 TEST_F(ColladaTest, AnimationErrors) {
   EXPECT_FALSE(ReadText(AnimatedDocument(Animation("1", "nothing(0)", {{"INPUT", "0", 1}, {"OUTPUT", "0", 1}}))));
   EXPECT_TRUE(HasReport("ERROR: shape not found for animation: nothing(0)"));
-  EXPECT_FALSE(ReadText(AnimatedDocument(Animation("1", "n/t.X", {{"INPUT", "0 1", 3}, {"OUTPUT", "0", 1}}))));
-  EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #1-0"));
-  // The same bad source in an animation nested in a good one fails the read
-  // alike.
-  EXPECT_FALSE(ReadText(AnimatedDocument(Animation("2", "n/t.Y", {{"INPUT", "0 1", 2}, {"OUTPUT", "0 1", 2}},
-                                                   Animation("3", "n/t.X", {{"INPUT", "0 1 2", 4},
-                                                                            {"OUTPUT", "0", 1}})))));
-  EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #3-0"));
+}
+
+// A sampler whose source the animation lacks, or holds in a form that cannot
+// be read (a count beyond its numbers), drops its own channel, named with
+// the sampler and the source; the document's other channels, nested or
+// not, and everything else read.
+TEST_F(ColladaTest, ASamplerWithoutItsSourceDropsItsChannelAlone) {
+  std::string lMissing = Animation("4", "n/s.Z", {{"INPUT", "0 1", 2}, {"OUTPUT", "1 3", 2}});
+  lMissing.replace(lMissing.find("source='#4-0'"), 13, "source='#gone'");
+  ASSERT_TRUE(ReadText(AnimatedDocument(
+      Animation("1", "n/t.X", {{"INPUT", "0 1", 3}, {"OUTPUT", "0", 1}}) + lMissing +
+      Animation("2", "n/t.Y", {{"INPUT", "0 1", 2}, {"OUTPUT", "0 1", 2}},
+                Animation("3", "n/t.Z", {{"INPUT", "0 1 2", 4}, {"OUTPUT", "0", 1}})) +
+      Animation("5", "n/rz.ANGLE", {{"INPUT", "0 1", 2}, {"OUTPUT", "10 20", 2}}))));
+  for (const char* lLine :
+       {"Warning: animation channel \"n/t.X\" not read: the INPUT of its sampler \"1-s\" is the source \"#1-0\", "
+        "which the animation holds in a form that cannot be read (reading array in <source>); the document's other "
+        "channels are read",
+        "Warning: animation channel \"n/s.Z\" not read: the INPUT of its sampler \"4-s\" is the source \"#gone\", "
+        "which the animation does not hold; the document's other channels are read",
+        "Warning: animation channel \"n/t.Z\" not read: the INPUT of its sampler \"3-s\" is the source \"#3-0\", "
+        "which the animation holds in a form that cannot be read (reading array in <source>); the document's other "
+        "channels are read"}) {
+    EXPECT_EQ(CountReports(lLine), 1) << lLine;
+  }
+  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_NE(lTake, nullptr);
+  EXPECT_EQ(lTake->GetTransformTranslationX()->KeyGetCount(), 0);
+  EXPECT_EQ(lTake->GetTransformTranslationZ()->KeyGetCount(), 0);
+  EXPECT_EQ(lTake->GetTransformScalingZ()->KeyGetCount(), 0);
+  EXPECT_EQ(lTake->GetTransformTranslationY()->KeyGetCount(), 2);
+  ASSERT_EQ(lTake->GetTransformRotationZ()->KeyGetCount(), 2);
+  EXPECT_NEAR(lTake->GetTransformRotationZ()->KeyGetValue(1), 20.0, 1e-6);
+  // The geometry, the morph and the light read too.
+  ASSERT_NE(mScene->FindNodeByName("face"), nullptr);
+  ASSERT_NE(mScene->FindNodeByName("face")->GetMesh(), nullptr);
+  EXPECT_EQ(mScene->FindNodeByName("face")->GetMesh()->GetShapeCount(), 2);
+  EXPECT_NE(mScene->FindNodeByName("lampNode")->GetLight(), nullptr);
 }
 
 }  // namespace

@@ -66,10 +66,11 @@ TEST_F(ColladaRobustnessTest, HostileRigsFailCleanly) {
       {Replaced("target=\"j2/rz.ANGLE\"", "target=\"missing/rz.ANGLE\""), true},
       {Replaced("target=\"mw(0)\"", "target=\"mw(99)\""), true},
       {Replaced("target=\"mw(0)\"", "target=\"nothing(0)\""), false},
-      {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">0</float_array>"), false},
+      // An animation source that cannot be read drops its channel alone.
+      {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">0</float_array>"), true},
       {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">3e38 -3e38</float_array>"), true},
       {Replaced("count=\"2\">0 1</float_array>", "count=\"2\">1e38 -1e38</float_array>"), true},
-      {Replaced("<accessor source=\"#o-array\" count=\"2\">", "<accessor source=\"#o-array\" count=\"1\">"), false},
+      {Replaced("<accessor source=\"#o-array\" count=\"2\">", "<accessor source=\"#o-array\" count=\"1\">"), true},
       {Replaced("count=\"1\">g</Name_array>", "count=\"1\">sk</Name_array>"), true},
       // A skin of itself deforms nothing: the morph it hid is animated but
       // never instanced.

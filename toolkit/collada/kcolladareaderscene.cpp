@@ -122,6 +122,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mExactNames.clear();
   mGivenNames.clear();
   mNodeOfElement.clear();
+  mExtraInstanceNodes.clear();
   mClosingTurns.clear();
   mOpeningTurns.clear();
   mShapeNames.clear();

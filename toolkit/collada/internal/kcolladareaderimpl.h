@@ -329,6 +329,10 @@ class KFbxReaderColladaImpl {
 
   // Nodes and transforms.
   bool ImportNodeContent(xmlNode* pElement, KFbxNode* pNode, const KString& pId);
+  // The name of the child node that the node of id pNodeId makes for its
+  // instance pInstance when that is not its first: the node's id, "-" and
+  // the id the instance's url names.
+  static KString ExtraInstanceName(const KString& pNodeId, const xmlNode* pInstance);
   bool ImportTransforms(xmlNode* pElement, KFbxNode* pNode);
   // Once pNode's content is read: a camera's or light's post-rotation
   // takes the turn between Collada's view axis and the toolkit's, and its
@@ -599,6 +603,8 @@ class KFbxReaderColladaImpl {
   // The node made for each node element of the visual scenes, the
   // clusters awaiting their joints and the joints nothing resolved.
   std::unordered_map<const xmlNode*, KFbxNode*> mNodeOfElement;
+  // The child nodes made for a node's instances after its first.
+  std::unordered_set<const KFbxNode*> mExtraInstanceNodes;
   std::vector<ColladaJointBinding> mJointBindings;
   std::vector<ColladaJointBinding> mUnresolvedJoints;
   KString mFirstError;
