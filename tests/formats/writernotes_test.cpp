@@ -182,10 +182,8 @@ TEST_F(WriterNotesTest, StructureAndSurfacesLeftOutAreSaid) {
     } else {
       lExpected.push_back("2 UV sets not written: DXF holds no UV sets");
       lExpected.push_back("1 normal set not written: DXF holds no normals");
+      // The writer's own options triangulate: no polygon is left to split.
       lExpected.push_back("2 materials written as colour indices: DXF holds no materials");
-      lExpected.push_back(
-          "1 polygon of more than 4 corners written as triangles: DXF faces hold at most 4 "
-          "corners");
       // Both of the Lambert's grey: one colour index, which reads back as
       // one material named after it.
       lExpected.push_back(

@@ -15,6 +15,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxdeformationbaking.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -321,10 +322,7 @@ bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNo
     lTargetIds.Add(lTarget.id.Buffer());
     // Shape weights are percentages; Collada's are fractions. The node's own
     // geometry holds them (a mesh made for the file belongs to no node).
-    KFbxGeometry* lOwn = pNode->GetGeometry();
-    const double lWeight = lOwn && lOwn->GetShapeCount() == lShapeCount ? lOwn->GetShapeChannelDefaultValue(i)
-                                                                         : pMesh->GetShapeChannelDefaultValue(i);
-    lWeights.push_back(ColladaFinite(lWeight / 100.0));
+    lWeights.push_back(ColladaFinite(ShapeWeightInScene(pNode, pMesh, i) / 100.0));
   }
   KString lTargetsId = UniqueId(lId + "-targets");
   KString lWeightsId = UniqueId(lId + "-weights");

@@ -47,8 +47,8 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterDxf(KZevUdeManager& pManager);
 
-  // A new KFbxStreamOptionsDxfWriter as created (both options false),
-  // owned by the caller.
+  // A new KFbxStreamOptionsDxfWriter with its defaults ("TRIANGULATE" and
+  // "DEFORMATION" on), owned by the caller.
   KFbxStreamOptions* GetWriteOptions() override;
   // Writes pScene to the created file. False with writer error 4 ("Stream
   // options not set") when pOptions is not a KFbxStreamOptionsDxfWriter,
