@@ -176,6 +176,11 @@ TEST_F(WriterNotesTest, StructureAndSurfacesLeftOutAreSaid) {
       lLine.replace(lLine.find('@'), 1, lFormat);
       lExpected.push_back(lLine);
     }
+    if (lFormat == "DXF") {
+      // The pentagon's triangulation holds the triangle (0, 1, 2) again.
+      lExpected.insert(lExpected.begin(), "1 face of mesh \"fan\" not written: it lies on the points of another "
+                                          "face of the mesh, and DXF readers refuse a face twice");
+    }
     if (lFormat == "OBJ") {
       lExpected.push_back("1 UV set name not written: OBJ holds no UV set names");
       lExpected.push_back("1 UV set not written: OBJ holds no more than one UV set per mesh");

@@ -13,6 +13,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KDxfFaceFilter;
 class KFbxExporter;
 class KFbxMesh;
 class KFbxNode;
@@ -38,7 +39,9 @@ class KFbxSurfaceMaterial;
 // deformers, shapes, nulls, skeletons, the node hierarchy, UV sets, textures,
 // normals) gets one message line per kind with its count, as do the
 // materials written as colour indices and the polygons written as
-// triangles; each material a read does not give back as it is (DXF holds a
+// triangles; a face that covers no surface (visiting a point twice) or lies
+// on the points of another face is not written (DXF readers refuse the
+// drawing for it), one line per mesh and kind; each material a read does not give back as it is (DXF holds a
 // colour index per face, which a read makes a Lambert material named after
 // the order it meets the colours in) is named with what changes. A mesh past
 // the 16-bit counts of a polyface is written as several polyfaces on its
@@ -72,6 +75,9 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   int MeshColor(KFbxMesh& pMesh);
   // Counts what DXF leaves out of pMesh: its normal sets.
   void NoteLeftOut(KFbxMesh& pMesh);
+  // The lines of the face records of the mesh named pMesh that pFilter
+  // leaves out or writes shortened.
+  void NoteLeftOutFaces(const KDxfFaceFilter& pFilter, const std::string& pMesh);
   // Notes the materials of pMesh (written as colour indices) and the
   // colours its faces, written on the layer pLayer, come back with (a face
   // without one of its own takes the layer's), with the materials those
