@@ -282,6 +282,36 @@ TEST_F(DxfWriterTest, NoFaceRepeatsAPointOrAnotherFace) {
   }
 }
 
+// Layer names as a drawing of this release holds them: ASCII alone, a Latin
+// letter as the ASCII letters it reads as, any other character "_", never
+// the "\U+" escape a common DXF library refuses the drawing for; names a
+// layer would share with another (alike but for what a layer name cannot
+// hold) are numbered, so that each mesh reads back as its own.
+TEST_F(DxfWriterTest, LayerNamesAreAsciiAndEachLayerIsOneMesh) {
+  const struct {
+    const char* name;
+    const char* layer;
+  } kNames[] = {{"Gr\xC3\xBCne Wand", "Grune_Wand"}, {"Stra\xC3\x9F" "e", "Strasse"},
+                {"\xC5\x92uvre \xC3\x98st", "OEuvre_Ost"}, {"\xD0\x94\xD0\xBE\xD0\xBC", "___"},
+                {"a b", "a_b"}, {"a_b", "a_b_2"}};
+  for (const auto& lName : kNames) AddMesh(lName.name, kPentagonPoints, {{0, 1, 2}});
+  ASSERT_TRUE(WriteDxf());
+  EXPECT_TRUE(std::all_of(mText.begin(), mText.end(), [](char pChar) { return (pChar & 0x80) == 0; }));
+  EXPECT_EQ(mText.find("\\U+"), std::string::npos);
+  KFbxScene* lBack = ReadBack();
+  ASSERT_EQ(lBack->GetRootNode()->GetChildCount(), 6);
+  for (const auto& lName : kNames) {
+    EXPECT_NE(Pairs("LAYER", "ENDTAB").find(" 2=" + std::string(lName.layer) + ";"), std::string::npos) << lName.layer;
+    KFbxNode* lNode = lBack->GetRootNode()->FindChild(lName.layer, false);
+    ASSERT_NE(lNode, nullptr) << lName.layer;
+    EXPECT_EQ(lNode->GetMesh()->GetPolygonCount(), 1) << lName.layer;
+  }
+  EXPECT_NE(mMessage.find("6 names changed: DXF layer names hold ASCII letters, digits, '-', '_' and '$', one name a "
+                          "layer whatever its case (\"Gr\xC3\xBCne Wand\" written as \"Grune_Wand\")"),
+            std::string::npos)
+      << mMessage;
+}
+
 TEST_F(DxfWriterTest, PolygonsCarryTheirOwnMaterialColour) {
   AddMesh("two", kPentagonPoints, {{0, 1, 2}, {0, 2, 3}},
           {Material("green", 0, 1, 0), Material("grey", 0.5, 0.5, 0.5)}, {1, 0});

@@ -89,6 +89,8 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mKnown.clear();
   mLayerColors.clear();
   mChangedNames.Clear();
+  mLayerNames.clear();
+  mTakenLayerNames.clear();
   KFbxNode* lRoot = pScene.GetRootNode();
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
@@ -146,7 +148,9 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   Group("  0", "EOF");
   mOut.Flush();
   if (!CheckStream()) return false;
-  mChangedNames.Report(mMessage, "DXF layer names hold letters, digits, '-', '_' and '$'");
+  mChangedNames.Report(mMessage,
+                       "DXF layer names hold ASCII letters, digits, '-', '_' and '$', one name a layer whatever "
+                       "its case");
   ReportGeometryOnlyFormat(mMessage, lKinds, "DXF");
   ReportFlatFormat(mMessage, lKinds, "DXF");
   mConvention.ReportInvalidAxes(mMessage, "DXF");
@@ -174,12 +178,27 @@ void KFbxWriterDxf::ReportReplaced() {
   }
 }
 
-std::string KFbxWriterDxf::LayerName(KFbxNode& pNode, bool pNote) {
+const std::string& KFbxWriterDxf::LayerName(KFbxNode& pNode) {
+  const auto lKnown = mLayerNames.find(&pNode);
+  if (lKnown != mLayerNames.end()) return lKnown->second;
   const std::string lName = Utf8OrLatin1(mFileNames.NameOf(pNode));
   bool lReplaced = false;
-  std::string lWritten = DxfSymbolName(lName, lReplaced);
-  if (pNote && lReplaced) mChangedNames.Note(lName, lWritten);
-  return lWritten;
+  const std::string lBase = DxfSymbolName(lName, lReplaced);
+  // Layers are told apart ignoring case, and each layer reads back as one
+  // mesh: a name another layer has (two names alike but for what a layer
+  // name cannot hold, or for case) is numbered.
+  std::string lWritten = lBase;
+  auto Key = [](std::string pText) {
+    for (char& lChar : pText) {
+      if (lChar >= 'a' && lChar <= 'z') lChar = static_cast<char>(lChar - 'a' + 'A');
+    }
+    return pText;
+  };
+  for (int lNumber = 2; !mTakenLayerNames.insert(Key(lWritten)).second; ++lNumber) {
+    lWritten = lBase + "_" + std::to_string(lNumber);
+  }
+  if (lWritten != lName) mChangedNames.Note(lName, lWritten);
+  return mLayerNames.emplace(&pNode, lWritten).first->second;
 }
 
 void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
@@ -209,7 +228,7 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
     const int lColor = MeshColor(lMesh);
     Group("  0", "LAYER");
-    Group("  2", LayerName(*pNode, true).c_str());
+    Group("  2", LayerName(*pNode).c_str());
     GroupInt(" 70", 0);
     GroupInt(" 62", pNode->GetVisibility() ? lColor : -lColor);
     Group("  6", "CONTINUOUS");
@@ -225,7 +244,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
   KFbxNodeAttribute* lAttribute = mMeshesForFile.Find(pNode);
   if (IsMesh(lAttribute)) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
-    const std::string lNameText = LayerName(*pNode, false);
+    const std::string& lNameText = LayerName(*pNode);
     const char* lName = lNameText.c_str();
     const int lPoints = lMesh.GetControlPointsCount();
     const int lPolygons = lMesh.GetPolygonCount();

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/kgevector.h"
@@ -107,9 +108,10 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   static int ColorOfMaterial(const KFbxSurfaceMaterial* pMaterial);
   // The colour index of material pIndex of pMesh; -1 when it has none.
   int MaterialColor(KFbxMesh& pMesh, int pIndex);
-  // The layer name of pNode: its name as a symbol name (DxfSymbolName);
-  // with pNote a replaced character is counted for the warning.
-  std::string LayerName(KFbxNode& pNode, bool pNote);
+  // The layer name of pNode: its name as a symbol name (DxfSymbolName),
+  // numbered when another layer of the write has it (ignoring case);
+  // made, and a changed name noted for the warning, on the first request.
+  const std::string& LayerName(KFbxNode& pNode);
 
   // A group pair of the code pCode (its line's text) and the value pValue.
   void Group(const char* pCode, const char* pValue);
@@ -152,6 +154,9 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   };
   std::vector<LayerColors> mLayerColors;
   KFbxChangedNames mChangedNames;
+  // The layer name of each node met, and those taken, in upper case.
+  std::unordered_map<const KFbxNode*, std::string> mLayerNames;
+  std::unordered_set<std::string> mTakenLayerNames;
 };
 
 // The registry's create callback: a new DXF writer for pManager (the
