@@ -25,123 +25,6 @@ namespace zevude_2006_11_1 {
 namespace test {
 namespace {
 
-// A lid of two triangles with UVs, textured through a sampler and opened by
-// a morph of one target at half weight, as a common exporter writes it.
-const char kLidDocument[] = R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-  <asset>
-    <created>2006-11-01T10:00:00Z</created>
-    <modified>2006-11-01T10:00:00Z</modified>
-    <up_axis>Y_UP</up_axis>
-  </asset>
-  <library_images>
-    <image id="crate_png" name="crate_png"><init_from>maps/crate%20lid.png</init_from></image>
-  </library_images>
-  <library_effects>
-    <effect id="Crate-effect">
-      <profile_COMMON>
-        <newparam sid="crate_png-surface"><surface type="2D"><init_from>crate_png</init_from></surface></newparam>
-        <newparam sid="crate_png-sampler"><sampler2D><source>crate_png-surface</source></sampler2D></newparam>
-        <technique sid="common">
-          <lambert><diffuse><texture texture="crate_png-sampler" texcoord="UVMap"/></diffuse></lambert>
-        </technique>
-      </profile_COMMON>
-    </effect>
-  </library_effects>
-  <library_materials>
-    <material id="Crate-material" name="Crate"><instance_effect url="#Crate-effect"/></material>
-  </library_materials>
-  <library_geometries>
-    <geometry id="Lid-mesh" name="Lid">
-      <mesh>
-        <source id="Lid-mesh-positions">
-          <float_array id="Lid-mesh-positions-array" count="12">-1 0 -1 1 0 -1 1 0 1 -1 0 1</float_array>
-          <technique_common>
-            <accessor source="#Lid-mesh-positions-array" count="4" stride="3">
-              <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
-            </accessor>
-          </technique_common>
-        </source>
-        <source id="Lid-mesh-map">
-          <float_array id="Lid-mesh-map-array" count="8">0 0 1 0 1 1 0 1</float_array>
-          <technique_common>
-            <accessor source="#Lid-mesh-map-array" count="4" stride="2">
-              <param name="S" type="float"/><param name="T" type="float"/>
-            </accessor>
-          </technique_common>
-        </source>
-        <vertices id="Lid-mesh-vertices"><input semantic="POSITION" source="#Lid-mesh-positions"/></vertices>
-        <triangles material="Crate-sym" count="2">
-          <input semantic="VERTEX" source="#Lid-mesh-vertices" offset="0"/>
-          <input semantic="TEXCOORD" source="#Lid-mesh-map" offset="1" set="0"/>
-          <p>0 0 2 2 1 1 0 0 3 3 2 2</p>
-        </triangles>
-      </mesh>
-    </geometry>
-    <geometry id="Lid-open-mesh" name="Lid-open">
-      <mesh>
-        <source id="Lid-open-mesh-positions">
-          <float_array id="Lid-open-mesh-positions-array" count="12">-1 0 -1 1 0 -1 1 2 1 -1 2 1</float_array>
-          <technique_common>
-            <accessor source="#Lid-open-mesh-positions-array" count="4" stride="3">
-              <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
-            </accessor>
-          </technique_common>
-        </source>
-        <vertices id="Lid-open-mesh-vertices"><input semantic="POSITION" source="#Lid-open-mesh-positions"/></vertices>
-        <triangles count="2">
-          <input semantic="VERTEX" source="#Lid-open-mesh-vertices" offset="0"/>
-          <p>0 2 1 0 3 2</p>
-        </triangles>
-      </mesh>
-    </geometry>
-  </library_geometries>
-  <library_controllers>
-    <controller id="Lid-morph" name="Lid-morph">
-      <morph source="#Lid-mesh" method="RELATIVE">
-        <source id="Lid-morph-targets">
-          <IDREF_array id="Lid-morph-targets-array" count="1">Lid-open-mesh</IDREF_array>
-          <technique_common>
-            <accessor source="#Lid-morph-targets-array" count="1" stride="1">
-              <param name="IDREF" type="IDREF"/>
-            </accessor>
-          </technique_common>
-        </source>
-        <source id="Lid-morph-weights">
-          <float_array id="Lid-morph-weights-array" count="1">0.5</float_array>
-          <technique_common>
-            <accessor source="#Lid-morph-weights-array" count="1" stride="1">
-              <param name="MORPH_WEIGHT" type="float"/>
-            </accessor>
-          </technique_common>
-        </source>
-        <targets>
-          <input semantic="MORPH_TARGET" source="#Lid-morph-targets"/>
-          <input semantic="MORPH_WEIGHT" source="#Lid-morph-weights"/>
-        </targets>
-      </morph>
-    </controller>
-  </library_controllers>
-  <library_visual_scenes>
-    <visual_scene id="Scene" name="Scene">
-      <node id="Lid" name="Lid" type="NODE">
-        <translate sid="location">0 1.5 0</translate>
-        <instance_controller url="#Lid-morph">
-          <bind_material>
-            <technique_common>
-              <instance_material symbol="Crate-sym" target="#Crate-material">
-                <bind_vertex_input semantic="UVMap" input_semantic="TEXCOORD" input_set="0"/>
-              </instance_material>
-            </technique_common>
-          </bind_material>
-        </instance_controller>
-      </node>
-    </visual_scene>
-  </library_visual_scenes>
-  <scene><instance_visual_scene url="#Scene"/></scene>
-</COLLADA>
-)";
-
 // What a program that follows Collada 1.4.1 strictly finds in a document:
 // each texture resolved to the image its sampler's surface is initialised
 // from, each morph target to the geometry its IDREF names; and a line for
@@ -268,7 +151,9 @@ class ColladaClientFormsTest : public ColladaWriterTest {};
 // morph's target by its IDREF; written again, a strict client finds both in
 // the same forms, and so does a read of what was written.
 TEST_F(ColladaClientFormsTest, SamplerTexturesAndIdRefMorphTargetsReadAndAreWrittenSo) {
-  const std::string lPath = WriteTemporary(kLidDocument);
+  // A lid of two triangles with UVs, textured through a sampler and opened
+  // by a morph of one target at half weight, as a common exporter writes it.
+  const std::string lPath = DataPath("lid_sampler_morph.dae");
   if (HaveColladaSchema()) {
     EXPECT_EQ(ValidateCollada(lPath), 0);
   }
@@ -313,7 +198,7 @@ TEST_F(ColladaClientFormsTest, SamplerTexturesAndIdRefMorphTargetsReadAndAreWrit
 // Name_array of targets) still read; a strict client finds neither, which
 // is why they are no longer written.
 TEST_F(ColladaClientFormsTest, TheFormerFormsStillRead) {
-  std::string lText = kLidDocument;
+  std::string lText = FileText(DataPath("lid_sampler_morph.dae"));
   auto Replace = [&lText](const std::string& pFrom, const std::string& pTo) {
     const size_t lAt = lText.find(pFrom);
     ASSERT_NE(lAt, std::string::npos) << pFrom;
@@ -375,46 +260,6 @@ TEST_F(ColladaClientFormsTest, AnImageBoundTwiceHasOneSamplerPerEffect) {
   }
 }
 
-// A cube of six faces in the form another exporter writes it: one geometry
-// and one instance_geometry per material of the node, each bound to its
-// material; the node placed off the origin, scaled unevenly.
-std::string SixMaterialCube() {
-  static const char* const kColours[6] = {"1 0 0 1", "0 1 0 1", "0 0 1 1", "1 1 0 1", "0 1 1 1", "1 0 1 1"};
-  // The cube's corners and, per face, its four corners.
-  static const char kPoints[] = "-1 -1 -1 1 -1 -1 1 1 -1 -1 1 -1 -1 -1 1 1 -1 1 1 1 1 -1 1 1";
-  static const char* const kFaces[6] = {"0 3 2 1", "4 5 6 7", "0 1 5 4", "2 3 7 6", "1 2 6 5", "0 4 7 3"};
-  std::string lEffects, lMaterials, lGeometries, lInstances;
-  for (int f = 0; f < 6; ++f) {
-    const std::string lN = std::to_string(f);
-    lEffects += "<effect id=\"side" + lN + "-effect\"><profile_COMMON><technique sid=\"common\"><lambert><diffuse>"
-                "<color sid=\"diffuse\">" + kColours[f] + "</color></diffuse></lambert></technique></profile_COMMON>"
-                "</effect>";
-    lMaterials += "<material id=\"side" + lN + "\" name=\"side" + lN + "\"><instance_effect url=\"#side" + lN +
-                  "-effect\"/></material>";
-    lGeometries += "<geometry id=\"Cube_side" + lN + "-mesh\"><mesh><source id=\"Cube_side" + lN + "-pos\">"
-                   "<float_array id=\"Cube_side" + lN + "-pos-array\" count=\"24\">" + kPoints + "</float_array>"
-                   "<technique_common><accessor source=\"#Cube_side" + lN + "-pos-array\" count=\"8\" stride=\"3\">"
-                   "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
-                   "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>"
-                   "<vertices id=\"Cube_side" + lN + "-vtx\"><input semantic=\"POSITION\" source=\"#Cube_side" + lN +
-                   "-pos\"/></vertices><polylist material=\"side" + lN + "-sym\" count=\"1\">"
-                   "<input semantic=\"VERTEX\" source=\"#Cube_side" + lN + "-vtx\" offset=\"0\"/><vcount>4</vcount>"
-                   "<p>" + kFaces[f] + "</p></polylist></mesh></geometry>";
-    lInstances += "<instance_geometry url=\"#Cube_side" + lN + "-mesh\"><bind_material><technique_common>"
-                  "<instance_material symbol=\"side" + lN + "-sym\" target=\"#side" + lN + "\"/>"
-                  "</technique_common></bind_material></instance_geometry>";
-  }
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-         "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\"><asset>"
-         "<created>2006-11-01T10:00:00Z</created><modified>2006-11-01T10:00:00Z</modified><up_axis>Y_UP</up_axis>"
-         "</asset><library_effects>" + lEffects + "</library_effects><library_materials>" + lMaterials +
-         "</library_materials><library_geometries>" + lGeometries + "</library_geometries>"
-         "<library_visual_scenes><visual_scene id=\"Scene\"><node id=\"Cube\" name=\"Cube\" type=\"NODE\">"
-         "<translate sid=\"location\">3 -2 0.5</translate><scale sid=\"scale\">1 2 0.5</scale>" + lInstances +
-         "</node></visual_scene></library_visual_scenes>"
-         "<scene><instance_visual_scene url=\"#Scene\"/></scene></COLLADA>\n";
-}
-
 // The faces of pNode's mesh and of the meshes below it, each as its corners'
 // global positions (rounded to a micron) and its material's name, sorted.
 std::vector<std::string> GlobalFaces(KFbxNode* pNode) {
@@ -452,7 +297,10 @@ std::vector<std::string> GlobalFaces(KFbxNode* pNode) {
 // one line; six faces with six materials in, six out, and again after a
 // write and a read.
 TEST_F(ColladaClientFormsTest, ANodeKeepsEveryInstanceItHolds) {
-  const std::string lPath = WriteTemporary(SixMaterialCube());
+  // A cube of six faces in the form another exporter writes it: one
+  // geometry and one instance_geometry per material of the node, each bound
+  // to its material; the node placed off the origin, scaled unevenly.
+  const std::string lPath = DataPath("cube_instance_per_material.dae");
   if (HaveColladaSchema()) {
     EXPECT_EQ(ValidateCollada(lPath), 0);
   }
