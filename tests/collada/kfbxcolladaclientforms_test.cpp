@@ -209,6 +209,9 @@ TEST_F(ColladaClientFormsTest, TheFormerFormsStillRead) {
           "<Name_array id=\"Lid-morph-targets-array\" count=\"1\">Lid-open-mesh</Name_array>");
   Replace("<param name=\"IDREF\" type=\"IDREF\"/>", "<param name=\"IDREF\" type=\"name\"/>");
   const std::string lPath = WriteTemporary(lText);
+  if (HaveColladaSchema()) {
+    EXPECT_EQ(ValidateCollada(lPath), 0);
+  }
   const ClientView lView = ViewAsClient(lPath);
   EXPECT_EQ(lView.problems.size(), 2u);
   ASSERT_TRUE(ReadFile(lPath));

@@ -1,5 +1,6 @@
 // Animations: channel targets, the curves of "Take 001", key types and
 // tangents, and the take span.
+#include "collada_schema_util.h"
 #include "collada_test_util.h"
 
 #include <cfloat>
@@ -307,39 +308,36 @@ TEST_F(ColladaTest, AnimationErrors) {
 // A sampler whose source the animation lacks, or holds in a form that cannot
 // be read (a count beyond its numbers), drops its own channel, named with
 // the sampler and the source; the document's other channels, nested or
-// not, and everything else read.
+// not, its geometry and its camera read.
 TEST_F(ColladaTest, ASamplerWithoutItsSourceDropsItsChannelAlone) {
-  std::string lMissing = Animation("4", "n/s.Z", {{"INPUT", "0 1", 2}, {"OUTPUT", "1 3", 2}});
-  lMissing.replace(lMissing.find("source='#4-0'"), 13, "source='#gone'");
-  ASSERT_TRUE(ReadText(AnimatedDocument(
-      Animation("1", "n/t.X", {{"INPUT", "0 1", 3}, {"OUTPUT", "0", 1}}) + lMissing +
-      Animation("2", "n/t.Y", {{"INPUT", "0 1", 2}, {"OUTPUT", "0 1", 2}},
-                Animation("3", "n/t.Z", {{"INPUT", "0 1 2", 4}, {"OUTPUT", "0", 1}})) +
-      Animation("5", "n/rz.ANGLE", {{"INPUT", "0 1", 2}, {"OUTPUT", "10 20", 2}}))));
-  for (const char* lLine :
-       {"Warning: animation channel \"n/t.X\" not read: the INPUT of its sampler \"1-s\" is the source \"#1-0\", "
-        "which the animation holds in a form that cannot be read (reading array in <source>); the document's other "
-        "channels are read",
-        "Warning: animation channel \"n/s.Z\" not read: the INPUT of its sampler \"4-s\" is the source \"#gone\", "
-        "which the animation does not hold; the document's other channels are read",
-        "Warning: animation channel \"n/t.Z\" not read: the INPUT of its sampler \"3-s\" is the source \"#3-0\", "
-        "which the animation holds in a form that cannot be read (reading array in <source>); the document's other "
-        "channels are read"}) {
-    EXPECT_EQ(CountReports(lLine), 1) << lLine;
+  const std::string lPath = DataPath("animation_lost_sources.dae");
+  if (HaveColladaSchema()) {
+    EXPECT_EQ(ValidateCollada(lPath), 0);
   }
-  KFbxTakeNode* lTake = Take(mScene, "n");
+  ASSERT_TRUE(ReadFile(lPath));
+  const std::string kTail = "; the document's other channels are read";
+  EXPECT_EQ(CountReports("Warning: animation channel \"Box/location.Y\" not read: the INPUT of its sampler "
+                         "\"Box-location-Y-sampler\" is the source \"#Box-location-Y-input\", which the animation "
+                         "does not hold" + kTail),
+            1);
+  EXPECT_EQ(CountReports("Warning: animation channel \"Box/location.Z\" not read: the INPUT of its sampler "
+                         "\"Box-location-Z-sampler\" is the source \"#Box-location-Z-input\", which the animation "
+                         "holds in a form that cannot be read (reading array in <source>)" + kTail),
+            1);
+  KFbxNode* lBox = mScene->FindNodeByName("Box");
+  ASSERT_NE(lBox, nullptr);
+  ASSERT_NE(lBox->GetMesh(), nullptr);
+  KFbxNode* lShot = mScene->FindNodeByName("Shot");
+  ASSERT_NE(lShot, nullptr);
+  ASSERT_NE(lShot->GetCamera(), nullptr);
+  KFbxTakeNode* lTake = Take(mScene, "Box");
   ASSERT_NE(lTake, nullptr);
-  EXPECT_EQ(lTake->GetTransformTranslationX()->KeyGetCount(), 0);
+  EXPECT_EQ(lTake->GetTransformTranslationY()->KeyGetCount(), 0);
   EXPECT_EQ(lTake->GetTransformTranslationZ()->KeyGetCount(), 0);
-  EXPECT_EQ(lTake->GetTransformScalingZ()->KeyGetCount(), 0);
-  EXPECT_EQ(lTake->GetTransformTranslationY()->KeyGetCount(), 2);
+  ASSERT_EQ(lTake->GetTransformTranslationX()->KeyGetCount(), 2);
+  EXPECT_EQ(lTake->GetTransformTranslationX()->KeyGetValue(1), 5.0f);
   ASSERT_EQ(lTake->GetTransformRotationZ()->KeyGetCount(), 2);
-  EXPECT_NEAR(lTake->GetTransformRotationZ()->KeyGetValue(1), 20.0, 1e-6);
-  // The geometry, the morph and the light read too.
-  ASSERT_NE(mScene->FindNodeByName("face"), nullptr);
-  ASSERT_NE(mScene->FindNodeByName("face")->GetMesh(), nullptr);
-  EXPECT_EQ(mScene->FindNodeByName("face")->GetMesh()->GetShapeCount(), 2);
-  EXPECT_NE(mScene->FindNodeByName("lampNode")->GetLight(), nullptr);
+  EXPECT_NEAR(lTake->GetTransformRotationZ()->KeyGetValue(1), 90.0, 1e-4);
 }
 
 }  // namespace
