@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, ColladaExporterFormPrefixSweepTest,
 
 TEST_F(ColladaRobustnessTest, SeededByteFlipsFailCleanlyOrRead) {
   for (const char* lName : {"small.dae", "scene.dae", "rig.dae", "polylist.dae", "skin_idref.dae", "morph_idref.dae",
-                            "skin_over_morph.dae", "textured.dae", "primitives.dae", "lid_sampler_morph.dae", "animation_lost_sources.dae",
-                            "cube_instance_per_material.dae"}) {
+                            "skin_over_morph.dae", "textured.dae", "primitives.dae", "lid_sampler_morph.dae",
+                            "animation_lost_sources.dae", "cube_instance_per_material.dae"}) {
     const std::string lText = FileText(DataPath(lName));
     const std::string lPath = WriteTemporary("");
     KFbxReaderCollada lReader(*mManager);
