@@ -36,13 +36,6 @@ KgeTVector Cross(const KgeTVector& pA, const KgeTVector& pB) {
                     pA[0] * pB[1] - pA[1] * pB[0], 0.0);
 }
 
-bool IsOneOf(const KString& pText, std::initializer_list<const char*> pNames) {
-  for (const char* lName : pNames) {
-    if (pText == lName) return true;
-  }
-  return false;
-}
-
 // Whether any layer of pMesh has a texture element.
 bool HasTextures(const KFbxMesh* pMesh) {
   for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
@@ -78,6 +71,13 @@ bool KFbxReaderColladaImpl::IsImportableNodeId(const KString& pId) {
   return true;
 }
 
+bool KFbxReaderColladaImpl::IsInstanceElement(const xmlNode* pElement) {
+  for (const char* lName : {"instance", "instance_geometry", "instance_camera", "instance_light", "instance_controller"}) {
+    if (ColladaIsElement(pElement, lName)) return true;
+  }
+  return false;
+}
+
 KString KFbxReaderColladaImpl::ExtraInstanceName(const KString& pNodeId, const xmlNode* pInstance) {
   return pNodeId + "-" + ColladaGetUrl(pInstance).fragment;
 }
@@ -97,8 +97,7 @@ bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode
     KString lName = ColladaElementName(lChild);
     if (lName == "boundingbox") {
       WarnOnce(lName, "Bounding boxes are not supported");
-    } else if (IsOneOf(lName, {"instance", "instance_geometry", "instance_camera",
-                               "instance_light", "instance_controller"})) {
+    } else if (IsInstanceElement(lChild)) {
       KFbxNode* lHolder = pNode;
       if (lInstances++ > 0) {
         lHolder = KFbxNode::Create(&mManager, ExtraInstanceName(pId, lChild).Buffer());
@@ -355,21 +354,17 @@ std::vector<KFbxNode*> KFbxReaderColladaImpl::FindNodesInstancing(xmlNode* pElem
   int lInstances = 0;
   for (xmlNode* lInstance = ColladaNextElement(pElement->children); lInstance;
        lInstance = ColladaNextElement(lInstance->next)) {
-    if (!IsOneOf(ColladaElementName(lInstance), {"instance", "instance_geometry", "instance_camera",
-                                                  "instance_light", "instance_controller"})) {
-      continue;
+    if (!IsInstanceElement(lInstance)) continue;
+    const bool lFirst = lInstances++ == 0;
+    if (ColladaGetAttribute(lInstance, "url").Mid(1) != pId) continue;
+    KFbxNode* lFound = nullptr;
+    if (lFirst) {
+      lFound = pParent->FindChild(ColladaGetAttribute(pElement, "name").Buffer(), true);
+      // The nodes are named after their ids.
+      if (!lFound) lFound = pParent->FindChild(ColladaGetAttribute(pElement, "id").Buffer(), true);
+    } else {
+      lFound = pParent->FindChild(ExtraInstanceName(ColladaGetAttribute(pElement, "id"), lInstance).Buffer(), true);
     }
-    if (lInstances++ > 0 || ColladaGetAttribute(lInstance, "url").Mid(1) != pId) {
-      if (lInstances > 1 && ColladaGetAttribute(lInstance, "url").Mid(1) == pId) {
-        KFbxNode* lFound =
-            pParent->FindChild(ExtraInstanceName(ColladaGetAttribute(pElement, "id"), lInstance).Buffer(), true);
-        if (lFound) lNodes.push_back(lFound);
-      }
-      continue;
-    }
-    KFbxNode* lFound = pParent->FindChild(ColladaGetAttribute(pElement, "name").Buffer(), true);
-    // The nodes are named after their ids.
-    if (!lFound) lFound = pParent->FindChild(ColladaGetAttribute(pElement, "id").Buffer(), true);
     if (lFound) lNodes.push_back(lFound);
   }
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;

@@ -47,9 +47,10 @@ bool KDxfPolyfacePieces::Plan(const KFbxMesh& pMesh, long long pRecords, const K
   for (int p = 0; p < lPolygons; ++p) {
     const int lCount = lFaces.MoveTo(p);
     for (int j = 0; j < lCount; ++j) {
-      if (pFilter.Fate(lRecord++) != KDxfFaceFilter::eWritten) continue;
+      const KDxfFaceFilter::EFate lFate = pFilter.Fate(lRecord++);
+      if (!KDxfFaceFilter::IsWritten(lFate)) continue;
       int lCorners[4];
-      const int lCornerCount = KDxfFaceFilter::Written(lCorners, lFaces.Corners(j, lCorners));
+      const int lCornerCount = KDxfFaceFilter::WrittenCorners(lFate, lCorners, lFaces.Corners(j, lCorners));
       // The points this record adds to the open piece.
       size_t lNew = 0;
       for (int k = 0; k < lCornerCount; ++k) {

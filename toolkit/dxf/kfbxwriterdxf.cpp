@@ -58,6 +58,8 @@ bool IsMesh(KFbxNodeAttribute* pAttribute) {
 KFbxWriterDxf::KFbxWriterDxf(KZevUdeManager& pManager)
     : KFbxFileStreamWriter(pManager), mTriangulate(true), mDeformation(true) {}
 
+KFbxWriterDxf::~KFbxWriterDxf() = default;
+
 KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
   return KFbxStreamOptionsDxfWriter::Create(&mManager, "");
 }
@@ -270,7 +272,8 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     for (int p = 0; p < lPolygons; ++p) {
       if (lMesh.GetPolygonSize(p) > 4) ++mSplitPolygons;
     }
-    KDxfFaceFilter lFilter;
+    if (!mFaceFilter) mFaceFilter.reset(new KDxfFaceFilter());
+    KDxfFaceFilter& lFilter = *mFaceFilter;
     lFilter.Decide(lMesh);
     const long long lFaceRecords = lFilter.GetWrittenCount();
     NoteLeftOutFaces(lFilter, Utf8OrLatin1(mFileNames.NameOf(*pNode)));
@@ -357,14 +360,15 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lColor = lMeshColor;
       }
       for (int j = pFirst; j < pEnd; ++j) {
-        if (lFilter.Fate(lRecord++) != KDxfFaceFilter::eWritten) continue;
+        const KDxfFaceFilter::EFate lFate = lFilter.Fate(lRecord++);
+        if (!KDxfFaceFilter::IsWritten(lFate)) continue;
         char* lAt = PutText(mOut.Room(lRecordSize), lHead, lHeadLength);
         // The further triangles of a fan write their colour with one blank.
         if (j == 0 && lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
         if (j > 0 && lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
         lAt = PutText(lAt, kNoPosition);
         int lCorners[4];
-        const int lCount = KDxfFaceFilter::Written(lCorners, lFaces.Corners(j, lCorners));
+        const int lCount = KDxfFaceFilter::WrittenCorners(lFate, lCorners, lFaces.Corners(j, lCorners));
         for (int k = 0; k < lCount; ++k) {
           lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), pVertexOf(lCorners[k])));
         }

@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_DXF_KFBXWRITERDXF_H
 #define ZEVUDE_DXF_KFBXWRITERDXF_H
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,6 +51,7 @@ class KFbxSurfaceMaterial;
 class KFbxWriterDxf : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterDxf(KZevUdeManager& pManager);
+  ~KFbxWriterDxf() override;
 
   // A new KFbxStreamOptionsDxfWriter with its defaults ("TRIANGULATE" and
   // "DEFORMATION" on), owned by the caller.
@@ -154,6 +156,9 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   };
   std::vector<LayerColors> mLayerColors;
   KFbxChangedNames mChangedNames;
+  // The faces each mesh writes, decided mesh by mesh (its room kept from
+  // one to the next); made by the first mesh written.
+  std::unique_ptr<KDxfFaceFilter> mFaceFilter;
   // The layer name of each node met, and those taken, in upper case.
   std::unordered_map<const KFbxNode*, std::string> mLayerNames;
   std::unordered_set<std::string> mTakenLayerNames;

@@ -329,6 +329,10 @@ class KFbxReaderColladaImpl {
 
   // Nodes and transforms.
   bool ImportNodeContent(xmlNode* pElement, KFbxNode* pNode, const KString& pId);
+  // Whether pElement is an instance a node holds ("instance",
+  // "instance_geometry", "instance_camera", "instance_light",
+  // "instance_controller").
+  static bool IsInstanceElement(const xmlNode* pElement);
   // The name of the child node that the node of id pNodeId makes for its
   // instance pInstance when that is not its first: the node's id, "-" and
   // the id the instance's url names.

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 namespace zevude_2006_11_1 {
@@ -20,10 +19,15 @@ class KFbxMesh;
 // those of a record written before it (in any order) repeats it.
 class KDxfFaceFilter {
  public:
-  enum EFate : uint8_t { eWritten, eDegenerate, eRepeated };
+  // Written as it is; written without a repeat of a point next to itself
+  // (Written); left out.
+  enum EFate : uint8_t { eWritten, eShortened, eDegenerate, eRepeated };
+  // Whether a record of this fate is written.
+  static bool IsWritten(EFate pFate) { return pFate <= eShortened; }
 
   // Decides every record of pMesh (which must keep its polygons while this
-  // filter is used). Keeps its room from mesh to mesh.
+  // filter is used). Keeps its room from mesh to mesh: a filter that
+  // decides many meshes costs one table, as large as the largest.
   void Decide(const KFbxMesh& pMesh);
   // The fate of record pRecord (below the record count of the mesh
   // decided).
@@ -31,6 +35,12 @@ class KDxfFaceFilter {
   // Makes the pCount corners at pCorners those written (repeats of a point
   // next to itself left out); their count.
   static int Written(int (&pCorners)[4], int pCount);
+
+  // The corners written of a record of fate pFate (eWritten or
+  // eShortened) whose pCount corners are at pCorners; their count.
+  static int WrittenCorners(EFate pFate, int (&pCorners)[4], int pCount) {
+    return pFate == eShortened ? Written(pCorners, pCount) : pCount;
+  }
 
   // Of the mesh decided: the records written, those left out as degenerate
   // or repeated, and the records of four corners written with three.
@@ -45,14 +55,20 @@ class KDxfFaceFilter {
     int32_t mCorners[4];
   };
   static constexpr int32_t kEmpty = INT32_MIN;
+  // A slot of the table: a key, filed for the mesh whose stamp it bears.
+  struct Slot {
+    Key mKey;
+    uint32_t mStamp;
+  };
   // Files pKey; false when a record of the same points is filed already.
   bool File(const Key& pKey);
 
   std::vector<uint8_t> mFates;
   // The records written so far, by their points: open addressing over a
-  // power-of-two table at most half full (an empty slot's first corner is
-  // kEmpty, which no corner is).
-  std::vector<Key> mSlots;
+  // power-of-two table at most half full. A slot whose stamp is not the
+  // mesh's is empty, so that a new mesh need not clear the table.
+  std::vector<Slot> mSlots;
+  uint32_t mStamp = 0;
   long long mWritten = 0;
   long long mDegenerate = 0;
   long long mRepeated = 0;
