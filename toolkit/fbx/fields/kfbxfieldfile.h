@@ -368,6 +368,12 @@ class KFbxFieldFile : public KFbx {
   // Binary: the position after the top level's null record; ASCII: the end
   // of the top level's text. 0 without a read tree.
   long GetReadTreeEnd() const;
+  // The position of the first NUL byte of a loaded ASCII file, which no
+  // text holds; -1 when it has none (or the file is binary). The blocks of
+  // the text are indexed up to it, and its bytes past it are not read.
+  long GetTextNulOffset() const {
+    return mTextNul == kNoTextNul ? -1 : static_cast<long>(mTextNul);
+  }
   // The loaded bytes (null when none) and their number.
   const unsigned char* GetReadBuffer() const;
   size_t GetReadBufferSize() const;
@@ -771,6 +777,14 @@ class KFbxFieldFile : public KFbx {
   // at a time apart from the view, whose pages stay untouched; false when
   // they cannot be read (the index is then to be built from the view).
   bool IndexAsciiApart();
+  // Indexes the next part of the ASCII file, the kAsciiIndexPart bytes (or
+  // the rest of the file) at pPart, which lie at pAt in the file, up to its
+  // first NUL byte; false, mTextNul set, when the part holds one.
+  bool IndexAsciiPart(const unsigned char* pPart, size_t pAt);
+  static constexpr size_t kAsciiIndexPart = size_t(64) << 10;
+  static constexpr size_t kNoTextNul = ~size_t(0);
+  // The first NUL byte of the loaded ASCII file (kNoTextNul when none).
+  size_t mTextNul = kNoTextNul;
   // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
   // system, gathered in batches of kDiscardBatch bytes (kLeanDiscardBatch
   // for a lean read; a call per block

@@ -1,0 +1,209 @@
+// Text FBX files as other programs write them, written here by hand in
+// their forms: a file that starts at its header extension without the
+// comment line, names holding quotes written as "&quot;", comments after
+// the values of a list. Each reads as the scene it holds; our writers write
+// quotes the way those programs read them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbx5readertesthelpers.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbximporter.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+// The header extension as the exporters of FBX 6.1 write it.
+const char kHeaderExtension[] =
+    "FBXHeaderExtension:  {\n"
+    "\tFBXHeaderVersion: 1003\n"
+    "\tFBXVersion: 6100\n"
+    "\tCreationTimeStamp:  {\n"
+    "\t\tVersion: 1000\n"
+    "\t\tYear: 2007\n"
+    "\t\tMonth: 3\n"
+    "\t\tDay: 1\n"
+    "\t\tHour: 10\n"
+    "\t\tMinute: 0\n"
+    "\t\tSecond: 0\n"
+    "\t\tMillisecond: 0\n"
+    "\t}\n"
+    "\tCreator: \"FBX SDK/FBX Plugins build 20070228\"\n"
+    "\tOtherFlags:  {\n"
+    "\t\tFlagPLE: 0\n"
+    "\t}\n"
+    "}\n"
+    "CreationTime: \"2007-03-01 10:00:00:000\"\n"
+    "Creator: \"Other exporter\"\n\n";
+
+// An FBX 6.1 text: pStart (the comment line, or nothing), the header
+// extension, then "Definitions" for pModels models, the model blocks
+// pObjects and the connections pConnections, each section after the comment
+// lines those exporters put before it.
+std::string Fbx6Text(const std::string& pStart, int pModels, const std::string& pObjects,
+                     const std::string& pConnections) {
+  const std::string kRule = ";------------------------------------------------------------------\n\n";
+  return pStart + kHeaderExtension + "; Object definitions\n" + kRule +
+         "Definitions:  {\n\tVersion: 100\n\tCount: " + std::to_string(pModels) +
+         "\n\tObjectType: \"Model\" {\n\t\tCount: " + std::to_string(pModels) + "\n\t}\n}\n\n" +
+         "; Object properties\n" + kRule + "Objects:  {\n" + pObjects + "}\n\n" +
+         "; Object connections\n" + kRule + "Connections:  {\n" + pConnections + "}\n";
+}
+
+// A mesh model named pName (as the file writes it) at x = pX whose points
+// and polygon are the lines pGeometry.
+std::string MeshModel(const std::string& pName, double pX, const std::string& pGeometry) {
+  return "\tModel: \"Model::" + pName + "\", \"Mesh\" {\n\t\tVersion: 232\n\t\tProperties60:  {\n" +
+         "\t\t\tProperty: \"Lcl Translation\", \"Lcl Translation\", \"A+\"," +
+         std::to_string(pX) + ",0,0\n\t\t\tProperty: \"Lcl Scaling\", \"Lcl Scaling\", \"A+\",1,2,0.5\n" +
+         "\t\t}\n\t\tMultiLayer: 0\n\t\tMultiTake: 1\n\t\tShading: Y\n\t\tCulling: \"CullingOff\"\n" +
+         pGeometry + "\t\tGeometryVersion: 124\n\t}\n";
+}
+
+const char kQuad[] =
+    "\t\tVertices: -1,-1,0,1,-1,0,1,1,0,-1,1,0\n"
+    "\t\tPolygonVertexIndex: 0,1,2,-4\n";
+
+std::string RootConnection(const std::string& pName) {
+  return "\tConnect: \"OO\", \"Model::" + pName + "\", \"Model::Scene\"\n";
+}
+
+class OtherProgramTexts : public Fbx6ReaderTest {
+ protected:
+  // Reads the text pText written to pName; the root's children, each as its
+  // name, x, scale and mesh points and polygons.
+  std::string ReadText(const std::string& pName, const std::string& pText) {
+    WriteFileText(PathOf(pName), pText);
+    if (!Import(PathOf(pName))) return "not read: " + mErrorText;
+    std::string lSeen;
+    KFbxNode* lRoot = mScene->GetRootNode();
+    for (int i = 0; i < lRoot->GetChildCount(); ++i) {
+      KFbxNode* lNode = lRoot->GetChild(i);
+      lSeen += std::string(lNode->GetName()) + " x " + std::to_string(lNode->GetLclTranslation()[0]) +
+               " s " + std::to_string(lNode->GetLclScaling()[1]);
+      if (KFbxMesh* lMesh = lNode->GetMesh()) {
+        lSeen += " points " + std::to_string(lMesh->GetControlPointsCount()) + ":";
+        for (int p = 0; p < lMesh->GetControlPointsCount(); ++p) {
+          lSeen += " " + std::to_string(static_cast<int>(lMesh->GetControlPoints()[p][0])) + "," +
+                   std::to_string(static_cast<int>(lMesh->GetControlPoints()[p][1]));
+        }
+        lSeen += " polygons";
+        for (int p = 0; p < lMesh->GetPolygonCount(); ++p) {
+          lSeen += " " + std::to_string(lMesh->GetPolygonSize(p));
+        }
+      }
+      lSeen += "\n";
+    }
+    return lSeen;
+  }
+  // The version the importer gives the file pName.
+  std::string VersionOf(const std::string& pName) {
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    std::string lVersion = "not opened";
+    if (lImporter->Initialize(PathOf(pName).c_str())) {
+      int lMajor = 0, lMinor = 0, lRevision = 0;
+      lImporter->GetFileVersion(lMajor, lMinor, lRevision);
+      lVersion = std::to_string(lMajor) + "." + std::to_string(lMinor) + "." + std::to_string(lRevision);
+    }
+    lImporter->Destroy();
+    return lVersion;
+  }
+};
+
+const char kQuadSeen[] = "Quad x 3.000000 s 2.000000 points 4: -1,-1 1,-1 1,1 -1,1 polygons 4\n";
+
+// An old exporter wrote its text files from the header extension on,
+// without the comment line that names the version: such a file is read by
+// what it holds (its version from "FBXVersion"), whatever its name's
+// extension; a text that starts with anything else is still no FBX file.
+TEST_F(OtherProgramTexts, AFileWithoutItsHeaderLineIsReadByItsContent) {
+  const std::string lObjects = MeshModel("Quad", 3, kQuad);
+  const std::string lConnections = RootConnection("Quad");
+  const struct {
+    const char* mName;
+    std::string mText;
+  } kFiles[] = {
+      {"with comment line.fbx", Fbx6Text("; FBX 6.1.0 project file\n; ----\n\n", 1, lObjects, lConnections)},
+      {"header extension first.fbx", Fbx6Text("", 1, lObjects, lConnections)},
+      {"after blank lines.fbx", Fbx6Text("\n\r\n  \t\n", 1, lObjects, lConnections)},
+      {"after other comments.fbx", Fbx6Text("; exported by a plug-in\n;\n", 1, lObjects, lConnections)},
+      {"header extension first.txt", Fbx6Text("", 1, lObjects, lConnections)},
+  };
+  for (const auto& lFile : kFiles) {
+    SCOPED_TRACE(lFile.mName);
+    EXPECT_EQ(ReadText(lFile.mName, lFile.mText), kQuadSeen);
+    EXPECT_EQ(VersionOf(lFile.mName), "6.1.0");
+  }
+  for (const char* lOther : {"Model: \"Model::Quad\" {\n}\n", "FBXHeaderExtensions: {\n}\n",
+                             "fbxheaderextension: {\n}\n"}) {
+    SCOPED_TRACE(lOther);
+    EXPECT_EQ(ReadText("other.fbx", lOther),
+              "not read: Not a file this toolkit reads: it starts with neither a binary FBX header "
+              "nor an FBX header line");
+  }
+}
+
+// Names holding a double quote, which other programs write "&quot;" in a
+// text file, read with the quote; our writers write a quote that way too
+// (a text spelling "&quot;" as "&#38;quot;"), and the names come back. The
+// "&#34;" of earlier files of ours still reads as a quote.
+TEST_F(OtherProgramTexts, QuotesInNamesAreWrittenAndReadAsOtherProgramsDo) {
+  const std::string lObjects = MeshModel("Say &quot;Hi&quot;", 3, kQuad) +
+                               MeshModel("Old &#34;form&#34;", 4, kQuad) +
+                               MeshModel("Spelt &#38;quot;", 5, kQuad);
+  const std::string lConnections = RootConnection("Say &quot;Hi&quot;") +
+                                   RootConnection("Old &#34;form&#34;") +
+                                   RootConnection("Spelt &#38;quot;");
+  ASSERT_EQ(ReadText("quotes.fbx", Fbx6Text("; FBX 6.1.0 project file\n\n", 3, lObjects, lConnections)),
+            "Say \"Hi\" x 3.000000 s 2.000000 points 4: -1,-1 1,-1 1,1 -1,1 polygons 4\n"
+            "Old \"form\" x 4.000000 s 2.000000 points 4: -1,-1 1,-1 1,1 -1,1 polygons 4\n"
+            "Spelt &quot; x 5.000000 s 2.000000 points 4: -1,-1 1,-1 1,1 -1,1 polygons 4\n")
+      << mMessage;
+  const std::vector<std::string> lNames = {"Say \"Hi\"", "Old \"form\"", "Spelt &quot;"};
+  // FBX 6 and FBX 5 text files (the binary ones hold names as they are).
+  for (const int lFormat : {1, 4}) {
+    SCOPED_TRACE(lFormat);
+    const std::string lPath = PathOf("written" + std::to_string(lFormat) + ".fbx");
+    ASSERT_EQ(ExportFbx(*mManager, *mScene, lFormat, lPath), "");
+    const std::string lText = ReadFileText(lPath);
+    EXPECT_NE(lText.find("Model::Say &quot;Hi&quot;\""), std::string::npos);
+    EXPECT_NE(lText.find("Model::Spelt &#38;quot;\""), std::string::npos);
+    EXPECT_EQ(lText.find("&#34;"), std::string::npos);
+    KFbxScene* lWritten = mScene;
+    mScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    for (const std::string& lName : lNames) EXPECT_NE(Child(lName.c_str()), nullptr) << lName;
+    mScene->Destroy();
+    mScene = lWritten;
+  }
+}
+
+// A comment after the values of a list (after a trailing comma, after the
+// last value, on a line of its own within the list) holds no values, even
+// with digits, quotes, colons and braces in it.
+TEST_F(OtherProgramTexts, CommentsAfterValuesAreNeverValues) {
+  const char* const kLists[] = {
+      "\t\tVertices: -1,-1,0,1,-1,0,1,1,0,-1,1,0, ; the four corners\n"
+      "\t\tPolygonVertexIndex: 0,1,2,-4 ; one quad\n",
+      "\t\tVertices: -1,-1,0,1,-1,0,\n\t\t; 2 more: \"upper\" {corners}\n\t\t1,1,0,-1,1,0\n"
+      "\t\tPolygonVertexIndex: 0,1,2,-4,; 5,6,7\n",
+      "\t\tVertices: -1,-1,0,1,-1,0,1,1,0,-1,1,0,;12 values\n"
+      "\t\tPolygonVertexIndex: 0,1,2,-4\t;\n",
+  };
+  for (const char* lList : kLists) {
+    SCOPED_TRACE(lList);
+    const std::string lText = Fbx6Text("; FBX 6.1.0 project file\n\n", 1, MeshModel("Quad", 3, lList),
+                                       RootConnection("Quad"));
+    EXPECT_EQ(ReadText("comments.fbx", lText), kQuadSeen) << mMessage;
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
