@@ -12,6 +12,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
+#include "io/plugins/kfbxio.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 
@@ -201,6 +202,46 @@ TEST_F(OtherProgramTexts, CommentsAfterValuesAreNeverValues) {
     const std::string lText = Fbx6Text("; FBX 6.1.0 project file\n\n", 1, MeshModel("Quad", 3, lList),
                                        RootConnection("Quad"));
     EXPECT_EQ(ReadText("comments.fbx", lText), kQuadSeen) << mMessage;
+  }
+}
+
+// A file older than the FBX 5 files (version 2000 here) whose content does
+// not read as an FBX 5 file (its polygons count their points from 1) is
+// refused by its version, the failure named after it, not as a corrupt
+// file; one that reads is read. Text and binary files, both byte orders.
+TEST_F(OtherProgramTexts, AnOlderVersionThatDoesNotReadIsRefusedByItsVersion) {
+  const auto lModel = [](int pFirst) {
+    return std::vector<TField>{Block(
+        "Model", {S("Model::Box")},
+        {Field("Version", {I(100)}), Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(1), D(1), D(0)}),
+         Field("PolygonVertexIndex", {I(pFirst), I(pFirst + 1), I(-(pFirst + 2) - 1)})})};
+  };
+  const std::string kRefused =
+      "FBX file version 2.0.0 is not supported in this product: it does not read as the FBX 5 "
+      "files it precedes (File is corrupted: Box, field \"PolygonVertexIndex\")";
+  for (const int lForm : {0, 1, 2}) {
+    SCOPED_TRACE(lForm);
+    for (const int lFirst : {1, 0}) {
+      const std::string lPath = PathOf("old" + std::to_string(lForm) + ".fbx");
+      if (lForm == 0) {
+        WriteFileText(lPath, "; FBX 2.0.0 project file\n\nModel: \"Model::Box\" {\n\tVersion: 100\n"
+                             "\tVertices: 0,0,0,1,0,0,1,1,0\n\tPolygonVertexIndex: " +
+                                 std::to_string(lFirst) + "," + std::to_string(lFirst + 1) + "," +
+                                 std::to_string(-(lFirst + 2) - 1) + "\n}\n");
+      } else {
+        WriteFbx5File(lPath, true, 2000, lModel(lFirst));
+        if (lForm == 2) WriteFileBytes(lPath, BigEndianTwin(ReadFileBytes(lPath)));
+      }
+      if (lFirst == 1) {
+        EXPECT_FALSE(Import(lPath));
+        EXPECT_EQ(mErrorId, KFbxIO::eFileVersionNotSupportedAnymore);
+        EXPECT_EQ(mErrorText, kRefused);
+      } else {
+        ASSERT_TRUE(Import(lPath)) << mErrorText;
+        ASSERT_NE(MeshOf("Box"), nullptr);
+        EXPECT_EQ(MeshOf("Box")->GetPolygonCount(), 1);
+      }
+    }
   }
 }
 

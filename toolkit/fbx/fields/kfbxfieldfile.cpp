@@ -103,6 +103,7 @@ void KFbxFieldFile::Reset() {
   mBaseFile = new KChainedFile(0, nullptr, 0, true);
   mCurrentFile = mBaseFile;
   mVersion = 6100;
+  mVersionDeclared = false;
   mOpenMode = 0;
   mVersion2000 = false;
   mBinary = false;

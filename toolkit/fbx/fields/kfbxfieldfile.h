@@ -256,6 +256,10 @@ class KFbxFieldFile : public KFbx {
   void PushFileLayer(KChainedFile* pLayer);
 
   int GetVersion() const { return mVersion; }
+  // Whether the file declares its version: an ASCII header line, or the
+  // header extension's "FBXVersion" (a binary header's alone does not: the
+  // FBX 5 files carry 3000 there). False before a file is opened.
+  bool IsVersionDeclared() const { return mVersionDeclared; }
   void SetVersion(int pVersion) { mVersion = pVersion; }
   // 0 opened for reading, 1 created, 2 opened for reading and updating.
   int GetOpenMode() const { return mOpenMode; }
@@ -831,6 +835,7 @@ class KFbxFieldFile : public KFbx {
 
   KErrorState mError;
   int mVersion;
+  bool mVersionDeclared = false;
   int mOpenMode;
   KChainedFile* mBaseFile;
   KChainedFile* mCurrentFile;

@@ -252,6 +252,7 @@ bool KFbxFieldFile::ReadAsciiHeader() {
     }
   }
   mVersion = static_cast<int>(lVersion);
+  mVersionDeclared = true;
   return true;
 }
 

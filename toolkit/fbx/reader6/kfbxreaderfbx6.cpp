@@ -264,62 +264,8 @@ void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
   mFbx->FieldReadEnd();
 }
 
-bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
-  const KFbxClassId& lMaterialClass = KFbxSurfaceMaterial::ClassId;
-  const KFbxClassId& lTextureClass = KFbxTexture::ClassId;
-  // Whether every entry of an indexed element names one of pCount objects
-  // of the node or is -1.
-  auto lInRange = [](const KFbxLayerElement* pElement, const KTypedArray<int32_t>& pIndices,
-                     int pCount) {
-    if (!pElement || pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return true;
-    return fbxlayers::AllInRange(pIndices.GetArray(), pIndices.GetCount(), -1, pCount);
-  };
-  // The check changes no geometry: the count is asked once.
-  const int lGeometries = pScene.GetGeometryCount();
-  for (int g = 0; g < lGeometries; ++g) {
-    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
-    KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
-    if (!lNode) continue;
-    // The node's material and texture counts, asked only for an element
-    // that indexes them.
-    int lMaterials = -1;
-    int lTextures = -1;
-    const auto lCount = [lNode](int& pCount, const KFbxClassId& pClass) {
-      if (pCount < 0) pCount = lNode->GetSrcObjectCount(pClass);
-      return pCount;
-    };
-    const char* lField = nullptr;
-    for (int l = 0; !lField && l < lGeometry->GetLayerCount(); ++l) {
-      KFbxLayer* lLayer = lGeometry->GetLayer(l);
-      const KFbxLayerElementMaterial* lMaterial = lLayer->GetMaterials();
-      if (lMaterial && lMaterial->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
-          !lInRange(lMaterial, lMaterial->GetIndexArray(), lCount(lMaterials, lMaterialClass))) {
-        lField = "Materials";
-      }
-      for (int t = KFbxLayerElement::eDIFFUSE_TEXTURES;
-           !lField && t <= KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES; ++t) {
-        if (t > KFbxLayerElement::eDIFFUSE_TEXTURES && t < KFbxLayerElement::eEMISSIVE_TEXTURES) {
-          continue;
-        }
-        const KFbxLayerElementTexture* lTexture = lLayer->GetTextures(t);
-        if (lTexture && lTexture->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
-            !lInRange(lTexture, lTexture->GetIndexArray(), lCount(lTextures, lTextureClass))) {
-          lField = "TextureId";
-        }
-      }
-    }
-    if (lField) {
-      KString lName("Model::");
-      lName += lNode->GetName();
-      SetCorrupt(lName.Buffer(), lField);
-      return false;
-    }
-  }
-  return true;
-}
-
 bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
-  if (!CheckNodeIndices(pScene)) return false;
+  DropMissingNodeIndices(pScene);
   pScene.BakeMaterialIndices();
   pScene.BakeTextureIndices();
   pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());

@@ -201,8 +201,8 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // scene; each read of the block adds one.
   void ReadGlobalToolsSettings(KFbxScene& pScene);
   // Material and texture indices of the geometry layers checked against
-  // their node's lists, then the scene's passes after reading.
-  bool CheckNodeIndices(KFbxScene& pScene);
+  // their node's lists (DropMissingNodeIndices), then the scene's passes
+  // after reading. True.
   bool BakeScene(KFbxScene& pScene);
   // Every trimmed surface of the scene rebuilds its regions.
   void RebuildTrimSurfaceRegions(KFbxScene& pScene);
