@@ -54,6 +54,24 @@ void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision) {
   pRevision = pVersion % 100;
 }
 
+KString FileVersionText(int pVersion) {
+  int lMajor = 0;
+  int lMinor = 0;
+  int lRevision = 0;
+  SplitFileVersion(pVersion, lMajor, lMinor, lRevision);
+  KString lText;
+  lText += lMajor;
+  lText += ".";
+  lText += lMinor;
+  lText += ".";
+  lText += lRevision;
+  return lText;
+}
+
+KString UnsupportedVersionText(int pVersion) {
+  return KString("FBX file version ") + FileVersionText(pVersion) + " is not supported in this product";
+}
+
 KFbxFieldFile::KFbxFieldFile()
     : mError(kErrorTable, eErrorCount),
       mVersion(6100),

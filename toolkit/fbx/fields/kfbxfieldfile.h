@@ -28,6 +28,11 @@ struct KFbxFileHeaderInfo;
 // Splits a file version number N (major * 1000 + minor * 100 + revision) into
 // N / 1000, (N % 1000) / 100 and N % 100.
 void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
+// The major, minor and revision of pVersion (SplitFileVersion) joined by
+// ".": "6.1.0" for 6100.
+KString FileVersionText(int pVersion);
+// "FBX file version ", FileVersionText, " is not supported in this product".
+KString UnsupportedVersionText(int pVersion);
 
 // The FBX field file: named fields with typed values in nested blocks, in a
 // binary file (records, see kfbxconstants.h) or an ASCII file (one line per

@@ -301,14 +301,7 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     int lRevision = 0;
     SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
     if (lMajor < 7) return false;
-    KString lText("FBX file version ");
-    lText += lMajor;
-    lText += ".";
-    lText += lMinor;
-    lText += ".";
-    lText += lRevision;
-    lText += " is not supported in this product";
-    mError.SetLastError(eVersionNotSupportedYet, lText.Buffer());
+    mError.SetLastError(eVersionNotSupportedYet, UnsupportedVersionText(mVersion).Buffer());
     // The importer still asks for the version the file declared.
     ClearSections();
     AppendSection(lPosition, mVersion);

@@ -109,15 +109,8 @@ void KFbxReaderFbxCommon::NameUnreadVersion() {
       lVersion >= kOldestLayoutVersion) {
     return;
   }
-  int lMajor = 0, lMinor = 0, lRevision = 0;
-  SplitFileVersion(lVersion, lMajor, lMinor, lRevision);
-  KString lText("FBX file version ");
-  lText += lMajor;
-  lText += ".";
-  lText += lMinor;
-  lText += ".";
-  lText += lRevision;
-  lText += " is not supported in this product: it does not read as the FBX 5 files it precedes (";
+  KString lText = UnsupportedVersionText(lVersion);
+  lText += ": it does not read as the FBX 5 files it precedes (";
   lText += mError.GetLastErrorString();
   lText += ")";
   mError.SetLastError(eFileVersionNotSupportedAnymore, lText.Buffer());
