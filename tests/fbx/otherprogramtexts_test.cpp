@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "fbx5readertesthelpers.h"
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxio.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -75,7 +78,7 @@ std::string RootConnection(const std::string& pName) {
   return "\tConnect: \"OO\", \"Model::" + pName + "\", \"Model::Scene\"\n";
 }
 
-class OtherProgramTexts : public Fbx6ReaderTest {
+class OtherProgramTexts : public Fbx5ReaderTest {
  protected:
   // Reads the text pText written to pName; the root's children, each as its
   // name, x, scale and mesh points and polygons.
@@ -202,6 +205,90 @@ TEST_F(OtherProgramTexts, CommentsAfterValuesAreNeverValues) {
     const std::string lText = Fbx6Text("; FBX 6.1.0 project file\n\n", 1, MeshModel("Quad", 3, lList),
                                        RootConnection("Quad"));
     EXPECT_EQ(ReadText("comments.fbx", lText), kQuadSeen) << mMessage;
+  }
+}
+
+// Two models of one name (another program's file holds them): both are
+// kept, with their own points, place, child and material, the connections
+// that name them given to them in the file's order (each model's links
+// after its own parent link), and one line says so. Text and binary files,
+// both byte orders.
+TEST_F(OtherProgramTexts, TwoModelsOfOneNameAreBothKept) {
+  const auto lMesh = [](const std::string& pName, double pX, int pPoints) {
+    std::vector<TValue> lPoints;
+    std::vector<TValue> lPolygon;
+    for (int i = 0; i < pPoints; ++i) {
+      for (const double lValue : {static_cast<double>(i), i % 2 * 1.5, 0.25}) lPoints.push_back(D(lValue));
+      lPolygon.push_back(I(i + 1 < pPoints ? i : -i - 1));
+    }
+    return Block("Model", {S("Model::" + pName), S("Mesh")},
+                 {Field("Version", {I(232)}),
+                  Block("Properties60", {},
+                        {Field("Property", {S("Lcl Translation"), S("Lcl Translation"), S("A+"), D(pX),
+                                            D(0), D(0)})}),
+                  Field("Vertices", lPoints), Field("PolygonVertexIndex", lPolygon)});
+  };
+  const auto lConnect = [](const std::string& pChild, const std::string& pParent) {
+    return Field("Connect", {S("OO"), S(pChild), S(pParent)});
+  };
+  const std::vector<TField> lTree = {
+      Block("Definitions", {}, {Field("ObjectType", {S("Model")}), Field("ObjectType", {S("Material")})}),
+      Block("Objects", {},
+            {lMesh("Box", -5, 3), lMesh("Box", 5, 4), lMesh("Lid", 0, 3),
+             Block("Material", {S("Material::red"), S("")}, {}),
+             Block("Material", {S("Material::blue"), S("")}, {})}),
+      Block("Connections", {},
+            {lConnect("Model::Box", "Model::Scene"), lConnect("Material::red", "Model::Box"),
+             lConnect("Model::Box", "Model::Scene"), lConnect("Material::blue", "Model::Box"),
+             lConnect("Model::Lid", "Model::Box")})};
+  // A take animates each box: its "Model" blocks name "Model::Box" twice.
+  const auto lTake = [](KFbx& pFbx) {
+    BeginBlock(pFbx, "Takes");
+    pFbx.FieldWriteStringField("Current", "slide");
+    BeginBlock(pFbx, "Take", "slide");
+    for (const float lStop : {-1.0f, 7.0f}) {
+      BeginBlock(pFbx, "Model", "Model::Box");
+      WriteTranslationXChannel(pFbx, {{0.0, 0.0f}, {1.0, lStop}});
+      EndBlock(pFbx);
+    }
+    EndBlock(pFbx);
+    EndBlock(pFbx);
+  };
+  const std::string lPath = PathOf("two boxes.fbx");
+  for (const int lForm : {0, 1, 2}) {
+    SCOPED_TRACE(lForm);
+    WriteFbx5File(lPath, lForm > 0, 6100, lTree, lTake);
+    if (lForm == 2) WriteFileBytes(lPath, BigEndianTwin(ReadFileBytes(lPath)));
+    ASSERT_TRUE(ImportWithFileOptions(lPath)) << mErrorText;
+    EXPECT_EQ(mMessage,
+              "Warning: 2 models are named \"Box\" in the file: each is kept, the connections that "
+              "name them given to them in the file's order\n");
+    KFbxNode* lRoot = mScene->GetRootNode();
+    ASSERT_EQ(lRoot->GetChildCount(), 2);
+    const struct {
+      double mX;
+      int mPoints;
+      const char* mMaterial;
+      int mChildren;
+    } kBoxes[] = {{-5, 3, "red", 0}, {5, 4, "blue", 1}};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      KFbxNode* lBox = lRoot->GetChild(i);
+      EXPECT_STREQ(lBox->GetName(), "Box");
+      EXPECT_EQ(lBox->GetLclTranslation()[0], kBoxes[i].mX);
+      ASSERT_NE(lBox->GetMesh(), nullptr);
+      EXPECT_EQ(lBox->GetMesh()->GetControlPointsCount(), kBoxes[i].mPoints);
+      ASSERT_EQ(lBox->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId), 1);
+      EXPECT_STREQ(static_cast<KFbxObject*>(lBox->GetSrcObject(KFbxSurfaceMaterial::ClassId, 0))->GetName(),
+                   kBoxes[i].mMaterial);
+      ASSERT_EQ(lBox->GetChildCount(), kBoxes[i].mChildren);
+      ASSERT_TRUE(lBox->SetCurrentTakeNode("slide"));
+      KFCurve* lCurve = lBox->GetCurrentTakeNode()->GetTransformTranslationX();
+      ASSERT_NE(lCurve, nullptr);
+      ASSERT_EQ(lCurve->KeyGetCount(), 2);
+      EXPECT_EQ(lCurve->KeyGetValue(1), i == 0 ? -1.0f : 7.0f);
+    }
+    EXPECT_STREQ(lRoot->GetChild(1)->GetChild(0)->GetName(), "Lid");
   }
 }
 

@@ -180,6 +180,12 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool OpenTakeFile(IFbxObject*& pTakeFile, int& pError, KString& pErrorText);
   // The content of one "Take" block of pFbx into pScene; false here.
   virtual bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
+  // The model the next "Model" block of a take names, pFound being what the
+  // name finds: for a name several models of the file share, each block of
+  // the take is the next of them (BeginTakeModels starts a take); pFound
+  // itself here.
+  virtual void BeginTakeModels() {}
+  virtual KFbxObject* TakeModel(KFbxObject* pFound) { return pFound; }
   // The content of one "Take" block of pFbx: "TimeWarps" (installed as the
   // current time-warp set while the block is read), the thumbnail, and the
   // "Model", "GenericNode", "Texture", "Material" and "Constraint" channel

@@ -123,6 +123,8 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   pScene.Clear();
   mNodeMap.Clear();
   mModels.clear();
+  mModelsOfOneName.clear();
+  mGroupOfFound.clear();
   mProducerModels.clear();
   mWaitingCopyParts.clear();
   mTypeNames.clear();

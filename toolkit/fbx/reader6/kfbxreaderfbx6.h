@@ -2,6 +2,7 @@
 #define ZEVUDE_FBX_KFBXREADERFBX6_H
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/ksortedmap.h"
@@ -170,6 +171,20 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
                          const char* pName, const char* pFullName);
   void ReadSkin(KFbxSkin& pSkin);
   bool ReadConnections(KFbxScene& pScene);
+  // Groups the models of this read that share a name (a file of another
+  // program may hold two "Model::Box"), each group in file order, and says
+  // so, one line a group: the name finds one of them only, so the
+  // connections that name it are given to them in turn (ModelNamed).
+  void FindModelsOfOneName();
+  // The object pFound, which FindObject gave for a name, as a connection
+  // means it: for a name several models share, with pParentLink (the
+  // connection makes it the child of a node) the next of them that has no
+  // parent link yet (the last when all have), which becomes the current
+  // one; otherwise the current one (the first before any parent link).
+  // Any other object is itself.
+  KFbxObject* ModelNamed(KFbxObject* pFound, bool pParentLink);
+  void BeginTakeModels() override;
+  KFbxObject* TakeModel(KFbxObject* pFound) override;
   bool ReadRelations(KFbxScene& pScene);
   // Producer cameras into the camera settings and the last camera-switcher
   // model (in node-map order) as the scene's camera-switcher node. While
@@ -242,6 +257,18 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // cameras, as found then, that BeforeChanging looks for.
   std::vector<const KFbxObject*> mWaitingCopyParts;
   KString mCorruptObject;           // full name of the object being read
+  // The groups of models of one name (FindModelsOfOneName): the models in
+  // file order, how many a parent link has taken, the current one; and the
+  // group of the model FindObject gives for the name.
+  struct ModelsOfOneName {
+    std::vector<KFbxNode*> mModels;
+    size_t mParented = 0;
+    KFbxNode* mCurrent = nullptr;
+    // How many "Model" blocks of the take being read named them.
+    size_t mTakeBlocks = 0;
+  };
+  std::vector<ModelsOfOneName> mModelsOfOneName;
+  std::unordered_map<const KFbxObject*, size_t> mGroupOfFound;
 };
 
 // Attribute blocks both FBX readers share (the current block is the model's).
