@@ -292,6 +292,44 @@ TEST_F(OtherProgramTexts, TwoModelsOfOneNameAreBothKept) {
   }
 }
 
+// A camera and a light of another program's file, with values and
+// properties the FBX 5 layout cannot hold, written to FBX 5: one loss, one
+// line, one wording for each, naming what it loses.
+TEST_F(OtherProgramTexts, ACameraAndALightLoseTheirPropertiesToFbx5OnALineEach) {
+  const std::string lObjects =
+      "\tModel: \"Model::Camera01\", \"Camera\" {\n\t\tVersion: 232\n\t\tProperties60:  {\n"
+      "\t\t\tProperty: \"Lcl Translation\", \"Lcl Translation\", \"A+\",0,50,200\n"
+      "\t\t\tProperty: \"GateFit\", \"enum\", \"\",2\n"
+      "\t\t\tProperty: \"UseMotionBlur\", \"bool\", \"\",1\n"
+      "\t\t\tProperty: \"FieldOfView\", \"FieldOfView\", \"A+\",40\n"
+      "\t\t\tProperty: \"Lens Maker\", \"KString\", \"\", \"Zeiss\"\n"
+      "\t\t\tProperty: \"Film Grain\", \"Number\", \"A+\",0.5\n"
+      "\t\t}\n\t\tTypeFlags: \"Camera\"\n\t\tGeometryVersion: 124\n\t\tPosition: 0,50,200\n"
+      "\t\tUp: 0,1,0\n\t\tLookAt: 0,0,0\n\t}\n"
+      "\tModel: \"Model::Light01\", \"Light\" {\n\t\tVersion: 232\n\t\tProperties60:  {\n"
+      "\t\t\tProperty: \"LightType\", \"enum\", \"\",1\n"
+      "\t\t\tProperty: \"CastShadows\", \"bool\", \"\",1\n"
+      "\t\t\tProperty: \"DecayType\", \"enum\", \"\",2\n"
+      "\t\t\tProperty: \"HotSpot\", \"Number\", \"A+\",30\n"
+      "\t\t}\n\t\tTypeFlags: \"Light\"\n\t\tGeometryVersion: 124\n\t}\n";
+  WriteFileText(PathOf("camera.fbx"),
+                Fbx6Text("; FBX 6.1.0 project file\n\n", 2, lObjects,
+                         RootConnection("Camera01") + RootConnection("Light01")));
+  ASSERT_TRUE(Import(PathOf("camera.fbx"))) << mErrorText;
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  lExporter->SetFileFormat(4);
+  ASSERT_TRUE(lExporter->Initialize(PathOf("camera5.fbx").c_str()));
+  ASSERT_TRUE(lExporter->Export(*mScene));
+  EXPECT_EQ(std::string(lExporter->GetMessage().Buffer()),
+            "Warning: properties of the Camera \"Camera01\" are not written: FBX 5 files cannot "
+            "hold them\n"
+            "  \"UseMotionBlur\", \"GateFit\", \"Lens Maker\", \"Film Grain\"\n"
+            "Warning: properties of the Light \"Light01\" are not written: FBX 5 files cannot "
+            "hold them\n"
+            "  \"DecayType\", \"CastShadows\", \"HotSpot\"\n");
+  lExporter->Destroy();
+}
+
 // A file older than the FBX 5 files (version 2000 here) whose content does
 // not read as an FBX 5 file (its polygons count their points from 1) is
 // refused by its version, the failure named after it, not as a corrupt

@@ -125,71 +125,28 @@ bool Holds(const KFbxProperty& pProperty, const double (&pValue)[4]) {
   }
 }
 
-// The warning for the added properties pNames of pAttribute
-// (pOfAttribute) or of its node, or for one built-in value of pAttribute,
-// that the FBX 5 layout does not hold. For one, "property "<name>" of [the
-// <kind> of ]"<owner>" is not written: FBX 5 files cannot hold it"; for
-// more, one line for them all, so that an object holding many (one read
-// from another program's file holds dozens) gives one line, not one per
-// property: "<count> properties of [the <kind> of ]"<owner>" are not
-// written: FBX 5 files cannot hold them" and, on a line of its own that
-// continues it, their names in quotes. Nothing for none.
-void WarnNotHeld(KFbxWriterFbx& pWriter, const std::vector<KString>& pNames,
-                 const KFbxNodeAttribute& pAttribute, bool pOfAttribute) {
-  if (pNames.empty()) return;
-  const bool lOne = pNames.size() == 1;
-  KString lText;
-  if (lOne) {
-    lText += "property \"";
-    lText += pNames.front();
-    lText += "\" of ";
-  } else {
-    lText += KString(static_cast<int>(pNames.size()));
-    lText += " properties of ";
-  }
-  if (pOfAttribute) {
-    lText += "the ";
-    lText += pAttribute.GetTypeName();
-    lText += " of ";
-  }
-  KFbxNode* lNode = pAttribute.GetNode();
-  lText += "\"";
-  const KFbxFileNames& lNames = pWriter.GetFileNames();
-  lText += lNode ? lNames.NameOf(*lNode) : lNames.NameOf(pAttribute);
-  if (lOne) {
-    lText += "\" is not written: FBX 5 files cannot hold it";
-  } else {
-    lText += "\" are not written: FBX 5 files cannot hold them\n ";
-    for (size_t i = 0; i < pNames.size(); ++i) {
-      lText += i == 0 ? " \"" : ", \"";
-      lText += pNames[i];
-      lText += "\"";
-    }
-  }
-  ReportWriterWarning(pWriter, lText);
-}
-
-// One warning per value of pUnheld that pAttribute holds other than as a
-// read gives it back (each a loss of its own); then one for the properties
-// added to pAttribute, and one for those added to its node (but
-// user-defined ones, which "UserProperty" holds).
+// One line for every property of pAttribute and of its node that the FBX 5
+// layout does not hold: the values of pUnheld that pAttribute holds other
+// than as a read gives them back, the properties added to pAttribute, and
+// those added to its node (but user-defined ones, which "UserProperty"
+// holds). One loss, one line, one wording, however many properties (an
+// object read from another program's file holds dozens): "properties of
+// the <kind> "<node>" are not written: FBX 5 files cannot hold them", and,
+// on a line of its own that continues it, their names in quotes. Nothing
+// when none is lost.
 template <size_t N>
 void WarnNotHeld(KFbxWriterFbx& pWriter, const KFbxNodeAttribute& pAttribute,
                  const UnheldValue (&pUnheld)[N]) {
-  for (const UnheldValue& lValue : pUnheld) {
-    const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
-    if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) {
-      WarnNotHeld(pWriter, {KString(lProperty.GetName())}, pAttribute, true);
-    }
-  }
   // Copies: a property's name lives no longer than its handle.
   std::vector<KString> lNames;
+  for (const UnheldValue& lValue : pUnheld) {
+    const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
+    if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) lNames.emplace_back(lProperty.GetName());
+  }
   for (int i = 0; i < pAttribute.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pAttribute.GetProperty(i);
     if (!lProperty.IsStatic()) lNames.emplace_back(lProperty.GetName());
   }
-  WarnNotHeld(pWriter, lNames, pAttribute, true);
-  lNames.clear();
   const KFbxNode* lNode = pAttribute.GetNode();
   for (int i = 0; lNode && i < lNode->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lNode->GetProperty(i);
@@ -197,7 +154,19 @@ void WarnNotHeld(KFbxWriterFbx& pWriter, const KFbxNodeAttribute& pAttribute,
       lNames.emplace_back(lProperty.GetName());
     }
   }
-  WarnNotHeld(pWriter, lNames, pAttribute, false);
+  if (lNames.empty()) return;
+  KString lText("properties of the ");
+  lText += pAttribute.GetTypeName();
+  lText += " \"";
+  const KFbxFileNames& lFileNames = pWriter.GetFileNames();
+  lText += lNode ? lFileNames.NameOf(*lNode) : lFileNames.NameOf(pAttribute);
+  lText += "\" are not written: FBX 5 files cannot hold them\n ";
+  for (size_t i = 0; i < lNames.size(); ++i) {
+    lText += i == 0 ? " \"" : ", \"";
+    lText += lNames[i];
+    lText += "\"";
+  }
+  ReportWriterWarning(pWriter, lText);
 }
 
 }  // namespace
