@@ -18,7 +18,10 @@
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
 #include "geometry/nurbs/kfbxpatch.h"
+#include "geometry/nurbs/kfbxtrimnurbssurface.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
@@ -28,6 +31,7 @@
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
 
@@ -175,6 +179,7 @@ bool KFbxWriterFbx::WriteNodeAttribute(KFbxNode& pNode) {
   KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute();
   if (!lAttribute) return WriteNull(nullptr);
   const bool lModel = GetOption("MODEL");
+  mAttributeNode = &pNode;
   switch (lAttribute->GetAttributeType()) {
     case KFbxNodeAttribute::eNULL:
       WriteNull(static_cast<KFbxNull*>(lAttribute));
@@ -218,11 +223,83 @@ bool KFbxWriterFbx::WriteNodeAttribute(KFbxNode& pNode) {
     case KFbxNodeAttribute::eOPTICAL_REFERENCE:
       WriteOptical(*static_cast<KFbxOpticalReference*>(lAttribute));
       break;
+    case KFbxNodeAttribute::eNURBS_SURFACE:
+      if (lModel) {
+        WriteSurfaceAsNurb(static_cast<KFbxNurbsSurface*>(lAttribute), nullptr);
+      } else {
+        WriteNull(nullptr);
+      }
+      break;
+    case KFbxNodeAttribute::eTRIM_NURBS_SURFACE:
+      if (lModel) {
+        KFbxTrimNurbsSurface* lTrimmed = static_cast<KFbxTrimNurbsSurface*>(lAttribute);
+        WriteSurfaceAsNurb(lTrimmed->GetNurbsSurface(), lTrimmed);
+      } else {
+        WriteNull(nullptr);
+      }
+      break;
     default:
-      if (!lModel) WriteNull(nullptr);
+      // A curve or a boundary has no model type of the layout: its model is
+      // a null (read back as one), not a model without geometry (read back
+      // as an empty mesh).
+      WriteNull(nullptr);
+      if (lModel) {
+        const int lType = lAttribute->GetAttributeType();
+        const bool lCurve = lType == KFbxNodeAttribute::eNURBS_CURVE;
+        const bool lBoundary = lType == KFbxNodeAttribute::eBOUNDARY;
+        KString lText(lCurve ? "NURBS curve" : lBoundary ? "boundary" : lAttribute->GetTypeName());
+        lText += " \"";
+        lText += mFileNames.NameOf(pNode);
+        lText += "\" is written as a null";
+        if (pNode.GetSrcObjectCount(KFbxSurfaceMaterial::ClassId) > 0) lText += " without its materials";
+        lText += ": FBX 5 files hold no ";
+        lText += lCurve ? "NURBS curves" : lBoundary ? "boundaries" : "such geometry";
+        ReportWriterWarning(*this, lText);
+      }
       break;
   }
+  mAttributeNode = nullptr;
   return true;
+}
+
+void KFbxWriterFbx::WriteSurfaceAsNurb(KFbxNurbsSurface* pSurface, const KFbxGeometry* pTrimmed) {
+  KFbxNurb* lNurb = nullptr;
+  if (pSurface) {
+    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
+      lNurb = lConverter->NurbsSurfaceToNurb(pSurface);
+      lConverter->Destroy();
+    }
+  }
+  const KFbxNode* lNode = mAttributeNode;
+  const KString lName = lNode ? mFileNames.NameOf(*lNode) : KString();
+  if (!lNurb || !WriteNurb(*lNurb)) {
+    WriteNull(nullptr);
+    KString lText(pTrimmed ? "trimmed surface \"" : "NURBS surface \"");
+    lText += lName;
+    lText += pTrimmed && !pSurface ? "\" is written as a null: it holds no surface"
+                                   : "\" is written as a null: it holds no control point";
+    ReportWriterWarning(*this, lText);
+  } else {
+    if (pTrimmed) {
+      KString lText("trimmed surface \"");
+      lText += lName;
+      lText += "\" is written as its untrimmed surface: FBX 5 files hold no trims";
+      ReportWriterWarning(*this, lText);
+    }
+    // The NURB's weights are written as 1.
+    const KgeTVector* lPoints = pSurface->GetControlPoints();
+    bool lRational = false;
+    for (int i = 0; lPoints && i < pSurface->GetControlPointsCount() && !lRational; ++i) {
+      lRational = lPoints[i][3] != 1.0;
+    }
+    if (lRational) {
+      KString lText("the weights of NURBS surface \"");
+      lText += lName;
+      lText += "\" are written as 1: FBX 5 files hold no rational surfaces";
+      ReportWriterWarning(*this, lText);
+    }
+  }
+  if (lNurb) lNurb->Destroy();
 }
 
 bool KFbxWriterFbx::WriteNull(const KFbxNull* pNull) {
