@@ -125,6 +125,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   mModels.clear();
   mModelsOfOneName.clear();
   mGroupOfFound.clear();
+  mLayeredTextures.clear();
   mProducerModels.clear();
   mWaitingCopyParts.clear();
   mTypeNames.clear();
@@ -158,6 +159,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
+  if (lResult) ResolveLayeredTextures(pScene);
   RemoveProducerCameraModels(pScene);
   if (lResult) lResult = ResolveClusters(pScene);
   if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
@@ -334,6 +336,12 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     return true;
   }
   if (Same(pType, "Material")) return ReadMaterial(pScene, pSubType, pName, pFullName);
+  if (Same(pType, "LayeredTexture")) {
+    KFbxObject* lLayered = nullptr;
+    const bool lOk = ReadGenericObject(pScene, pType, pSubType, pName, pFullName, &lLayered);
+    if (lLayered) mLayeredTextures.push_back(lLayered);
+    return lOk;
+  }
   if (Same(pType, "Texture")) {
     KFbxTexture* lTexture = KFbxTexture::Create(&mManager, pName);
     if (!lTexture) return true;
@@ -375,7 +383,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
 
 bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
                                        const char* pSubType, const char* pName,
-                                       const char* pFullName) {
+                                       const char* pFullName, KFbxObject** pMade) {
   KFbxClassId lClass = mManager.FindClassByTypeName(pType, pSubType);
   if (!lClass.IsValid()) {
     // A class of its own per type and sub-type, found again by later objects
@@ -389,6 +397,7 @@ bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
   }
   KFbxObject* lObject = mManager.CreateClass(lClass, pName);
   if (!lObject) return true;
+  if (pMade) *pMade = lObject;
   ReadObjectProperties(*lObject);
   Register(pScene, lObject, pFullName);
   static const char* const kLeaveOut[] = {"Properties60", nullptr};

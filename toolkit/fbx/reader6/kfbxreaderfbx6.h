@@ -166,9 +166,21 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
                   const char* pFullName);
   // An object of a type without reader of its own: an object of the class
   // registered for (pType, pSubType), a take-node container class named
-  // pType + "_" + pSubType made on first use, with its property list.
+  // pType + "_" + pSubType made on first use, with its property list; the
+  // object made through pMade (may be null).
   bool ReadGenericObject(KFbxScene& pScene, const char* pType, const char* pSubType,
-                         const char* pName, const char* pFullName);
+                         const char* pName, const char* pFullName, KFbxObject** pMade = nullptr);
+  // A "LayeredTexture" (a kind the toolkit does not hold, read as a generic
+  // object) becomes the textures it layers, once the connections are read:
+  // each goes where the layered texture was connected, the first in its
+  // place among a node's textures (so the mesh's texture indices keep
+  // naming what they named), the others after the node's textures; the
+  // layered texture goes. One line each says so.
+  void ResolveLayeredTextures(KFbxScene& pScene);
+  // The line for a model of a kind the toolkit does not hold: "<pKind>
+  // "<name>" is read as <pReadAs>: the toolkit holds no <pKinds>".
+  void NoteKindNotHeld(KFbxNode& pNode, const char* pKind, const char* pReadAs,
+                       const char* pKinds);
   void ReadSkin(KFbxSkin& pSkin);
   bool ReadConnections(KFbxScene& pScene);
   // Groups the models of this read that share a name (a file of another
@@ -268,6 +280,8 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
     size_t mTakeBlocks = 0;
   };
   std::vector<ModelsOfOneName> mModelsOfOneName;
+  // The "LayeredTexture" objects of this read (ResolveLayeredTextures).
+  std::vector<KFbxObject*> mLayeredTextures;
   std::unordered_map<const KFbxObject*, size_t> mGroupOfFound;
 };
 

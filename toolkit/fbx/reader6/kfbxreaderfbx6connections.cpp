@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/kfbxclassregistry.h"
@@ -198,6 +198,56 @@ bool KFbxReaderFbx6::ReadConnections(KFbxScene& pScene) {
   }
   mFbx->FieldReadEnd();
   return true;
+}
+
+void KFbxReaderFbx6::ResolveLayeredTextures(KFbxScene& pScene) {
+  const KFbxClassId& lTextureClass = KFbxTexture::ClassId;
+  for (KFbxObject* lLayered : mLayeredTextures) {
+    std::vector<KFbxPlug*> lTextures;
+    for (int i = 0; i < lLayered->GetSrcObjectCount(lTextureClass); ++i) {
+      lTextures.push_back(lLayered->GetSrcObject(lTextureClass, i));
+    }
+    // Where it is connected: nodes, material properties (the scene keeps
+    // every object and needs no texture of it).
+    std::vector<KFbxPlug*> lDestinations;
+    for (int i = 0; KFbxPlug* lDestination = lLayered->GetDstObject(KFbxPlug::ClassId, i); ++i) {
+      if (lDestination != &pScene) lDestinations.push_back(lDestination);
+    }
+    for (KFbxPlug* lDestination : lDestinations) {
+      KFbxNode* lNode = dynamic_cast<KFbxNode*>(lDestination);
+      // A node's textures after the layered texture leave for a moment, so
+      // that its first texture takes its place among them.
+      std::vector<KFbxPlug*> lAfter;
+      if (lNode) {
+        bool lPast = false;
+        for (int i = 0; i < lNode->GetSrcPlugCount(); ++i) {
+          KFbxPlug* lSource = lNode->GetSrcPlugAt(i);
+          if (lSource == lLayered) {
+            lPast = true;
+          } else if (lPast && lSource && lSource->Is(lTextureClass)) {
+            lAfter.push_back(lSource);
+          }
+        }
+      }
+      for (KFbxPlug* lSource : lAfter) lDestination->DisconnectSrcObject(lSource);
+      lDestination->DisconnectSrcObject(lLayered);
+      if (!lTextures.empty() && !lDestination->IsConnectedSrcObject(lTextures.front())) {
+        lDestination->ConnectSrcObject(lTextures.front());
+      }
+      for (KFbxPlug* lSource : lAfter) lDestination->ConnectSrcObject(lSource);
+      for (size_t i = 1; i < lTextures.size(); ++i) {
+        if (!lDestination->IsConnectedSrcObject(lTextures[i])) lDestination->ConnectSrcObject(lTextures[i]);
+      }
+    }
+    const std::string lLine = std::string("layered texture \"") + lLayered->GetName() +
+                              "\" is read as the " + std::to_string(lTextures.size()) +
+                              " textures it layers: the toolkit holds no layered textures, nor "
+                              "their blending";
+    AppendReportLine(mMessage, lLine.c_str());
+    mFbx->RemoveObjectEntries(lLayered);
+    lLayered->Destroy();
+  }
+  mLayeredTextures.clear();
 }
 
 bool KFbxReaderFbx6::ReadRelations(KFbxScene& pScene) {

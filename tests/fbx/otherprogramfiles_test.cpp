@@ -1,23 +1,28 @@
-// Text FBX files as other programs write them, written here by hand in
-// their forms: a file that starts at its header extension without the
-// comment line, names holding quotes written as "&quot;", comments after
-// the values of a list. Each reads as the scene it holds; our writers write
-// quotes the way those programs read them.
+// FBX files as other programs write them, written here by hand in their
+// forms: a text that starts at its header extension without the comment
+// line, names holding quotes written as "&quot;", comments after the
+// values of a list, two models of one name, kinds the toolkit does not
+// hold, material indices past a model's materials, a version older than
+// FBX 5. Each reads as the scene it holds, what it loses named; our
+// writers write quotes the way those programs read them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fbx5readertesthelpers.h"
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
+#include "fbx5readertesthelpers.h"
+#include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "io/plugins/kfbxio.h"
+#include "scene/attributes/kfbxcamera.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/surface/kfbxsurfacematerial.h"
+#include "scene/surface/kfbxtexture.h"
 
 namespace zevude_2006_11_1 {
 namespace testing_fbx {
@@ -78,7 +83,7 @@ std::string RootConnection(const std::string& pName) {
   return "\tConnect: \"OO\", \"Model::" + pName + "\", \"Model::Scene\"\n";
 }
 
-class OtherProgramTexts : public Fbx5ReaderTest {
+class OtherProgramFiles : public Fbx5ReaderTest {
  protected:
   // Reads the text pText written to pName; the root's children, each as its
   // name, x, scale and mesh points and polygons.
@@ -126,7 +131,7 @@ const char kQuadSeen[] = "Quad x 3.000000 s 2.000000 points 4: -1,-1 1,-1 1,1 -1
 // without the comment line that names the version: such a file is read by
 // what it holds (its version from "FBXVersion"), whatever its name's
 // extension; a text that starts with anything else is still no FBX file.
-TEST_F(OtherProgramTexts, AFileWithoutItsHeaderLineIsReadByItsContent) {
+TEST_F(OtherProgramFiles, AFileWithoutItsHeaderLineIsReadByItsContent) {
   const std::string lObjects = MeshModel("Quad", 3, kQuad);
   const std::string lConnections = RootConnection("Quad");
   const struct {
@@ -157,7 +162,7 @@ TEST_F(OtherProgramTexts, AFileWithoutItsHeaderLineIsReadByItsContent) {
 // text file, read with the quote; our writers write a quote that way too
 // (a text spelling "&quot;" as "&#38;quot;"), and the names come back. The
 // "&#34;" of earlier files of ours still reads as a quote.
-TEST_F(OtherProgramTexts, QuotesInNamesAreWrittenAndReadAsOtherProgramsDo) {
+TEST_F(OtherProgramFiles, QuotesInNamesAreWrittenAndReadAsOtherProgramsDo) {
   const std::string lObjects = MeshModel("Say &quot;Hi&quot;", 3, kQuad) +
                                MeshModel("Old &#34;form&#34;", 4, kQuad) +
                                MeshModel("Spelt &#38;quot;", 5, kQuad);
@@ -191,7 +196,7 @@ TEST_F(OtherProgramTexts, QuotesInNamesAreWrittenAndReadAsOtherProgramsDo) {
 // A comment after the values of a list (after a trailing comma, after the
 // last value, on a line of its own within the list) holds no values, even
 // with digits, quotes, colons and braces in it.
-TEST_F(OtherProgramTexts, CommentsAfterValuesAreNeverValues) {
+TEST_F(OtherProgramFiles, CommentsAfterValuesAreNeverValues) {
   const char* const kLists[] = {
       "\t\tVertices: -1,-1,0,1,-1,0,1,1,0,-1,1,0, ; the four corners\n"
       "\t\tPolygonVertexIndex: 0,1,2,-4 ; one quad\n",
@@ -213,7 +218,7 @@ TEST_F(OtherProgramTexts, CommentsAfterValuesAreNeverValues) {
 // that name them given to them in the file's order (each model's links
 // after its own parent link), and one line says so. Text and binary files,
 // both byte orders.
-TEST_F(OtherProgramTexts, TwoModelsOfOneNameAreBothKept) {
+TEST_F(OtherProgramFiles, TwoModelsOfOneNameAreBothKept) {
   const auto lMesh = [](const std::string& pName, double pX, int pPoints) {
     std::vector<TValue> lPoints;
     std::vector<TValue> lPolygon;
@@ -292,10 +297,103 @@ TEST_F(OtherProgramTexts, TwoModelsOfOneNameAreBothKept) {
   }
 }
 
+// Kinds the toolkit does not hold, in another program's file: a LOD group
+// is read as a null (its children kept), a stereo camera as a camera, a
+// layered texture as the textures it layers, the first in its place among
+// the model's textures (the mesh's indices keep naming what they named);
+// one line each names the kind. Text and binary files, both byte orders.
+TEST_F(OtherProgramFiles, KindsTheToolkitLacksAreReadAsWhatItHolds) {
+  const auto lConnect = [](const std::string& pChild, const std::string& pParent) {
+    return Field("Connect", {S("OO"), S(pChild), S(pParent)});
+  };
+  const auto lTexture = [](const std::string& pName) {
+    return Block("Texture", {S("Texture::" + pName), S("TextureVideoClip")},
+                 {Field("TextureName", {S("Texture::" + pName)}),
+                  Field("FileName", {S("/maps/" + pName + ".png")})});
+  };
+  const std::vector<TField> lPlane = {
+      Field("Version", {I(232)}),
+      Field("Vertices", {D(0), D(0), D(0), D(1), D(0), D(0), D(1), D(1), D(0), D(0), D(1), D(0)}),
+      Field("PolygonVertexIndex", {I(0), I(1), I(-3), I(0), I(2), I(-4)}),
+      Block("LayerElementTexture", {I(0)},
+            {Field("MappingInformationType", {S("ByPolygon")}),
+             Field("ReferenceInformationType", {S("IndexToDirect")}),
+             Field("BlendMode", {S("Translucent")}), Field("TextureId", {I(0), I(1)})}),
+      Block("Layer", {I(0)},
+            {Block("LayerElement", {}, {Field("Type", {S("LayerElementTexture")}), Field("TypedIndex", {I(0)})})})};
+  const std::vector<TField> lTree = {
+      Block("Definitions", {},
+            {Field("ObjectType", {S("Model")}), Field("ObjectType", {S("Texture")}),
+             Field("ObjectType", {S("LayeredTexture")})}),
+      Block("Objects", {},
+            {Block("Model", {S("Model::levels"), S("LodGroup")},
+                   {Field("Version", {I(232)}),
+                    Block("Properties60", {},
+                          {Field("Property", {S("Thresholds"), S("Distance"), S(""), D(100)})})}),
+             Block("Model", {S("Model::near box"), S("Null")}, {Field("Version", {I(232)})}),
+             Block("Model", {S("Model::rig"), S("CameraStereo")},
+                   {Field("Version", {I(232)}),
+                    Block("Properties60", {},
+                          {Field("Property", {S("FieldOfView"), S("FieldOfView"), S("A+"), D(33)}),
+                           Field("Property", {S("InteraxialSeparation"), S("double"), S(""), D(6.35)})}),
+                    Field("TypeFlags", {S("Camera")}), Field("Position", {D(0), D(1), D(9)})}),
+             Block("Model", {S("Model::plane"), S("Mesh")}, lPlane), lTexture("bricks"),
+             lTexture("moss"), lTexture("decal"),
+             Block("LayeredTexture", {S("LayeredTexture::wall"), S("")},
+                   {Field("LayeredTexture", {I(100)}), Field("BlendModes", {I(0), I(1)})})}),
+      Block("Connections", {},
+            {lConnect("Model::levels", "Model::Scene"), lConnect("Model::near box", "Model::levels"),
+             lConnect("Model::rig", "Model::Scene"), lConnect("Model::plane", "Model::Scene"),
+             lConnect("LayeredTexture::wall", "Model::plane"), lConnect("Texture::decal", "Model::plane"),
+             lConnect("Texture::bricks", "LayeredTexture::wall"),
+             lConnect("Texture::moss", "LayeredTexture::wall")})};
+  const std::string lPath = PathOf("kinds.fbx");
+  for (const int lForm : {0, 1, 2}) {
+    SCOPED_TRACE(lForm);
+    WriteFbxFile(lPath, lForm > 0, lTree);
+    if (lForm == 2) WriteFileBytes(lPath, BigEndianTwin(ReadFileBytes(lPath)));
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    EXPECT_EQ(mMessage,
+              "Warning: LOD group \"levels\" is read as a null: the toolkit holds no LOD groups\n"
+              "Warning: stereo camera \"rig\" is read as a camera: the toolkit holds no stereo "
+              "cameras\n"
+              "Warning: layered texture \"wall\" is read as the 2 textures it layers: the toolkit "
+              "holds no layered textures, nor their blending\n");
+    KFbxNode* lLevels = Child("levels");
+    ASSERT_NE(lLevels, nullptr);
+    EXPECT_EQ(lLevels->GetNodeAttribute(), nullptr);
+    ASSERT_EQ(lLevels->GetChildCount(), 1);
+    EXPECT_STREQ(lLevels->GetChild(0)->GetName(), "near box");
+    KFbxNode* lRig = Child("rig");
+    ASSERT_NE(lRig, nullptr);
+    ASSERT_NE(lRig->GetCamera(), nullptr);
+    EXPECT_DOUBLE_EQ(lRig->GetCamera()->GetDefaultFieldOfView(), 33.0);
+    EXPECT_TRUE(lRig->FindProperty("InteraxialSeparation").IsValid());
+    KFbxNode* lPlaneNode = Child("plane");
+    ASSERT_NE(lPlaneNode, nullptr);
+    std::string lTextures;
+    for (int i = 0; i < lPlaneNode->GetSrcObjectCount(KFbxTexture::ClassId); ++i) {
+      lTextures += static_cast<KFbxObject*>(lPlaneNode->GetSrcObject(KFbxTexture::ClassId, i))->GetName();
+      lTextures += " ";
+    }
+    EXPECT_EQ(lTextures, "bricks decal moss ");
+    const KFbxLayerElementTexture* lElement =
+        MeshOf("plane")->GetLayer(0)->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
+    ASSERT_NE(lElement, nullptr);
+    ASSERT_EQ(lElement->GetIndexArray().GetCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+      const int lIndex = lElement->GetIndexArray().GetAt(p);
+      ASSERT_GE(lIndex, 0);
+      EXPECT_STREQ(lElement->GetDirectArray().GetAt(lIndex)->GetName(), p == 0 ? "bricks" : "decal");
+    }
+    EXPECT_EQ(mScene->GetSrcObjectCount(KFbxTexture::ClassId), 3);
+  }
+}
+
 // A camera and a light of another program's file, with values and
 // properties the FBX 5 layout cannot hold, written to FBX 5: one loss, one
 // line, one wording for each, naming what it loses.
-TEST_F(OtherProgramTexts, ACameraAndALightLoseTheirPropertiesToFbx5OnALineEach) {
+TEST_F(OtherProgramFiles, ACameraAndALightLoseTheirPropertiesToFbx5OnALineEach) {
   const std::string lObjects =
       "\tModel: \"Model::Camera01\", \"Camera\" {\n\t\tVersion: 232\n\t\tProperties60:  {\n"
       "\t\t\tProperty: \"Lcl Translation\", \"Lcl Translation\", \"A+\",0,50,200\n"
@@ -334,7 +432,7 @@ TEST_F(OtherProgramTexts, ACameraAndALightLoseTheirPropertiesToFbx5OnALineEach) 
 // not read as an FBX 5 file (its polygons count their points from 1) is
 // refused by its version, the failure named after it, not as a corrupt
 // file; one that reads is read. Text and binary files, both byte orders.
-TEST_F(OtherProgramTexts, AnOlderVersionThatDoesNotReadIsRefusedByItsVersion) {
+TEST_F(OtherProgramFiles, AnOlderVersionThatDoesNotReadIsRefusedByItsVersion) {
   const auto lModel = [](int pFirst) {
     return std::vector<TField>{Block(
         "Model", {S("Model::Box")},
