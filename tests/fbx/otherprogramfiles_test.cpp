@@ -213,12 +213,10 @@ TEST_F(OtherProgramFiles, CommentsAfterValuesAreNeverValues) {
   }
 }
 
-// Two models of one name (another program's file holds them): both are
-// kept, with their own points, place, child and material, the connections
-// that name them given to them in the file's order (each model's links
-// after its own parent link), and one line says so. Text and binary files,
-// both byte orders.
-TEST_F(OtherProgramFiles, TwoModelsOfOneNameAreBothKept) {
+// Another program's FBX 6 file of two models named "Box" (3 points at
+// x = -5 with material "red", 4 points at x = 5 with material "blue" and
+// the child "Lid"), each model's links after its own parent link.
+std::vector<TField> TwoBoxesTree() {
   const auto lMesh = [](const std::string& pName, double pX, int pPoints) {
     std::vector<TValue> lPoints;
     std::vector<TValue> lPolygon;
@@ -236,7 +234,7 @@ TEST_F(OtherProgramFiles, TwoModelsOfOneNameAreBothKept) {
   const auto lConnect = [](const std::string& pChild, const std::string& pParent) {
     return Field("Connect", {S("OO"), S(pChild), S(pParent)});
   };
-  const std::vector<TField> lTree = {
+  return {
       Block("Definitions", {}, {Field("ObjectType", {S("Model")}), Field("ObjectType", {S("Material")})}),
       Block("Objects", {},
             {lMesh("Box", -5, 3), lMesh("Box", 5, 4), lMesh("Lid", 0, 3),
@@ -246,6 +244,15 @@ TEST_F(OtherProgramFiles, TwoModelsOfOneNameAreBothKept) {
             {lConnect("Model::Box", "Model::Scene"), lConnect("Material::red", "Model::Box"),
              lConnect("Model::Box", "Model::Scene"), lConnect("Material::blue", "Model::Box"),
              lConnect("Model::Lid", "Model::Box")})};
+}
+
+// Two models of one name (another program's file holds them): both are
+// kept, with their own points, place, child and material, the connections
+// that name them given to them in the file's order (each model's links
+// after its own parent link), and one line says so. Text and binary files,
+// both byte orders.
+TEST_F(OtherProgramFiles, TwoModelsOfOneNameAreBothKept) {
+  const std::vector<TField> lTree = TwoBoxesTree();
   // A take animates each box: its "Model" blocks name "Model::Box" twice.
   const auto lTake = [](KFbx& pFbx) {
     BeginBlock(pFbx, "Takes");
@@ -297,12 +304,11 @@ TEST_F(OtherProgramFiles, TwoModelsOfOneNameAreBothKept) {
   }
 }
 
-// Kinds the toolkit does not hold, in another program's file: a LOD group
-// is read as a null (its children kept), a stereo camera as a camera, a
-// layered texture as the textures it layers, the first in its place among
-// the model's textures (the mesh's indices keep naming what they named);
-// one line each names the kind. Text and binary files, both byte orders.
-TEST_F(OtherProgramFiles, KindsTheToolkitLacksAreReadAsWhatItHolds) {
+// Another program's FBX 6 file of kinds the toolkit does not hold: the
+// LOD group "levels" over "near box", the stereo camera "rig", and the
+// mesh "plane" whose polygons take its textures 0 (the layered texture
+// "wall" of "bricks" and "moss") and 1 ("decal").
+std::vector<TField> KindsTree() {
   const auto lConnect = [](const std::string& pChild, const std::string& pParent) {
     return Field("Connect", {S("OO"), S(pChild), S(pParent)});
   };
@@ -321,7 +327,7 @@ TEST_F(OtherProgramFiles, KindsTheToolkitLacksAreReadAsWhatItHolds) {
              Field("BlendMode", {S("Translucent")}), Field("TextureId", {I(0), I(1)})}),
       Block("Layer", {I(0)},
             {Block("LayerElement", {}, {Field("Type", {S("LayerElementTexture")}), Field("TypedIndex", {I(0)})})})};
-  const std::vector<TField> lTree = {
+  return {
       Block("Definitions", {},
             {Field("ObjectType", {S("Model")}), Field("ObjectType", {S("Texture")}),
              Field("ObjectType", {S("LayeredTexture")})}),
@@ -347,6 +353,15 @@ TEST_F(OtherProgramFiles, KindsTheToolkitLacksAreReadAsWhatItHolds) {
              lConnect("LayeredTexture::wall", "Model::plane"), lConnect("Texture::decal", "Model::plane"),
              lConnect("Texture::bricks", "LayeredTexture::wall"),
              lConnect("Texture::moss", "LayeredTexture::wall")})};
+}
+
+// Kinds the toolkit does not hold, in another program's file: a LOD group
+// is read as a null (its children kept), a stereo camera as a camera, a
+// layered texture as the textures it layers, the first in its place among
+// the model's textures (the mesh's indices keep naming what they named);
+// one line each names the kind. Text and binary files, both byte orders.
+TEST_F(OtherProgramFiles, KindsTheToolkitLacksAreReadAsWhatItHolds) {
+  const std::vector<TField> lTree = KindsTree();
   const std::string lPath = PathOf("kinds.fbx");
   for (const int lForm : {0, 1, 2}) {
     SCOPED_TRACE(lForm);
@@ -464,6 +479,34 @@ TEST_F(OtherProgramFiles, AnOlderVersionThatDoesNotReadIsRefusedByItsVersion) {
         ASSERT_NE(MeshOf("Box"), nullptr);
         EXPECT_EQ(MeshOf("Box")->GetPolygonCount(), 1);
       }
+    }
+  }
+}
+
+// Damaged copies of the files above read, or fail with a reason, never
+// worse: every prefix of their first bytes, prefixes spread over the rest,
+// and copies with bytes set at random, of the binary file and of the text
+// (the text also without its header line).
+TEST_F(OtherProgramFiles, DamagedCopiesReadOrFailWithAReason) {
+  const std::string lPath = PathOf("damaged.fbx");
+  unsigned lSeed = 126;
+  for (const std::vector<TField>& lTree : {TwoBoxesTree(), KindsTree()}) {
+    for (const int lForm : {0, 1, 2}) {
+      SCOPED_TRACE(lForm);
+      WriteFbxFile(lPath, lForm == 1, lTree);
+      FileBytes lWhole = ReadFileBytes(lPath);
+      if (lForm == 2) {
+        // From the header extension on.
+        const size_t lAt = FindText(lWhole, "FBXHeaderExtension");
+        ASSERT_NE(lAt, std::string::npos);
+        lWhole.erase(lWhole.begin(), lWhole.begin() + static_cast<long>(lAt));
+      }
+      SweepPrefixesAndFlips(lWhole, 24, ++lSeed, 24, [&](const FileBytes& pBytes) {
+        WriteFileBytes(lPath, pBytes);
+        if (!Import(lPath)) {
+          EXPECT_FALSE(mErrorText.empty());
+        }
+      });
     }
   }
 }
