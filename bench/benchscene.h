@@ -19,6 +19,9 @@ struct Format {
   int mFbxKind;
   bool mText;                        // compared with from_chars rather than memcpy
   double mReadTarget, mWriteTarget;  // MB/s
+  // A format the toolkit writes and does not read yet: its row has the
+  // write alone, beside the FBX 6 binary write of the same scene.
+  bool mWriteOnly = false;
 };
 
 // Every format, in the order of the table.

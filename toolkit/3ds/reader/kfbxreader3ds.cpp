@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -19,6 +20,7 @@
 #include "3ds/ftkobjects/motion3ds.h"
 #include "core/base/kgecolor.h"
 #include "core/base/ksortedmap.h"
+#include "core/base/kutf8.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
@@ -152,17 +154,40 @@ bool KFbxReader3DS::FileOpen(const char* pFileName) {
   // The toolkit hands out one record per file name in a context and frees it
   // when any of its holders closes it: the file is held only while Read
   // runs, so that no record outlives the call that opened it.
-  const bool lListed = pFileName && FtkFindFileByName(mContext, pFileName);
-  FtkFile* lFile = pFileName ? FtkOpenFile(mContext, pFileName, "rb") : nullptr;
-  const bool lOpened = lFile && lFile->mStream && !FtkIsErrorPending(mContext);
+  bool lListed = false;
+  int lOpenError = 0;
+  FtkFile* lFile = OpenRecord(pFileName, lListed, lOpenError);
   if (lFile && !lListed) FtkCloseFile(mContext, lFile);
   FtkClearErrors(mContext);
-  if (!lOpened) {
-    mError.SetLastErrorID(eFileNotOpened);
+  if (!lFile) {
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lOpenError).Buffer());
     return false;
   }
   mFileName = pFileName;
   return true;
+}
+
+FtkFile* KFbxReader3DS::OpenRecord(const char* pFileName, bool& pListed, int& pError) {
+  pError = ENOENT;
+  pListed = false;
+  if (!pFileName || !*pFileName) return nullptr;
+  FtkFile* lListed = FtkFindFileByName(mContext, pFileName);
+  pListed = lListed != nullptr;
+  if (lListed) {
+    pError = 0;
+    return lListed;
+  }
+  // Through the one open for reading: a regular file only, never waited on
+  // (another program may have put a FIFO at the name since it was looked
+  // at), and a refusal says why.
+  FILE* lStream = OpenFileForReading(pFileName, pError);
+  FtkFile* lFile = lStream ? FtkOpenFile(mContext, pFileName, "rb", lStream) : nullptr;
+  if (lFile && (!lFile->mStream || FtkIsErrorPending(mContext))) {
+    FtkCloseFile(mContext, lFile);
+    lFile = nullptr;
+  }
+  if (lStream && !lFile) pError = EIO;
+  return lFile;
 }
 
 bool KFbxReader3DS::FileClose() {
@@ -220,9 +245,11 @@ bool KFbxReader3DS::ToolkitFailed() {
   // One reason, in the user's words (the toolkit's code names stay inside),
   // and where in the file it was met.
   std::string lText = "File is corrupted";
-  const std::string lReason = FtkErrorReason(mContext);
+  // A file cut short says so, and before which chunk it ends.
+  const std::string lCut = FtkDescribeCutFile(mContext, mDatabase);
+  const std::string lReason = lCut.empty() ? FtkErrorReason(mContext) : lCut;
   if (!lReason.empty()) lText += ": " + lReason;
-  const std::string lPlace = FtkDescribeFailedChunk(mContext, mDatabase);
+  const std::string lPlace = lCut.empty() ? FtkDescribeFailedChunk(mContext, mDatabase) : std::string();
   if (!lPlace.empty()) lText += (lReason.empty() ? ": " : ", in ") + lPlace;
   mError.SetLastError(eFileCorrupted, lText.c_str());
   return true;
@@ -234,16 +261,17 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mError.ClearLastError();
   // The message speaks of this read only.
   mMessage.Clear();
+  mFirstLatin1Name.Clear();
   ReadOptions(pOptions);
-  if (mFileName.GetLen() > 0) {
-    FtkFile* lListed = FtkFindFileByName(mContext, mFileName.Buffer());
-    mFile = lListed ? lListed : FtkOpenFile(mContext, mFileName.Buffer(), "rb");
-    mOwnsFile = mFile && !lListed;
-  }
+  // The file is opened again by name, checked again as FileOpen checked it.
+  bool lListed = false;
+  int lOpenError = 0;
+  mFile = OpenRecord(mFileName.Buffer(), lListed, lOpenError);
+  mOwnsFile = mFile && !lListed;
   if (!mFile || !mFile->mStream || FtkIsErrorPending(mContext)) {
     CloseToolkitFile();
     FtkClearErrors(mContext);
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lOpenError ? lOpenError : EIO).Buffer());
     return false;
   }
   mScene = &pScene;
@@ -263,6 +291,13 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!FtkIsErrorPending(mContext)) FtkGetMeshSettings(mContext, mDatabase, &mMeshSettings);
   if (!ToolkitFailed() && FetchRecords()) {
     lResult = BuildScene(pScene);
+  }
+  if (!mFirstLatin1Name.IsEmpty()) {
+    mMessage += "File \"";
+    mMessage += Utf8OrLatin1(mFileName.Buffer()).c_str();
+    mMessage += "\" holds names that are not UTF-8: they were read as Latin-1 (the first: \"";
+    mMessage += mFirstLatin1Name;
+    mMessage += "\")\n";
   }
   SettleUnplacedObjects(pScene);
   const bool lReleased = ReleaseDatabase();
@@ -644,8 +679,17 @@ bool KFbxReader3DS::CreateNodes() {
   return true;
 }
 
+KString KFbxReader3DS::SceneName(const char* pName) {
+  const char* lName = pName ? pName : "";
+  const size_t lLength = std::strlen(lName);
+  if (IsValidUtf8(lName, lLength)) return KString(lName);
+  KString lConverted = Latin1ToUtf8(lName, lLength);
+  if (mFirstLatin1Name.IsEmpty()) mFirstLatin1Name = lConverted;
+  return lConverted;
+}
+
 KFbxNode* KFbxReader3DS::NewNode(const char* pName, const char* pNodeName) {
-  KFbxNode* lNode = KFbxNode::Create(&mManager, pNodeName ? pNodeName : pName);
+  KFbxNode* lNode = KFbxNode::Create(&mManager, SceneName(pNodeName ? pNodeName : pName).Buffer());
   if (lNode) mNodeMap.emplace(pName, lNode);
   return lNode;
 }
