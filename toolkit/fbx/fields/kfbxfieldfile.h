@@ -354,7 +354,10 @@ class KFbxFieldFile : public KFbx {
   // base layer, the rest through the current layer (pEncipheredStart < 0:
   // everything through the current layer); what a layer cannot read (a last
   // block cut short) is left out. A disk file read straight through the base
-  // layer is mapped rather than copied, and the pages of the blocks read are
+  // layer is mapped rather than copied, its pages brought in as the file
+  // shows what it holds (a binary section's once its top level is read
+  // whole, a text's as its blocks are indexed, up to its first NUL byte,
+  // GetTextNulOffset), and the pages of the blocks read are
   // handed back to the system as reading goes on (see FieldReadBlockEnd); a
   // binary one of a few MB has its sections read apart from the mapping.
   // False, with error 12 "Read error", when the file cannot be read or is
