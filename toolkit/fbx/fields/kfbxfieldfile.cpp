@@ -106,6 +106,7 @@ void KFbxFieldFile::Reset() {
   mVersion2000 = false;
   mBinary = false;
   mSwap = false;
+  mWide = false;
   mEnciphered = false;
   mFolder = "";
   ClearSections();
@@ -401,18 +402,18 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
   bool lParsed = false;
   if (lParentSource == Source::eWindow) {
     // A block inside a window is read there too.
-    pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow);
+    pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
   } else if (lApart && pEnd - pStart >= kDiscardSection &&
              ListApart(pLevel, pStart, pEnd, pName != nullptr)) {
     return true;
   } else if (const unsigned char* lWindow =
                  lApart ? ReadWindow(pStart, pEnd, pParent ? pParent->GetLimit() : pEnd) : nullptr) {
-    pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap);
+    pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
   } else {
     pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
-                 mAsciiIndex.get());
+                 mAsciiIndex.get(), Source::eFile, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
     // Listing a large section's blocks touched pages all through it.
     if (lParsed && mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);

@@ -29,6 +29,11 @@ struct KFbxFileHeaderInfo;
 // N / 1000, (N % 1000) / 100 and N % 100.
 void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
 
+// Whether pVersion is one of the version 7 file versions the field file
+// reads, 7100 (7.1) to 7799 (7.7 and its revisions): the record layer of
+// binary and ASCII files, the values and arrays.
+inline bool IsReadableVersion7(int pVersion) { return pVersion >= 7100 && pVersion <= 7799; }
+
 // The FBX field file: named fields with typed values in nested blocks, in a
 // binary file (records, see kfbxconstants.h) or an ASCII file (one line per
 // field), written strictly in sequence and read block by block.
@@ -264,6 +269,10 @@ class KFbxFieldFile : public KFbx {
   void SetBinary(bool pBinary) { mBinary = pBinary; }
   bool IsByteOrderReversed() const { return mSwap; }
   void SetByteOrderReversed(bool pReversed) { mSwap = pReversed; }
+  // Whether the binary file's record headers are the wide ones of version
+  // 7500 and later (25 bytes, their numbers 64-bit), as its binary header's
+  // version says.
+  bool HasWideRecords() const { return mWide; }
   bool IsEnciphered() const { return mEnciphered; }
   void SetEnciphered(bool pEnciphered) { mEnciphered = pEnciphered; }
   bool IsVersion2000OrLater() const { return mVersion2000; }
@@ -823,6 +832,9 @@ class KFbxFieldFile : public KFbx {
   bool mVersion2000;
   bool mBinary;
   bool mSwap;
+  // Binary files of version 7500 and later: wide record headers (decided
+  // by the binary header's version, never by the records).
+  bool mWide = false;
   bool mEnciphered;
   bool mWriting;
   // SetReadInPlace: a setting of the object, kept by Reset.

@@ -331,43 +331,55 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
   }
 }
 
+// The text value at the cursor of pValues, when it is one lying inside the
+// list: its bytes and length, the cursor moved past it; null otherwise.
+inline const char* TakeText(KFbxValueCursor& pValues, size_t& pLength) {
+  const uint32_t lAt = pValues.Position();
+  KFbxValue lValue;
+  if (pValues.Next(lValue) != KFbxValueStep::eValue || lValue.mLetter != 'S') {
+    pValues.Rewind(lAt);
+    return nullptr;
+  }
+  pLength = lValue.mLength;
+  return reinterpret_cast<const char*>(pValues.Data() + lValue.mPayload);
+}
+
 // The values of an entry of a block walked in place after its three texts,
-// [mAt, mEnd) of its record, read as SelectedValues reads them when they are
-// what it reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D',
-// enough of them, inside the record); any other read reads nothing and sets
-// mMissed (the entry is then read the general way). The record is checked
-// only after its entry is read: every read keeps inside [mAt, mEnd). The
-// file's byte order is kSwap's (see WalkBlock).
+// the rest of its record's list (mValues, in the file's byte order, kSwap's:
+// see WalkBlock), read as SelectedValues reads them when they are what it
+// reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D', enough of
+// them, inside the record); any other read reads nothing and sets mMissed
+// (the entry is then read the general way). The record is checked only
+// after its entry is read: every read keeps inside its list.
 template <bool kSwap>
 struct InPlaceValues {
-  static constexpr bool mSwap = kSwap;
-  const unsigned char* mAt;
-  const unsigned char* mEnd;
+  KFbxValueCursor mValues;
   uint32_t mLeft;
   bool mMissed = false;
   int FieldReadInt() {
-    if (mLeft == 0 || mEnd - mAt < 5 || mAt[0] != 'I') {
+    int lValue = 0;
+    if (mLeft == 0 || !mValues.TakeInts(&lValue, 1)) {
       mMissed = true;
       return 0;
     }
-    const int lValue = static_cast<int32_t>(LoadU32(mAt + 1, mSwap));
-    mAt += 5;
     --mLeft;
     return lValue;
   }
   float FieldReadFloat() {
-    if (mLeft > 0 && mEnd - mAt >= 5 && mAt[0] == 'F') {
-      const float lValue = LoadF32(mAt + 1, mSwap);
-      mAt += 5;
-      --mLeft;
-      return lValue;
+    const uint32_t lAt = mValues.Position();
+    KFbxValue lValue;
+    if (mLeft > 0 && mValues.Next(lValue) == KFbxValueStep::eValue) {
+      const unsigned char* const lPayload = mValues.Data() + lValue.mPayload;
+      if (lValue.mLetter == 'F') {
+        --mLeft;
+        return LoadF32(lPayload, kSwap);
+      }
+      if (lValue.mLetter == 'D') {
+        --mLeft;
+        return DoubleToFloat(LoadF64(lPayload, kSwap));
+      }
     }
-    if (mLeft > 0 && mEnd - mAt >= 9 && mAt[0] == 'D') {
-      const float lValue = DoubleToFloat(LoadF64(mAt + 1, mSwap));
-      mAt += 9;
-      --mLeft;
-      return lValue;
-    }
+    mValues.Rewind(lAt);
     mMissed = true;
     return 0.0f;
   }
@@ -375,18 +387,10 @@ struct InPlaceValues {
   void FieldReadDoubleArray(double* pValues, int pCount) {
     if (pCount <= 0) return;
     const uint32_t lCount = static_cast<uint32_t>(pCount);
-    if (mLeft < lCount || static_cast<size_t>(mEnd - mAt) / 9 < lCount) {
+    if (mLeft < lCount || !mValues.TakeDoubles(pValues, lCount)) {
       mMissed = true;
       return;
     }
-    for (uint32_t i = 0; i < lCount; ++i) {
-      if (mAt[9 * i] != 'D') {
-        mMissed = true;
-        return;
-      }
-    }
-    for (uint32_t i = 0; i < lCount; ++i) pValues[i] = LoadF64(mAt + 9 * i + 1, mSwap);
-    mAt += 9 * lCount;
     mLeft -= lCount;
   }
 };
@@ -425,16 +429,12 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
   }
   if (lValueType == eFbxTime) return false;
   if (lValueType == eFbxString) {
-    const unsigned char* const lAt = pValues.mAt;
-    if (pValues.mLeft == 0 || pValues.mEnd - lAt < 5 || lAt[0] != 'S') return false;
-    const uint32_t lLength = LoadU32(lAt + 1, pValues.mSwap);
-    if (lLength > static_cast<size_t>(pValues.mEnd - lAt) - 5 || std::memchr(lAt + 5, 0, lLength)) {
-      return false;
-    }
+    size_t lLength = 0;
+    const char* const lText = pValues.mLeft > 0 ? TakeText(pValues.mValues, lLength) : nullptr;
+    if (!lText || std::memchr(lText, 0, lLength)) return false;
     pEntry.mKind = InPlaceEntry::eText;
-    pEntry.mText = reinterpret_cast<const char*>(lAt + 5);
-    pEntry.mTextLength = lLength;
-    pValues.mAt += 5 + size_t{lLength};
+    pEntry.mText = lText;
+    pEntry.mTextLength = static_cast<uint32_t>(lLength);
     --pValues.mLeft;
     return true;
   }
@@ -456,18 +456,6 @@ void StoreInPlaceEntry(InPlaceEntry& pEntry) {
     const KString lValue(pEntry.mText, static_cast<int>(pEntry.mTextLength));
     lProperty.Set(&lValue, eFbxString);
   }
-}
-
-// The text value at pAt, when it is one lying before pEnd: its bytes and
-// length, pAt moved past it; null otherwise.
-inline const char* TakeText(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
-                            size_t& pLength) {
-  if (pEnd - pAt < 5 || pAt[0] != 'S') return nullptr;
-  pLength = LoadU32(pAt + 1, pSwap);
-  if (pLength > static_cast<size_t>(pEnd - pAt) - 5) return nullptr;
-  const char* const lText = reinterpret_cast<const char*>(pAt + 5);
-  pAt += 5 + pLength;
-  return lText;
 }
 
 // What the walk of a block's records found: the entries read ahead, whether
@@ -499,7 +487,7 @@ inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRec
 template <bool kSwap>
 void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InPlaceEntry* pAhead,
                uint32_t pRoom, BlockWalk& pWalk) {
-  KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap);
+  KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap, pBlock.IsWide());
   uint32_t lWalked = 0;
   KFbxRecord lRecord;
   for (;;) {
@@ -512,26 +500,24 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
       lBlock.Rewind(lPosition);
       break;
     }
-    const unsigned char* lAt = lBlock.At(lRecord.mValues);
-    const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
     const uint32_t lValueCount = lRecord.mValueCount;
     InPlaceEntry& lEntry = *new (pAhead + lWalked) InPlaceEntry;
     const EntryProperties::Place lPlace = pProperties.GetPlace();
     uint32_t lRead = 0;
     size_t lLength = 0;
-    if (const char* const lName = TakeText(lAt, lRecordEnd, kSwap, lLength)) {
+    InPlaceValues<kSwap> lValues{
+        KFbxValueCursor(lBlock.Data(), lRecord.mValues, lRecord.mValuesEnd, kSwap),
+        lValueCount - 3};
+    if (const char* const lName = TakeText(lValues.mValues, lLength)) {
       lEntry.mTarget = pProperties.FindInPlace(lName, lLength);
       // The type name is not needed: the property is there.
       const char* lFlags = nullptr;
-      if (lEntry.mTarget.mObject && TakeText(lAt, lRecordEnd, kSwap, lLength)) {
-        lFlags = TakeText(lAt, lRecordEnd, kSwap, lLength);
+      if (lEntry.mTarget.mObject && TakeText(lValues.mValues, lLength)) {
+        lFlags = TakeText(lValues.mValues, lLength);
       }
-      if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags)) {
-        InPlaceValues<kSwap> lValues{lAt, lRecordEnd, lValueCount - 3};
-        if (ReadInPlaceEntry(lValues, lEntry)) {
-          lRead = lValueCount - lValues.mLeft;
-          lAt = lValues.mAt;
-        }
+      if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags) &&
+          ReadInPlaceEntry(lValues, lEntry)) {
+        lRead = lValueCount - lValues.mLeft;
       }
     }
     if (lRead == 0) {
@@ -541,7 +527,7 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
       break;
     }
     // The values after those read fill the record, as a level checks them.
-    if (!lBlock.ValuesFitFrom(lRecord, static_cast<uint32_t>(lAt - lBlock.Data()), lRead)) break;
+    if (!lBlock.ValuesFitFrom(lRecord, lValues.mValues.Position(), lRead)) break;
     ++lWalked;
   }
   pWalk.mWalked = lWalked;
