@@ -8,6 +8,7 @@
 #include "core/base/kobjectarena.h"
 #include "core/base/ksortedmap.h"
 #include "core/files/kpath.h"
+#include "fbx/internal/kfbxarrayvalues.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
 namespace zevude_2006_11_1 {
@@ -330,6 +331,7 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mDiscarded = {0, 0};
   mLeanRead = false;
   mAsciiIndex.reset();
+  mArrayBlockStart = 0;
   // What was read apart goes with the file (a window may be a MB).
   ReleaseWindow();
 }
@@ -393,6 +395,7 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
                                uint32_t pStart, uint32_t pEnd, const unsigned char* pName,
                                uint32_t pNameLength) {
   using Source = KFbxFieldSection::Source;
+  pLevel.mVersion7Texts = !mBinary && mVersion >= 7000;
   const Source lParentSource = pParent ? pParent->mSource : Source::eFile;
   // The top level of a lean binary read, a section of it or a block of a
   // listed one: listed when large, else read into the window.

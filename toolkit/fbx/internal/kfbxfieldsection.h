@@ -218,6 +218,9 @@ class KFbxFieldSection {
   // before its end would leave the records after it unread, and fails.
   // GetFailure then says where and why.
   bool ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock = false);
+  // ParseBinary for records of one width (kWide: wide headers).
+  template <bool kWide>
+  bool ParseRecords(uint32_t pStart, uint32_t pEnd, bool pBlock);
   // Parses the ASCII text from pStart to pEnd; never fails.
   bool ParseAscii(uint32_t pStart, uint32_t pEnd);
   // ParseBinary or ParseAscii by the level's mode.
@@ -326,6 +329,9 @@ class KFbxFieldSection {
   bool mSwap = false;
   // Binary: whether the record headers are wide (KFbxRecordHeaderSize).
   bool mWide = false;
+  // ASCII: whether the texts are a version 7 file's, with its references
+  // (FbxUnescapeVersion7Text); set by the field file, kept by Setup.
+  bool mVersion7Texts = false;
   std::vector<KFbxValueRef> mValues;
   KFbxTextArena mText;
 

@@ -107,18 +107,29 @@ class KFbxValueCursor {
   // its bytes are the count times the element size; compressed, the count
   // times the element size is at most kFbxInflateMost times its bytes).
   // The cursor moves past it on eValue only.
-  KFbxValueStep Next(KFbxValue& pValue) {
+  ZEVUDE_ALWAYS_INLINE KFbxValueStep Next(KFbxValue& pValue) {
     const uint32_t lAt = mAt;
     if (lAt >= mEnd) return KFbxValueStep::eEnd;
     const unsigned char lLetter = mData[lAt];
     const int lFixed = KFbxValueSize(lLetter);
+    const uint32_t lLeft = mEnd - lAt - 1;
     if (lFixed > 0) {
-      if (static_cast<uint32_t>(lFixed) >= mEnd - lAt) return KFbxValueStep::ePastList;
+      if (static_cast<uint32_t>(lFixed) > lLeft) return KFbxValueStep::ePastList;
       pValue = KFbxValue{lAt + 1, static_cast<uint32_t>(lFixed), 1, 0, static_cast<char>(lLetter)};
       mAt = lAt + 1 + static_cast<uint32_t>(lFixed);
       return KFbxValueStep::eValue;
     }
-    return NextOfLength(pValue);
+    if (lFixed == 0) {
+      if (lLeft < 4) return KFbxValueStep::ePastList;
+      const uint32_t lLength = LoadU32(mData + lAt + 1, mSwap);
+      if (lLength > lLeft - 4) return KFbxValueStep::ePastList;
+      pValue = KFbxValue{lAt + 5, lLength, 1, 0, static_cast<char>(lLetter)};
+      mAt = lAt + 5 + lLength;
+      return KFbxValueStep::eValue;
+    }
+    const KFbxValueStep lStep = ArrayAt(mData, lAt, mEnd, mSwap, pValue);
+    if (lStep == KFbxValueStep::eValue) mAt = pValue.mPayload + pValue.mLength;
+    return lStep;
   }
 
   // The value at the cursor of a list a walk found sound (Walk, Next), with
@@ -145,18 +156,21 @@ class KFbxValueCursor {
   // them into pCount. Where the walk stopped: the end when the values fill
   // the list exactly; otherwise past it, or at a value Next refuses. The
   // cursor is left there.
-  uint32_t Walk(uint32_t& pCount) {
+  ZEVUDE_ALWAYS_INLINE uint32_t Walk(uint32_t& pCount) {
     uint32_t lCount = 0;
     uint32_t lAt = mAt;
     while (lAt < mEnd) {
       const int lFixed = KFbxValueSize(mData[lAt]);
       if (lFixed > 0) {
         lAt += static_cast<uint32_t>(lFixed) + 1;
+      } else if (lFixed == 0 && mEnd - lAt >= 5) {
+        const uint32_t lLength = LoadU32(mData + lAt + 1, mSwap);
+        if (lLength > mEnd - lAt - 5) break;
+        lAt += 5 + lLength;
       } else {
         KFbxValue lValue;
-        mAt = lAt;
-        if (NextOfLength(lValue) != KFbxValueStep::eValue) break;
-        lAt = mAt;
+        if (ArrayAt(mData, lAt, mEnd, mSwap, lValue) != KFbxValueStep::eValue) break;
+        lAt = lValue.mPayload + lValue.mLength;
       }
       ++lCount;
     }
@@ -170,13 +184,64 @@ class KFbxValueCursor {
   // 'D' (ints 'I') lying inside the list, read into pValues and the cursor
   // moved past them; false, nothing read, otherwise.
   bool TakeDoubles(double* pValues, uint32_t pCount) {
-    return TakeAll<'D'>(pValues, pCount,
-                        [](const unsigned char* pAt, bool pSwap) { return LoadF64(pAt, pSwap); });
+    const unsigned char* lAt = mData + mAt;
+    if (!TakeDoublesAt(lAt, mData + mEnd, mSwap, pValues, pCount)) return false;
+    mAt = static_cast<uint32_t>(lAt - mData);
+    return true;
   }
   bool TakeInts(int* pValues, uint32_t pCount) {
-    return TakeAll<'I'>(pValues, pCount, [](const unsigned char* pAt, bool pSwap) {
-      return static_cast<int32_t>(LoadU32(pAt, pSwap));
-    });
+    const unsigned char* lAt = mData + mAt;
+    if (!TakeIntsAt(lAt, mData + mEnd, mSwap, pValues, pCount)) return false;
+    mAt = static_cast<uint32_t>(lAt - mData);
+    return true;
+  }
+  // The same for the values from pAt of a list ending at pEnd, in the byte
+  // order pSwap (a constant where the caller's order is one), pAt moved
+  // past those read.
+  ZEVUDE_ALWAYS_INLINE
+  static bool TakeDoublesAt(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
+                            double* pValues, uint32_t pCount) {
+    return TakeAll<'D'>(pAt, pEnd, pSwap, pValues, pCount,
+                        [](const unsigned char* pFrom, bool pReversed) {
+                          return LoadF64(pFrom, pReversed);
+                        });
+  }
+  ZEVUDE_ALWAYS_INLINE
+  static bool TakeIntsAt(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
+                         int* pValues, uint32_t pCount) {
+    return TakeAll<'I'>(pAt, pEnd, pSwap, pValues, pCount,
+                        [](const unsigned char* pFrom, bool pReversed) {
+                          return static_cast<int32_t>(LoadU32(pFrom, pReversed));
+                        });
+  }
+  // One float: a float 'F' as it is, or a double 'D' as pNarrow makes it
+  // a float.
+  template <typename Narrow>
+  ZEVUDE_ALWAYS_INLINE static bool TakeFloatAt(const unsigned char*& pAt, const unsigned char* pEnd,
+                                               bool pSwap, float& pValue, Narrow pNarrow) {
+    if (pEnd - pAt >= 5 && pAt[0] == 'F') {
+      pValue = LoadF32(pAt + 1, pSwap);
+      pAt += 5;
+      return true;
+    }
+    if (pEnd - pAt >= 9 && pAt[0] == 'D') {
+      pValue = pNarrow(LoadF64(pAt + 1, pSwap));
+      pAt += 9;
+      return true;
+    }
+    return false;
+  }
+  // The text 'S' at pAt when it is one lying before pEnd: its bytes and
+  // length, pAt moved past it; null, nothing moved, otherwise.
+  ZEVUDE_ALWAYS_INLINE
+  static const char* TakeTextAt(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
+                                size_t& pLength) {
+    if (pEnd - pAt < 5 || pAt[0] != 'S') return nullptr;
+    pLength = LoadU32(pAt + 1, pSwap);
+    if (pLength > static_cast<size_t>(pEnd - pAt) - 5) return nullptr;
+    const char* const lText = reinterpret_cast<const char*>(pAt + 5);
+    pAt += 5 + pLength;
+    return lText;
   }
 
   uint32_t Position() const { return mAt; }
@@ -186,49 +251,43 @@ class KFbxValueCursor {
   const unsigned char* Data() const { return mData; }
 
  private:
-  // Next for a text, a raw value, an array and an unknown letter.
-  KFbxValueStep NextOfLength(KFbxValue& pValue) {
-    const uint32_t lAt = mAt;
-    const unsigned char lLetter = mData[lAt];
-    const int lKind = KFbxValueSize(lLetter);
-    const uint32_t lLeft = mEnd - lAt - 1;
-    if (lKind == 0) {
-      if (lLeft < 4) return KFbxValueStep::ePastList;
-      const uint32_t lLength = LoadU32(mData + lAt + 1, mSwap);
-      if (lLength > lLeft - 4) return KFbxValueStep::ePastList;
-      pValue = KFbxValue{lAt + 5, lLength, 1, 0, static_cast<char>(lLetter)};
-      mAt = lAt + 5 + lLength;
-      return KFbxValueStep::eValue;
-    }
-    if (lKind != kFbxArrayValue) return KFbxValueStep::eUnknownType;
+  // Next for the array or unknown letter at pAt of the list [pAt, pEnd) of
+  // pData (out of line, and with nothing of the cursor's: the lists of files
+  // before version 7 hold none).
+  ZEVUDE_NOINLINE static KFbxValueStep ArrayAt(const unsigned char* pData, uint32_t pAt,
+                                               uint32_t pEnd, bool pSwap, KFbxValue& pValue) {
+    const unsigned char lLetter = pData[pAt];
+    const uint32_t lLeft = pEnd - pAt - 1;
+    if (KFbxValueSize(lLetter) != kFbxArrayValue) return KFbxValueStep::eUnknownType;
     if (lLeft < kFbxArrayHeaderSize) return KFbxValueStep::ePastList;
-    const unsigned char* const lHeader = mData + lAt + 1;
-    const uint32_t lCount = LoadU32(lHeader, mSwap);
-    const uint32_t lEncoding = LoadU32(lHeader + 4, mSwap);
-    const uint32_t lStored = LoadU32(lHeader + 8, mSwap);
+    const unsigned char* const lHeader = pData + pAt + 1;
+    const uint32_t lCount = LoadU32(lHeader, pSwap);
+    const uint32_t lEncoding = LoadU32(lHeader + 4, pSwap);
+    const uint32_t lStored = LoadU32(lHeader + 8, pSwap);
     if (lStored > lLeft - kFbxArrayHeaderSize) return KFbxValueStep::ePastList;
     const uint64_t lBytes = uint64_t{lCount} * KFbxArrayElementSize(static_cast<char>(lLetter));
     if (lEncoding > 1) return KFbxValueStep::eArrayEncoding;
     if (lEncoding == 0 ? lBytes != lStored : lBytes > uint64_t{lStored} * kFbxInflateMost) {
       return KFbxValueStep::eArraySize;
     }
-    pValue = KFbxValue{lAt + 1 + kFbxArrayHeaderSize, lStored, lCount, lEncoding,
+    pValue = KFbxValue{pAt + 1 + kFbxArrayHeaderSize, lStored, lCount, lEncoding,
                        static_cast<char>(lLetter)};
-    mAt = lAt + 1 + kFbxArrayHeaderSize + lStored;
     return KFbxValueStep::eValue;
   }
-  // TakeDoubles and TakeInts: the values of the letter kLetter, each
-  // loaded by pLoad(payload, swap).
+  // TakeDoublesAt, TakeIntsAt and TakeFloatAt: the values of the letter
+  // kLetter, each
+  // loaded by pLoad(payload, order).
   template <char kLetter, typename T, typename Load>
-  ZEVUDE_ALWAYS_INLINE bool TakeAll(T* pValues, uint32_t pCount, Load pLoad) {
+  ZEVUDE_ALWAYS_INLINE static bool TakeAll(const unsigned char*& pAt, const unsigned char* pEnd,
+                                           bool pSwap, T* pValues, uint32_t pCount, Load pLoad) {
     constexpr uint32_t kStep = 1 + sizeof(T);
-    const unsigned char* const lAt = mData + mAt;
-    if (uint64_t{pCount} * kStep > mEnd - mAt) return false;
+    const unsigned char* const lAt = pAt;
+    if (static_cast<size_t>(pEnd - lAt) / kStep < pCount) return false;
     for (uint32_t i = 0; i < pCount; ++i) {
       if (lAt[kStep * i] != kLetter) return false;
     }
-    for (uint32_t i = 0; i < pCount; ++i) pValues[i] = pLoad(lAt + kStep * i + 1, mSwap);
-    mAt += kStep * pCount;
+    for (uint32_t i = 0; i < pCount; ++i) pValues[i] = pLoad(lAt + kStep * i + 1, pSwap);
+    pAt = lAt + kStep * pCount;
     return true;
   }
   // Take for an array.
@@ -314,13 +373,20 @@ class KFbxRecordCursor {
   // The record at the cursor, its header checked by ReadHeader. The cursor
   // moves past it, or to the block's end when the null record closes the
   // block there (eClosed); otherwise (what is wrong) it stays where it was.
-  KFbxRecordStep Next(KFbxRecord& pRecord) {
+  ZEVUDE_ALWAYS_INLINE KFbxRecordStep Next(KFbxRecord& pRecord) {
+    return mWide ? NextOf<true>(pRecord) : NextOf<false>(pRecord);
+  }
+  // Next for a cursor whose headers are known to be wide (kWide) or not:
+  // the walks of a level's records, made once for each width.
+  template <bool kWide>
+  ZEVUDE_ALWAYS_INLINE KFbxRecordStep NextOf(KFbxRecord& pRecord) {
+    constexpr uint32_t kHeader =
+        kWide ? kFbxWideRecordHeaderSize : static_cast<uint32_t>(kFbxRecordHeaderSize);
     const uint32_t lPosition = mPosition;
-    if (lPosition > mEnd || mEnd - lPosition < HeaderSize()) {
-      return KFbxRecordStep::eNoRoom;
-    }
+    if (lPosition > mEnd || mEnd - lPosition < kHeader) return KFbxRecordStep::eNoRoom;
     const KFbxRecordStep lStep =
-        ReadHeader(mData + lPosition, lPosition, mEnd, mSwap, mWide, pRecord);
+        kWide ? ReadWideHeader(mData + lPosition, lPosition, mEnd, mSwap, pRecord)
+              : ReadHeader(mData + lPosition, lPosition, mEnd, mSwap, pRecord);
     if (lStep == KFbxRecordStep::eRecord) {
       mPosition = pRecord.mEnd;
     } else if (lStep == KFbxRecordStep::eClosed) {
@@ -340,39 +406,55 @@ class KFbxRecordCursor {
   // caller's to know). A value count beyond 32 bits (a wide header's) is
   // kept as the largest 32-bit one: no list holds that many values, and
   // the walk of the values says so.
-  ZEVUDE_ALWAYS_INLINE
   static KFbxRecordStep ReadHeader(const unsigned char* pHeader, uint32_t pPosition,
                                    uint32_t pEnd, bool pSwap, bool pWide, KFbxRecord& pRecord) {
-    uint64_t lEndOffset;
-    uint64_t lCount;
-    uint64_t lListLength;
-    uint32_t lNameLength;
-    uint32_t lHeader;
-    if (pWide) {
-      lEndOffset = LoadU64(pHeader, pSwap);
-      lCount = LoadU64(pHeader + 8, pSwap);
-      lListLength = LoadU64(pHeader + 16, pSwap);
-      lNameLength = pHeader[24];
-      lHeader = kFbxWideRecordHeaderSize;
-    } else {
-      lEndOffset = LoadU32(pHeader, pSwap);
-      lCount = LoadU32(pHeader + 4, pSwap);
-      lListLength = LoadU32(pHeader + 8, pSwap);
-      lNameLength = pHeader[12];
-      lHeader = static_cast<uint32_t>(kFbxRecordHeaderSize);
-    }
+    return pWide ? ReadWideHeader(pHeader, pPosition, pEnd, pSwap, pRecord)
+                 : ReadHeader(pHeader, pPosition, pEnd, pSwap, pRecord);
+  }
+  // ReadHeader for a 13-byte header, the one check of every record of
+  // files before version 7500 (inline in the walks of their records).
+  ZEVUDE_ALWAYS_INLINE
+  static KFbxRecordStep ReadHeader(const unsigned char* pHeader, uint32_t pPosition,
+                                   uint32_t pEnd, bool pSwap, KFbxRecord& pRecord) {
+    constexpr uint32_t kHeader = static_cast<uint32_t>(kFbxRecordHeaderSize);
+    const uint32_t lEndOffset = LoadU32(pHeader, pSwap);
     if (lEndOffset == 0) {
-      return pEnd - pPosition == lHeader ? KFbxRecordStep::eClosed : KFbxRecordStep::eNullTooEarly;
+      return pEnd - pPosition == kHeader ? KFbxRecordStep::eClosed : KFbxRecordStep::eNullTooEarly;
     }
-    const uint64_t lValues = uint64_t(pPosition) + lHeader + lNameLength;
+    const uint32_t lNameLength = pHeader[12];
+    const uint64_t lValues = uint64_t(pPosition) + kHeader + lNameLength;
+    const uint64_t lValuesEnd = lValues + LoadU32(pHeader + 8, pSwap);
     if (lEndOffset <= pPosition) return KFbxRecordStep::eEndNotAfter;
     if (lEndOffset > pEnd) return KFbxRecordStep::eEndPastBlock;
-    // (The sum cannot wrap: both terms are below 2^33 or the length alone
-    // passes the end offset.)
+    if (lValuesEnd > lEndOffset) return KFbxRecordStep::eListPastEnd;
+    pRecord.mName = pHeader + kHeader;
+    pRecord.mNameLength = lNameLength;
+    pRecord.mValueCount = LoadU32(pHeader + 4, pSwap);
+    pRecord.mValues = static_cast<uint32_t>(lValues);
+    pRecord.mValuesEnd = static_cast<uint32_t>(lValuesEnd);
+    pRecord.mEnd = lEndOffset;
+    return KFbxRecordStep::eRecord;
+  }
+  // ReadHeader for a 25-byte header.
+  ZEVUDE_ALWAYS_INLINE
+  static KFbxRecordStep ReadWideHeader(const unsigned char* pHeader, uint32_t pPosition,
+                                       uint32_t pEnd, bool pSwap, KFbxRecord& pRecord) {
+    const uint64_t lEndOffset = LoadU64(pHeader, pSwap);
+    if (lEndOffset == 0) {
+      return pEnd - pPosition == kFbxWideRecordHeaderSize ? KFbxRecordStep::eClosed
+                                                          : KFbxRecordStep::eNullTooEarly;
+    }
+    const uint64_t lCount = LoadU64(pHeader + 8, pSwap);
+    const uint64_t lListLength = LoadU64(pHeader + 16, pSwap);
+    const uint32_t lNameLength = pHeader[24];
+    const uint64_t lValues = uint64_t(pPosition) + kFbxWideRecordHeaderSize + lNameLength;
+    if (lEndOffset <= pPosition) return KFbxRecordStep::eEndNotAfter;
+    if (lEndOffset > pEnd) return KFbxRecordStep::eEndPastBlock;
+    // (The sum cannot wrap: the length is checked alone first.)
     if (lListLength > lEndOffset || lValues + lListLength > lEndOffset) {
       return KFbxRecordStep::eListPastEnd;
     }
-    pRecord.mName = pHeader + lHeader;
+    pRecord.mName = pHeader + kFbxWideRecordHeaderSize;
     pRecord.mNameLength = lNameLength;
     pRecord.mValueCount = lCount > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(lCount);
     pRecord.mValues = static_cast<uint32_t>(lValues);
@@ -392,7 +474,8 @@ class KFbxRecordCursor {
   }
   // ValuesFit for a reader that took the first pTaken values of pRecord
   // already, each inside the list: the values from pAt (where they end) on.
-  bool ValuesFitFrom(const KFbxRecord& pRecord, uint32_t pAt, uint32_t pTaken) const {
+  ZEVUDE_ALWAYS_INLINE bool ValuesFitFrom(const KFbxRecord& pRecord, uint32_t pAt,
+                                          uint32_t pTaken) const {
     uint32_t lCount = 0;
     KFbxValueCursor lValues(mData, pAt, pRecord.mValuesEnd, mSwap);
     return lValues.Walk(lCount) == pRecord.mValuesEnd &&

@@ -331,34 +331,24 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
   }
 }
 
-// The text value at the cursor of pValues, when it is one lying inside the
-// list: its bytes and length, the cursor moved past it; null otherwise.
-inline const char* TakeText(KFbxValueCursor& pValues, size_t& pLength) {
-  const uint32_t lAt = pValues.Position();
-  KFbxValue lValue;
-  if (pValues.Next(lValue) != KFbxValueStep::eValue || lValue.mLetter != 'S') {
-    pValues.Rewind(lAt);
-    return nullptr;
-  }
-  pLength = lValue.mLength;
-  return reinterpret_cast<const char*>(pValues.Data() + lValue.mPayload);
-}
-
 // The values of an entry of a block walked in place after its three texts,
-// the rest of its record's list (mValues, in the file's byte order, kSwap's:
-// see WalkBlock), read as SelectedValues reads them when they are what it
-// reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D', enough of
-// them, inside the record); any other read reads nothing and sets mMissed
-// (the entry is then read the general way). The record is checked only
-// after its entry is read: every read keeps inside its list.
+// [mAt, mEnd) of its record, read as SelectedValues reads them when they are
+// what it reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D',
+// enough of them, inside the record) through the one value cursor's
+// in-place reads; any other read reads nothing and sets mMissed (the entry
+// is then read the general way). The record is checked only after its
+// entry is read: every read keeps inside [mAt, mEnd). The file's byte order
+// is kSwap's (see WalkBlock).
 template <bool kSwap>
 struct InPlaceValues {
-  KFbxValueCursor mValues;
+  static constexpr bool mSwap = kSwap;
+  const unsigned char* mAt;
+  const unsigned char* mEnd;
   uint32_t mLeft;
   bool mMissed = false;
   int FieldReadInt() {
     int lValue = 0;
-    if (mLeft == 0 || !mValues.TakeInts(&lValue, 1)) {
+    if (mLeft == 0 || !KFbxValueCursor::TakeIntsAt(mAt, mEnd, kSwap, &lValue, 1)) {
       mMissed = true;
       return 0;
     }
@@ -366,28 +356,19 @@ struct InPlaceValues {
     return lValue;
   }
   float FieldReadFloat() {
-    const uint32_t lAt = mValues.Position();
-    KFbxValue lValue;
-    if (mLeft > 0 && mValues.Next(lValue) == KFbxValueStep::eValue) {
-      const unsigned char* const lPayload = mValues.Data() + lValue.mPayload;
-      if (lValue.mLetter == 'F') {
-        --mLeft;
-        return LoadF32(lPayload, kSwap);
-      }
-      if (lValue.mLetter == 'D') {
-        --mLeft;
-        return DoubleToFloat(LoadF64(lPayload, kSwap));
-      }
+    float lValue = 0.0f;
+    if (mLeft == 0 || !KFbxValueCursor::TakeFloatAt(mAt, mEnd, kSwap, lValue, DoubleToFloat)) {
+      mMissed = true;
+      return 0.0f;
     }
-    mValues.Rewind(lAt);
-    mMissed = true;
-    return 0.0f;
+    --mLeft;
+    return lValue;
   }
   double FieldReadDouble() { return OneDouble(*this); }
   void FieldReadDoubleArray(double* pValues, int pCount) {
     if (pCount <= 0) return;
     const uint32_t lCount = static_cast<uint32_t>(pCount);
-    if (mLeft < lCount || !mValues.TakeDoubles(pValues, lCount)) {
+    if (mLeft < lCount || !KFbxValueCursor::TakeDoublesAt(mAt, mEnd, kSwap, pValues, lCount)) {
       mMissed = true;
       return;
     }
@@ -430,7 +411,9 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
   if (lValueType == eFbxTime) return false;
   if (lValueType == eFbxString) {
     size_t lLength = 0;
-    const char* const lText = pValues.mLeft > 0 ? TakeText(pValues.mValues, lLength) : nullptr;
+    const char* const lText =
+        pValues.mLeft > 0 ? KFbxValueCursor::TakeTextAt(pValues.mAt, pValues.mEnd, kSwap, lLength)
+                          : nullptr;
     if (!lText || std::memchr(lText, 0, lLength)) return false;
     pEntry.mKind = InPlaceEntry::eText;
     pEntry.mText = lText;
@@ -472,6 +455,7 @@ struct BlockWalk {
 // it, its values not looked at: a "Property" record of at least its three
 // texts, no nested block. eClosed at the block's sound end; anything else
 // for any other bytes.
+ZEVUDE_ALWAYS_INLINE
 inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRecord) {
   const KFbxRecordStep lStep = pBlock.Next(pRecord);
   if (lStep == KFbxRecordStep::eRecord &&
@@ -505,15 +489,15 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
     const EntryProperties::Place lPlace = pProperties.GetPlace();
     uint32_t lRead = 0;
     size_t lLength = 0;
-    InPlaceValues<kSwap> lValues{
-        KFbxValueCursor(lBlock.Data(), lRecord.mValues, lRecord.mValuesEnd, kSwap),
-        lValueCount - 3};
-    if (const char* const lName = TakeText(lValues.mValues, lLength)) {
+    const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
+    InPlaceValues<kSwap> lValues{lBlock.At(lRecord.mValues), lRecordEnd, lValueCount - 3};
+    if (const char* const lName = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength)) {
       lEntry.mTarget = pProperties.FindInPlace(lName, lLength);
       // The type name is not needed: the property is there.
       const char* lFlags = nullptr;
-      if (lEntry.mTarget.mObject && TakeText(lValues.mValues, lLength)) {
-        lFlags = TakeText(lValues.mValues, lLength);
+      if (lEntry.mTarget.mObject &&
+          KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength)) {
+        lFlags = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength);
       }
       if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags) &&
           ReadInPlaceEntry(lValues, lEntry)) {
@@ -527,7 +511,9 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
       break;
     }
     // The values after those read fill the record, as a level checks them.
-    if (!lBlock.ValuesFitFrom(lRecord, lValues.mValues.Position(), lRead)) break;
+    if (!lBlock.ValuesFitFrom(lRecord, static_cast<uint32_t>(lValues.mAt - lBlock.Data()), lRead)) {
+      break;
+    }
     ++lWalked;
   }
   pWalk.mWalked = lWalked;

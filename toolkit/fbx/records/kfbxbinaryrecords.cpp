@@ -203,11 +203,16 @@ bool KFbxFieldSection::FailRecord(KFbxRecordStep pStep, uint32_t pPosition, uint
 }
 
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) {
+  return mWide ? ParseRecords<true>(pStart, pEnd, pBlock) : ParseRecords<false>(pStart, pEnd, pBlock);
+}
+
+template <bool kWide>
+bool KFbxFieldSection::ParseRecords(uint32_t pStart, uint32_t pEnd, bool pBlock) {
   pEnd = BeginParse(pStart, pEnd);
-  KFbxRecordCursor lCursor(mData, pStart, pEnd, mSwap, mWide);
+  KFbxRecordCursor lCursor(mData, pStart, pEnd, mSwap, kWide);
   KFbxRecord lRecord;
   for (;;) {
-    const KFbxRecordStep lStep = lCursor.Next(lRecord);
+    const KFbxRecordStep lStep = lCursor.NextOf<kWide>(lRecord);
     if (lStep != KFbxRecordStep::eRecord) {
       if (lStep == KFbxRecordStep::eClosed) {
         mEnd = lCursor.End();

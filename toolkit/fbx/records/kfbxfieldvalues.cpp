@@ -540,7 +540,9 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
   if (!pLevel.mBinary) {
     char* lCopy = pLevel.mText.Copy(lData, lLength);
     // The line ends and quotes the writer wrote as references.
-    if (lCopy) FbxUnescapeText(lCopy, lLength);
+    if (lCopy) {
+      (pLevel.mVersion7Texts ? FbxUnescapeVersion7Text : FbxUnescapeText)(lCopy, lLength);
+    }
     return lCopy ? lCopy : "";
   }
   // Binary texts end at their first zero byte, as a C string would; an
@@ -587,7 +589,7 @@ const char* KFbxFieldInstance::GetTextApart(KFbxFieldSection& pLevel, size_t& pL
   if (!pLevel.mBinary && std::memchr(lData, '&', lPart)) {
     char* lCopy = pLevel.mText.Copy(lData, lPart);
     if (!lCopy) return "";
-    pLength = FbxUnescapeText(lCopy, lPart);
+    pLength = (pLevel.mVersion7Texts ? FbxUnescapeVersion7Text : FbxUnescapeText)(lCopy, lPart);
     return lCopy;
   }
   pLength = lPart;
