@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -351,6 +352,21 @@ TEST_F(Fbx7Refusal, TheImporterStillRefusesVersion7AndTheFieldFileOnlyVersionsIt
     EXPECT_EQ(lMajor * 1000 + lMinor * 100 + lRevision, lCase.mVersion);
     lImporter->Destroy();
   }
+  // A damaged version 7 file (a right header, then zeros): the field file
+  // says what is damaged, the importer still that the version is not read.
+  Bytes lDamaged = WriteFile(Scene(7400, 3, 2), Fbx7Layout());
+  std::fill(lDamaged.begin() + 27, lDamaged.end(), uint8_t{0});
+  OpenedFile lOpened(lDamaged);
+  EXPECT_FALSE(lOpened.IsOpen());
+  EXPECT_NE(std::string(lOpened.File().GetLastErrorString()).find("File is corrupted: the first record"),
+            std::string::npos)
+      << lOpened.File().GetLastErrorString();
+  const std::string lPath = PathOf("damaged seven.fbx");
+  WriteFileBytes(lPath, lDamaged);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  EXPECT_FALSE(lImporter->Initialize(lPath.c_str()));
+  EXPECT_STREQ(lImporter->GetLastErrorString(), "FBX File version 7 is not supported in this product");
+  lImporter->Destroy();
 }
 
 }  // namespace
@@ -693,6 +709,80 @@ TEST(Fbx7Ascii, ArraysWhoseCountDisagreesAreRefused) {
     double lValues[8] = {};
     EXPECT_FALSE(lFile.FieldReadArray(lValues, 3));
     EXPECT_EQ(lFile.FieldReadGetRemain(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using namespace fbx7;
+
+// The outermost block a cut ASCII text leaves open ("" when none):
+// braces outside quoted texts and comment lines.
+bool LeavesABlockOpen(const std::string& pText) {
+  int lDepth = 0;
+  bool lLineStart = true;
+  for (size_t i = 0; i < pText.size(); ++i) {
+    const char c = pText[i];
+    if (c == '\n' || c == '\r') {
+      lLineStart = true;
+      continue;
+    }
+    if (lLineStart && (c == ' ' || c == '\t')) continue;
+    if (lLineStart && c == ';') {
+      while (i + 1 < pText.size() && pText[i + 1] != '\n') ++i;
+      continue;
+    }
+    lLineStart = false;
+    if (c == '"') {
+      while (i + 1 < pText.size() && pText[i + 1] != '"' && pText[i + 1] != '\n') ++i;
+      if (i + 1 < pText.size() && pText[i + 1] == '"') ++i;
+    } else if (c == '{') {
+      ++lDepth;
+    } else if (c == '}' && lDepth > 0) {
+      --lDepth;
+    }
+  }
+  return lDepth > 0;
+}
+
+// Every cut of an ASCII file of version 7: one that leaves a block open is
+// refused naming the block; any other reads without fault (records cut
+// away between blocks are simply not there, as in an ASCII file of version
+// 6), never changing the bytes. Seeded changes of its bytes read without
+// fault too.
+TEST(Fbx7Damage, EveryCutAndSeededChangesOfAnAsciiFileReadSafely) {
+  Fbx7Layout lLayout;
+  lLayout.mVersion = 7500;
+  lLayout.mAscii = true;
+  lLayout.mAsciiWrap = 5;
+  const std::vector<Record> lScene = Scene(7500, 3, 2);
+  const Bytes lFile = WriteFile(lScene, lLayout);
+  const std::string lText(lFile.begin(), lFile.end());
+  int lRefused = 0;
+  for (size_t lCut = 0; lCut < lFile.size(); ++lCut) {
+    const std::string lRead = ReadFile(Bytes(lFile.begin(), lFile.begin() + long(lCut)), lScene);
+    ASSERT_EQ(lRead.find("bytes changed"), std::string::npos) << "cut at " << lCut;
+    if (LeavesABlockOpen(lText.substr(0, lCut))) {
+      ASSERT_EQ(lRead.rfind("not opened: File is corrupted: block ", 0), 0u) << "cut at " << lCut << "\n" << lRead;
+      ASSERT_NE(lRead.find("is not closed before the end of the file"), std::string::npos) << lRead;
+      ++lRefused;
+    }
+  }
+  EXPECT_GT(lRefused, static_cast<int>(lFile.size() / 2));
+  std::mt19937 lRandom(7);
+  for (int lRound = 0; lRound < 1000; ++lRound) {
+    Bytes lBytes = lFile;
+    const size_t lAt = lRandom() % lBytes.size();
+    const char kBytes[] = {'{', '}', '"', ',', ':', '*', '\n', ';', '9', '-', 'a', ' ', '\0'};
+    lBytes[lAt] = static_cast<uint8_t>(kBytes[lRandom() % sizeof kBytes]);
+    const std::string lRead = ReadFile(lBytes, lScene);
+    ASSERT_EQ(lRead.find("bytes changed"), std::string::npos) << "byte " << lAt;
   }
 }
 
