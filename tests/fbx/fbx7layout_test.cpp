@@ -722,35 +722,6 @@ namespace {
 
 using namespace fbx7;
 
-// The outermost block a cut ASCII text leaves open ("" when none):
-// braces outside quoted texts and comment lines.
-bool LeavesABlockOpen(const std::string& pText) {
-  int lDepth = 0;
-  bool lLineStart = true;
-  for (size_t i = 0; i < pText.size(); ++i) {
-    const char c = pText[i];
-    if (c == '\n' || c == '\r') {
-      lLineStart = true;
-      continue;
-    }
-    if (lLineStart && (c == ' ' || c == '\t')) continue;
-    if (lLineStart && c == ';') {
-      while (i + 1 < pText.size() && pText[i + 1] != '\n') ++i;
-      continue;
-    }
-    lLineStart = false;
-    if (c == '"') {
-      while (i + 1 < pText.size() && pText[i + 1] != '"' && pText[i + 1] != '\n') ++i;
-      if (i + 1 < pText.size() && pText[i + 1] == '"') ++i;
-    } else if (c == '{') {
-      ++lDepth;
-    } else if (c == '}' && lDepth > 0) {
-      --lDepth;
-    }
-  }
-  return lDepth > 0;
-}
-
 // Every cut of an ASCII file of version 7: one that leaves a block open is
 // refused naming the block; any other reads without fault (records cut
 // away between blocks are simply not there, as in an ASCII file of version
@@ -768,8 +739,10 @@ TEST(Fbx7Damage, EveryCutAndSeededChangesOfAnAsciiFileReadSafely) {
   for (size_t lCut = 0; lCut < lFile.size(); ++lCut) {
     const std::string lRead = ReadFile(Bytes(lFile.begin(), lFile.begin() + long(lCut)), lScene);
     ASSERT_EQ(lRead.find("bytes changed"), std::string::npos) << "cut at " << lCut;
-    if (LeavesABlockOpen(lText.substr(0, lCut))) {
-      ASSERT_EQ(lRead.rfind("not opened: File is corrupted: block ", 0), 0u) << "cut at " << lCut << "\n" << lRead;
+    const std::string lOpen = OutermostOpenBlock(lText.substr(0, lCut));
+    if (!lOpen.empty()) {
+      ASSERT_EQ(lRead.rfind("not opened: File is corrupted: block \"" + lOpen + "\" ", 0), 0u)
+          << "cut at " << lCut << "\n" << lRead;
       ASSERT_NE(lRead.find("is not closed before the end of the file"), std::string::npos) << lRead;
       ++lRefused;
     }
