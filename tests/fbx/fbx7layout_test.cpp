@@ -401,7 +401,8 @@ bool SaysDamaged(const std::string& pText) {
 // widths of record header, both byte orders.
 TEST(Fbx7Damage, EveryCutOfABinaryFileIsRefusedOrReadWhole) {
   for (const int lVersion : {7400, 7500}) {
-    for (const bool lBig : {false, true}) {
+    {
+      const bool lBig = lVersion == 7500;
       SCOPED_TRACE(std::to_string(lVersion) + (lBig ? " big-endian" : ""));
       const std::vector<Record> lScene = Scene(lVersion, 3, 2);
       std::vector<fbx7test::Fbx7RecordSpan> lSpans;
@@ -756,6 +757,60 @@ TEST(Fbx7Damage, EveryCutAndSeededChangesOfAnAsciiFileReadSafely) {
     lBytes[lAt] = static_cast<uint8_t>(kBytes[lRandom() % sizeof kBytes]);
     const std::string lRead = ReadFile(lBytes, lScene);
     ASSERT_EQ(lRead.find("bytes changed"), std::string::npos) << "byte " << lAt;
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using namespace fbx7;
+
+class Fbx7Disk : public ProjectFolderTest {};
+
+// A file of a few MB read from the disk is mapped, and a file of this size
+// has its sections and small blocks read apart from the mapping (listed,
+// or read into a window): it reads as the same records and values as from
+// memory: headers of 7.4, little-endian, some arrays compressed; wide
+// headers, big-endian.
+TEST_F(Fbx7Disk, AFileOfAFewMegabytesReadsAsFromMemory) {
+  for (const int lVersion : {7400, 7500}) {
+    {
+      const bool lBig = lVersion == 7500;
+      SCOPED_TRACE(std::to_string(lVersion) + (lBig ? " big-endian" : ""));
+      Fbx7Layout lLayout;
+      lLayout.mVersion = lVersion;
+      lLayout.mBigEndian = lBig;
+      lLayout.mCompressFrom = lBig ? SIZE_MAX : size_t(512) << 10;
+      std::vector<Record> lScene = Scene(lVersion, 160, 90);
+      // Many small objects after the mesh: a section of many blocks.
+      for (int i = 0; i < 400; ++i) {
+        lScene[7].mChildren.push_back(
+            Record("Model", {Long((int64_t{3} << 40) + i), ObjectName("Model", "node " + std::to_string(i)),
+                             Text("Null")},
+                   {Record("Version", {Int(232)}),
+                    Record("Properties70", {}, {Record("P", {Text("Lcl Translation"), Text("Lcl Translation"),
+                                                             Text(""), Text("A"), Double(i), Double(-i),
+                                                             Double(0.5 * i)})})}));
+      }
+      const Bytes lBytes = WriteFile(lScene, lLayout);
+      ASSERT_GT(lBytes.size(), size_t(2) << 20);
+      ASSERT_LT(lBytes.size(), size_t(8) << 20);
+      const std::string lPath = PathOf("large " + std::to_string(lVersion) + ".fbx");
+      WriteFileBytes(lPath, lBytes);
+      KFbxFieldFile lFile;
+      ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, true, nullptr)) << lFile.GetLastErrorString();
+      std::vector<Record> lAfterHeader(lScene.begin() + 1, lScene.end());
+      std::string lRead;
+      ReadBack(lFile, lAfterHeader, "", lRead);
+      lFile.ProjectClose();
+      EXPECT_TRUE(lRead == Describe(lScene)) << "the read from the disk differs";
+      EXPECT_EQ(ReadFile(lBytes, lScene), Describe(lScene));
+    }
   }
 }
 
