@@ -20,8 +20,12 @@ struct Format {
   int mFbxKind;
   bool mText;                        // compared with from_chars rather than memcpy
   double mReadTarget, mWriteTarget;  // MB/s
+  // A format the toolkit writes and does not read yet: its row has the
+  // write alone, beside the FBX 6 binary write of the same scene.
+  bool mWriteOnly = false;
   // Measured only when named (--formats): formats whose reader is yet to
-  // come.
+  // come and whose writer is not the toolkit's (the FBX 7 files of the
+  // tests' record writer).
   bool mOnRequest = false;
 };
 constexpr int kFbx7Plain = 7;
