@@ -9,6 +9,7 @@
 #include "core/base/kobjectarena.h"
 #include "core/base/ksortedmap.h"
 #include "core/files/kpath.h"
+#include "fbx/internal/kfbxarrayvalues.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
 namespace zevude_2006_11_1 {
@@ -126,6 +127,7 @@ void KFbxFieldFile::Reset() {
   mVersion2000 = false;
   mBinary = false;
   mSwap = false;
+  mWide = false;
   mEnciphered = false;
   mFolder = "";
   ClearSections();
@@ -369,6 +371,7 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mLeanRead = false;
   mTextNul = kNoTextNul;
   mAsciiIndex.reset();
+  mArrayBlockStart = 0;
   // What was read apart goes with the file (a window may be a MB).
   ReleaseWindow();
 }
@@ -432,6 +435,7 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
                                uint32_t pStart, uint32_t pEnd, const unsigned char* pName,
                                uint32_t pNameLength) {
   using Source = KFbxFieldSection::Source;
+  pLevel.mVersion7Texts = !mBinary && mVersion >= 7000;
   const Source lParentSource = pParent ? pParent->mSource : Source::eFile;
   // The top level of a lean binary read, a section of it or a block of a
   // listed one: listed when large, else read into the window.
@@ -441,18 +445,18 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
   bool lParsed = false;
   if (lParentSource == Source::eWindow) {
     // A block inside a window is read there too.
-    pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow);
+    pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
   } else if (lApart && pEnd - pStart >= kDiscardSection &&
              ListApart(pLevel, pStart, pEnd, pName != nullptr)) {
     return true;
   } else if (const unsigned char* lWindow =
                  lApart ? ReadWindow(pStart, pEnd, pParent ? pParent->GetLimit() : pEnd) : nullptr) {
-    pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap);
+    pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
   } else {
     pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
-                 mAsciiIndex.get());
+                 mAsciiIndex.get(), Source::eFile, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
     // Listing a large section's blocks touched pages all through it.
     if (lParsed && mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);

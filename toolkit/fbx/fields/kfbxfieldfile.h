@@ -19,7 +19,9 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxArrayValues;
 class KFbxFieldSection;
+struct KFbxFieldInstance;
 class KFbxRecordCursor;
 class KFbxAsciiBlockIndex;
 class KSortedStringMap;
@@ -33,6 +35,11 @@ void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
 KString FileVersionText(int pVersion);
 // "FBX file version ", FileVersionText, " is not supported in this product".
 KString UnsupportedVersionText(int pVersion);
+
+// Whether pVersion is one of the version 7 file versions the field file
+// reads, 7100 (7.1) to 7799 (7.7 and its revisions): the record layer of
+// binary and ASCII files, the values and arrays.
+inline bool IsReadableVersion7(int pVersion) { return pVersion >= 7100 && pVersion <= 7799; }
 
 // The FBX field file: named fields with typed values in nested blocks, in a
 // binary file (records, see kfbxconstants.h) or an ASCII file (one line per
@@ -224,6 +231,39 @@ class KFbxFieldFile : public KFbx {
   KTime FieldReadTime(const char* pFieldName) override;
   void FieldReadTimeSpan(const char* pFieldName, KTime& pStart, KTime& pStop) override;
 
+  // Arrays of version 7 files, read alike from both forms: a binary value
+  // of the letter 'f', 'd', 'l', 'i' or 'b' (its elements stored plainly or
+  // as a zlib stream), or in an ASCII file a value "*N" whose field's block
+  // holds one field "a" with the N elements.
+  //
+  // The number of elements of the array at the value cursor of the selected
+  // field, checked against the file's bytes before the caller sizes
+  // anything by it (binary: when the block was parsed, a plain array's
+  // stored bytes being its count times its element size and a compressed
+  // one's count times its element size at most 1032 times its stored bytes,
+  // what deflate can give; ASCII: the values of its "a"). -1 when the value
+  // at the cursor is no array (nothing recorded), or, with error 0 "File is
+  // corrupted" and a detail naming the field, when it is an ASCII array
+  // whose count disagrees with its "a", or one of more than INT_MAX
+  // elements. The cursor does not move.
+  int FieldReadArrayCount();
+  // Reads the array at the value cursor into pValues, pCount elements (the
+  // count FieldReadArrayCount gives), each converted as the one-value reads
+  // convert a value of the array's element type; the cursor moves past the
+  // array. A compressed array is inflated straight into pValues. False,
+  // with error 0 "File is corrupted" and a detail naming the field, where
+  // the array lies and what is wrong, when its stream does not inflate to
+  // exactly its elements (damaged, cut, too long, a failed Adler-32 check),
+  // and false when there is no array at the cursor or pCount is not its
+  // count (pValues then unchanged): never part of an array.
+  bool FieldReadArray(double* pValues, int pCount);
+  bool FieldReadArray(float* pValues, int pCount);
+  bool FieldReadArray(int* pValues, int pCount);
+  bool FieldReadArray(kLongLong* pValues, int pCount);
+  // Booleans ('b') as the bytes stored, other elements as the low byte of
+  // their int.
+  bool FieldReadArray(char* pValues, int pCount);
+
   // How many nested blocks FieldReadBlockBegin refused as damaged since the
   // file object was made, and the detail of the last one ("" before any):
   // a read that went on past one is incomplete.
@@ -273,6 +313,10 @@ class KFbxFieldFile : public KFbx {
   void SetBinary(bool pBinary) { mBinary = pBinary; }
   bool IsByteOrderReversed() const { return mSwap; }
   void SetByteOrderReversed(bool pReversed) { mSwap = pReversed; }
+  // Whether the binary file's record headers are the wide ones of version
+  // 7500 and later (25 bytes, their numbers 64-bit), as its binary header's
+  // version says.
+  bool HasWideRecords() const { return mWide; }
   bool IsEnciphered() const { return mEnciphered; }
   void SetEnciphered(bool pEnciphered) { mEnciphered = pEnciphered; }
   bool IsVersion2000OrLater() const { return mVersion2000; }
@@ -857,6 +901,9 @@ class KFbxFieldFile : public KFbx {
   bool mVersion2000;
   bool mBinary;
   bool mSwap;
+  // Binary files of version 7500 and later: wide record headers (decided
+  // by the binary header's version, never by the records).
+  bool mWide = false;
   bool mEnciphered;
   bool mWriting;
   // SetReadInPlace: a setting of the object, kept by Reset.
@@ -886,6 +933,24 @@ class KFbxFieldFile : public KFbx {
   const unsigned char* mReadBuffer;
   size_t mReadSize;
   std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
+  // Arrays: the reader of binary ones (made when first needed); the block
+  // of an ASCII array, parsed apart from the levels, and where it starts (0
+  // for none).
+  std::unique_ptr<KFbxArrayValues> mArrays;
+  std::unique_ptr<KFbxFieldSection> mArrayBlock;
+  uint32_t mArrayBlockStart = 0;
+  // FieldReadArrayCount's look at the ASCII array of the selected instance
+  // of pLevel: its count, or -1; pBlock its "a" field's instance in
+  // mArrayBlock (null when it has no elements).
+  int AsciiArray(KFbxFieldSection& pLevel, KFbxFieldInstance& pInstance,
+                 KFbxFieldInstance*& pElements);
+  // FieldReadArray for each element type.
+  template <typename T>
+  bool ReadArrayValues(T* pValues, int pCount);
+  // Error 0 for the array of the selected instance of pLevel: "File is
+  // corrupted: the array of "name" at offset N " and pWhat; false.
+  bool DamagedArray(const KFbxFieldSection& pLevel, const KFbxFieldInstance& pInstance,
+                    uint32_t pOffset, const char* pWhat);
   std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
   // The depth of the read tree and its innermost level (SetLevelCount).
   int mLevelCount;

@@ -140,6 +140,7 @@ bool KFbxFieldFile::ReadBinaryHeader() {
   mVersion = lVersion > static_cast<uint32_t>(std::numeric_limits<int>::max())
                  ? std::numeric_limits<int>::max()
                  : static_cast<int>(lVersion);
+  mWide = KFbxHasWideRecords(mVersion);
   return true;
 }
 

@@ -95,7 +95,7 @@ bool KFbxFieldFile::ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHe
   uint32_t lAfter = lPosition;
   bool lFound = false;
   if (mBinary) {
-    lFound = KFbxFieldSection::FindBinaryRecord(mReadBuffer, lSize, mSwap, lPosition,
+    lFound = KFbxFieldSection::FindBinaryRecord(mReadBuffer, lSize, mSwap, mWide, lPosition,
                                                 "FBXHeaderExtension", lBlockStart, lBlockEnd,
                                                 lAfter);
   } else if (mAsciiIndex) {

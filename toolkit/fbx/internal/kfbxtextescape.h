@@ -24,6 +24,10 @@ void FbxEscapeText(const char* pText, size_t pLength, std::string& pOut);
 // pText (a zero follows them) by their characters, in place; the new
 // length (the text is zero-ended again). Any other "&" stays.
 size_t FbxUnescapeText(char* pText, size_t pLength);
+// The same for the texts of version 7 files, whose writers write '"', a
+// line feed and a carriage return as "&quot;", "&lf;" and "&cr;" (and "&"
+// itself as it is).
+size_t FbxUnescapeVersion7Text(char* pText, size_t pLength);
 
 }  // namespace zevude_2006_11_1
 
