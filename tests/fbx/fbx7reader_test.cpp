@@ -1,0 +1,468 @@
+// The FBX 7 object layer: files the tests' record writer makes as the
+// published layout describes them (ids above 2^32, templates that hold most
+// values, three UV sets, arrays plain and compressed, both byte orders,
+// ASCII twins) read into the scene, compared with values worked out here.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "core/base/kgematrix.h"
+#include "core/model/kfbxproperty.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx7records.h"
+#include "fbxtesthelpers.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/deformers/kfbxskin.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxshape.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbximporter.h"
+#include "projecttesthelpers.h"
+#include "scene/document/kfbxglobalsettings.h"
+#include "scene/document/kfbxglobaltimesettings.h"
+#include "scene/document/kfbxpose.h"
+#include "scene/document/kfbxscene.h"
+#include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacephong.h"
+#include "scene/surface/kfbxtexture.h"
+#include "scene/surface/kfbxvideo.h"
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using namespace fbx7;
+
+// Ids above 2^32, as exporters write them.
+constexpr int64_t kRootId = 5000000000001LL;
+constexpr int64_t kArmId = 5000000000002LL;
+constexpr int64_t kBodyId = 5000000000003LL;
+constexpr int64_t kRootAttrId = 6000000000001LL;
+constexpr int64_t kArmAttrId = 6000000000002LL;
+constexpr int64_t kMeshId = 7000000000001LL;
+constexpr int64_t kMaterialId = 7000000000002LL;
+constexpr int64_t kTextureId = 7000000000003LL;
+constexpr int64_t kVideoId = 7000000000004LL;
+constexpr int64_t kSkinId = 7000000000005LL;
+constexpr int64_t kClusterId = 7000000000006LL;
+constexpr int64_t kBlendId = 7000000000007LL;
+constexpr int64_t kChannelId = 7000000000008LL;
+constexpr int64_t kShapeId = 7000000000009LL;
+constexpr int64_t kPoseId = 7000000000010LL;
+constexpr int64_t kStackId = 8000000000001LL;
+constexpr int64_t kLayerId = 8000000000002LL;
+constexpr int64_t kCurveNodeId = 8000000000003LL;
+constexpr int64_t kCurveXId = 8000000000004LL;
+constexpr int64_t kUnknownId = 9000000000001LL;
+constexpr int64_t kSecond = 46186158000LL;
+
+Record P(const std::string& pName, const std::string& pType, const std::string& pFlags,
+         std::vector<Value> pValues) {
+  std::vector<Value> lValues = {Text(pName), Text(pType), Text(""), Text(pFlags)};
+  for (Value& v : pValues) lValues.push_back(std::move(v));
+  return Record("P", lValues, {}, false);
+}
+
+Record Properties(std::vector<Record> pEntries) { return Record("Properties70", {}, std::move(pEntries)); }
+
+Record Object(const std::string& pCategory, int64_t pId, const std::string& pClass,
+              const std::string& pName, const std::string& pSub, std::vector<Record> pChildren) {
+  return Record(pCategory, {Long(pId), ObjectName(pClass, pName), Text(pSub)}, std::move(pChildren));
+}
+
+Record C(const std::string& pKind, int64_t pChild, int64_t pParent, const std::string& pProperty = "") {
+  std::vector<Value> lValues = {Text(pKind), Long(pChild), Long(pParent)};
+  if (!pProperty.empty()) lValues.push_back(Text(pProperty));
+  return Record("C", lValues, {}, false);
+}
+
+Record ElementHeader(const std::string& pKind, int pIndex, const std::string& pName,
+                     const std::string& pMapping, const std::string& pReference,
+                     std::vector<Record> pData) {
+  std::vector<Record> lChildren = {Record("Version", {Int(101)}, {}, false),
+                                   Record("Name", {Text(pName)}, {}, false),
+                                   Record("MappingInformationType", {Text(pMapping)}, {}, false),
+                                   Record("ReferenceInformationType", {Text(pReference)}, {}, false)};
+  for (Record& r : pData) lChildren.push_back(std::move(r));
+  return Record(pKind, {Int(pIndex)}, std::move(lChildren));
+}
+
+Record Array(const std::string& pName, Value pValue) { return Record(pName, {std::move(pValue)}, {}, false); }
+
+// The scene of the fixtures: a two-joint skeleton (joints off the origin,
+// a pre-rotation, non-uniform scale, a rotation pivot), a mesh of a quad
+// and a triangle with normals and three UV sets, skinned to the arm and
+// with one blend shape, a Phong material whose colours come from the
+// template, a texture with embedded media, a bind pose, an animation stack
+// whose curve node drives the arm's translation (X keyed, Y and Z static),
+// and an object of a class the scene does not know.
+std::vector<Record> Scene(int pVersion) {
+  const std::vector<double> lIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::vector<double> lLink = lIdentity;
+  lLink[12] = 1.0;
+  lLink[13] = 6.0;
+  lLink[14] = 3.0;
+  std::vector<Record> lTop;
+  lTop.push_back(Record("FBXHeaderExtension", {}, {Record("FBXHeaderVersion", {Int(1003)}, {}, false),
+                                                   Record("FBXVersion", {Int(pVersion)}, {}, false)}));
+  lTop.push_back(Record(
+      "GlobalSettings", {},
+      {Record("Version", {Int(1000)}, {}, false),
+       Properties({P("UpAxis", "int", "", {Int(2)}), P("UpAxisSign", "int", "", {Int(1)}),
+                   P("FrontAxis", "int", "", {Int(1)}), P("FrontAxisSign", "int", "", {Int(-1)}),
+                   P("CoordAxis", "int", "", {Int(0)}), P("CoordAxisSign", "int", "", {Int(1)}),
+                   P("UnitScaleFactor", "double", "", {Double(2.54)}),
+                   P("AmbientColor", "ColorRGB", "", {Double(0.25), Double(0.5), Double(0.125)}),
+                   P("TimeMode", "enum", "", {Int(11)}),
+                   P("TimeSpanStart", "KTime", "", {Long(0)}),
+                   P("TimeSpanStop", "KTime", "", {Long(2 * kSecond)})})}));
+  lTop.push_back(Record(
+      "Definitions", {},
+      {Record("Version", {Int(100)}, {}, false),
+       Record("ObjectType", {Text("Model")},
+              {Record("Count", {Int(3)}, {}, false),
+               Record("PropertyTemplate", {Text("FbxNode")},
+                      {Properties({P("RotationOrder", "enum", "", {Int(0)}),
+                                   P("InheritType", "enum", "", {Int(1)}),
+                                   P("Lcl Scaling", "Lcl Scaling", "A", {Double(1), Double(1), Double(1)}),
+                                   P("Visibility", "Visibility", "A", {Double(1)})})})}),
+       Record("ObjectType", {Text("Material")},
+              {Record("Count", {Int(1)}, {}, false),
+               Record("PropertyTemplate", {Text("FbxSurfacePhong")},
+                      {Properties({P("DiffuseColor", "Color", "A", {Double(0.25), Double(0.5), Double(0.75)}),
+                                   P("SpecularFactor", "Number", "A", {Double(0.5)}),
+                                   P("ShininessExponent", "Number", "A", {Double(20)})})})})}));
+  std::vector<Record> lObjects;
+  lObjects.push_back(Object("NodeAttribute", kRootAttrId, "NodeAttribute", "Root Joint", "LimbNode",
+                            {Record("TypeFlags", {Text("Skeleton")}, {}, false)}));
+  lObjects.push_back(Object("NodeAttribute", kArmAttrId, "NodeAttribute", "Arm Bone", "LimbNode",
+                            {Record("TypeFlags", {Text("Skeleton")}, {}, false)}));
+  lObjects.push_back(Object(
+      "Model", kRootId, "Model", "Root Joint", "LimbNode",
+      {Record("Version", {Int(232)}, {}, false),
+       Properties({P("RotationActive", "bool", "", {Int(1)}),
+                   P("PreRotation", "Vector3D", "", {Double(0), Double(0), Double(90)}),
+                   P("Lcl Translation", "Lcl Translation", "A", {Double(1), Double(2), Double(3)})})}));
+  lObjects.push_back(Object(
+      "Model", kArmId, "Model", "Arm Bone", "LimbNode",
+      {Record("Version", {Int(232)}, {}, false),
+       Properties({P("RotationPivot", "Vector3D", "", {Double(0.5), Double(0), Double(0)}),
+                   P("Lcl Translation", "Lcl Translation", "A+", {Double(4), Double(0), Double(0)}),
+                   P("Lcl Scaling", "Lcl Scaling", "A", {Double(1), Double(2), Double(0.5)})})}));
+  lObjects.push_back(Object("Model", kBodyId, "Model", "Body Mesh", "Mesh",
+                            {Record("Version", {Int(232)}, {}, false),
+                             Record("Culling", {Text("CullingOff")}, {}, false)}));
+  // A quad and a triangle; the last corner of each stored as its complement.
+  lObjects.push_back(Object(
+      "Geometry", kMeshId, "Geometry", "Body", "Mesh",
+      {Array("Vertices", Doubles({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0.5, 0})),
+       Array("PolygonVertexIndex", Ints({0, 1, 2, ~3, 1, 4, ~2})),
+       Array("Edges", Ints({0, 1, 2, 3, 5})),
+       Record("GeometryVersion", {Int(124)}, {}, false),
+       ElementHeader("LayerElementNormal", 0, "", "ByPolygonVertex", "Direct",
+                     {Array("Normals", Doubles({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}))}),
+       ElementHeader("LayerElementUV", 0, "uv one", "ByPolygonVertex", "IndexToDirect",
+                     {Array("UV", Doubles({0, 0, 1, 0, 1, 1, 0, 1, 0.5, 0.5})),
+                      Array("UVIndex", Ints({0, 1, 2, 3, 1, 4, 2}))}),
+       ElementHeader("LayerElementUV", 1, "uv two", "ByControlPoint", "Direct",
+                     {Array("UV", Doubles({0, 0, 0.25, 0, 0.25, 0.25, 0, 0.25, 0.5, 0.125}))}),
+       ElementHeader("LayerElementUV", 2, "uv three", "ByPolygonVertex", "Direct",
+                     {Array("UV", Doubles({0.1, 0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.2, 0.3, 0.3, 0.4, 0.4, 0.5, 0.5}))}),
+       ElementHeader("LayerElementMaterial", 0, "", "AllSame", "IndexToDirect",
+                     {Array("Materials", Ints({0}))}),
+       Record("Layer", {Int(0)},
+              {Record("Version", {Int(100)}, {}, false),
+               Record("LayerElement", {}, {Record("Type", {Text("LayerElementNormal")}, {}, false),
+                                           Record("TypedIndex", {Int(0)}, {}, false)}),
+               Record("LayerElement", {}, {Record("Type", {Text("LayerElementMaterial")}, {}, false),
+                                           Record("TypedIndex", {Int(0)}, {}, false)}),
+               Record("LayerElement", {}, {Record("Type", {Text("LayerElementUV")}, {}, false),
+                                           Record("TypedIndex", {Int(0)}, {}, false)})}),
+       Record("Layer", {Int(1)},
+              {Record("Version", {Int(100)}, {}, false),
+               Record("LayerElement", {}, {Record("Type", {Text("LayerElementUV")}, {}, false),
+                                           Record("TypedIndex", {Int(1)}, {}, false)})}),
+       Record("Layer", {Int(2)},
+              {Record("Version", {Int(100)}, {}, false),
+               Record("LayerElement", {}, {Record("Type", {Text("LayerElementUV")}, {}, false),
+                                           Record("TypedIndex", {Int(2)}, {}, false)})})}));
+  lObjects.push_back(Object("Material", kMaterialId, "Material", "Skin Mat", "",
+                            {Record("Version", {Int(102)}, {}, false),
+                             Record("ShadingModel", {Text("phong")}, {}, false),
+                             Properties({P("EmissiveColor", "Color", "A", {Double(0.125), Double(0), Double(0)})})}));
+  lObjects.push_back(Object("Texture", kTextureId, "Texture", "Skin Tex", "",
+                            {Record("Type", {Text("TextureVideoClip")}, {}, false),
+                             Record("Version", {Int(202)}, {}, false),
+                             Record("TextureName", {ObjectName("Texture", "Skin Tex")}, {}, false),
+                             Properties({P("UVSet", "KString", "", {Text("uv two")})}),
+                             Record("FileName", {Text("C:/textures/skin d.png")}, {}, false),
+                             Record("RelativeFilename", {Text("textures/skin d.png")}, {}, false),
+                             Record("ModelUVTranslation", {Double(0.5), Double(0.25)}, {}, false),
+                             Record("ModelUVScaling", {Double(2), Double(4)}, {}, false)}));
+  lObjects.push_back(Object("Video", kVideoId, "Video", "Skin Tex", "Clip",
+                            {Record("Type", {Text("Clip")}, {}, false),
+                             Properties({P("Path", "KString", "", {Text("C:/textures/skin d.png")})}),
+                             Record("Filename", {Text("C:/textures/skin d.png")}, {}, false),
+                             Record("RelativeFilename", {Text("textures/skin d.png")}, {}, false)}));
+  lObjects.push_back(Object("Deformer", kSkinId, "Deformer", "", "Skin",
+                            {Record("Version", {Int(101)}, {}, false),
+                             Record("Link_DeformAcuracy", {Double(50)}, {}, false),
+                             Record("SkinningType", {Text("Linear")}, {}, false)}));
+  lObjects.push_back(Object("Deformer", kClusterId, "SubDeformer", "", "Cluster",
+                            {Record("Version", {Int(100)}, {}, false),
+                             Array("Indexes", Ints({1, 2, 4})),
+                             Array("Weights", Doubles({1, 0.5, 0.25})),
+                             Array("Transform", Doubles(lIdentity)),
+                             Array("TransformLink", Doubles(lLink))}));
+  lObjects.push_back(Object("Deformer", kBlendId, "Deformer", "Face", "BlendShape",
+                            {Record("Version", {Int(100)}, {}, false)}));
+  lObjects.push_back(Object("Deformer", kChannelId, "SubDeformer", "Lift", "BlendShapeChannel",
+                            {Record("Version", {Int(100)}, {}, false),
+                             Record("DeformPercent", {Double(0)}, {}, false),
+                             Array("FullWeights", Doubles({100})),
+                             Properties({P("DeformPercent", "Number", "A", {Double(25)})})}));
+  lObjects.push_back(Object("Geometry", kShapeId, "Geometry", "Lift", "Shape",
+                            {Record("Version", {Int(100)}, {}, false),
+                             Array("Indexes", Ints({4})),
+                             Array("Vertices", Doubles({0, 0, 1.5}))}));
+  lObjects.push_back(Object("Pose", kPoseId, "Pose", "BIND_POSES", "BindPose",
+                            {Record("Type", {Text("BindPose")}, {}, false),
+                             Record("Version", {Int(100)}, {}, false),
+                             Record("NbPoseNodes", {Int(1)}, {}, false),
+                             Record("PoseNode", {}, {Record("Node", {Long(kRootId)}, {}, false),
+                                                     Array("Matrix", Doubles(lLink))})}));
+  lObjects.push_back(Object("AnimationStack", kStackId, "AnimStack", "Take 001", "",
+                            {Properties({P("LocalStart", "KTime", "", {Long(0)}),
+                                         P("LocalStop", "KTime", "", {Long(kSecond)})})}));
+  lObjects.push_back(Object("AnimationLayer", kLayerId, "AnimLayer", "BaseLayer", "", {}));
+  lObjects.push_back(Object("AnimationCurveNode", kCurveNodeId, "AnimCurveNode", "T", "",
+                            {Properties({P("d|X", "Number", "A", {Double(4)}),
+                                         P("d|Y", "Number", "A", {Double(0.75)}),
+                                         P("d|Z", "Number", "A", {Double(0)})})}));
+  // Two linear keys: 4 at 0 s, 8 at 1 s.
+  const float lDefaultWeights = [] {
+    const uint32_t lBits = 0x0D050D05u;
+    float lValue;
+    std::memcpy(&lValue, &lBits, sizeof(lValue));
+    return lValue;
+  }();
+  lObjects.push_back(Object("AnimationCurve", kCurveXId, "AnimCurve", "", "",
+                            {Record("Default", {Double(4)}, {}, false),
+                             Record("KeyVer", {Int(4008)}, {}, false),
+                             Array("KeyTime", Longs({0, kSecond})),
+                             Array("KeyValueFloat", Floats({4.0f, 8.0f})),
+                             Array("KeyAttrFlags", Ints({4})),
+                             Array("KeyAttrDataFloat", Floats({0, 0, lDefaultWeights, 0})),
+                             Array("KeyAttrRefCount", Ints({2}))}));
+  lObjects.push_back(Object("CollectionExclusive", kUnknownId, "DisplayLayer", "Props Layer",
+                            "DisplayLayer", {Properties({P("Show", "bool", "", {Int(1)})})}));
+  lTop.push_back(Record("Objects", {}, std::move(lObjects)));
+  lTop.push_back(Record(
+      "Connections", {},
+      {C("OO", kRootId, 0), C("OO", kArmId, kRootId), C("OO", kBodyId, 0), C("OO", kRootAttrId, kRootId),
+       C("OO", kArmAttrId, kArmId), C("OO", kMeshId, kBodyId), C("OO", kMaterialId, kBodyId),
+       C("OP", kTextureId, kMaterialId, "DiffuseColor"), C("OO", kVideoId, kTextureId),
+       C("OO", kSkinId, kMeshId), C("OO", kClusterId, kSkinId), C("OO", kArmId, kClusterId),
+       C("OO", kBlendId, kMeshId), C("OO", kChannelId, kBlendId), C("OO", kShapeId, kChannelId),
+       C("OO", kLayerId, kStackId), C("OO", kCurveNodeId, kLayerId),
+       C("OP", kCurveNodeId, kArmId, "Lcl Translation"), C("OP", kCurveXId, kCurveNodeId, "d|X"),
+       // A connection to an id no object has, and a cycle of models.
+       C("OO", 1234567890123LL, kRootId), C("OO", kRootId, kArmId)}));
+  lTop.push_back(Record("Takes", {}, {Record("Current", {Text("Take 001")}, {}, false)}));
+  return lTop;
+}
+
+class Fbx7Reader : public ProjectFolderTest {
+ protected:
+  void SetUp() override {
+    ProjectFolderTest::SetUp();
+    mManager = CreateKZevUdeManager();
+  }
+  void TearDown() override {
+    mManager->Destroy();
+    ProjectFolderTest::TearDown();
+  }
+  // pBytes written to a file and imported into a new scene (null when the
+  // import failed; mError and mMessage say why).
+  KFbxScene* Import(const Bytes& pBytes, const std::string& pName = "scene seven.fbx") {
+    const std::string lPath = PathOf(pName);
+    WriteFileBytes(lPath, FileBytes(pBytes.begin(), pBytes.end()));
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    const bool lOk = lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lScene);
+    mError = lImporter->GetLastErrorString();
+    mMessage = lImporter->GetMessage().Buffer();
+    lImporter->Destroy();
+    if (!lOk) {
+      lScene->Destroy();
+      return nullptr;
+    }
+    return lScene;
+  }
+  KZevUdeManager* mManager = nullptr;
+  std::string mError;
+  std::string mMessage;
+};
+
+// What the scene holds, as text: the twins of one file must give the same.
+std::string Describe(KFbxScene& pScene) {
+  std::string lText;
+  char lLine[256];
+  KFbxNode* lRoot = pScene.GetRootNode();
+  for (const char* lName : {"Root Joint", "Arm Bone", "Body Mesh"}) {
+    KFbxNode* lNode = lRoot->FindChild(lName);
+    if (!lNode) {
+      lText += std::string(lName) + " missing\n";
+      continue;
+    }
+    const KgeMatrix& lGlobal = lNode->GetGlobalMatrix();
+    std::snprintf(lLine, sizeof lLine, "%s parent %s T %.6g %.6g %.6g\n", lName,
+                  lNode->GetParent() ? lNode->GetParent()->GetName() : "-", lGlobal.m[12],
+                  lGlobal.m[13], lGlobal.m[14]);
+    lText += lLine;
+  }
+  return lText;
+}
+
+TEST_F(Fbx7Reader, ObjectsTemplatesAndConnectionsMakeTheScene) {
+  KFbxScene* lScene = Import(WriteFile(Scene(7400), Fbx7Layout{}));
+  ASSERT_TRUE(lScene) << mError;
+  KFbxNode* lRoot = lScene->GetRootNode();
+  KFbxNode* lJoint = lRoot->FindChild("Root Joint", false);
+  ASSERT_TRUE(lJoint);
+  KFbxNode* lArm = lJoint->FindChild("Arm Bone", false);
+  ASSERT_TRUE(lArm);
+  KFbxNode* lBody = lRoot->FindChild("Body Mesh", false);
+  ASSERT_TRUE(lBody);
+  EXPECT_TRUE(lJoint->GetSkeleton());
+  // The mesh, its corners and its three UV sets, one per layer.
+  KFbxMesh* lMesh = lBody->GetMesh();
+  ASSERT_TRUE(lMesh);
+  EXPECT_EQ(lMesh->GetControlPointsCount(), 5);
+  ASSERT_EQ(lMesh->GetPolygonCount(), 2);
+  EXPECT_EQ(lMesh->GetPolygonSize(0), 4);
+  EXPECT_EQ(lMesh->GetPolygonVertex(1, 2), 2);
+  ASSERT_EQ(lMesh->GetLayerCount(), 3);
+  const char* kUVNames[] = {"uv one", "uv two", "uv three"};
+  for (int l = 0; l < 3; ++l) {
+    const KFbxLayerElementUV* lUVs = lMesh->GetLayer(l)->GetUVs();
+    ASSERT_TRUE(lUVs) << l;
+    EXPECT_STREQ(lUVs->GetName(), kUVNames[l]);
+  }
+  EXPECT_EQ(lMesh->GetLayer(0)->GetUVs()->GetIndexArray().GetAt(5), 4);
+  EXPECT_EQ(lMesh->GetLayer(1)->GetUVs()->GetDirectArray().GetAt(4).u, 0.5);
+  ASSERT_TRUE(lMesh->GetLayer(0)->GetNormals());
+  EXPECT_EQ(lMesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 7);
+  // The material: the template's diffuse colour and specular factor, the
+  // object's own emissive colour; the texture on its diffuse channel.
+  KFbxSurfacePhong* lMaterial = dynamic_cast<KFbxSurfacePhong*>(lBody->GetSrcObject(KFbxSurfaceMaterial::ClassId, 0));
+  ASSERT_TRUE(lMaterial);
+  const fbxDouble3 lDiffuse = lMaterial->FindProperty("DiffuseColor").GetDouble3();
+  EXPECT_EQ(lDiffuse[0], 0.25);
+  EXPECT_EQ(lDiffuse[2], 0.75);
+  double lSpecular = 0.0;
+  lMaterial->FindProperty("SpecularFactor").Get(&lSpecular, eFbxDouble);
+  EXPECT_EQ(lSpecular, 0.5);
+  EXPECT_EQ(lMaterial->FindProperty("EmissiveColor").GetDouble3()[0], 0.125);
+  KFbxTexture* lTexture = dynamic_cast<KFbxTexture*>(
+      lMaterial->FindProperty("DiffuseColor").GetSrcObject(KFbxTexture::ClassId, 0));
+  ASSERT_TRUE(lTexture);
+  EXPECT_STREQ(lTexture->GetFileName(), "C:/textures/skin d.png");
+  EXPECT_EQ(lTexture->FindProperty("UVSet").GetString(), KString("uv two"));
+  // The skin: its cluster linked to the arm, the indexes and weights.
+  KFbxSkin* lSkin = dynamic_cast<KFbxSkin*>(lMesh->GetSrcObject(KFbxSkin::ClassId, 0));
+  ASSERT_TRUE(lSkin);
+  ASSERT_EQ(lSkin->GetClusterCount(), 1);
+  KFbxCluster* lCluster = lSkin->GetCluster(0);
+  EXPECT_EQ(lCluster->GetLink(), lArm);
+  ASSERT_EQ(lCluster->GetControlPointIndicesCount(), 3);
+  EXPECT_EQ(lCluster->GetControlPointIndices()[2], 4);
+  EXPECT_EQ(lCluster->GetControlPointWeights()[1], 0.5);
+  KgeMatrix lLink;
+  lCluster->GetTransformLinkMatrix(lLink);
+  EXPECT_EQ(lLink.m[13], 6.0);
+  // The blend shape: the base with the offset added.
+  ASSERT_EQ(lMesh->GetShapeCount(), 1);
+  EXPECT_STREQ(lMesh->GetShapeName(0), "Lift");
+  EXPECT_EQ(lMesh->GetShape(0)->GetControlPoints()[4].z, 1.5);
+  EXPECT_EQ(lMesh->GetShape(0)->GetControlPoints()[3].y, 1.0);
+  // What the scene cannot hold, and the bad connections, in lines.
+  EXPECT_NE(mMessage.find("\"CollectionExclusive\" (DisplayLayer) kept as generic objects"), std::string::npos)
+      << mMessage;
+  EXPECT_NE(mMessage.find("1 connections name no object"), std::string::npos) << mMessage;
+  EXPECT_NE(mMessage.find("cycle of models"), std::string::npos) << mMessage;
+  // Global settings.
+  EXPECT_EQ(lScene->GetGlobalTimeSettings().GetTimeMode(), 11);
+  lScene->Destroy();
+}
+
+// The global transforms of the arm at several times of the take, against
+// the chain worked out here: the joint's translation (1, 2, 3) and its
+// pre-rotation of 90 degrees about Z, then the arm's animated translation
+// (X keyed linearly from 4 to 8 over a second, Y static at the curve node's
+// 0.75) and its non-uniform scale; the rotation pivot moves nothing without
+// a rotation.
+TEST_F(Fbx7Reader, GlobalTransformsFollowTheCurvesAtSeveralFrames) {
+  KFbxScene* lScene = Import(WriteFile(Scene(7400), Fbx7Layout{}));
+  ASSERT_TRUE(lScene) << mError;
+  ASSERT_TRUE(lScene->SetCurrentTake("Take 001")) << mMessage;
+  KFbxNode* lArm = lScene->GetRootNode()->FindChild("Arm Bone");
+  ASSERT_TRUE(lArm);
+  ASSERT_TRUE(lArm->SetCurrentTakeNode("Take 001"));
+  for (const double lSeconds : {0.0, 0.25, 0.5, 1.0}) {
+    SCOPED_TRACE(lSeconds);
+    const double lX = 4.0 + 4.0 * lSeconds;
+    const double lExpected[16] = {0, 1, 0, 0, -2, 0, 0, 0, 0, 0, 0.5, 0, 1, 2 + lX, 3 + 0.0, 1};
+    // Y of the arm is the curve node's static 0.75, carried through the
+    // joint's rotation onto -X.
+    double lWant[16];
+    std::memcpy(lWant, lExpected, sizeof lWant);
+    lWant[12] -= 0.75;
+    const KgeMatrix& lGlobal =
+        lArm->GetGlobalMatrixAtTime(KTime(static_cast<kLongLong>(lSeconds * kSecond)));
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(lGlobal.m[i], lWant[i], 1e-5) << i;
+  }
+  lScene->Destroy();
+}
+
+// The same scene in every layout gives the same scene: 7.4 and 7.5 headers,
+// plain and compressed arrays, both byte orders, ASCII.
+TEST_F(Fbx7Reader, BinaryAsciiCompressedAndBigEndianTwinsReadAlike) {
+  KFbxScene* lReference = Import(WriteFile(Scene(7400), Fbx7Layout{}));
+  ASSERT_TRUE(lReference) << mError;
+  const std::string lExpected = Describe(*lReference);
+  lReference->Destroy();
+  struct Case {
+    int mVersion;
+    bool mAscii;
+    bool mBigEndian;
+    size_t mCompressFrom;
+  };
+  const Case kCases[] = {{7100, false, false, SIZE_MAX}, {7500, false, false, 0},
+                         {7700, false, true, 64},        {7400, true, false, SIZE_MAX},
+                         {7600, true, false, SIZE_MAX}};
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(std::to_string(lCase.mVersion) + (lCase.mAscii ? " ascii" : "") +
+                 (lCase.mBigEndian ? " big-endian" : ""));
+    Fbx7Layout lLayout;
+    lLayout.mVersion = lCase.mVersion;
+    lLayout.mAscii = lCase.mAscii;
+    lLayout.mBigEndian = lCase.mBigEndian;
+    lLayout.mCompressFrom = lCase.mCompressFrom;
+    KFbxScene* lScene = Import(WriteFile(Scene(lCase.mVersion), lLayout));
+    ASSERT_TRUE(lScene) << mError;
+    EXPECT_EQ(Describe(*lScene), lExpected);
+    lScene->Destroy();
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1

@@ -1,0 +1,406 @@
+// FBX 7 geometry: meshes with their layer elements and "Layer" blocks,
+// shape geometries (kept until their blend-shape channels are known), NURBS
+// curves and surfaces.
+
+#include <cstring>
+#include <vector>
+
+#include "core/base/kgevector.h"
+#include "core/model/kfbxlayerelement.h"
+#include "core/model/kzevudemanager.h"
+#include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxlayerelementlists.h"
+#include "fbx/internal/kfbxreadblocks.h"
+#include "fbx/reader7/kfbxreaderfbx7.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/layers/kfbxlayercontainer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "scene/document/kfbxscene.h"
+
+namespace zevude_2006_11_1 {
+
+namespace {
+
+// The mapping mode of a "MappingInformationType" text (FBX 7 writes
+// "ByVertice", "ByVertex" or "ByControlPoint" for one item per control
+// point); -1 for an unknown text.
+int MappingOf(const char* pText) {
+  if (Same(pText, "ByVertice") || Same(pText, "ByVertex") || Same(pText, "ByControlPoint")) {
+    return KFbxLayerElement::eBY_CONTROL_POINT;
+  }
+  if (Same(pText, "ByPolygonVertex")) return KFbxLayerElement::eBY_POLYGON_VERTEX;
+  if (Same(pText, "ByPolygon")) return KFbxLayerElement::eBY_POLYGON;
+  if (Same(pText, "ByEdge")) return KFbxLayerElement::eBY_EDGE;
+  if (Same(pText, "AllSame")) return KFbxLayerElement::eALL_SAME;
+  if (Same(pText, "NoMappingInformation") || !*pText) return KFbxLayerElement::eNONE;
+  return -1;
+}
+
+// The reference mode of a "ReferenceInformationType" text: "Index" is the
+// old name of "IndexToDirect".
+int ReferenceOf(const char* pText) {
+  if (Same(pText, "IndexToDirect") || Same(pText, "Index")) {
+    return KFbxLayerElement::eINDEX_TO_DIRECT;
+  }
+  return KFbxLayerElement::eDIRECT;
+}
+
+// The number of items an element of mapping pMapping must have.
+int ItemCount(int pMapping, const KFbxMesh& pMesh) {
+  switch (pMapping) {
+    case KFbxLayerElement::eBY_CONTROL_POINT: return pMesh.GetControlPointsCount();
+    case KFbxLayerElement::eBY_POLYGON_VERTEX: return pMesh.GetPolygonVertexCount();
+    case KFbxLayerElement::eBY_POLYGON: return pMesh.GetPolygonCount();
+    case KFbxLayerElement::eBY_EDGE: return pMesh.GetEdgeCount();
+    case KFbxLayerElement::eALL_SAME: return 1;
+    default: return 0;
+  }
+}
+
+// The layer-element records FBX 7 files hold that the scene has no element
+// for.
+constexpr const char* kLeftOutElements[] = {
+    "LayerElementBinormal",      "LayerElementTangent", "LayerElementEdgeCrease",
+    "LayerElementVertexCrease",  "LayerElementHole",    "LayerElementUserData",
+};
+
+}  // namespace
+
+bool KFbxReaderFbx7::ReadGeometry(KFbxScene& pScene, Object& pObject) {
+  const KString& lSub = pObject.mSubType;
+  if (lSub == "Mesh") {
+    KFbxMesh* lMesh = KFbxMesh::Create(&mManager, pObject.mName.Buffer());
+    if (!lMesh) return true;
+    mCurrentTemplate = FindTemplate("Geometry", "FbxMesh");
+    ReadPropertyBlock(*lMesh, kProperties70);
+    lMesh->RebuildPropertyHandles();
+    KString lName("Geometry::");
+    lName += pObject.mName;
+    const bool lOk = ReadMesh(*lMesh, lName.Buffer());
+    Register(pScene, *lMesh);
+    pObject.mObject = lMesh;
+    return lOk;
+  }
+  if (lSub == "Shape") {
+    ReadShapeGeometry(pObject);
+    return true;
+  }
+  if (lSub == "NurbsCurve") {
+    ReadNurbsCurve(pScene, pObject);
+    return true;
+  }
+  if (lSub == "NurbsSurface") {
+    ReadNurbsSurface(pScene, pObject);
+    return true;
+  }
+  ReadGenericObject(pScene, pObject);
+  return true;
+}
+
+bool KFbxReaderFbx7::ReadMesh(KFbxMesh& pMesh, const char* pName) {
+  const Object& lObject = *mReading;
+  std::vector<double> lVertices;
+  if (ReadArrayField("Vertices", lVertices, lObject)) {
+    if (lVertices.size() % 3 != 0) {
+      NoteOnce(KString("Control points whose coordinates are not a whole number of triples: "
+                       "the last incomplete one left out (") +
+               pName + ")");
+    }
+    const int lCount = static_cast<int>(lVertices.size() / 3);
+    KgeTVector* lPoints = pMesh.InitControlPointsToOverwrite(lCount);
+    for (int i = 0; lPoints && i < lCount; ++i) {
+      lPoints[i] = KgeTVector(lVertices[3 * size_t(i)], lVertices[3 * size_t(i) + 1],
+                              lVertices[3 * size_t(i) + 2], 1.0);
+    }
+  }
+  if (mFbx->FieldReadBegin("PolygonVertexIndex")) {
+    const int lCount = mFbx->FieldReadArrayCount();
+    bool lRead = true;
+    const int lTaken = lCount <= 0 ? 0
+                       : pMesh.AddPolygonsFromValues(
+                             lCount,
+                             [this, &lRead](int32_t* pValues, int pValueCount) {
+                               lRead = mFbx->FieldReadArray(pValues, pValueCount);
+                               // A damaged array leaves no polygon.
+                               if (!lRead) std::memset(pValues, 0xff, sizeof(int32_t) * pValueCount);
+                             },
+                             nullptr, 0);
+    mFbx->FieldReadEnd();
+    if (lCount < 0 || !lRead) {
+      return Corrupt(lObject, "PolygonVertexIndex");
+    }
+    if (lTaken != lCount) {
+      if (lTaken < 0) {
+        KString lText("Out of memory: ");
+        lText += pName;
+        lText += ", field \"PolygonVertexIndex\"";
+        mError.SetLastError(eUnidentifiedError, lText.Buffer());
+        return false;
+      }
+      return Corrupt(lObject, "PolygonVertexIndex");
+    }
+  }
+  std::vector<int> lEdges;
+  if (ReadArrayField("Edges", lEdges, lObject) && !lEdges.empty()) {
+    pMesh.SetEdgeCount(static_cast<int>(lEdges.size()));
+    for (size_t e = 0; e < lEdges.size(); ++e) pMesh.SetEdgeValue(static_cast<int>(e), lEdges[e]);
+  }
+  return ReadLayerElements(pMesh, pName);
+}
+
+bool KFbxReaderFbx7::ReadLayerElements(KFbxMesh& pMesh, const char* pName) {
+  const Object& lObject = *mReading;
+  LayerElementLists lLists;
+  std::fill(lLists.mFields, lLists.mFields + LayerElementLists::kElementFields, -1);
+  lLists.mLayerField = fbxlayers::kLayerByName;
+
+  // An element's header: mapping and reference modes (false, with a line,
+  // for an unknown mapping) and its name.
+  auto lHeader = [&](KFbxLayerElement& pElement, const char* pKind) {
+    const KString lName(mFbx->FieldReadString("Name", ""));
+    pElement.SetName(lName.Buffer());
+    const int lMapping = MappingOf(mFbx->FieldReadString("MappingInformationType", ""));
+    if (lMapping < 0) {
+      NoteOnce(KString("Layer elements of an unknown mapping left out (") + pName + ", " + pKind +
+               ")");
+      return false;
+    }
+    pElement.SetMappingMode(static_cast<KFbxLayerElement::EMappingMode>(lMapping));
+    pElement.SetReferenceMode(static_cast<KFbxLayerElement::EReferenceMode>(
+        ReferenceOf(mFbx->FieldReadString("ReferenceInformationType", ""))));
+    return true;
+  };
+  // Whether the element's item count (direct items, or indexes) and its
+  // indexes fit the mesh; a line naming the element otherwise.
+  auto lFits = [&](const KFbxLayerElement& pElement, int pDirect, const std::vector<int>* pIndexes,
+                   const char* pKind) {
+    const int lItems = ItemCount(pElement.GetMappingMode(), pMesh);
+    const bool lIndexed = pElement.GetReferenceMode() != KFbxLayerElement::eDIRECT && pIndexes;
+    const int lHave = lIndexed ? static_cast<int>(pIndexes->size()) : pDirect;
+    bool lOk = lHave == lItems;
+    if (lOk && lIndexed) {
+      for (int lIndex : *pIndexes) lOk = lOk && lIndex >= -1 && lIndex < pDirect;
+    }
+    if (!lOk) {
+      NoteOnce(KString("Layer elements whose items or indexes do not fit the mesh left out (") +
+               pName + ", " + pKind + ")");
+    }
+    return lOk;
+  };
+  auto lEach = [&](const char* pField, auto pRead) {
+    const int lCount = mFbx->FieldGetInstanceCount(pField);
+    for (int i = 0; i < lCount; ++i) {
+      if (!mFbx->FieldReadBegin(pField)) break;
+      if (mFbx->FieldReadBlockBegin()) {
+        pRead();
+        mFbx->FieldReadBlockEnd();
+      }
+      mFbx->FieldReadEnd();
+    }
+  };
+  std::vector<double> lDoubles;
+  std::vector<int> lIndexes;
+
+  // An element of a direct array of tuples of pWidth doubles (field
+  // pData) and, when indexed, an index array (field pIndex): checked, then
+  // stored by pStore(element, tuple count); on a mismatch a null entry
+  // keeps the typed indexes of the others.
+  auto lReadTuples = [&](auto* pElement, auto& pList, const char* pKind, const char* pData,
+                         const char* pIndex, size_t pWidth, auto pStore) {
+    if (!pElement) return;
+    bool lOk = lHeader(*pElement, pKind);
+    // Some writers declare an element without data.
+    if (lOk && mFbx->FieldGetInstanceCount(pData) == 0) {
+      NoteOnce(KString("Layer elements without data left out (") + pName + ", " + pKind + ")");
+      lOk = false;
+    }
+    lOk = lOk && ReadArrayField(pData, lDoubles, lObject) && lDoubles.size() % pWidth == 0;
+    const bool lIndexed = lOk && pElement->GetReferenceMode() != KFbxLayerElement::eDIRECT;
+    if (lIndexed) lOk = ReadArrayField(pIndex, lIndexes, lObject);
+    const int lCount = static_cast<int>(lDoubles.size() / pWidth);
+    lOk = lOk && lFits(*pElement, lCount, lIndexed ? &lIndexes : nullptr, pKind);
+    if (!lOk) {
+      mManager.ReleaseLayerElement(pElement);
+      pList.push_back(nullptr);
+      return;
+    }
+    pStore(*pElement, lCount);
+    if (lIndexed) {
+      KTypedArray<int32_t>& lIndexArray = pElement->GetIndexArray();
+      for (int lIndex : lIndexes) lIndexArray.Add(lIndex);
+    }
+    pList.push_back(pElement);
+  };
+
+  lEach("LayerElementNormal", [&] {
+    lReadTuples(mManager.CreateLayerElementNormal(""), lLists.mNormals, "LayerElementNormal",
+                "Normals", "NormalsIndex", 3, [&](KFbxLayerElementNormal& pElement, int pCount) {
+                  KTypedArray<KgeTVector>& lArray = pElement.GetDirectArray();
+                  lArray.SetCount(pCount);
+                  for (int i = 0; i < pCount && lArray.GetCount() == pCount; ++i) {
+                    lArray.SetAt(i, KgeTVector(lDoubles[3 * size_t(i)], lDoubles[3 * size_t(i) + 1],
+                                               lDoubles[3 * size_t(i) + 2], 0.0));
+                  }
+                });
+  });
+  lEach("LayerElementUV", [&] {
+    lReadTuples(mManager.CreateLayerElementUV(""), lLists.mUVs[0], "LayerElementUV", "UV",
+                "UVIndex", 2, [&](KFbxLayerElementUV& pElement, int pCount) {
+                  KTypedArray<KgeVector2>& lArray = pElement.GetDirectArray();
+                  lArray.SetCount(pCount);
+                  for (int i = 0; i < pCount && lArray.GetCount() == pCount; ++i) {
+                    lArray.SetAt(i, KgeVector2(lDoubles[2 * size_t(i)], lDoubles[2 * size_t(i) + 1]));
+                  }
+                });
+  });
+  lEach("LayerElementColor", [&] {
+    lReadTuples(mManager.CreateLayerElementColor(""), lLists.mColors, "LayerElementColor",
+                "Colors", "ColorIndex", 4, [&](KFbxLayerElementColor& pElement, int pCount) {
+                  KTypedArray<KFbxLayerElementColorValue>& lArray = pElement.GetDirectArray();
+                  lArray.SetCount(pCount);
+                  for (int i = 0; i < pCount && lArray.GetCount() == pCount; ++i) {
+                    KFbxLayerElementColorValue lColor;
+                    lColor.red = lDoubles[4 * size_t(i)];
+                    lColor.green = lDoubles[4 * size_t(i) + 1];
+                    lColor.blue = lDoubles[4 * size_t(i) + 2];
+                    lColor.alpha = lDoubles[4 * size_t(i) + 3];
+                    lArray.SetAt(i, lColor);
+                  }
+                });
+  });
+
+  lEach("LayerElementMaterial", [&] {
+    KFbxLayerElementMaterial* lElement = mManager.CreateLayerElementMaterial("");
+    if (!lElement) return;
+    bool lOk = lHeader(*lElement, "LayerElementMaterial") &&
+               ReadArrayField("Materials", lIndexes, lObject);
+    // The indexes name the node's materials in connection order; they are
+    // checked against the node's list once the connections are made.
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    if (lOk && lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME && lIndexes.size() > 1) {
+      lIndexes.resize(1);
+    }
+    lOk = lOk && static_cast<int>(lIndexes.size()) == ItemCount(lElement->GetMappingMode(), pMesh);
+    for (int lIndex : lIndexes) lOk = lOk && lIndex >= -1;
+    if (!lOk) {
+      NoteOnce(KString("Material elements that do not fit the mesh left out (") + pName + ")");
+      mManager.ReleaseLayerElement(lElement);
+      lLists.mMaterials.push_back(nullptr);
+      return;
+    }
+    KTypedArray<int32_t>& lIndexArray = lElement->GetIndexArray();
+    for (int lIndex : lIndexes) lIndexArray.Add(lIndex);
+    lLists.mMaterials.push_back(lElement);
+  });
+
+  // Elements of one flag per item (direct).
+  auto lReadFlags = [&](auto* pElement, auto& pList, const char* pKind, const char* pData) {
+    if (!pElement) return;
+    bool lOk = lHeader(*pElement, pKind) && ReadArrayField(pData, lIndexes, lObject);
+    pElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    lOk = lOk && lFits(*pElement, static_cast<int>(lIndexes.size()), nullptr, pKind);
+    if (!lOk) {
+      mManager.ReleaseLayerElement(pElement);
+      pList.push_back(nullptr);
+      return;
+    }
+    KTypedArray<bool>& lArray = pElement->GetDirectArray();
+    for (int lValue : lIndexes) lArray.Add(lValue != 0);
+    pList.push_back(pElement);
+  };
+  lEach("LayerElementSmoothing", [&] {
+    lReadFlags(mManager.CreateLayerElementSmoothing(""), lLists.mSmoothing, "LayerElementSmoothing",
+               "Smoothing");
+  });
+  lEach("LayerElementVisibility", [&] {
+    lReadFlags(mManager.CreateLayerElementVisibility(""), lLists.mVisibility,
+               "LayerElementVisibility", "Visibility");
+  });
+
+  lEach("LayerElementPolygonGroup", [&] {
+    KFbxLayerElementPolygonGroup* lElement = mManager.CreateLayerElementPolygonGroup("");
+    if (!lElement) return;
+    bool lOk = lHeader(*lElement, "LayerElementPolygonGroup") &&
+               ReadArrayField("PolygonGroup", lIndexes, lObject);
+    lElement->SetReferenceMode(KFbxLayerElement::eINDEX);
+    lOk = lOk && static_cast<int>(lIndexes.size()) == ItemCount(lElement->GetMappingMode(), pMesh);
+    if (!lOk) {
+      NoteOnce(KString("Polygon-group elements that do not fit the mesh left out (") + pName + ")");
+      mManager.ReleaseLayerElement(lElement);
+      lLists.mGroups.push_back(nullptr);
+      return;
+    }
+    KTypedArray<int32_t>& lIndexArray = lElement->GetIndexArray();
+    for (int lIndex : lIndexes) lIndexArray.Add(lIndex);
+    lLists.mGroups.push_back(lElement);
+  });
+
+  for (const char* lKind : kLeftOutElements) {
+    if (mFbx->FieldGetInstanceCount(lKind) > 0) {
+      KString lText("Layer elements \"");
+      lText += lKind;
+      lText += "\" left out: the scene's layers hold no such element";
+      NoteOnce(lText);
+    }
+  }
+
+  // The "Layer" blocks place the elements; an element no layer names goes
+  // to the layer of its own index (files with unlisted elements exist).
+  const bool lHasLayers = mFbx->FieldGetInstanceCount("Layer") > 0;
+  bool lOk = true;
+  if (lHasLayers) {
+    lOk = AssignLayers(pMesh, lLists, pName);
+  } else {
+    auto lPlace = [&pMesh](auto& pList, auto pSet) {
+      for (size_t i = 0; i < pList.size(); ++i) {
+        if (!pList[i]) continue;
+        while (pMesh.GetLayerCount() <= static_cast<int>(i)) pMesh.CreateLayer();
+        pSet(*pMesh.GetLayer(static_cast<int>(i)), pList[i]);
+      }
+    };
+    lPlace(lLists.mNormals, [](KFbxLayer& pLayer, KFbxLayerElementNormal* p) { pLayer.SetNormals(p); });
+    lPlace(lLists.mUVs[0], [](KFbxLayer& pLayer, KFbxLayerElementUV* p) { pLayer.SetUVs(p); });
+    lPlace(lLists.mColors, [](KFbxLayer& pLayer, KFbxLayerElementColor* p) { pLayer.SetVertexColors(p); });
+    lPlace(lLists.mMaterials, [](KFbxLayer& pLayer, KFbxLayerElementMaterial* p) { pLayer.SetMaterials(p); });
+    lPlace(lLists.mSmoothing, [](KFbxLayer& pLayer, KFbxLayerElementSmoothing* p) { pLayer.SetSmoothing(p); });
+    lPlace(lLists.mVisibility, [](KFbxLayer& pLayer, KFbxLayerElementVisibility* p) { pLayer.SetVisibility(p); });
+    lPlace(lLists.mGroups, [](KFbxLayer& pLayer, KFbxLayerElementPolygonGroup* p) { pLayer.SetPolygonGroups(p); });
+  }
+  // The elements no layer took go back.
+  auto lRelease = [this](auto& pList) {
+    for (KFbxLayerElement* lElement : pList) {
+      if (lElement && lElement->GetLayerUseCount() == 0) mManager.ReleaseLayerElement(lElement);
+    }
+  };
+  lRelease(lLists.mNormals);
+  lRelease(lLists.mUVs[0]);
+  lRelease(lLists.mColors);
+  lRelease(lLists.mMaterials);
+  lRelease(lLists.mSmoothing);
+  lRelease(lLists.mVisibility);
+  lRelease(lLists.mGroups);
+  lRelease(lLists.mReplaced);
+  return lOk;
+}
+
+void KFbxReaderFbx7::ReadShapeGeometry(Object& pObject) {
+  ShapeData lShape;
+  pObject.mKind = eShape;
+  ReadArrayField("Indexes", lShape.mIndexes, pObject);
+  ReadArrayField("Vertices", lShape.mVertices, pObject);
+  ReadArrayField("Normals", lShape.mNormals, pObject);
+  pObject.mData = static_cast<int>(mShapes.size());
+  mShapes.push_back(std::move(lShape));
+}
+
+void KFbxReaderFbx7::ReadNurbsCurve(KFbxScene& pScene, Object& pObject) {
+  NoteOnce("NURBS curves of FBX 7 files kept as generic objects");
+  ReadGenericObject(pScene, pObject);
+}
+
+void KFbxReaderFbx7::ReadNurbsSurface(KFbxScene& pScene, Object& pObject) {
+  NoteOnce("NURBS surfaces of FBX 7 files kept as generic objects");
+  ReadGenericObject(pScene, pObject);
+}
+
+}  // namespace zevude_2006_11_1
