@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbximporter.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxglobalsettings.h"
@@ -461,6 +463,129 @@ TEST_F(Fbx7Reader, BinaryAsciiCompressedAndBigEndianTwinsReadAlike) {
     EXPECT_EQ(Describe(*lScene), lExpected);
     lScene->Destroy();
   }
+}
+
+// An FBX 7 file converted to FBX 6 and read back holds the same scene: the
+// nodes where they were, the mesh with its UV sets, the skin, the shape and
+// the take.
+TEST_F(Fbx7Reader, ConvertsToFbx6AndBack) {
+  KFbxScene* lScene = Import(WriteFile(Scene(7500), Fbx7Layout{7500}));
+  ASSERT_TRUE(lScene) << mError;
+  const std::string lExpected = Describe(*lScene);
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  const std::string lPath = PathOf("converted six.fbx");
+  ASSERT_TRUE(lExporter->Initialize(lPath.c_str()));
+  ASSERT_TRUE(lExporter->Export(*lScene)) << lExporter->GetLastErrorString();
+  lExporter->Destroy();
+  lScene->Destroy();
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  KFbxScene* lBack = KFbxScene::Create(mManager, "");
+  ASSERT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lBack))
+      << lImporter->GetLastErrorString();
+  int lMajor = 0, lMinor = 0, lRevision = 0;
+  lImporter->GetFileVersion(lMajor, lMinor, lRevision);
+  EXPECT_EQ(lMajor, 6);
+  lImporter->Destroy();
+  EXPECT_EQ(Describe(*lBack), lExpected);
+  KFbxNode* lBody = lBack->GetRootNode()->FindChild("Body Mesh");
+  ASSERT_TRUE(lBody && lBody->GetMesh());
+  EXPECT_EQ(lBody->GetMesh()->GetLayerCount(), 3);
+  EXPECT_EQ(lBody->GetMesh()->GetShapeCount(), 1);
+  KFbxNode* lArm = lBack->GetRootNode()->FindChild("Arm Bone");
+  ASSERT_TRUE(lArm);
+  ASSERT_TRUE(lArm->SetCurrentTakeNode("Take 001"));
+  EXPECT_NEAR(lArm->GetGlobalMatrixAtTime(KTime(kSecond / 2)).m[13], 8.0, 1e-5);
+  lBack->Destroy();
+}
+
+// Every cut at a record's start or end, and seeded byte flips, of the binary
+// fixture and of its ASCII twin: each read ends with the scene or a clear
+// error, never a crash, a hang or an allocation sized by a count the bytes
+// cannot hold (the sanitizers watch).
+TEST_F(Fbx7Reader, TruncationAndByteFlipSweeps) {
+  for (const bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    Fbx7Layout lLayout;
+    lLayout.mAscii = lAscii;
+    lLayout.mCompressFrom = 48;
+    std::vector<fbx7test::Fbx7RecordSpan> lSpans;
+    const Bytes lBytes = WriteFile(Scene(7400), lLayout, &lSpans);
+    std::vector<size_t> lCuts;
+    for (const auto& lSpan : lSpans) {
+      lCuts.push_back(lSpan.mStart);
+      lCuts.push_back(lSpan.mValuesEnd);
+      lCuts.push_back(lSpan.mEnd);
+    }
+    std::sort(lCuts.begin(), lCuts.end());
+    lCuts.erase(std::unique(lCuts.begin(), lCuts.end()), lCuts.end());
+    int lRead = 0;
+    for (size_t lCut : lCuts) {
+      if (lCut == 0 || lCut >= lBytes.size()) continue;
+      KFbxScene* lScene = Import(Bytes(lBytes.begin(), lBytes.begin() + static_cast<long>(lCut)));
+      if (lScene) {
+        ++lRead;
+        lScene->Destroy();
+      } else {
+        EXPECT_FALSE(mError.empty()) << lCut;
+      }
+    }
+    // Byte flips, seeded: every flip reads or fails with a reason.
+    uint32_t lSeed = 12345;
+    for (int f = 0; f < 96; ++f) {
+      lSeed = lSeed * 1103515245u + 12345u;
+      Bytes lFlipped = lBytes;
+      const size_t lAt = (lSeed >> 8) % lFlipped.size();
+      lFlipped[lAt] = static_cast<unsigned char>(lFlipped[lAt] ^ (1u << (lSeed % 8)));
+      KFbxScene* lScene = Import(lFlipped);
+      if (lScene) {
+        lScene->Destroy();
+      } else {
+        EXPECT_FALSE(mError.empty()) << lAt;
+      }
+    }
+    EXPECT_GE(lRead, 0);
+  }
+}
+
+// Damage the object layer must name: curves whose arrays disagree, a layer
+// element whose indexes leave its data, a cluster index past the control
+// points, a template entry of the wrong type. The rest of the scene reads.
+TEST_F(Fbx7Reader, DamagedObjectsAreNamedAndTheRestReads) {
+  std::vector<Record> lTop = Scene(7400);
+  for (Record& lSection : lTop) {
+    if (lSection.mName == "Definitions") {
+      Record& lModel = lSection.mChildren[1];
+      lModel.mChildren[1].mChildren[0].mChildren.push_back(
+          P("Lcl Translation", "Lcl Translation", "A", {Text("not a number")}));
+    }
+    if (lSection.mName != "Objects") continue;
+    for (Record& lObject : lSection.mChildren) {
+      for (Record& lChild : lObject.mChildren) {
+        if (lChild.mName == "KeyAttrRefCount") lChild.mValues[0] = Ints({3});
+        if (lChild.mName == "Indexes" && lObject.mValues[2].mText == "Cluster") {
+          lChild.mValues[0] = Ints({1, 2, 40});
+        }
+        if (lChild.mName == "LayerElementUV" && lChild.mValues[0].mInt == 0) {
+          for (Record& lData : lChild.mChildren) {
+            if (lData.mName == "UVIndex") lData.mValues[0] = Ints({0, 1, 2, 3, 1, 9, 2});
+          }
+        }
+      }
+    }
+  }
+  KFbxScene* lScene = Import(WriteFile(lTop, Fbx7Layout{}));
+  ASSERT_TRUE(lScene) << mError;
+  EXPECT_NE(mMessage.find("Animation curves whose key arrays do not agree dropped"), std::string::npos)
+      << mMessage;
+  EXPECT_NE(mMessage.find("1 cluster indexes name no control point"), std::string::npos) << mMessage;
+  EXPECT_NE(mMessage.find("indexes do not fit the mesh left out (Geometry::Body, LayerElementUV)"),
+            std::string::npos)
+      << mMessage;
+  EXPECT_NE(mMessage.find("Template entries of the wrong type"), std::string::npos) << mMessage;
+  KFbxNode* lBody = lScene->GetRootNode()->FindChild("Body Mesh");
+  ASSERT_TRUE(lBody && lBody->GetMesh());
+  EXPECT_EQ(lBody->GetMesh()->GetPolygonCount(), 2);
+  lScene->Destroy();
 }
 
 }  // namespace
