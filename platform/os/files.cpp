@@ -41,17 +41,45 @@ int KindError(const struct stat& pStatus) {
 
 }  // namespace
 
-int RegularFileReadError(const char* pPath) {
-  if (!pPath || !*pPath) return ENOENT;
-  struct stat lStatus;
-  if (stat(pPath, &lStatus) != 0) return errno ? errno : ENOENT;
-  if (const int lKind = KindError(lStatus)) return lKind;
+int OpenRegularFileForReading(const char* pPath, int& pError) {
+  pError = 0;
+  if (!pPath || !*pPath) {
+    pError = ENOENT;
+    return -1;
+  }
+  struct stat lChecked;
+  if (stat(pPath, &lChecked) != 0) {
+    pError = errno ? errno : ENOENT;
+    return -1;
+  }
+  if ((pError = KindError(lChecked)) != 0) return -1;
   // Not waiting: should a FIFO take the name after the check, it opens at
   // once, and is refused by its kind.
   const int lFile = open(pPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (lFile < 0) return errno ? errno : EACCES;
-  const int lError = fstat(lFile, &lStatus) != 0 ? errno : KindError(lStatus);
-  close(lFile);
+  if (lFile < 0) {
+    pError = errno ? errno : EACCES;
+    return -1;
+  }
+  struct stat lStatus;
+  if (fstat(lFile, &lStatus) != 0) {
+    pError = errno ? errno : EIO;
+  } else if ((pError = KindError(lStatus)) == 0 &&
+             (lStatus.st_dev != lChecked.st_dev || lStatus.st_ino != lChecked.st_ino)) {
+    pError = EINVAL;
+  }
+  if (pError != 0) {
+    close(lFile);
+    return -1;
+  }
+  // Reads of a regular file never wait: the flag only spared the open.
+  fcntl(lFile, F_SETFL, fcntl(lFile, F_GETFL) & ~O_NONBLOCK);
+  return lFile;
+}
+
+int RegularFileReadError(const char* pPath) {
+  int lError = 0;
+  const int lFile = OpenRegularFileForReading(pPath, lError);
+  if (lFile >= 0) close(lFile);
   return lError;
 }
 

@@ -24,6 +24,15 @@ FILE* WideOpenFile(const wchar_t* pName, const wchar_t* pMode);
 // one's place meanwhile is opened without waiting.
 int RegularFileReadError(const char* pPath);
 
+// Opens pPath (a native path) for reading when it is a regular file (links
+// followed), checked as RegularFileReadError checks it: its kind told before
+// anything is opened, the open never waiting, and the descriptor then
+// checked to be a regular file, the one looked at (another file put in its
+// place meanwhile is refused with EINVAL). The descriptor (reads on it wait
+// as on any regular file; closed on exec), or -1 with the error number in
+// pError as RegularFileReadError gives it.
+int OpenRegularFileForReading(const char* pPath, int& pError);
+
 // Deletes the file pName (never a folder). 0 on success, -1 on failure.
 int WideRemoveFile(const wchar_t* pName);
 

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "collada/internal/kcolladaelement.h"
 #include "collada/internal/kcolladafileinput.h"
 #include "collada/internal/kcolladareaderimpl.h"
+#include "../io/io_test_util.h"
 
 namespace zevude_2006_11_1 {
 namespace {
@@ -232,6 +235,43 @@ TEST_F(ColladaDocumentTest, ReadsACompressedFileAsLibxml2Does) {
   EXPECT_EQ(mParsedWeights, 1);
 }
 
+// Another program puts a FIFO in the document's place once the file was
+// opened (a program about to hand a document over through it): the file
+// opened is read all the same, plain or compressed, and the FIFO is never
+// opened. A FIFO named as the document is refused at once, with the
+// reason. Before, a file the checked open refused, and every compressed
+// one, was read by its name by libxml2, which waited on the FIFO for ever.
+// A program waits on the FIFO, so that a read that opened it ends.
+TEST_F(ColladaDocumentTest, OnlyTheFileOpenedIsReadNeverAFifoInItsPlace) {
+  const std::string lCompressed = mPath + ".gz";
+  xmlSetDocCompressMode(mReference, 9);
+  ASSERT_GT(xmlSaveFile(lCompressed.c_str(), mReference), 0);
+  for (const std::string& lPath : {mPath, lCompressed}) {
+    SCOPED_TRACE(lPath);
+    std::FILE* lOpened = std::fopen(lPath.c_str(), "rb");
+    ASSERT_NE(lOpened, nullptr);
+    ASSERT_EQ(std::remove(lPath.c_str()), 0);
+    ASSERT_EQ(mkfifo(lPath.c_str(), 0600), 0);
+    bool lRead = false;
+    bool lFifoOpened = false;
+    {
+      test::WaitingPeer lPeer(lPath, false);
+      ColladaDocument lDocument;
+      lRead = lDocument.Read(lOpened, lPath.c_str());
+      if (lRead) Compare(xmlDocGetRootElement(mReference), lDocument.GetRoot());
+      // By its name, the FIFO is refused without being opened.
+      EXPECT_FALSE(lDocument.Read(lPath.c_str()));
+      EXPECT_EQ(lDocument.GetOpenError(), EINVAL);
+      EXPECT_EQ(lDocument.GetRoot(), nullptr);
+      lFifoOpened = lPeer.Released();
+    }
+    std::fclose(lOpened);
+    std::remove(lPath.c_str());
+    EXPECT_TRUE(lRead);
+    EXPECT_FALSE(lFifoOpened);
+  }
+}
+
 // A document of several megabytes: lists, names, attributes and text of
 // every kind cross the boundaries of the window the file is read through.
 class ColladaLongDocumentTest : public ColladaDocumentTest {
@@ -392,7 +432,7 @@ TEST(ColladaFileInput, TakesListsLongerThanItsBuffer) {
     std::ofstream(lPath, std::ios::binary | std::ios::trunc) << lBefore << "<float_array count='7'>" << lList
                                                              << lAfter;
     ColladaFileInput lInput;
-    ASSERT_TRUE(lInput.Open(lPath.c_str()));
+    ASSERT_EQ(lInput.Open(std::fopen(lPath.c_str(), "rb")), ColladaFileInput::Opened::eRead);
     std::string lStream;
     std::vector<char> lChunk(4000);
     for (int lRead; (lRead = ColladaFileInput::Read(&lInput, lChunk.data(), static_cast<int>(lChunk.size()))) > 0;) {
@@ -466,8 +506,10 @@ TEST(ColladaDocument, AFileThatIsNoXmlIsRefused) {
   // The parse's own last error: the text ends inside its elements.
   EXPECT_EQ(lDocument.GetErrorLine(), 1);
   EXPECT_NE(lDocument.GetErrorText(), "");
+  // A file that cannot be opened says why, and is not read by its name.
   EXPECT_FALSE(lDocument.Read((lPath + ".missing").c_str()));
-  EXPECT_NE(lDocument.GetErrorText().find(".missing"), std::string::npos) << lDocument.GetErrorText();
+  EXPECT_EQ(lDocument.GetOpenError(), ENOENT);
+  EXPECT_EQ(lDocument.GetErrorText(), "");
   // A document read whole leaves no error behind.
   std::ofstream(lPath, std::ios::binary | std::ios::trunc) << "<COLLADA/>";
   EXPECT_TRUE(lDocument.Read(lPath.c_str()));

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -213,6 +214,82 @@ TEST_F(ConvertStop, AStopWhileAnOutputIsWrittenDirectlySaysWhatItMayHold) {
                 "' was stopped; it was written directly, not through a staged file, so it may "
                 "hold part of the new content and not what it held before");
   EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+}
+
+// A SIGPIPE (as a pipe whose reader went away sends) while the staged file
+// is put in place over a file with a second hard link, which is written in
+// place: the program does not end; the commit completes, both names hold
+// the whole new file, nothing hidden stays, and the conversion succeeds.
+// Before, the signal ended the program in the middle of the copy, leaving
+// both names a cut file. The signal is sent as for the hang-up above.
+TEST_F(ConvertStop, ASigpipeDuringTheCommitEndsNothing) {
+  const std::string lOutput = PathOf("target.dae");
+  const std::string lErrors = PathOf("errors.txt");
+  const std::string lOld(32 << 20, 'o');
+  int lStatus = 0;
+  bool lSent = false;
+  for (int lTry = 0; lTry < 3 && !lSent; ++lTry) {
+    fs::remove(lOutput);
+    fs::remove(PathOf("second-name.dae"));
+    WriteText(lOutput, lOld);
+    ASSERT_EQ(link(lOutput.c_str(), PathOf("second-name.dae").c_str()), 0);
+    lStatus = StopWhen({mSource, lOutput}, lErrors, SIGPIPE,
+                       [&] { return StagedBeside(lOutput) > 1; }, lSent);
+  }
+  ASSERT_TRUE(lSent) << "the commit was never seen";
+  ASSERT_TRUE(WIFEXITED(lStatus)) << "ended by signal " << WTERMSIG(lStatus);
+  EXPECT_EQ(WEXITSTATUS(lStatus), 0) << FileText(lErrors);
+  EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+  const std::string lNew = FileText(lOutput);
+  EXPECT_NE(lNew.find("</COLLADA>"), std::string::npos);
+  EXPECT_EQ(FileText(PathOf("second-name.dae")), lNew);
+}
+
+// OUT a link to standard output, which is a pipe whose reader is gone (the
+// output piped into "head", which ended): the write fails with its reason,
+// the program ends with the exit code of a failed write, and the material
+// library it staged beside OUT is removed. Before, SIGPIPE ended the
+// program with no word, and the staged library stayed.
+TEST_F(ConvertStop, AClosedPipeIsAWriteFailureWithItsReason) {
+  const std::string lInput = PathOf("in.obj");
+  WriteText(PathOf("in.mtl"), "newmtl paint\nKd 0.5 0.25 1\n");
+  WriteText(lInput, "mtllib in.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl paint\nf 1 2 3\n");
+  const std::string lOutput = PathOf("link-to-stdout.obj");
+  ASSERT_EQ(symlink("/dev/stdout", lOutput.c_str()), 0);
+  const std::string lErrors = PathOf("errors.txt");
+  int lPipe[2];
+  ASSERT_EQ(pipe(lPipe), 0);
+  // The reader is gone before the program starts.
+  close(lPipe[0]);
+  std::string lProgram = ZEVUDE_CONVERT_PROGRAM;
+  std::vector<std::string> lCopies{lProgram, lInput, lOutput};
+  std::vector<char*> lArguments;
+  for (std::string& lArgument : lCopies) lArguments.push_back(&lArgument[0]);
+  lArguments.push_back(nullptr);
+  const pid_t lChild = fork();
+  ASSERT_GE(lChild, 0);
+  if (lChild == 0) {
+    const int lNull = open("/dev/null", O_RDONLY);
+    const int lErrorFile = open(lErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(lNull, STDIN_FILENO);
+    dup2(lPipe[1], STDOUT_FILENO);
+    dup2(lErrorFile, STDERR_FILENO);
+    // The program's own disposition of the signal is what is shown.
+    signal(SIGPIPE, SIG_DFL);
+    execv(lArguments[0], lArguments.data());
+    _exit(127);
+  }
+  close(lPipe[1]);
+  int lStatus = 0;
+  while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(lStatus)) << "ended by signal " << WTERMSIG(lStatus);
+  EXPECT_EQ(WEXITSTATUS(lStatus), 2);
+  EXPECT_EQ(LastLine(FileText(lErrors)),
+            "zevude-convert: cannot write '" + lOutput + "': Unable to write the file: " +
+                std::strerror(EPIPE));
+  EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+  EXPECT_FALSE(fs::exists(PathOf("link-to-stdout.mtl")));
 }
 
 }  // namespace

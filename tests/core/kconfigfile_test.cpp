@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "../io/io_test_util.h"
 #include "temp_folder.h"
 
 using namespace zevude_2006_11_1;
@@ -92,6 +97,44 @@ TEST_F(ConfigFolder, PerComputerFileName) {
   KConfigFile lConfig("@Application.txt");
   EXPECT_EQ(std::string(lConfig.GetPath()), mFolder + "/" + lComputer + ".Application.txt");
   EXPECT_EQ(Text(lConfig.GetValue("NumericField", "Decimal", "2")), "5");
+}
+
+// What another program may have put at the settings file's name: a FIFO, a
+// link to a device that never ends, a file too large to be settings, a
+// folder. None is read and nothing waits: the default is given. Before,
+// the FIFO blocked every number-to-text conversion of the process for
+// ever, and the link to /dev/zero spun for ever.
+TEST_F(ConfigFolder, OnlyASmallRegularFileIsRead) {
+  const std::string lSettings = "[NumericField]\nDecimal=5\n";
+  ASSERT_EQ(mkfifo((mTemp / "Fifo.txt").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (mTemp / "Zero.txt").c_str()), 0);
+  Write("Large.txt", lSettings + std::string(KConfigFile::kMostBytes, ';'));
+  ASSERT_TRUE(std::filesystem::create_directory(mTemp / "Folder.txt"));
+  Write("Small.txt", lSettings + std::string(KConfigFile::kMostBytes - lSettings.size(), ';'));
+  for (const char* lName : {"Fifo.txt", "Zero.txt", "Large.txt", "Folder.txt"}) {
+    SCOPED_TRACE(lName);
+    zevude_2006_11_1::test::WaitingPeer lWriter(mTemp / "Fifo.txt", false);
+    EXPECT_EQ(Text(KConfigFile(lName).GetValue("NumericField", "Decimal", "2")), "2");
+    EXPECT_FALSE(lWriter.Released());
+  }
+  // Up to the bound, a file is read.
+  EXPECT_EQ(Text(KConfigFile("Small.txt").GetValue("NumericField", "Decimal", "2")), "5");
+}
+
+// Without a temporary folder the path lies in the root folder, where any
+// program may have put anything: nothing is read there. The file named
+// here is one the test can make, reached from the root.
+TEST(KConfigFile, NothingIsReadWithoutATemporaryFolder) {
+  TempFolder lTemp;
+  ASSERT_FALSE(lTemp.Path().empty());
+  WriteFileBytes(lTemp / "Settings.txt", "[NumericField]\nDecimal=5\n");
+  const std::string lFromRoot = (lTemp / "Settings.txt").substr(1);
+  SetTemporaryFolderPath(lTemp.Path().c_str());
+  EXPECT_EQ(Text(KConfigFile("Settings.txt").GetValue("NumericField", "Decimal", "2")), "5");
+  SetTemporaryFolderPath(nullptr);
+  KConfigFile lConfig(lFromRoot.c_str());
+  EXPECT_EQ(std::string(lConfig.GetPath()), lTemp / "Settings.txt");
+  EXPECT_EQ(Text(lConfig.GetValue("NumericField", "Decimal", "2")), "2");
 }
 
 TEST(KConfigFile, PathInTheDefaultFolder) {

@@ -584,3 +584,124 @@ TEST(Fbx7Damage, WideHeaderNumbersBeyondTheBytesAreRefused) {
 }  // namespace
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using namespace fbx7;
+
+// What the ASCII scanner was once limited to, lifted for every version: a
+// line of megabytes (a whole array on one line), integers beyond 32 bits
+// read exactly as 64-bit values (and saturated as ints), values and whole
+// blocks after "{" on the "{" line, an empty block on one line; in a
+// version 6 file and a version 7 one alike.
+TEST(Fbx7Ascii, LongLinesWideIntegersAndValuesAfterABraceReadInEveryVersion) {
+  std::string lLongLine;
+  std::vector<double> lExpected;
+  for (int i = 0; i < 250000; ++i) {
+    const double lValue = i * 0.25 - 1000.0;
+    lExpected.push_back(lValue);
+    lLongLine += (i ? "," : "") + Fbx7RecordWriter::Number(lValue);
+  }
+  ASSERT_GT(lLongLine.size(), 1u << 20);
+  for (const char* lHeader : {"; FBX 6.1.0 project file\n", "; FBX 7.4.0 project file\n"}) {
+    SCOPED_TRACE(lHeader);
+    const std::string lText =
+        std::string(lHeader) +
+        "; ----------------------------------------------------\n"
+        "Big: 9007199254740993,-9000000000000000000,4294967296\n"
+        "Long: " + lLongLine + "\n"
+        "Array: *" + std::to_string(lExpected.size()) + " {\n\ta: " + lLongLine + "\n}\n"
+        "Short: *3 { a: 1,-2,3 }\n"
+        "Inline: 1,2 { Child: 3 }\n"
+        "Nested: { Inner: { Deep: \"x\" } }\n"
+        "Empty: { }\n"
+        "After: 7\n";
+    OpenedFile lOpened(Bytes(lText.begin(), lText.end()));
+    ASSERT_TRUE(lOpened.IsOpen()) << lOpened.File().GetLastErrorString();
+    KFbxFieldFile& lFile = lOpened.File();
+    ASSERT_TRUE(lFile.FieldReadBegin("Big"));
+    EXPECT_EQ(lFile.FieldReadLongLong(), 9007199254740993LL);
+    EXPECT_EQ(lFile.FieldReadLongLong(), -9000000000000000000LL);
+    EXPECT_EQ(lFile.FieldReadInt(), 2147483647);
+    lFile.FieldReadEnd();
+    ASSERT_TRUE(lFile.FieldReadBegin("Long"));
+    ASSERT_EQ(lFile.FieldReadGetCount(), static_cast<int>(lExpected.size()));
+    std::vector<double> lRead(lExpected.size());
+    lFile.FieldReadDoubleArray(lRead.data(), static_cast<int>(lRead.size()));
+    EXPECT_EQ(lRead, lExpected);
+    lFile.FieldReadEnd();
+    ASSERT_TRUE(lFile.FieldReadBegin("Array"));
+    ASSERT_EQ(lFile.FieldReadArrayCount(), static_cast<int>(lExpected.size()));
+    std::fill(lRead.begin(), lRead.end(), 0.0);
+    ASSERT_TRUE(lFile.FieldReadArray(lRead.data(), static_cast<int>(lRead.size())));
+    EXPECT_EQ(lRead, lExpected);
+    lFile.FieldReadEnd();
+    ASSERT_TRUE(lFile.FieldReadBegin("Short"));
+    int lShort[3] = {};
+    ASSERT_EQ(lFile.FieldReadArrayCount(), 3);
+    ASSERT_TRUE(lFile.FieldReadArray(lShort, 3));
+    EXPECT_EQ(lShort[0] * 100 + lShort[1] * 10 + lShort[2], 100 - 20 + 3);
+    lFile.FieldReadEnd();
+    ASSERT_TRUE(lFile.FieldReadBegin("Inline"));
+    EXPECT_EQ(lFile.FieldReadGetCount(), 2);
+    EXPECT_EQ(lFile.FieldReadInt(), 1);
+    EXPECT_EQ(lFile.FieldReadInt(), 2);
+    ASSERT_TRUE(lFile.FieldReadBlockBegin());
+    EXPECT_EQ(lFile.FieldReadInt("Child", 0), 3);
+    lFile.FieldReadBlockEnd();
+    lFile.FieldReadEnd();
+    ASSERT_TRUE(lFile.FieldReadBegin("Nested"));
+    ASSERT_TRUE(lFile.FieldReadBlockBegin());
+    ASSERT_TRUE(lFile.FieldReadBegin("Inner"));
+    ASSERT_TRUE(lFile.FieldReadBlockBegin());
+    EXPECT_STREQ(lFile.FieldReadString("Deep", ""), "x");
+    lFile.FieldReadBlockEnd();
+    lFile.FieldReadEnd();
+    lFile.FieldReadBlockEnd();
+    lFile.FieldReadEnd();
+    ASSERT_TRUE(lFile.FieldReadBegin("Empty"));
+    ASSERT_TRUE(lFile.FieldReadBlockBegin());
+    EXPECT_EQ(lFile.FieldGetCount(), 0);
+    lFile.FieldReadBlockEnd();
+    lFile.FieldReadEnd();
+    EXPECT_EQ(lFile.FieldReadInt("After", 0), 7);
+  }
+}
+
+// ASCII arrays whose count disagrees with their elements, or that count
+// more than an array holds, are refused before anything is sized by the
+// count, naming the field.
+TEST(Fbx7Ascii, ArraysWhoseCountDisagreesAreRefused) {
+  const struct {
+    const char* mArray;
+    const char* mError;
+  } kCases[] = {
+      {"*5 {\n\ta: 1,2,3\n}", "counts 5 elements and its \"a\" holds 3"},
+      {"*2 {\n\ta: 1,2,3\n}", "counts 2 elements and its \"a\" holds 3"},
+      {"*3 {\n}", "counts 3 elements and its \"a\" holds 0"},
+      {"*99999999999 {\n\ta: 1\n}", "counts more elements than an array holds"},
+      {"*4", "has no block of elements"},
+      {"*3 {\n\ta: 1\n\ta: 2,3\n}", "has more than one \"a\" in its block"},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mArray);
+    const std::string lText = std::string("; FBX 7.7.0 project file\nVertices: ") + lCase.mArray + "\n";
+    OpenedFile lOpened(Bytes(lText.begin(), lText.end()));
+    ASSERT_TRUE(lOpened.IsOpen()) << lOpened.File().GetLastErrorString();
+    KFbxFieldFile& lFile = lOpened.File();
+    ASSERT_TRUE(lFile.FieldReadBegin("Vertices"));
+    EXPECT_EQ(lFile.FieldReadArrayCount(), -1);
+    const std::string lError = lFile.GetLastErrorString();
+    EXPECT_EQ(lError.rfind("File is corrupted: the array of \"Vertices\" at offset ", 0), 0u) << lError;
+    EXPECT_NE(lError.find(lCase.mError), std::string::npos) << lError;
+    double lValues[8] = {};
+    EXPECT_FALSE(lFile.FieldReadArray(lValues, 3));
+    EXPECT_EQ(lFile.FieldReadGetRemain(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1

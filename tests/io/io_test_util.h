@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "core/model/kzevudemanager.h"
+#include "io/files/kfilecalls.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
@@ -150,6 +152,66 @@ inline bool TextFromChild(const std::function<std::string()>& pWork, std::string
   }
   return WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0;
 }
+
+// -1 with errno pError, as a failing system call.
+inline int Fail(int pError) {
+  errno = pError;
+  return -1;
+}
+
+// The system's calls of staged writes, each replaced by the test's function
+// where it set one: the system's refusals, and another program acting at
+// the commit's start (mBeginCommit).
+class FaultyCalls : public KFileCalls {
+ public:
+  std::function<int(const char*, const char*, unsigned)> mRename;
+  std::function<int(const char*, const char*)> mLink;
+  std::function<int(int, std::uint32_t, std::uint32_t)> mChangeOwner;
+  std::function<int(int, const char*, const void*, size_t)> mSetAttribute;
+  std::function<long(int, const void*, size_t, std::uint64_t)> mWriteAt;
+  std::function<int(int, std::uint64_t)> mReserve;
+  std::function<int(int)> mSync;
+  std::function<int(const char*, std::uint32_t)> mCreateExclusive;
+  std::function<int(const char*)> mRemove;
+  std::function<int(const char*)> mRemoveFolder;
+  std::function<void()> mBeginCommit;
+
+  int CreateExclusive(const char* pPath, std::uint32_t pMode) override {
+    return mCreateExclusive ? mCreateExclusive(pPath, pMode)
+                            : KFileCalls::CreateExclusive(pPath, pMode);
+  }
+  long WriteAt(int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) override {
+    return mWriteAt ? mWriteAt(pFile, pData, pSize, pOffset)
+                    : KFileCalls::WriteAt(pFile, pData, pSize, pOffset);
+  }
+  int Reserve(int pFile, std::uint64_t pSize) override {
+    return mReserve ? mReserve(pFile, pSize) : KFileCalls::Reserve(pFile, pSize);
+  }
+  int Sync(int pFile) override { return mSync ? mSync(pFile) : KFileCalls::Sync(pFile); }
+  int Rename(const char* pFrom, const char* pTo, unsigned pFlags) override {
+    return mRename ? mRename(pFrom, pTo, pFlags) : KFileCalls::Rename(pFrom, pTo, pFlags);
+  }
+  int Link(const char* pFrom, const char* pTo) override {
+    return mLink ? mLink(pFrom, pTo) : KFileCalls::Link(pFrom, pTo);
+  }
+  int ChangeOwner(int pFile, std::uint32_t pOwner, std::uint32_t pGroup) override {
+    return mChangeOwner ? mChangeOwner(pFile, pOwner, pGroup)
+                        : KFileCalls::ChangeOwner(pFile, pOwner, pGroup);
+  }
+  int SetAttribute(int pFile, const char* pName, const void* pValue, size_t pSize) override {
+    return mSetAttribute ? mSetAttribute(pFile, pName, pValue, pSize)
+                         : KFileCalls::SetAttribute(pFile, pName, pValue, pSize);
+  }
+  int Remove(const char* pPath) override {
+    return mRemove ? mRemove(pPath) : KFileCalls::Remove(pPath);
+  }
+  int RemoveFolder(const char* pPath) override {
+    return mRemoveFolder ? mRemoveFolder(pPath) : KFileCalls::RemoveFolder(pPath);
+  }
+  void BeginCommit() override {
+    if (mBeginCommit) mBeginCommit();
+  }
+};
 
 // Another program waiting on the FIFO pPath: a thread blocked in its open,
 // for writing (a program about to hand a file over) or, with pReads, for

@@ -282,7 +282,10 @@ TEST_F(ImporterTest, ImportMapsReadErrors) {
       {"6100 -1 5", "guess", 9, "File is password protected and the provided password is wrong."},
       {"6100 -1 5", nullptr, 9, "File is password protected and no password was given."},
       {"6100 -1 0", nullptr, 0, "stand-in read failure"},
-      {"6100 -1 3", nullptr, 7, "Unidentified error"},
+      // A file the reader could not open again: its reason, not
+      // "Unidentified error".
+      {"6100 -1 3", nullptr, 3, "stand-in read failure"},
+      {"6100 -1 7", nullptr, 7, "Unidentified error"},
   };
   for (const Case& lCase : kCases) {
     KFbxImporter* lImporter = NewImporter();

@@ -98,8 +98,10 @@ class NotRegularFiles : public test::FolderTest {
 };
 
 // A FIFO named as a texture (another program about to write the image into
-// it): every writer finishes, tells the texture as one it cannot find (or,
-// embedding media, as one it cannot embed), and never opens the FIFO.
+// it): every writer finishes, tells the texture as one it cannot read
+// because it is not a regular file (or, embedding media, as one it cannot
+// embed), and never opens the FIFO. Before, the texture was said to be
+// missing.
 TEST_F(NotRegularFiles, AFifoNamedAsATextureIsNeverOpenedByAWriter) {
   fs::create_directories(PathOf("maps"));
   const std::string lFifo = PathOf("maps/brick.png");
@@ -110,7 +112,7 @@ TEST_F(NotRegularFiles, AFifoNamedAsATextureIsNeverOpenedByAWriter) {
     bool mEmbed;
     const char* mSaid;
   };
-  const std::string lMissing = "Unable to locate texture file \"" + lFifo + "\"";
+  const std::string lMissing = "Unable to read texture file \"" + lFifo + "\": not a regular file.";
   const std::string lNotEmbedded = "media file \"" + lFifo + "\" not embedded: not a regular file";
   const Case kCases[] = {
       {eFbxWriterFbx6Binary, "out6.fbx", false, lMissing.c_str()},
@@ -222,6 +224,52 @@ TEST_F(NotRegularFiles, AFifoOrAPipeToReadIsRefusedAtOnce) {
     return Import("/dev/fd/" + std::to_string(lPipe[0]));
   });
   EXPECT_EQ(lResult, "failed 3: File not opened: not a regular file");
+}
+
+// Another program puts a FIFO in the place of the file to read after the
+// importer opened it (Initialize), before the read: the Collada reader
+// reads the file it opened and checked, the 3DS reader, which opens the
+// file again, refuses the FIFO with its reason; neither opens it. Before,
+// the Collada read fell back to reading the name, which waited on the FIFO
+// for ever, and the 3DS read failed with "Unidentified error". A program
+// waits on the FIFO, so that a read that opened it ends.
+TEST_F(NotRegularFiles, AnInputSwappedForAFifoAfterItsOpenIsNeverOpened) {
+  struct Case {
+    const char* mName;
+    int mFormat;
+    const char* mRead;  // what the read gives
+  };
+  const Case kCases[] = {
+      {"scene.dae", eFbxWriterCollada, "read 1 node"},
+      {"scene.3ds", eFbxWriter3ds, "failed 3: File not opened: not a regular file"},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mName);
+    const std::string lPath = PathOf(lCase.mName);
+    KFbxScene* lScene = TexturedScene(PathOf("brick.png"));
+    ASSERT_EQ(Export(*lScene, lCase.mFormat, lPath, false).rfind("written", 0), 0u);
+    KFbxScene* lRead = KFbxScene::Create(mManager, "");
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetLastErrorString();
+    fs::rename(lPath, PathOf("moved"));
+    ASSERT_EQ(mkfifo(lPath.c_str(), 0600), 0);
+    std::string lText;
+    bool lOpened = false;
+    {
+      test::WaitingPeer lPeer(lPath, false);
+      lText = lImporter->Import(*lRead)
+                  ? "read " + std::to_string(lRead->GetRootNode()->GetChildCount()) + " node"
+                  : "failed " + std::to_string(lImporter->GetLastErrorID()) + ": " +
+                        lImporter->GetLastErrorString();
+      lOpened = lPeer.Released();
+    }
+    EXPECT_EQ(lText, lCase.mRead);
+    EXPECT_FALSE(lOpened);
+    EXPECT_TRUE(IsFifo(lPath));
+    lImporter->Destroy();
+    fs::remove(lPath);
+    fs::remove(PathOf("moved"));
+  }
 }
 
 }  // namespace

@@ -110,6 +110,22 @@ class ProjectFolderCommit : public test::FolderTest {
     fs::remove(PathOf("project-source.fbx"));
   }
 
+  // Creates doc.fbx as a field file by name (no staged write) in a child
+  // process without the access override of root, so that the modes of
+  // folders stop it: "created", or the field file's error text.
+  std::string CreateByNameAsAUser() {
+    std::string lText;
+    EXPECT_TRUE(test::TextFromChild(
+        [&]() -> std::string {
+          test::DropAccessOverride();
+          KFbxFieldFile lFile;
+          if (lFile.ProjectCreate(PathOf("doc.fbx").c_str(), true, false, nullptr)) return "created";
+          return lFile.GetLastErrorString();
+        },
+        lText));
+    return lText;
+  }
+
   // The names in the folder pFolder of the test's folder.
   std::set<std::string> Listing(const std::string& pFolder = "") const {
     std::set<std::string> lNames;
@@ -263,6 +279,115 @@ TEST_F(ProjectFolderCommit, AFolderAnotherProgramPutThereMeanwhileIsNeverDeleted
   }
 }
 
+// Another program saves the project file of the folder the write removes
+// while the file is written (between staging and commit): a new file under
+// the name, the same file written again in place, or the other project
+// file beside it. Its save is never deleted: the write fails naming the
+// file, and the old file stays. Before, only the folder's identity was
+// compared, and the save was deleted with exit 0.
+TEST_F(ProjectFolderCommit, AProjectFileAnotherProgramSavedMeanwhileFailsTheWrite) {
+  struct Case {
+    const char* mLabel;
+    const char* mSaved;  // the project file the other program saved
+    std::function<void(const fs::path&)> mSave;  // given the test's folder
+  };
+  const Case kCases[] = {
+      {"a new file under the name", "doc.fbd/Project.txt",
+       [](const fs::path& pFolder) {
+         WriteBytes((pFolder / "saved.txt").string(), "their saved project");
+         fs::rename(pFolder / "saved.txt", pFolder / "doc.fbd/Project.txt");
+       }},
+      {"the file written again in place", "doc.fbd/Project.txt",
+       [](const fs::path& pFolder) {
+         WriteBytes((pFolder / "doc.fbd/Project.txt").string(), "their saved project");
+       }},
+      {"the other project file beside it", "doc.fbd/Project.bin",
+       [](const fs::path& pFolder) {
+         WriteBytes((pFolder / "doc.fbd/Project.bin").string(), "their saved project");
+       }},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    fs::remove_all(PathOf("doc.fbd"));
+    ASSERT_EQ(Export("old", "doc.fbx"), "");
+    MakeProject("doc.fbd", "old");
+    const std::string lOld = FileBytes(PathOf("doc.fbx"));
+    PlayedCalls lCalls;
+    lCalls.mBeginCommit = [&]() { lCase.mSave(mFolder); };
+    EXPECT_EQ(Export("new", "doc.fbx", &lCalls),
+              "File not created: another program changed '" + PathOf(lCase.mSaved) +
+                  "' during the write: it would hide the new file, and is kept");
+    EXPECT_EQ(FileBytes(PathOf(lCase.mSaved)), "their saved project");
+    EXPECT_EQ(FileBytes(PathOf("doc.fbx")), lOld);
+    EXPECT_EQ(Listing(), (std::set<std::string>{"doc.fbx", "doc.fbd"}));
+  }
+}
+
+// A project folder the writer cannot look into (a folder it may not
+// search, a link it cannot follow), when the write is staged or at the
+// commit's check: only "no such file" means that there is no project
+// folder; any other error fails the write with its reason, every file as
+// it was. Before, the folder counted as none: exit 0, and every reader who
+// could look in got the old scene. Run without the access override of
+// root, so that the folder's mode stops the writer.
+TEST_F(ProjectFolderCommit, AProjectFolderThatCannotBeLookedIntoFailsTheWrite) {
+  struct Case {
+    const char* mLabel;
+    bool mAtCommit;          // the folder is closed at the commit, not before
+    const char* mFailedAt;   // the path the look failed at
+  };
+  const Case kCases[] = {
+      {"a folder that may not be searched", false, "doc.fbd/Project.txt"},
+      {"closed during the write", true, "doc.fbd/Project.txt"},
+      {"a link into a folder that may not be searched", false, "doc.fbd/Project.txt"},
+  };
+  for (const Case& lCase : kCases) {
+    SCOPED_TRACE(lCase.mLabel);
+    fs::remove_all(PathOf("doc.fbd"));
+    fs::remove_all(PathOf("closed"));
+    ASSERT_EQ(Export("old", "doc.fbx"), "");
+    const bool lThroughLink = std::string(lCase.mLabel).find("link") != std::string::npos;
+    if (lThroughLink) {
+      MakeProject("closed/inner.fbd", "old");
+      fs::create_symlink(PathOf("closed/inner.fbd"), PathOf("doc.fbd"));
+    } else {
+      MakeProject("doc.fbd", "old");
+    }
+    const std::string lClosed = PathOf(lThroughLink ? "closed" : "doc.fbd");
+    const std::string lOld = FileBytes(PathOf("doc.fbx"));
+    if (!lCase.mAtCommit) ASSERT_EQ(chmod(lClosed.c_str(), 0600), 0);
+    std::string lText;
+    ASSERT_TRUE(test::TextFromChild(
+        [&]() -> std::string {
+          test::DropAccessOverride();
+          PlayedCalls lCalls;
+          lCalls.mBeginCommit = [&]() {
+            if (lCase.mAtCommit) chmod(lClosed.c_str(), 0600);
+          };
+          return Export("new", "doc.fbx", &lCalls);
+        },
+        lText));
+    chmod(lClosed.c_str(), 0755);
+    EXPECT_EQ(lText, "File not created: the folder '" + PathOf("doc.fbd") +
+                         "', which may hide the new file, cannot be looked into ('" +
+                         PathOf(lCase.mFailedAt) + "'): " + std::string(SystemErrorText(EACCES).Buffer()));
+    EXPECT_EQ(FileBytes(PathOf("doc.fbx")), lOld);
+    EXPECT_EQ(NodeRead("doc.fbx"), "old");
+  }
+  // A field file created by name (no staged write) creates nothing then.
+  fs::remove_all(PathOf("doc.fbd"));
+  MakeProject("doc.fbd", "old");
+  const std::string lOld = FileBytes(PathOf("doc.fbx"));
+  ASSERT_EQ(chmod(PathOf("doc.fbd").c_str(), 0600), 0);
+  const std::string lText = CreateByNameAsAUser();
+  chmod(PathOf("doc.fbd").c_str(), 0755);
+  EXPECT_EQ(lText, "Unable to create file: the project data folder " + PathOf("doc.fbd") +
+                       "/, which may be read in its place, cannot be looked into ('" +
+                       PathOf("doc.fbd/Project.txt") + "'): " +
+                       std::string(SystemErrorText(EACCES).Buffer()));
+  EXPECT_EQ(FileBytes(PathOf("doc.fbx")), lOld);
+}
+
 // Only a file named NAME.fbx has the folder NAME.fbd: an FBX file written
 // under another name ("doc", "doc.dat"), which every read takes as it is,
 // leaves that folder to doc.fbx, whose project it holds. Before, the write
@@ -287,15 +412,7 @@ TEST_F(ProjectFolderCommit, ACreateByNameWhoseFolderCannotGoFails) {
   MakeProject("doc.fbd", "old");
   const std::string lOld = FileBytes(PathOf("doc.fbx"));
   ASSERT_EQ(chmod(PathOf("doc.fbd").c_str(), 0555), 0);
-  std::string lText;
-  ASSERT_TRUE(test::TextFromChild(
-      [&]() -> std::string {
-        test::DropAccessOverride();
-        KFbxFieldFile lFile;
-        if (lFile.ProjectCreate(PathOf("doc.fbx").c_str(), true, false, nullptr)) return "created";
-        return lFile.GetLastErrorString();
-      },
-      lText));
+  const std::string lText = CreateByNameAsAUser();
   chmod(PathOf("doc.fbd").c_str(), 0755);
   EXPECT_EQ(lText, "Unable to create file: the project data folder " + PathOf("doc.fbd") +
                        "/, which would be read in its place, cannot be removed: " +

@@ -41,52 +41,8 @@ namespace fs = std::filesystem;
 using test::FileBytes;
 using test::WriteBytes;
 
-// -1 with errno pError, as a failing system call.
-int Fail(int pError) {
-  errno = pError;
-  return -1;
-}
-
-// The system's calls, each replaced by the test's function where it set one.
-class FaultyCalls : public KFileCalls {
- public:
-  std::function<int(const char*, const char*, unsigned)> mRename;
-  std::function<int(const char*, const char*)> mLink;
-  std::function<int(int, std::uint32_t, std::uint32_t)> mChangeOwner;
-  std::function<int(int, const char*, const void*, size_t)> mSetAttribute;
-  std::function<long(int, const void*, size_t, std::uint64_t)> mWriteAt;
-  std::function<int(int, std::uint64_t)> mReserve;
-  std::function<int(int)> mSync;
-  std::function<int(const char*, std::uint32_t)> mCreateExclusive;
-
-  int CreateExclusive(const char* pPath, std::uint32_t pMode) override {
-    return mCreateExclusive ? mCreateExclusive(pPath, pMode)
-                            : KFileCalls::CreateExclusive(pPath, pMode);
-  }
-  long WriteAt(int pFile, const void* pData, size_t pSize, std::uint64_t pOffset) override {
-    return mWriteAt ? mWriteAt(pFile, pData, pSize, pOffset)
-                    : KFileCalls::WriteAt(pFile, pData, pSize, pOffset);
-  }
-  int Reserve(int pFile, std::uint64_t pSize) override {
-    return mReserve ? mReserve(pFile, pSize) : KFileCalls::Reserve(pFile, pSize);
-  }
-  int Sync(int pFile) override { return mSync ? mSync(pFile) : KFileCalls::Sync(pFile); }
-
-  int Rename(const char* pFrom, const char* pTo, unsigned pFlags) override {
-    return mRename ? mRename(pFrom, pTo, pFlags) : KFileCalls::Rename(pFrom, pTo, pFlags);
-  }
-  int Link(const char* pFrom, const char* pTo) override {
-    return mLink ? mLink(pFrom, pTo) : KFileCalls::Link(pFrom, pTo);
-  }
-  int ChangeOwner(int pFile, std::uint32_t pOwner, std::uint32_t pGroup) override {
-    return mChangeOwner ? mChangeOwner(pFile, pOwner, pGroup)
-                        : KFileCalls::ChangeOwner(pFile, pOwner, pGroup);
-  }
-  int SetAttribute(int pFile, const char* pName, const void* pValue, size_t pSize) override {
-    return mSetAttribute ? mSetAttribute(pFile, pName, pValue, pSize)
-                         : KFileCalls::SetAttribute(pFile, pName, pValue, pSize);
-  }
-};
+using test::Fail;
+using test::FaultyCalls;
 
 bool RunningAsRoot() { return geteuid() == 0; }
 

@@ -74,14 +74,13 @@ class Fbx7RecordWriter {
            "." + std::to_string(lVersion % 100) + " project file\n");
       Text("; Written by the tests' own record writer\n; ----------------------------------------------------\n");
     } else {
-      char lWord[8] = "Zevaraz";
-      std::memcpy(lWord, mLayout.mWriterWord, 7);
-      mBytes.insert(mBytes.end(), lWord, lWord + 7);
-      const char kRest[] = " FBX Binary  ";
-      mBytes.insert(mBytes.end(), kRest, kRest + 13);
-      mBytes.push_back(0x00);
-      mBytes.push_back(0x1A);
-      mBytes.push_back(mLayout.mBigEndian ? 1 : 0);
+      // The writer's word, " FBX Binary  ", 0x00, 0x1A, the byte order.
+      unsigned char lMagic[23] = {};
+      std::memcpy(lMagic, mLayout.mWriterWord, 7);
+      std::memcpy(lMagic + 7, " FBX Binary  ", 13);
+      lMagic[21] = 0x1A;
+      lMagic[22] = mLayout.mBigEndian ? 1 : 0;
+      mBytes.assign(lMagic, lMagic + sizeof lMagic);
       U32(static_cast<uint32_t>(mLayout.mVersion));
     }
   }

@@ -6,8 +6,10 @@
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 #include "collada/internal/kcolladaelement.h"
 #include "collada/internal/kcolladafileinput.h"
+#include "io/files/kstagedfiles.h"
 
 namespace zevude_2006_11_1 {
 
@@ -421,9 +424,40 @@ ColladaNumbers* ColladaDocument::NewNumbers() {
 }
 
 bool ColladaDocument::Read(const char* pFileName) {
+  // The one open of a file for reading: never a FIFO, never waited on.
+  int lError = 0;
+  std::FILE* lStream = OpenFileForReading(pFileName, lError);
+  const bool lRead = lStream ? Read(lStream, pFileName) : false;
+  if (lStream) {
+    std::fclose(lStream);
+  } else {
+    Clear();
+    mErrorLine = 0;
+    mErrorText.clear();
+    mOpenError = lError;
+  }
+  return lRead;
+}
+
+bool ColladaDocument::Read(std::FILE* pStream, const char* pFileName) {
   Clear();
   mErrorLine = 0;
   mErrorText.clear();
+  mOpenError = 0;
+  // A descriptor of its own on the caller's file, which the input owns.
+  const int lOwn = pStream ? dup(fileno(pStream)) : -1;
+  std::FILE* lOwnStream = lOwn >= 0 ? fdopen(lOwn, "rb") : nullptr;
+  if (!lOwnStream) {
+    mOpenError = pStream ? (errno ? errno : EMFILE) : ENOENT;
+    if (lOwn >= 0) close(lOwn);
+    return false;
+  }
+  ColladaFileInput lInput;
+  const ColladaFileInput::Opened lOpened = lInput.Open(lOwnStream);
+  if (lOpened == ColladaFileInput::Opened::eFailed) {
+    mOpenError = EIO;
+    return false;
+  }
   xmlParserCtxtPtr lContext = xmlNewParserCtxt();
   if (!lContext || !lContext->sax) {
     if (lContext) xmlFreeParserCtxt(lContext);
@@ -449,16 +483,21 @@ bool ColladaDocument::Read(const char* pFileName) {
   // only read, and freed, never changed.
   const int lOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   xmlCtxtUseOptions(lContext, lOptions);
-  // A file that opens and does not start as a compressed one (which
-  // libxml2 unpacks as it reads files itself) is read through
-  // ColladaFileInput.
-  ColladaFileInput lInput;
-  if (lInput.Open(pFileName)) {
+  // A file that does not start as a compressed one is read through
+  // ColladaFileInput; a compressed one, which libxml2 unpacks as it reads
+  // files itself, by the name of the descriptor held, which opens that
+  // very file again (never what its own name may lead to now), the
+  // document then taking the file's own name.
+  if (lOpened == ColladaFileInput::Opened::eRead) {
     lParser.taken = &lInput.Taken();
     mDocument = xmlCtxtReadIO(lContext, ColladaFileInput::Read, ColladaFileInput::Close, &lInput, pFileName,
                               nullptr, lOptions);
   } else {
-    mDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, lOptions);
+    mDocument = xmlCtxtReadFile(lContext, lInput.DescriptorName().c_str(), nullptr, lOptions);
+    if (mDocument && pFileName) {
+      if (mDocument->URL) xmlFree(const_cast<xmlChar*>(mDocument->URL));
+      mDocument->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(pFileName));
+    }
   }
   // The parse's own error record, not libxml2's record of the thread.
   if (const xmlError* lError = xmlCtxtGetLastError(lContext)) {

@@ -9,8 +9,6 @@
 #include "core/base/kasciitext.h"
 #include "core/base/kcompilersettings.h"
 
-#include "io/files/kstagedfiles.h"
-
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -153,17 +151,15 @@ bool StartsWith(const char* pText, const char* pEnd, const char* pPrefix, size_t
 
 }  // namespace
 
-bool ColladaFileInput::Open(const char* pFileName) {
-  // A regular file only, never waited on: a FIFO put in the file's place
-  // after the reader looked at it is refused, not read twice.
-  int lError = 0;
-  mFile = OpenFileForReading(pFileName, lError);
-  if (!mFile) return false;
-  const int lFirst = std::fgetc(mFile);
-  if (lFirst == 0x1f || lFirst == 0xfd || std::fseek(mFile, 0, SEEK_SET) != 0) {
+ColladaFileInput::Opened ColladaFileInput::Open(std::FILE* pStream) {
+  Close(this);
+  mFile = pStream;
+  if (!mFile || std::fseek(mFile, 0, SEEK_SET) != 0) {
     Close(this);
-    return false;
+    return Opened::eFailed;
   }
+  const int lFirst = std::fgetc(mFile);
+  if (lFirst == 0x1f || lFirst == 0xfd) return Opened::eCompressed;
   // A megabyte, or the file's length and one byte when it is smaller, so
   // that a small file does not pay for clearing a megabyte.
   constexpr size_t kMost = size_t{1} << 20;
@@ -174,10 +170,14 @@ bool ColladaFileInput::Open(const char* pFileName) {
   }
   if (std::fseek(mFile, 0, SEEK_SET) != 0) {
     Close(this);
-    return false;
+    return Opened::eFailed;
   }
   mBuffer.resize(std::max<size_t>(lSize, 64));
-  return true;
+  return Opened::eRead;
+}
+
+std::string ColladaFileInput::DescriptorName() const {
+  return mFile ? "/proc/self/fd/" + std::to_string(fileno(mFile)) : std::string();
 }
 
 int ColladaFileInput::Close(void* pContext) {

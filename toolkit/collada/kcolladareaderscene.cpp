@@ -19,6 +19,7 @@
 #include "geometry/deformers/kfbxskin.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/files/kstagedfiles.h"
 #include "io/files/ktextscan.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
@@ -129,7 +130,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mUnresolvedJoints.clear();
 }
 
-bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pScene) {
+bool KFbxReaderColladaImpl::ReadDocument(std::FILE* pStream, const KString& pFileName, KFbxScene& pScene) {
   ClearReadState();
   mFirstError.Clear();
   mTakeKeyed = false;
@@ -137,9 +138,11 @@ bool KFbxReaderColladaImpl::ReadDocument(const KString& pFileName, KFbxScene& pS
   mTakeName = kColladaDefaultTakeName;
   mClipSpanSet = false;
   mDocumentPath = MakeFullPath(pFileName.Buffer());
-  if (!mDocument.Read(pFileName.Buffer())) {
-    // What libxml2 found wrong.
-    if (!mDocument.GetErrorText().empty()) {
+  if (!mDocument.Read(pStream, pFileName.Buffer())) {
+    // Why the file could not be read, else what libxml2 found wrong.
+    if (mDocument.GetOpenError() != 0) {
+      ReportError(WithFileReason("File not opened", mDocument.GetOpenError()));
+    } else if (!mDocument.GetErrorText().empty()) {
       ReportError("XML error at line " + KString(mDocument.GetErrorLine()) + ": " +
                   KString(mDocument.GetErrorText().c_str()).Pad(0));
     }

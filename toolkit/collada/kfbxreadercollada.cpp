@@ -80,7 +80,8 @@ bool KFbxReaderCollada::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   }
   // The message holds what this read reported.
   mMessage.Clear();
-  if (!mImpl || !mImpl->ReadDocument(mFileName, pScene)) {
+  // The file FileOpen opened and checked is read, never its name again.
+  if (!mImpl || !mImpl->ReadDocument(mFile, mFileName, pScene)) {
     // The error tells why: the first error the read reported follows.
     KString lText(kParseFailure);
     if (mImpl) lText += mImpl->FirstError();

@@ -127,7 +127,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mReflectiveMaterials.clear();
   mUnwrittenMaps.clear();
   mChangedNames.Clear();
-  mTextureCopies.Start(mFileName.Buffer());
+  mTextureCopies.Start(*this, mFileName.Buffer());
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
   // Nothing an earlier write left unwritten.

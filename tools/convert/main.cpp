@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
   // instead of ending the program: the failure is then reported, and the
   // file that was at OUT stays as it was.
   signal(SIGXFSZ, SIG_IGN);
+  // So does a pipe whose reader went away (OUT a link to standard output
+  // piped into "head"): the write fails with its reason ("Broken pipe")
+  // and every file it staged is removed, rather than the program ending
+  // in the middle of the write, or of putting the staged files in place.
+  signal(SIGPIPE, SIG_IGN);
   // Ctrl-C, SIGTERM, SIGHUP or SIGQUIT during the write removes what it
   // staged and says so.
   InstallStopHandlers();

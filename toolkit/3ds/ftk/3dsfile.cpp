@@ -428,8 +428,8 @@ FtkFile* OpenFile(FtkContext& pContext, const char* pName, const char* pMode, FI
   const bool lRead = (lFile->mMode & FTK_FILE_READ) != 0;
   // A file read is a regular file, never waited on (a FIFO is refused).
   int lReadError = 0;
-  lFile->mStream = lRead      ? OpenFileForReading(pName, lReadError)
-                   : pStream ? pStream
+  lFile->mStream = pStream   ? pStream
+                   : lRead   ? OpenFileForReading(pName, lReadError)
                              : std::fopen(pName, "wb");
   if (!lFile->mStream) {
     FtkPushError(pContext, ERR_OPENING_FILE);

@@ -176,8 +176,8 @@ void FtkFree(void* pPointer);
 // ERR_INIT_FAILED (error already pending, or no 'r' or 'w' in the mode),
 // ERR_TOO_MANY_FILES, ERR_OPENING_FILE (the record then stays listed without a
 // stream until it is closed), ERR_NO_MEM. With pStream (a stream open for
-// writing, taken over: closed unless it becomes the record's), a file opened
-// for writing writes through it instead of opening pName.
+// the mode's reading or writing, taken over: closed unless it becomes the
+// record's), the file reads or writes through it instead of opening pName.
 FtkFile* FtkOpenFile(FtkContext& pContext, const char* pName, const char* pMode,
                      FILE* pStream = nullptr);
 // Closes the stream, deletes a moved-aside file, unlists the record and frees

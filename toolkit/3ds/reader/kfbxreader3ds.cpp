@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -152,17 +153,40 @@ bool KFbxReader3DS::FileOpen(const char* pFileName) {
   // The toolkit hands out one record per file name in a context and frees it
   // when any of its holders closes it: the file is held only while Read
   // runs, so that no record outlives the call that opened it.
-  const bool lListed = pFileName && FtkFindFileByName(mContext, pFileName);
-  FtkFile* lFile = pFileName ? FtkOpenFile(mContext, pFileName, "rb") : nullptr;
-  const bool lOpened = lFile && lFile->mStream && !FtkIsErrorPending(mContext);
+  bool lListed = false;
+  int lOpenError = 0;
+  FtkFile* lFile = OpenRecord(pFileName, lListed, lOpenError);
   if (lFile && !lListed) FtkCloseFile(mContext, lFile);
   FtkClearErrors(mContext);
-  if (!lOpened) {
-    mError.SetLastErrorID(eFileNotOpened);
+  if (!lFile) {
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lOpenError).Buffer());
     return false;
   }
   mFileName = pFileName;
   return true;
+}
+
+FtkFile* KFbxReader3DS::OpenRecord(const char* pFileName, bool& pListed, int& pError) {
+  pError = ENOENT;
+  pListed = false;
+  if (!pFileName || !*pFileName) return nullptr;
+  FtkFile* lListed = FtkFindFileByName(mContext, pFileName);
+  pListed = lListed != nullptr;
+  if (lListed) {
+    pError = 0;
+    return lListed;
+  }
+  // Through the one open for reading: a regular file only, never waited on
+  // (another program may have put a FIFO at the name since it was looked
+  // at), and a refusal says why.
+  FILE* lStream = OpenFileForReading(pFileName, pError);
+  FtkFile* lFile = lStream ? FtkOpenFile(mContext, pFileName, "rb", lStream) : nullptr;
+  if (lFile && (!lFile->mStream || FtkIsErrorPending(mContext))) {
+    FtkCloseFile(mContext, lFile);
+    lFile = nullptr;
+  }
+  if (lStream && !lFile) pError = EIO;
+  return lFile;
 }
 
 bool KFbxReader3DS::FileClose() {
@@ -235,15 +259,15 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // The message speaks of this read only.
   mMessage.Clear();
   ReadOptions(pOptions);
-  if (mFileName.GetLen() > 0) {
-    FtkFile* lListed = FtkFindFileByName(mContext, mFileName.Buffer());
-    mFile = lListed ? lListed : FtkOpenFile(mContext, mFileName.Buffer(), "rb");
-    mOwnsFile = mFile && !lListed;
-  }
+  // The file is opened again by name, checked again as FileOpen checked it.
+  bool lListed = false;
+  int lOpenError = 0;
+  mFile = OpenRecord(mFileName.Buffer(), lListed, lOpenError);
+  mOwnsFile = mFile && !lListed;
   if (!mFile || !mFile->mStream || FtkIsErrorPending(mContext)) {
     CloseToolkitFile();
     FtkClearErrors(mContext);
-    mError.SetLastErrorID(eFileNotOpened);
+    mError.SetLastError(eFileNotOpened, WithFileReason("File not opened", lOpenError ? lOpenError : EIO).Buffer());
     return false;
   }
   mScene = &pScene;

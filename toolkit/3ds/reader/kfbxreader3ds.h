@@ -169,6 +169,11 @@ class KFbxReader3DS : public KFbxReader {
   };
 
   void CloseToolkitFile();
+  // The toolkit's record of the file pFileName: the one listed already
+  // (pListed), else one opened through the one open for reading, which
+  // the caller closes. Null, with the system's error number in pError,
+  // when it cannot be had.
+  FtkFile* OpenRecord(const char* pFileName, bool& pListed, int& pError);
   bool FetchRecords();
   // What this read made and placed nowhere, so that the manager keeps
   // nothing of a read once its scene goes: the materials and textures no

@@ -219,7 +219,7 @@ bool KFbxWriter3DS::WriteRecords(KFbxScene& pScene, KFbxStreamOptions* pOptions)
   mMeshFailed = false;
   mWrittenMaterials.clear();
   mUsedMaterialNames.clear();
-  mTextureCopies.Start(mFileName.Buffer());
+  mTextureCopies.Start(*this, mFileName.Buffer());
   PrepareNodes(pScene);
   ExportNode(pScene.GetRootNode());
   // The working room of the nodes' records is not needed past them.

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,12 +71,26 @@ class ColladaDocument {
   // no messages printed), the lists of elements that stand where the reader
   // reads them parsed on the way; false, with the parse's last error kept
   // (GetErrorLine, GetErrorText) and nothing held, when it cannot be parsed.
-  // A document held before is freed first.
+  // The file is opened once, through the one open for reading (a regular
+  // file only, never waited on: OpenFileForReading), and only that
+  // descriptor is read, a compressed document too; one that cannot be
+  // opened so fails the read (GetOpenError), never read by its name
+  // instead. A document held before is freed first.
   bool Read(const char* pFileName);
+  // As Read, from the file the caller holds open for reading as pStream (a
+  // regular file, read from its start through a descriptor of its own, so
+  // that pStream stays the caller's): what is read is the file checked when
+  // pStream was opened, whatever its name pFileName (which the document
+  // takes as its own) leads to now.
+  bool Read(std::FILE* pStream, const char* pFileName);
   // The line and message of the last error the last Read's parse reported;
   // 0 and empty when it reported none.
   int GetErrorLine() const { return mErrorLine; }
   const std::string& GetErrorText() const { return mErrorText; }
+  // The system's error number when the last Read could not open the file
+  // (EINVAL for one that is not a regular file: FileErrorText tells it);
+  // 0 when it opened.
+  int GetOpenError() const { return mOpenError; }
   // The root element; null when no document is held.
   xmlNode* GetRoot() const;
   // Unlinks pElement from the tree and frees it with its descendants and
@@ -93,6 +108,7 @@ class ColladaDocument {
   std::vector<std::unique_ptr<ColladaNumbers>> mNumbers;
   int mErrorLine = 0;
   std::string mErrorText;
+  int mOpenError = 0;
 };
 
 }  // namespace zevude_2006_11_1

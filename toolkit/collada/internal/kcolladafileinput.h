@@ -36,10 +36,19 @@ class ColladaFileInput {
   ColladaFileInput(const ColladaFileInput&) = delete;
   ColladaFileInput& operator=(const ColladaFileInput&) = delete;
 
-  // Opens pFileName (null reads as a file that cannot be opened); false
-  // when it cannot be opened or starts as a compressed file (which
-  // libxml2 unpacks as it reads files itself), nothing then held.
-  bool Open(const char* pFileName);
+  // What Open found.
+  enum class Opened : uint8_t {
+    eRead,        // the file is read through this input
+    eCompressed,  // it starts as a compressed file, which libxml2 unpacks
+                  // as it reads files itself: it is read by DescriptorName
+    eFailed       // its first bytes cannot be read (nothing then held)
+  };
+  // Takes pStream, a regular file open for reading, which the input owns
+  // from now on (null counts as eFailed); it is read from its start.
+  Opened Open(std::FILE* pStream);
+  // The name that opens again the very file held (eCompressed), whatever
+  // its own name leads to now: the name of its descriptor in /proc.
+  std::string DescriptorName() const;
   // libxml2's input callbacks, pContext the input: up to pLength bytes of
   // the stream into pOut, their count (0 at the end, -1 for a read error);
   // Close closes the file.

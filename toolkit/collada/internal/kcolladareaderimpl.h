@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -252,10 +253,12 @@ class KFbxReaderColladaImpl {
   // Destroys the replaced placeholder materials that no mesh of the manager
   // still holds in a material element, and forgets them all.
   void DestroyReplacedMaterials();
-  // Parses pFileName and imports it into pScene; false on a parse or import
-  // failure. Either way what the read made and pScene does not own is
-  // destroyed and the read state released.
-  bool ReadDocument(const KString& pFileName, KFbxScene& pScene);
+  // Parses the file pFileName, which the caller holds open for reading as
+  // pStream (only that file is read, whatever its name leads to now), and
+  // imports it into pScene; false on a failed read, parse or import. Either
+  // way what the read made and pScene does not own is destroyed and the
+  // read state released.
+  bool ReadDocument(std::FILE* pStream, const KString& pFileName, KFbxScene& pScene);
   // Gives the objects of the scene the last ReadDocument filled the exact
   // names the toolkit's own technique held for them (once the scene's names
   // are made unique, which would number repeated ones).

@@ -4,9 +4,14 @@
 #include "core/files/kcomputername.h"
 #include "core/files/ktemporaryfolder.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "os/files.h"
 
 namespace zevude_2006_11_1 {
 
@@ -20,16 +25,40 @@ bool IsConfigBlank(char pChar) {
   return lByte != 0 && lByte <= 32;
 }
 
-// Reads one line of any length, its end of line included, into pLine. False
-// at the end of the file with nothing read.
-bool ReadLine(FILE* pFile, std::string& pLine) {
-  pLine.clear();
-  char lChunk[512];
-  while (std::fgets(lChunk, sizeof lChunk, pFile)) {
-    pLine += lChunk;
-    if (!pLine.empty() && pLine.back() == '\n') break;
+// The whole regular file pPath, when it holds at most pMost bytes, into
+// pText; false when it cannot be read so (a FIFO, a device or a folder is
+// never waited on nor read).
+bool ReadSmallFile(const char* pPath, long pMost, std::string& pText) {
+  pText.clear();
+  int lError = 0;
+  const int lFile = os::OpenRegularFileForReading(pPath, lError);
+  if (lFile < 0) return false;
+  struct stat lStatus;
+  bool lRead = fstat(lFile, &lStatus) == 0 && lStatus.st_size <= pMost;
+  if (lRead) pText.resize(static_cast<size_t>(lStatus.st_size));
+  // Never more than the size told, even when the file grows meanwhile.
+  size_t lDone = 0;
+  while (lRead && lDone < pText.size()) {
+    const ssize_t lGot = read(lFile, &pText[lDone], pText.size() - lDone);
+    if (lGot < 0 && errno == EINTR) continue;
+    if (lGot < 0) lRead = false;
+    if (lGot <= 0) break;
+    lDone += static_cast<size_t>(lGot);
   }
-  return !pLine.empty();
+  close(lFile);
+  pText.resize(lRead ? lDone : 0);
+  return lRead;
+}
+
+// The line of pText that starts at pAt (its end of line dropped) into
+// pLine, pAt moved past it. False at the end of the text.
+bool NextLine(const std::string& pText, size_t& pAt, std::string& pLine) {
+  if (pAt >= pText.size()) return false;
+  size_t lEnd = pText.find('\n', pAt);
+  if (lEnd == std::string::npos) lEnd = pText.size();
+  pLine.assign(pText, pAt, lEnd - pAt);
+  pAt = lEnd + 1;
+  return true;
 }
 
 }  // namespace
@@ -37,6 +66,7 @@ bool ReadLine(FILE* pFile, std::string& pLine) {
 KConfigFile::KConfigFile(const char* pName) {
   const char* lName = pName ? pName : "";
   mPath = GetTemporaryFolderPath();
+  mFolderSet = !mPath.IsEmpty();
   mPath += "/";
   if (lName[0] == '@') {
     char lComputer[kComputerNameSize];
@@ -55,11 +85,11 @@ const char* KConfigFile::GetValue(const char* pSection, const char* pKey,
                                   const char* pDefault) {
   if (pDefault) mValue = pDefault;
   bool lFound = false;
-  FILE* lFile = (pSection && pKey) ? std::fopen(mPath.Buffer(), "r") : nullptr;
-  if (lFile) {
+  std::string lText;
+  if (pSection && pKey && mFolderSet && ReadSmallFile(mPath.Buffer(), kMostBytes, lText)) {
     std::string lLine;
     bool lInSection = false;
-    while (!lFound && ReadLine(lFile, lLine)) {
+    for (size_t lAt = 0; !lFound && NextLine(lText, lAt, lLine);) {
       // Text stops at the first NUL byte or the start of a comment.
       lLine.resize(std::strlen(lLine.c_str()));
       const size_t lComment = lLine.find(';');
@@ -70,17 +100,16 @@ const char* KConfigFile::GetValue(const char* pSection, const char* pKey,
         continue;
       }
       if (!lInSection) continue;
-      const char* lText = lLine.c_str();
-      while (IsConfigBlank(*lText)) ++lText;
-      if (!StartsWithNoCase(lText, pKey)) continue;
-      lText += std::strlen(pKey);
-      while (IsConfigBlank(*lText) || *lText == '=') ++lText;
-      size_t lLength = std::strlen(lText);
-      while (lLength > 0 && IsConfigBlank(lText[lLength - 1])) --lLength;
-      mValue = KString(lText, static_cast<int>(lLength));
+      const char* lValue = lLine.c_str();
+      while (IsConfigBlank(*lValue)) ++lValue;
+      if (!StartsWithNoCase(lValue, pKey)) continue;
+      lValue += std::strlen(pKey);
+      while (IsConfigBlank(*lValue) || *lValue == '=') ++lValue;
+      size_t lLength = std::strlen(lValue);
+      while (lLength > 0 && IsConfigBlank(lValue[lLength - 1])) --lLength;
+      mValue = KString(lValue, static_cast<int>(lLength));
       lFound = true;
     }
-    std::fclose(lFile);
   }
   return (lFound || pDefault) ? mValue.Buffer() : nullptr;
 }

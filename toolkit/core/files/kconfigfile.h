@@ -20,7 +20,9 @@ class KConfigFile {
   // The file pName in the toolkit's temporary folder (GetTemporaryFolderPath):
   // "<folder>/<name>". A name that starts with "@" is per computer:
   // "<folder>/<computer name>.<name without the @>", "?" standing for a
-  // computer name that cannot be read. A null name counts as "".
+  // computer name that cannot be read. A null name counts as "". While no
+  // folder is set the path lies in the root folder, and the file is never
+  // read there: anyone may have put anything at that name.
   explicit KConfigFile(const char* pName);
   ~KConfigFile();
 
@@ -28,17 +30,25 @@ class KConfigFile {
   KConfigFile& operator=(const KConfigFile&) = delete;
 
   // The value of pKey in pSection, its trailing blanks removed, read afresh
-  // from the file. When the key is not found (or the file cannot be read, or
-  // pSection or pKey is null) the result is pDefault's text, or null when
-  // pDefault is null. The text stays valid until the next GetValue or the
+  // from the file. Only a regular file of at most kMostBytes bytes is read,
+  // through the one open for reading (os/files.h): a FIFO, a device (a link
+  // to /dev/zero) or a folder there is not opened at all or refused at
+  // once, never waited on or read without end. When the key is not found
+  // (or the file cannot be read, or no temporary folder is set, or pSection
+  // or pKey is null) the result is pDefault's text, or null when pDefault
+  // is null. The text stays valid until the next GetValue or the
   // destruction of this object.
   const char* GetValue(const char* pSection, const char* pKey, const char* pDefault);
 
   // The settings file's path.
   const char* GetPath() const { return mPath.Buffer(); }
 
+  // The largest settings file read, in bytes.
+  static constexpr long kMostBytes = 1L << 20;
+
  private:
   KString mPath;
+  bool mFolderSet = false;  // whether a temporary folder was set
   KString mValue;  // the value found by the last look-up, or its default
 };
 

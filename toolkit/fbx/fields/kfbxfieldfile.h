@@ -613,9 +613,12 @@ class KFbxFieldFile : public KFbx {
   // Writes the raw value of the selected field to disk as the media file
   // pFileName names (in the folder pFolder, or the media folder beside the
   // file when it is a folder of its own, not a link, or the temporary
-  // folder) as writes are made (PlaceMedia): never through a link, never
-  // over a file that differs, a file there with the same bytes taken as it
-  // is, a free name otherwise (named in GetExtractionNotes). On success
+  // folder) as writes are made (PlaceMedia): the folder opened once and
+  // every file made inside it, never through a link, never over a file that
+  // differs, never seen cut (written under a hidden name first), a file
+  // there with the same bytes taken as it is, a free name otherwise (named
+  // in GetExtractionNotes). A name that cannot be a file name ("", "." and
+  // "..") is written as "media" (and named there too). On success
   // pFileName becomes the path where the media now is, pRelativeName its
   // path relative to the file, and *pExtracted (may be null) tells whether
   // this call wrote the file. False, names unchanged, when no file holds
@@ -631,8 +634,12 @@ class KFbxFieldFile : public KFbx {
   // What ExtractEmbeddedFile did otherwise than asked, each once, in order:
   // a media file written under another name because its own holds another
   // file ("Embedded media "NAME" is extracted as 'PATH': 'PATH' holds
-  // another file"), a media folder that is a link or a file ("Embedded media are
-  // not written into 'FOLDER': it is a link or a file, not a folder");
+  // another file"), or because its own cannot be a file name ("Embedded
+  // media "NAME" cannot be a file name: it is extracted as 'PATH'"), a
+  // media folder that is a link or a file ("Embedded media are not written
+  // into 'FOLDER': it is a link or a file, not a folder"), a folder whose
+  // free names ran out ("Embedded media "NAME" is not extracted into
+  // 'FOLDER': its name and its 99 numbered folders hold other files");
   // emptied by ProjectReset.
   const std::vector<KString>& GetExtractionNotes() const { return mExtractionNotes; }
 
@@ -959,16 +966,18 @@ class KFbxFieldFile : public KFbx {
   KString SideFolder(const KString& pFolder, bool pCreate);
   bool IsInEmbeddedMap(const char* pPath);
   void AddToEmbeddedMap(const char* pPath, const KString& pTarget);
-  // Puts the pCount bytes pBytes (a media file) into pFolder (with its
-  // final "/") under the name pName, as writes are made
-  // (WriteNewCompanionFile): never through a link, never over a file that
-  // differs. The path in pTarget: pFolder + pName, or, when that is in the
-  // embedded-file map or holds something else, pFolder + "1/" + pName, "2/"
-  // ... (a numbered folder made when missing, passed over when it is a
-  // link or a file). 1 written, 2 found there with these bytes, 0 the
-  // folder takes no file, -1 a failed write (nothing left).
-  int PlaceMedia(const KString& pFolder, const KString& pName, const void* pBytes, size_t pCount,
-                 KString& pTarget);
+  // Puts the pCount bytes pBytes (a media file) into the open folder
+  // pFolderFile, whose path is pFolder (with its final "/"), under the name
+  // pName, as writes are made (WriteNewCompanionFileAt): relative to that
+  // descriptor, never through a link, never over a file that differs,
+  // never seen cut. The path in pTarget: pFolder + pName, or, when that is
+  // in the embedded-file map or holds something else, pFolder + "1/" +
+  // pName, "2/" ... up to 99 (a numbered folder made when missing, passed
+  // over when it is a link or a file; past the last, a note says so). 1
+  // written, 2 found there with these bytes, 0 the folder takes no file,
+  // -1 a failed write (nothing left).
+  int PlaceMedia(int pFolderFile, const KString& pFolder, const KString& pName, const void* pBytes,
+                 size_t pCount, KString& pTarget);
   // Keeps pNote for GetExtractionNotes, once.
   void AddExtractionNote(const KString& pNote);
 

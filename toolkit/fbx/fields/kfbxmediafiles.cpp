@@ -1,6 +1,7 @@
 // Media files of a document: the folders beside the file, embedding a disk
 // file as a raw value and extracting such a value back to disk.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -156,47 +158,84 @@ bool KFbxFieldFile::FieldWriteEmbeddedFile(const char* pPath, const char* pAlter
 
 namespace {
 
-// The most numbered folders tried for one media file.
-constexpr int kMostNumberedFolders = 99999;
+// The most numbered folders tried for one media file in one folder: past
+// them the folder takes no copy (the temporary folder is tried next).
+constexpr int kMostNumberedFolders = 99;
 
-// What is at the folder pFolder (with or without its final "/"), made when
-// missing: 1 a folder of its own, 0 none that could be made, -1 something
-// else (a link, which extraction never writes through, a file).
-int FolderOfItsOwn(const KString& pFolder) {
+// The name a media file is written under: its own, unless that cannot be
+// a file name ("", "." and "..", which name folders), then "media".
+KString MediaFileName(const KString& pName) {
+  if (pName.IsEmpty() || pName == "." || pName == "..") return KString("media");
+  return pName;
+}
+
+// Opens the folder pFolder (with or without its final "/") to make files
+// in, made when missing (its parent must exist), following no link when
+// pOwnOnly: the descriptor, or -1 with errno (ELOOP or ENOTDIR for a link
+// or a file there).
+int OpenMediaFolder(const KString& pFolder, bool pOwnOnly) {
   std::string lPath = pFolder.Buffer();
   while (lPath.size() > 1 && (lPath.back() == '/' || lPath.back() == '\\')) lPath.pop_back();
-  for (int lTry = 0; lTry < 2; ++lTry) {
-    struct stat lStatus;
-    if (lstat(lPath.c_str(), &lStatus) == 0) return S_ISDIR(lStatus.st_mode) ? 1 : -1;
-    if (errno != ENOENT) return 0;
-    if (mkdir(lPath.c_str(), 0777) == 0) return 1;
-    if (errno != EEXIST) return 0;
+  if (lPath.empty()) lPath = ".";
+  const int lFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (pOwnOnly ? O_NOFOLLOW : 0);
+  int lFolder = open(lPath.c_str(), lFlags);
+  if (lFolder < 0 && errno == ENOENT && mkdir(lPath.c_str(), 0777) == 0) {
+    lFolder = open(lPath.c_str(), lFlags);
   }
-  return 0;
+  return lFolder;
+}
+
+// Opens the numbered folder pNumber inside the open folder pFolder, made
+// when missing, never through a link: the descriptor, or -1 with errno
+// (ELOOP or ENOTDIR for a link or a file there).
+int OpenNumberedFolder(int pFolder, int pNumber) {
+  const std::string lName = std::to_string(pNumber);
+  const int lFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int lNumbered = openat(pFolder, lName.c_str(), lFlags);
+  if (lNumbered < 0 && errno == ENOENT &&
+      (mkdirat(pFolder, lName.c_str(), 0777) == 0 || errno == EEXIST)) {
+    lNumbered = openat(pFolder, lName.c_str(), lFlags);
+  }
+  return lNumbered;
+}
+
+// Whether pError tells that a folder takes no file under any name.
+bool FolderTakesNoFile(int pError) {
+  return pError == EACCES || pError == EPERM || pError == EROFS || pError == ENOENT ||
+         pError == ENOTDIR;
 }
 
 }  // namespace
 
-int KFbxFieldFile::PlaceMedia(const KString& pFolder, const KString& pName, const void* pBytes,
-                              size_t pCount, KString& pTarget) {
+int KFbxFieldFile::PlaceMedia(int pFolderFile, const KString& pFolder, const KString& pName,
+                              const void* pBytes, size_t pCount, KString& pTarget) {
   // The media's own name first; taken by another media of this file (the
   // embedded-file map) or by anything on disk that is not these bytes, the
-  // same name in a numbered folder beside it.
+  // same name in a numbered folder beside it. Every file is made relative
+  // to the folder opened: a link put in the folder's place meanwhile is
+  // never written through.
   for (int lNumber = 0; lNumber <= kMostNumberedFolders; ++lNumber) {
     KString lFolder = pFolder;
+    int lFolderFile = pFolderFile;
     if (lNumber > 0) {
       lFolder += lNumber;
       lFolder += "/";
       // A numbered folder that is a link or a file is passed over; one that
       // cannot be made means none can.
-      const int lOwn = FolderOfItsOwn(lFolder);
-      if (lOwn == 0) return 0;
-      if (lOwn < 0) continue;
+      lFolderFile = OpenNumberedFolder(pFolderFile, lNumber);
+      if (lFolderFile < 0) {
+        if (errno == ELOOP || errno == ENOTDIR) continue;
+        return 0;
+      }
     }
     pTarget = lFolder + pName;
-    if (IsInEmbeddedMap(pTarget.Buffer())) continue;
     int lError = 0;
-    switch (WriteNewCompanionFile(pTarget.Buffer(), pBytes, pCount, lError)) {
+    const KCompanionWrite lWrite =
+        IsInEmbeddedMap(pTarget.Buffer())
+            ? KCompanionWrite::eNameTaken
+            : WriteNewCompanionFileAt(lFolderFile, pName.Buffer(), pBytes, pCount, lError);
+    if (lFolderFile != pFolderFile) close(lFolderFile);
+    switch (lWrite) {
       case KCompanionWrite::eWritten:
         return 1;
       case KCompanionWrite::eFoundSame:
@@ -206,12 +245,18 @@ int KFbxFieldFile::PlaceMedia(const KString& pFolder, const KString& pName, cons
       case KCompanionWrite::eFailed:
         // A folder that takes no file takes none under any name; a write
         // cut short fails the extraction.
-        return lError == EACCES || lError == EPERM || lError == EROFS || lError == ENOENT ||
-                       lError == ENOTDIR
-                   ? 0
-                   : -1;
+        return FolderTakesNoFile(lError) ? 0 : -1;
     }
   }
+  // Rule: the search for a free name ends at a small bound, and says so.
+  KString lNote("Embedded media \"");
+  lNote += pName;
+  lNote += "\" is not extracted into '";
+  lNote += pFolder;
+  lNote += "': its name and its ";
+  lNote += kMostNumberedFolders;
+  lNote += " numbered folders hold other files";
+  AddExtractionNote(lNote);
   return 0;
 }
 
@@ -220,38 +265,53 @@ bool KFbxFieldFile::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeNa
   mMediaExtracted = true;
   if (pExtracted) *pExtracted = false;
   KString lFolder;
+  int lFolderFile = -1;
   if (!pFolder || !*pFolder) {
-    lFolder = mPathGiven.IsEmpty() ? SystemTemporaryFolder() : GetMediaFolder(true);
-    // The media folder beside the file is written in only when it is a
-    // folder of its own: never through a link to another place.
-    if (!mPathGiven.IsEmpty() && FolderOfItsOwn(lFolder) < 0) {
-      KString lNote("Embedded media are not written into '");
-      lNote += lFolder;
-      lNote += "': it is a link or a file, not a folder";
-      AddExtractionNote(lNote);
-      lFolder = KString();
+    if (!mPathGiven.IsEmpty()) {
+      // The media folder beside the file is opened once, never through a
+      // link to another place, and every file is made inside it.
+      lFolder = WithFinalSlash(KString(MediaFolderOf(mPathGiven.Buffer()).c_str()));
+      lFolderFile = OpenMediaFolder(lFolder, true);
+      if (lFolderFile < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+        KString lNote("Embedded media are not written into '");
+        lNote += lFolder;
+        lNote += "': it is a link or a file, not a folder";
+        AddExtractionNote(lNote);
+      }
     }
   } else {
     lFolder = WithFinalSlash(KString(pFolder));
     if (!FolderExists(lFolder)) CreateDirectoryRecursive(lFolder.Buffer());
+    lFolderFile = OpenMediaFolder(lFolder, false);
   }
-  const KString lName = ExtractFileName(pFileName.Buffer(), true);
+  KString lName = ExtractFileName(pFileName.Buffer(), true);
+  const KString lOwnName = lName;
+  lName = MediaFileName(lName);
   KString lTarget;
   int lIndex = -1;
   const uintptr_t lKnown = mEmbeddedFiles->Find(pFileName.Buffer(), &lIndex);
   if (lIndex >= 0 && lKnown > 0 && lKnown <= mMediaTargets.size()) {
     // Extracted before: where it went then.
     lTarget = mMediaTargets[lKnown - 1];
+    if (lFolderFile >= 0) close(lFolderFile);
   } else {
     int lCount = 0;
     const void* lBytes = FieldReadRaw(lCount);
-    if (!lBytes || lCount <= 0) return false;
+    if (!lBytes || lCount <= 0) {
+      if (lFolderFile >= 0) close(lFolderFile);
+      return false;
+    }
     const size_t lSize = static_cast<size_t>(lCount);
-    int lResult = lFolder.IsEmpty() ? 0 : PlaceMedia(lFolder, lName, lBytes, lSize, lTarget);
+    int lResult =
+        lFolderFile < 0 ? 0 : PlaceMedia(lFolderFile, lFolder, lName, lBytes, lSize, lTarget);
+    if (lFolderFile >= 0) close(lFolderFile);
+    lFolderFile = -1;
     if (lResult == 0) {
       mError.ClearLastError();
       lFolder = SystemTemporaryFolder();
-      lResult = PlaceMedia(lFolder, lName, lBytes, lSize, lTarget);
+      lFolderFile = OpenMediaFolder(lFolder, false);
+      lResult = lFolderFile < 0 ? 0 : PlaceMedia(lFolderFile, lFolder, lName, lBytes, lSize, lTarget);
+      if (lFolderFile >= 0) close(lFolderFile);
     }
     if (lResult == 0) {
       // No copy could be written: the media may still be on disk.
@@ -266,7 +326,15 @@ bool KFbxFieldFile::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeNa
     if (lResult < 0) return false;
     if (lResult > 0) {
       const KString lPreferred = lFolder + lName;
-      if (lTarget != lPreferred && !IsInEmbeddedMap(lPreferred.Buffer())) {
+      if (lName != lOwnName) {
+        // A name that cannot be a file's: the one given instead is named.
+        KString lNote("Embedded media \"");
+        lNote += lOwnName;
+        lNote += "\" cannot be a file name: it is extracted as '";
+        lNote += lTarget;
+        lNote += "'";
+        AddExtractionNote(lNote);
+      } else if (lTarget != lPreferred && !IsInEmbeddedMap(lPreferred.Buffer())) {
         // The name the media would have holds something else: it is named.
         KString lNote("Embedded media \"");
         lNote += lName;

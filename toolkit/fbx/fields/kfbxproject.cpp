@@ -77,7 +77,23 @@ bool KFbxFieldFile::ProjectCreate(const char* pPath, bool pBinary, bool pEnciphe
     // that cannot go would hide the file: nothing is created, and the file
     // that was there stays.
     const KString lDataFolder = GetProjectDataFolder(false);
-    if (HoldsProjectFile(lDataFolder.Buffer())) {
+    // Only "no such file" means that no project is there: a folder that
+    // cannot be looked into may hide the file for those who can.
+    std::string lProject;
+    std::string lFailed;
+    if (const int lLookError = LookForProjectFile(lDataFolder.Buffer(), lProject, lFailed)) {
+      mCreateError = lLookError;
+      KString lText("Unable to create file: the project data folder ");
+      lText += lDataFolder;
+      lText += ", which may be read in its place, cannot be looked into ('";
+      lText += lFailed.c_str();
+      lText += "')";
+      mError.SetLastError(eFileNotCreated, WithSystemReason(lText.Buffer(), lLookError).Buffer());
+      mOpenMode = 1;
+      mProject = true;
+      return false;
+    }
+    if (!lProject.empty()) {
       errno = 0;
       const bool lRemoved = KDirectory::RemoveRecursive(lDataFolder.Buffer());
       const int lError = errno ? errno : EACCES;

@@ -600,9 +600,10 @@ inline bool KFbxFieldInstance::TakeIntsInPlace(const KFbxFieldSection& pLevel, i
 
 inline bool KFbxFieldInstance::SkipBinaryText(const KFbxFieldSection& pLevel) {
   if (!pLevel.mBinary || !mRun || mValueCursor >= mValueCount) return false;
-  const unsigned char* const lValue = pLevel.mData + mRunCursor;
-  if (lValue[0] != 'S') return false;
-  mRunCursor += 5 + LoadU32(lValue + 1, pLevel.mSwap);
+  const unsigned char* lAt = pLevel.mData + mRunCursor;
+  size_t lLength = 0;
+  if (!KFbxValueCursor::TakeTextAt(lAt, pLevel.mData + mRunEnd, pLevel.mSwap, lLength)) return false;
+  mRunCursor = static_cast<uint32_t>(lAt - pLevel.mData);
   ++mValueCursor;
   return true;
 }

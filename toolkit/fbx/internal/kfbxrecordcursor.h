@@ -482,6 +482,24 @@ class KFbxRecordCursor {
            uint64_t{lCount} + pTaken == pRecord.mValueCount;
   }
 
+  // Whether the values of pRecord, a record this cursor read, are one
+  // 32-bit int 'I' filling its list: its value into pValue. And whether
+  // they are one text 'S' filling it: its bytes (pLength of them, where
+  // they lie), null otherwise. The entries of blocks read in place.
+  bool OneInt(const KFbxRecord& pRecord, int& pValue) const {
+    const unsigned char* lAt = At(pRecord.mValues);
+    const unsigned char* const lEnd = At(pRecord.mValuesEnd);
+    return pRecord.mValueCount == 1 && KFbxValueCursor::TakeIntsAt(lAt, lEnd, mSwap, &pValue, 1) &&
+           lAt == lEnd;
+  }
+  const char* OneText(const KFbxRecord& pRecord, size_t& pLength) const {
+    const unsigned char* lAt = At(pRecord.mValues);
+    const unsigned char* const lEnd = At(pRecord.mValuesEnd);
+    if (pRecord.mValueCount != 1) return nullptr;
+    const char* const lText = KFbxValueCursor::TakeTextAt(lAt, lEnd, mSwap, pLength);
+    return lAt == lEnd ? lText : nullptr;
+  }
+
   // The loads of the block's numbers, in its byte order: the number after
   // a value's letter at pAt.
   uint32_t U32(const unsigned char* pAt) const { return LoadU32(pAt, mSwap); }

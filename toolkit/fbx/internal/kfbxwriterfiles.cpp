@@ -90,7 +90,7 @@ bool CreateWriterFile(KFbxWriter& pWriter, IFbxObject*& pFbx, bool pFbx5Layout, 
     // link as a link). A folder of that name without a project file is not
     // the file's, and stays.
     for (const std::string& lFolder : ProjectDataFoldersReplacedBy(lTarget.Buffer())) {
-      pWriter.RemoveWithOutput(lFolder.c_str(), HoldsFbxProjectFile);
+      pWriter.RemoveWithOutput(lFolder.c_str(), ProjectFilesIn(lFolder.c_str()));
     }
   }
   if (pFbx->ProjectCreate(lTarget.Buffer(), lBinary, pFileMode == 2, &lInfo, lStaged, lStream)) {

@@ -346,18 +346,15 @@ bool ReadElementInPlace(const char* pArray, ElementInPlace& pElement) {
       pElement.mValues = lValues;
       pElement.mCount = lValueCount;
     } else if (r == 0) {
-      if (lValueCount != 1 || lListLength != 5 || lValues[0] != 'I') return false;
-      pElement.mVersion = lBlock.Int(lValues + 1);
+      if (!lBlock.OneInt(lRecord, pElement.mVersion)) return false;
     } else {
-      if (lValueCount != 1 || lListLength < 5 || lValues[0] != 'S') return false;
-      const uint32_t lLength = lBlock.U32(lValues + 1);
-      const char* const lText = reinterpret_cast<const char*>(lValues + 5);
-      if (uint64_t(lLength) + 5 != lListLength || std::memchr(lText, 0, lLength) ||
-          (r == 1 && lLength > kLongestInPlaceName)) {
+      size_t lLength = 0;
+      const char* const lText = lBlock.OneText(lRecord, lLength);
+      if (!lText || std::memchr(lText, 0, lLength) || (r == 1 && lLength > kLongestInPlaceName)) {
         return false;
       }
       pElement.mTexts[r - 1] = lText;
-      pElement.mLengths[r - 1] = lLength;
+      pElement.mLengths[r - 1] = static_cast<uint32_t>(lLength);
     }
   }
   // The null record closes the block.

@@ -10,6 +10,7 @@
 
 #include "core/files/kpath.h"
 #include "io/files/internal/kstagedfilesteps.h"
+#include "os/files.h"
 
 namespace zevude_2006_11_1 {
 
@@ -69,29 +70,8 @@ int CompanionFileStatus(const char* pPath, KCompanionFileId& pId, std::uint64_t&
 }
 
 int OpenCompanionFile(const char* pPath, int& pError) {
-  KCompanionFileId lChecked;
-  std::uint64_t lSize = 0;
-  pError = CompanionFileStatus(pPath, lChecked, lSize);
-  if (pError != 0) return -1;
-  // Not blocking: should a FIFO take the name after the check, it opens at
-  // once (and is then refused) instead of waiting for a writer.
-  const int lFile = open(pPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (lFile < 0) {
-    pError = errno ? errno : EACCES;
-    return -1;
-  }
-  struct stat lStatus;
-  if (fstat(lFile, &lStatus) != 0) {
-    pError = errno ? errno : EIO;
-  } else if ((pError = KindError(lStatus)) == 0 &&
-             (lStatus.st_dev != lChecked.mDevice || lStatus.st_ino != lChecked.mInode)) {
-    pError = EINVAL;
-  }
-  if (pError != 0) {
-    close(lFile);
-    return -1;
-  }
-  return lFile;
+  // The one open of a file for reading (os/files.h).
+  return os::OpenRegularFileForReading(pPath, pError);
 }
 
 bool ReadCompanionFile(const char* pPath, size_t pLimit, std::string& pText, int& pError) {
@@ -173,44 +153,87 @@ bool FilesHoldSameBytes(const char* pPath, const char* pOther) {
   return lSame;
 }
 
-KCompanionWrite WriteNewCompanionFile(const char* pPath, const void* pBytes, size_t pCount,
-                                      int& pError) {
+namespace {
+
+// What the name pName in the open folder pFolder holds, for a write of the
+// pCount bytes pBytes there: eFoundSame for a regular file of its own (no
+// link followed) that holds them, else eNameTaken. It is opened without
+// waiting (a FIFO) and without following a link.
+KCompanionWrite WhatNameHolds(int pFolder, const char* pName, const unsigned char* pBytes,
+                              size_t pCount) {
+  const int lThere = openat(pFolder, pName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const bool lSame = lThere >= 0 && HoldsBytes(lThere, pBytes, pCount);
+  if (lThere >= 0) close(lThere);
+  return lSame ? KCompanionWrite::eFoundSame : KCompanionWrite::eNameTaken;
+}
+
+// Writes the pCount bytes pBytes to the open file pFile and flushes them
+// to the disk; 0, or the system's error number.
+int WriteAllBytes(int pFile, const unsigned char* pBytes, size_t pCount) {
+  size_t lDone = 0;
+  while (lDone < pCount) {
+    const ssize_t lWritten = write(pFile, pBytes + lDone, pCount - lDone);
+    if (lWritten < 0 && errno == EINTR) continue;
+    if (lWritten <= 0) return lWritten < 0 ? errno : EIO;
+    lDone += static_cast<size_t>(lWritten);
+  }
+  // A file system that cannot flush a file keeps it all the same.
+  if (fsync(pFile) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+// Whether pError tells that a call is not supported by the file system.
+bool NotSupported(int pError) {
+  return pError == EPERM || pError == EINVAL || pError == ENOSYS || pError == EOPNOTSUPP;
+}
+
+}  // namespace
+
+KCompanionWrite WriteNewCompanionFileAt(int pFolder, const char* pName, const void* pBytes,
+                                        size_t pCount, int& pError) {
   pError = 0;
-  if (!pPath || !*pPath) {
+  if (!pName || !*pName) {
     pError = ENOENT;
     return KCompanionWrite::eFailed;
   }
   const unsigned char* lBytes = static_cast<const unsigned char*>(pBytes);
-  // Made exclusively, no link followed: a link there, even one that leads
-  // nowhere, is a name taken.
-  const int lFile = open(pPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (lFile < 0) {
-    pError = errno;
-    if (pError != EEXIST) return KCompanionWrite::eFailed;
-    pError = 0;
-    // What is there is taken as it is only when it is a regular file of its
-    // own that holds these bytes; it is opened without waiting (a FIFO) and
-    // without following a link.
-    const int lThere = open(pPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    const bool lSame = lThere >= 0 && HoldsBytes(lThere, lBytes, pCount);
-    if (lThere >= 0) close(lThere);
-    return lSame ? KCompanionWrite::eFoundSame : KCompanionWrite::eNameTaken;
+  // Anything there, even a link that leads nowhere, is a name taken; a
+  // regular file of these bytes is the file already.
+  struct stat lThere;
+  if (fstatat(pFolder, pName, &lThere, AT_SYMLINK_NOFOLLOW) == 0) {
+    return WhatNameHolds(pFolder, pName, lBytes, pCount);
   }
-  size_t lDone = 0;
-  while (pError == 0 && lDone < pCount) {
-    const ssize_t lWritten = write(lFile, lBytes + lDone, pCount - lDone);
-    if (lWritten < 0 && errno == EINTR) continue;
-    if (lWritten <= 0) {
-      pError = lWritten < 0 ? errno : EIO;
+  if (errno != ENOENT) {
+    pError = errno;
+    return KCompanionWrite::eFailed;
+  }
+  std::string lHidden;
+  int lFile = -1;
+  pError = staged_steps::CreateHiddenAt(pFolder, pName, 0666, lHidden, lFile);
+  if (pError != 0) return KCompanionWrite::eFailed;
+  pError = WriteAllBytes(lFile, lBytes, pCount);
+  if (close(lFile) != 0 && pError == 0) pError = errno;
+  KCompanionWrite lResult = KCompanionWrite::eWritten;
+  if (pError == 0 && linkat(pFolder, lHidden.c_str(), pFolder, pName, 0) != 0) {
+    // Without second names: a rename that refuses to replace.
+    const int lLinkError = errno;
+    if (NotSupported(lLinkError) &&
+        renameat2(pFolder, lHidden.c_str(), pFolder, pName, RENAME_NOREPLACE) == 0) {
+      return KCompanionWrite::eWritten;
+    }
+    const int lError = NotSupported(lLinkError) ? errno : lLinkError;
+    if (lError == EEXIST) {
+      // Another program took the name meanwhile.
+      lResult = WhatNameHolds(pFolder, pName, lBytes, pCount);
     } else {
-      lDone += static_cast<size_t>(lWritten);
+      pError = lError;
     }
   }
-  if (close(lFile) != 0 && pError == 0) pError = errno;
-  if (pError == 0) return KCompanionWrite::eWritten;
-  // A file cut short is no copy: the name made goes again.
-  unlink(pPath);
-  return KCompanionWrite::eFailed;
+  if (pError != 0) lResult = KCompanionWrite::eFailed;
+  // The hidden name goes whatever happened; the file stays under its own
+  // name when it took it.
+  unlinkat(pFolder, lHidden.c_str(), 0);
+  return lResult;
 }
 
 std::vector<std::string> NamesBehindLinks(const char* pFile) {

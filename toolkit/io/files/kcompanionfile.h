@@ -58,7 +58,7 @@ std::vector<std::string> CompanionFileCandidates(const char* pReferencing, const
 // writer would make is there already).
 bool FilesHoldSameBytes(const char* pPath, const char* pOther);
 
-// What WriteNewCompanionFile did.
+// What WriteNewCompanionFileAt did.
 enum class KCompanionWrite {
   eWritten,    // a new file was made with the bytes
   eFoundSame,  // a regular file of that name holds the bytes already
@@ -67,15 +67,20 @@ enum class KCompanionWrite {
   eFailed      // the file could not be made or written
 };
 
-// Makes the file pPath (a UTF-8 path) with the pCount bytes at pBytes as a
-// reader writes files beside the one it reads (embedded media): a new file
-// made exclusively, never through a link and never over another file. A
+// Makes the file pName (a name, no folder part) in the open folder pFolder
+// with the pCount bytes at pBytes as a reader writes files beside the one it
+// reads (embedded media): never through a link and never over another
+// file, and never seen cut: the bytes are written to a new hidden file in
+// that folder (made exclusively), flushed, then given the name without
+// replacing anything (a second name, the hidden one then removed; else a
+// rename that refuses to replace), so that a stop or a crash meanwhile
+// leaves at most the hidden file, never part of the bytes under pName. A
 // regular file of that name (no link followed) that holds these bytes is
 // taken as it is, nothing written. eFailed, with the system's error number
-// in pError, when the file cannot be made (a missing folder, one that may
-// not be written) or written; a file cut short is removed again.
-KCompanionWrite WriteNewCompanionFile(const char* pPath, const void* pBytes, size_t pCount,
-                                      int& pError);
+// in pError, when the file cannot be made (a folder that may not be
+// written) or written; the hidden file is removed again then.
+KCompanionWrite WriteNewCompanionFileAt(int pFolder, const char* pName, const void* pBytes,
+                                        size_t pCount, int& pError);
 
 // The file a write to pFile (a UTF-8 path) replaces: pFile with its
 // symbolic links followed, through chains of links (a relative link read

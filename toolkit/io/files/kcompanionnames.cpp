@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "core/files/kpath.h"
 #include "io/files/kcompanionfile.h"
 
@@ -23,12 +25,28 @@ std::vector<std::string> ProjectFilesIn(const char* pFolder) {
 }
 
 std::string ProjectFileIn(const char* pFolder) {
-  if (!pFolder || !*pFolder) return std::string();
+  std::string lProject;
+  std::string lFailed;
+  return LookForProjectFile(pFolder, lProject, lFailed) == 0 ? lProject : std::string();
+}
+
+int LookForProjectFile(const char* pFolder, std::string& pProject, std::string& pFailed) {
+  pProject.clear();
+  pFailed.clear();
+  if (!pFolder || !*pFolder) return 0;
   for (const std::string& lProject : ProjectFilesIn(pFolder)) {
     struct stat lStatus;
-    if (stat(lProject.c_str(), &lStatus) == 0 && S_ISREG(lStatus.st_mode)) return lProject;
+    if (stat(lProject.c_str(), &lStatus) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) continue;
+      pFailed = lProject;
+      return errno;
+    }
+    if (S_ISREG(lStatus.st_mode)) {
+      pProject = lProject;
+      return 0;
+    }
   }
-  return std::string();
+  return 0;
 }
 
 bool HoldsFbxProjectFile(const char* pFolder) { return !ProjectFileIn(pFolder).empty(); }

@@ -31,8 +31,18 @@ std::vector<std::string> ProjectFilesIn(const char* pFolder);
 
 // The first of the project files of the folder pFolder (ProjectFilesIn)
 // that is a regular file, links followed: the file an FBX file beside the
-// folder is read from. "" when there is none (null or empty pFolder too).
+// folder is read from. "" when there is none (null or empty pFolder too),
+// or when the folder cannot be looked into (LookForProjectFile tells).
 std::string ProjectFileIn(const char* pFolder);
+
+// Looks for the project file of the folder pFolder as ProjectFileIn does,
+// telling a folder that holds none from one that cannot be looked into: 0
+// with the project file in pProject ("" when there is none: only "no such
+// file", ENOENT or ENOTDIR, means that nothing is there), or the system's
+// error number of a look that failed otherwise (a folder that may not be
+// searched, a link that cannot be followed), with the path it failed at
+// in pFailed.
+int LookForProjectFile(const char* pFolder, std::string& pProject, std::string& pFailed);
 
 // Whether the folder pFolder holds a project file (ProjectFileIn): the FBX
 // file beside it is then read from that project file, and the folder

@@ -5,7 +5,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include "core/files/kdirectory.h"
 
 namespace zevude_2006_11_1 {
 
@@ -37,6 +40,15 @@ int KFileCalls::Reserve(int pFile, std::uint64_t pSize) {
 }
 
 int KFileCalls::Sync(int pFile) { return fsync(pFile); }
+
+int KFileCalls::Remove(const char* pPath) { return unlink(pPath); }
+
+int KFileCalls::RemoveFolder(const char* pPath) {
+  errno = 0;
+  if (KDirectory::RemoveRecursive(pPath)) return 0;
+  if (errno == 0) errno = EIO;
+  return -1;
+}
 
 KFileCalls& KFileCalls::System() {
   static KFileCalls sCalls;

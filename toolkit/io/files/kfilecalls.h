@@ -38,6 +38,11 @@ class KFileCalls {
   // fsync of the open file or folder pFile: its data (a folder's entries)
   // on the disk.
   virtual int Sync(int pFile);
+  // unlink of the file pPath (a link goes as a link).
+  virtual int Remove(const char* pPath);
+  // Removal of the folder pPath with everything in it, no link followed
+  // (KDirectory::RemoveRecursive: pPath being a link, the link alone goes).
+  virtual int RemoveFolder(const char* pPath);
 
   // Told before a commit checks and places its first file, and once it is
   // over (pPlaced: every file took its place; else every target is as it

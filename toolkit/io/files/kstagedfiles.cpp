@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "core/files/kdirectory.h"
 #include "io/files/kcompanionfile.h"
 #include "io/files/internal/kstagedfilesteps.h"
 #include "os/files.h"
@@ -188,29 +187,83 @@ FILE* KStagedFiles::Create(const char* pTarget, const char* pMode, int& pError,
     mFiles.push_back(lStaged);
   } catch (...) {
     close(lFile);
-    unlink(lStaged.mTemporary.c_str());
+    RemoveFile(lStaged.mTemporary, "which was made for the new content of '" + lResolved + "'");
     pError = ENOMEM;
     return nullptr;
   }
   FILE* lStream = StreamOf(lFile, lMode, pError);
   if (!lStream) {
-    unlink(lStaged.mTemporary.c_str());
+    RemoveFile(lStaged.mTemporary, "which was made for the new content of '" + lResolved + "'");
     mFiles.pop_back();
   }
   return lStream;
 }
 
-void KStagedFiles::RemoveOnCommit(const char* pFolder, bool (*pOwned)(const char*)) {
-  if (!pFolder || !*pFolder || !pOwned) return;
+bool KStagedFiles::Seen::operator==(const Seen& pOther) const {
+  return mExists == pOther.mExists && mRegular == pOther.mRegular && mDevice == pOther.mDevice &&
+         mInode == pOther.mInode && mSize == pOther.mSize && mModified == pOther.mModified &&
+         mChanged == pOther.mChanged;
+}
+
+bool KStagedFiles::FolderSeen::Owned() const {
+  if (!mFolder.mExists) return false;
+  for (const Seen& lMark : mMarks) {
+    if (lMark.mRegular) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Whether pError tells only that no file is there.
+bool NothingThere(int pError) { return pError == ENOENT || pError == ENOTDIR; }
+
+// What lstat (pFollow false) or stat found at pPath, into the facts of a
+// look: 0 (nothing there counts as a look that found nothing), or the
+// error.
+template <typename S>
+int LookAtFile(const std::string& pPath, bool pFollow, S& pSeen) {
+  pSeen = S();
+  struct stat lStatus;
+  if ((pFollow ? stat(pPath.c_str(), &lStatus) : lstat(pPath.c_str(), &lStatus)) != 0) {
+    return NothingThere(errno) ? 0 : errno;
+  }
+  pSeen.mExists = true;
+  pSeen.mRegular = S_ISREG(lStatus.st_mode);
+  pSeen.mDevice = lStatus.st_dev;
+  pSeen.mInode = lStatus.st_ino;
+  pSeen.mSize = static_cast<std::int64_t>(lStatus.st_size);
+  pSeen.mModified = static_cast<std::int64_t>(lStatus.st_mtim.tv_sec) * 1000000000 +
+                    lStatus.st_mtim.tv_nsec;
+  pSeen.mChanged = static_cast<std::int64_t>(lStatus.st_ctim.tv_sec) * 1000000000 +
+                   lStatus.st_ctim.tv_nsec;
+  return 0;
+}
+
+}  // namespace
+
+int KStagedFiles::LookAtFolder(const std::string& pFolder, const std::vector<std::string>& pMarks,
+                               FolderSeen& pSeen, std::string& pFailed) {
+  pSeen = FolderSeen();
+  pFailed = pFolder;
+  if (const int lError = LookAtFile(pFolder, false, pSeen.mFolder)) return lError;
+  if (!pSeen.mFolder.mExists) return 0;
+  pSeen.mMarks.resize(pMarks.size());
+  for (size_t i = 0; i < pMarks.size(); ++i) {
+    pFailed = pMarks[i];
+    if (const int lError = LookAtFile(pMarks[i], true, pSeen.mMarks[i])) return lError;
+  }
+  pFailed.clear();
+  return 0;
+}
+
+void KStagedFiles::RemoveOnCommit(const char* pFolder, const std::vector<std::string>& pMarks) {
+  if (!pFolder || !*pFolder) return;
   Removal lRemoval;
   lRemoval.mFolder = pFolder;
-  lRemoval.mOwned = pOwned;
-  struct stat lStatus;
-  if (lstat(pFolder, &lStatus) == 0 && pOwned(pFolder)) {
-    lRemoval.mOwnedWhenStaged = true;
-    lRemoval.mDevice = lStatus.st_dev;
-    lRemoval.mInode = lStatus.st_ino;
-  }
+  lRemoval.mMarks = pMarks;
+  lRemoval.mStagedError = LookAtFolder(lRemoval.mFolder, pMarks, lRemoval.mStaged,
+                                       lRemoval.mStagedFailed);
   mRemovals.push_back(lRemoval);
 }
 
@@ -223,29 +276,66 @@ std::string CannotRemoveText(const std::string& pFolder, int pError) {
          SystemErrorText(pError).Buffer();
 }
 
+// Why the folder pFolder, which may hide the files written, cannot be
+// looked into: the system's text of pError at pFailed.
+std::string CannotLookText(const std::string& pFolder, const std::string& pFailed, int pError) {
+  std::string lText = "the folder '" + pFolder + "', which may hide the new file, cannot be looked into";
+  if (pFailed != pFolder) lText += " ('" + pFailed + "')";
+  return lText + ": " + SystemErrorText(pError).Buffer();
+}
+
 }  // namespace
 
-bool KStagedFiles::MoveAside(Removal& pRemoval, std::string& pReason) {
-  const char* lFolder = pRemoval.mFolder.c_str();
-  struct stat lStatus;
-  if (lstat(lFolder, &lStatus) != 0) {
-    const int lError = errno;
-    if (lError == ENOENT) return true;
-    pReason = CannotRemoveText(pRemoval.mFolder, lError);
+bool KStagedFiles::CheckRemoval(const Removal& pRemoval, bool& pGoes, std::string& pReason) {
+  pGoes = false;
+  // Rule: only "no such file" means that nothing is there; a folder that
+  // cannot be looked into may hide the new file.
+  if (pRemoval.mStagedError != 0) {
+    pReason = CannotLookText(pRemoval.mFolder, pRemoval.mStagedFailed, pRemoval.mStagedError);
+    errno = pRemoval.mStagedError;
+    return false;
+  }
+  FolderSeen lNow;
+  std::string lFailed;
+  if (const int lError = LookAtFolder(pRemoval.mFolder, pRemoval.mMarks, lNow, lFailed)) {
+    pReason = CannotLookText(pRemoval.mFolder, lFailed, lError);
     errno = lError;
     return false;
   }
   // Rule: a folder of that name that does not belong to the files (another
   // program's, holding no project file) stays as it is.
-  if (!pRemoval.mOwned(lFolder)) return true;
-  const FileIdentity lStaged{pRemoval.mDevice, pRemoval.mInode};
+  if (!lNow.Owned()) return true;
+  const FolderSeen& lStaged = pRemoval.mStaged;
   // Rule: one that does but is not the one seen when the write began was
   // put there by another program during the write: it stays, and the write
   // that it would shadow fails.
-  const bool lSame = pRemoval.mOwnedWhenStaged && lStatus.st_dev == lStaged.mDevice &&
-                     lStatus.st_ino == lStaged.mInode;
-  if (lSame && RenameAside(*mCalls, pRemoval.mFolder, lStaged, pRemoval.mAside)) return true;
-  const int lError = lSame ? errno : ESTALE;
+  if (!lStaged.Owned() || lNow.mFolder.mDevice != lStaged.mFolder.mDevice ||
+      lNow.mFolder.mInode != lStaged.mFolder.mInode) {
+    pReason = "another program put the folder '" + pRemoval.mFolder +
+              "' there during the write: it would hide the new file, and is kept";
+    errno = ESTALE;
+    return false;
+  }
+  // Rule: so is one whose files another program saved meanwhile: what it
+  // saved is never deleted.
+  for (size_t i = 0; i < lNow.mMarks.size() && i < lStaged.mMarks.size(); ++i) {
+    if (lNow.mMarks[i] == lStaged.mMarks[i]) continue;
+    pReason = "another program changed '" + pRemoval.mMarks[i] +
+              "' during the write: it would hide the new file, and is kept";
+    errno = ESTALE;
+    return false;
+  }
+  pGoes = true;
+  return true;
+}
+
+bool KStagedFiles::MoveAside(Removal& pRemoval, std::string& pReason) {
+  bool lGoes = false;
+  if (!CheckRemoval(pRemoval, lGoes, pReason)) return false;
+  if (!lGoes) return true;
+  const FileIdentity lStaged{pRemoval.mStaged.mFolder.mDevice, pRemoval.mStaged.mFolder.mInode};
+  if (RenameAside(*mCalls, pRemoval.mFolder, lStaged, pRemoval.mAside)) return true;
+  const int lError = errno;
   if (lError == ESTALE) {
     pReason = "another program put the folder '" + pRemoval.mFolder +
               "' there during the write: it would hide the new file, and is kept";
@@ -289,12 +379,20 @@ bool KStagedFiles::Prepare(Staged& pStaged, int& pError) {
     // succeeded; a file that cannot have them all, or a file system
     // without second names, has its target written in place.
     if (lReady && pStaged.mPlacing == eRename) {
+      std::string lLeft;
+      int lLeftError = 0;
       if (GiveTargetAttributes(*mCalls, lTemporary, pStaged.mTarget, pStaged.mMode, pStaged.mOwner,
                                pStaged.mGroup) &&
-          KeepSecondName(*mCalls, pStaged.mTarget, TargetIdentity(pStaged), pStaged.mKept)) {
+          KeepSecondName(*mCalls, pStaged.mTarget, TargetIdentity(pStaged), pStaged.mKept, lLeft,
+                         lLeftError)) {
         pStaged.mKeptAs = eSecondName;
       } else {
         pStaged.mPlacing = eInPlace;
+      }
+      if (!lLeft.empty()) {
+        AddLeftover(lLeft, "which is another name of the file another program put at '" +
+                               pStaged.mTarget + "'",
+                    lLeftError);
       }
     }
   }
@@ -331,16 +429,26 @@ bool KStagedFiles::Place(Staged& pStaged) {
   }
   if (!pStaged.mExisted) {
     // Rule: a target that was missing is placed without replacing a file.
-    if (!RenameNoReplace(*mCalls, pStaged.mTemporary, pStaged.mTarget)) return false;
+    int lLeftError = 0;
+    if (!RenameNoReplace(*mCalls, pStaged.mTemporary, pStaged.mTarget, &lLeftError)) return false;
     pStaged.mProgress = ePlaced;
+    if (lLeftError != 0) {
+      AddLeftover(pStaged.mTemporary, "which is another name of '" + pStaged.mTarget + "'",
+                  lLeftError);
+    }
     return true;
   }
   // Rule: what the new file replaces must be the file checked: another
   // program's file put there meanwhile stays.
   bool lForeign = false;
+  int lLeftError = 0;
   if (ReplaceChecked(*mCalls, pStaged.mTemporary, pStaged.mTarget, TargetIdentity(pStaged),
-                     lForeign)) {
+                     lForeign, lLeftError)) {
     pStaged.mProgress = ePlaced;
+    if (lLeftError != 0) {
+      AddLeftover(pStaged.mTemporary, "which holds the old content of '" + pStaged.mTarget + "'",
+                  lLeftError);
+    }
     return true;
   }
   if (lForeign) {
@@ -358,7 +466,7 @@ bool KStagedFiles::Place(Staged& pStaged) {
   // Rule: a rename refused where no check could tell (a mount point,
   // another file system) writes the target in place, its old content
   // copied aside first.
-  unlink(pStaged.mKept.c_str());
+  RemoveFile(pStaged.mKept, "which is another name of '" + pStaged.mTarget + "'");
   pStaged.mKept.clear();
   pStaged.mKeptAs = eNothingKept;
   pStaged.mPlacing = eInPlace;
@@ -405,8 +513,14 @@ void KStagedFiles::Undo(Staged& pStaged) {
         }
       } else if (pStaged.mKeptAs == eSecondName) {
         bool lForeign = false;
+        int lLeftError = 0;
         lUndone = ReplaceChecked(*mCalls, pStaged.mKept, pStaged.mTarget,
-                                 TemporaryIdentity(pStaged), lForeign);
+                                 TemporaryIdentity(pStaged), lForeign, lLeftError);
+        if (lLeftError != 0) {
+          AddLeftover(pStaged.mKept,
+                      "which holds the new content of '" + pStaged.mTarget + "', not put in place",
+                      lLeftError);
+        }
         if (lForeign) {
           // The old content went back, and another program's file, which
           // had replaced the new one, is under the second name.
@@ -430,12 +544,37 @@ void KStagedFiles::RemoveLeftovers(Staged& pStaged) {
   // Rule: the kept old content goes once the new one is in place or the
   // old one was put back; it stays when putting it back failed.
   if (pStaged.mKeptAs != eNothingKept && pStaged.mProgress != eStranded) {
-    unlink(pStaged.mKept.c_str());
+    RemoveFile(pStaged.mKept, "which holds the old content of '" + pStaged.mTarget + "'");
   }
   // Rule: a temporary file goes unless it was renamed into its target's
   // place (and stays there, put back or not).
   const bool lRenamed = pStaged.mPlacing == eRename && pStaged.mProgress != eWritten;
-  if (!lRenamed && !pStaged.mTemporary.empty()) unlink(pStaged.mTemporary.c_str());
+  if (!lRenamed && !pStaged.mTemporary.empty()) {
+    RemoveFile(pStaged.mTemporary, pStaged.mProgress == ePlaced
+                                       ? "which holds a copy of the new content of '" + pStaged.mTarget + "'"
+                                       : "which holds the new content of '" + pStaged.mTarget +
+                                             "', not put in place");
+  }
+}
+
+void KStagedFiles::AddLeftover(const std::string& pPath, const std::string& pWhat, int pError) {
+  try {
+    mLeftovers.push_back("'" + pPath + "', " + pWhat + ", could not be removed: " +
+                         SystemErrorText(pError).Buffer() + "; it stays");
+  } catch (...) {
+    // Out of memory: the file stays unnamed.
+  }
+}
+
+void KStagedFiles::RemoveFile(const std::string& pPath, const std::string& pWhat) {
+  if (pPath.empty() || mCalls->Remove(pPath.c_str()) == 0 || errno == ENOENT) return;
+  AddLeftover(pPath, pWhat, errno);
+}
+
+std::vector<std::string> KStagedFiles::TakeLeftovers() {
+  std::vector<std::string> lLeftovers;
+  lLeftovers.swap(mLeftovers);
+  return lLeftovers;
 }
 
 bool KStagedFiles::FlushFolders() {
@@ -459,19 +598,61 @@ bool KStagedFiles::FlushFolders() {
   return true;
 }
 
+std::string KStagedFiles::FailureText(int pError, const Staged* pFailed) const {
+  if (pFailed && pFailed->mPlacing != eDirect) {
+    const std::string& lTarget = pFailed->mTarget;
+    if (pError == EEXIST && !pFailed->mExisted) {
+      return "another program made '" + lTarget + "' during the write; the file it made is kept";
+    }
+    // Rule: a target that is not the file staged any more names what
+    // another program did to it, whichever step found it.
+    const bool lChanged = pError == ESTALE || pError == ENOENT || pError == ELOOP;
+    struct stat lNow;
+    if (lChanged && pFailed->mExisted) {
+      if (lstat(lTarget.c_str(), &lNow) != 0) {
+        if (errno == ENOENT) return "another program removed '" + lTarget + "' during the write";
+      } else if (S_ISLNK(lNow.st_mode)) {
+        return "another program replaced '" + lTarget +
+               "' by a symbolic link during the write; the link it put there is kept";
+      } else if (lNow.st_dev != pFailed->mTargetDevice || lNow.st_ino != pFailed->mTargetInode) {
+        return "another program replaced '" + lTarget +
+               "' during the write; the file it put there is kept";
+      }
+    }
+    // Else the file staged for it is what changed.
+    if (lChanged && !pFailed->mTemporary.empty() &&
+        (lstat(pFailed->mTemporary.c_str(), &lNow) != 0 || lNow.st_dev != pFailed->mDevice ||
+         lNow.st_ino != pFailed->mInode)) {
+      return "another program replaced or removed '" + pFailed->mTemporary +
+             "', the new content of '" + lTarget + "', during the write";
+    }
+  }
+  // Rule: a disk or quota that is full is told in one way, wherever the
+  // write found it.
+  if (IsOutOfSpaceError(pError)) return WriteFailureText(pError).Buffer();
+  return SystemErrorText(pError).Buffer();
+}
+
 bool KStagedFiles::Commit(int& pError) {
   pError = 0;
   mFailureReason.clear();
   mFailureNotes.clear();
   mCalls->BeginCommit();
   // Rule: everything that can be checked is checked before the first file
-  // is placed.
-  const Staged* lFailed = nullptr;
-  for (Staged& lStaged : mFiles) {
-    if (!Prepare(lStaged, pError)) {
-      lFailed = &lStaged;
+  // is placed: the folders that go with the files first (one another
+  // program changed, or one that cannot be looked into, fails the commit
+  // with nothing placed), then each file.
+  std::string lRemovalFailure;
+  for (const Removal& lRemoval : mRemovals) {
+    bool lGoes = false;
+    if (!CheckRemoval(lRemoval, lGoes, lRemovalFailure)) {
+      pError = errno ? errno : EIO;
       break;
     }
+  }
+  const Staged* lFailed = nullptr;
+  for (size_t i = 0; i < mFiles.size() && pError == 0; ++i) {
+    if (!Prepare(mFiles[i], pError)) lFailed = &mFiles[i];
   }
   if (pError == 0) {
     // Rule: renamed files first, their placing undone by a rename, then the
@@ -491,7 +672,6 @@ bool KStagedFiles::Commit(int& pError) {
   // (a failure puts every file back); then the folders that took new names
   // or lost those are flushed: a crash after the commit finds the new
   // files, not the old.
-  std::string lRemovalFailure;
   for (size_t i = 0; i < mRemovals.size() && pError == 0; ++i) {
     if (!MoveAside(mRemovals[i], lRemovalFailure)) pError = errno ? errno : EIO;
   }
@@ -519,17 +699,7 @@ bool KStagedFiles::Commit(int& pError) {
     }
     // Rule: the reason names what another program did, and where old
     // content stays that could not be put back.
-    if (!lRemovalFailure.empty()) {
-      mFailureReason = lRemovalFailure;
-    } else if (pError == ESTALE && lFailed) {
-      mFailureReason = "another program replaced '" + lFailed->mTarget +
-                       "' during the write; the file it put there is kept";
-    } else if (pError == EEXIST && lFailed && !lFailed->mExisted) {
-      mFailureReason = "another program made '" + lFailed->mTarget +
-                       "' during the write; the file it made is kept";
-    } else {
-      mFailureReason = SystemErrorText(pError).Buffer();
-    }
+    mFailureReason = !lRemovalFailure.empty() ? lRemovalFailure : FailureText(pError, lFailed);
     for (const Staged& lStaged : mFiles) {
       if (lStaged.mProgress == eStranded && lStaged.mKeptAs != eNothingKept) {
         mFailureReason += "; the old content of '" + lStaged.mTarget +
@@ -541,9 +711,12 @@ bool KStagedFiles::Commit(int& pError) {
   for (Staged& lStaged : mFiles) RemoveLeftovers(lStaged);
   if (pError == 0) {
     // Under its hidden name, a folder that cannot be deleted whole hides
-    // nothing.
+    // nothing; it is named.
     for (const Removal& lRemoval : mRemovals) {
-      if (!lRemoval.mAside.empty()) KDirectory::RemoveRecursive(lRemoval.mAside.c_str());
+      if (lRemoval.mAside.empty() || mCalls->RemoveFolder(lRemoval.mAside.c_str()) == 0) continue;
+      AddLeftover(lRemoval.mAside,
+                  "which holds what the folder '" + lRemoval.mFolder + "' held before the write",
+                  errno);
     }
   }
   mFiles.clear();
@@ -557,7 +730,8 @@ void KStagedFiles::Discard() {
   for (Staged& lStaged : mFiles) {
     if (lStaged.mTargetFile >= 0) close(lStaged.mTargetFile);
     if (lStaged.mPlacing != eDirect && !lStaged.mTemporary.empty()) {
-      unlink(lStaged.mTemporary.c_str());
+      RemoveFile(lStaged.mTemporary,
+                 "which holds the new content of '" + lStaged.mTarget + "', not put in place");
     }
   }
   mFiles.clear();
@@ -580,8 +754,6 @@ FILE* OpenFileForReading(const char* pPath, int& pError) {
   // the descriptor.
   const int lFile = OpenCompanionFile(pPath, pError);
   if (lFile < 0) return nullptr;
-  // Reads of a regular file never wait: the flag only spared the open.
-  fcntl(lFile, F_SETFL, fcntl(lFile, F_GETFL) & ~O_NONBLOCK);
   FILE* lStream = fdopen(lFile, "rb");
   if (lStream) return lStream;
   pError = errno ? errno : ENOMEM;

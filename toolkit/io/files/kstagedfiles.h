@@ -84,17 +84,24 @@ class KStagedFiles {
   // Removes the folder pFolder (a UTF-8 path) with everything in it as the
   // staged files are put in place, when it then belongs to them: what a
   // completed write leaves no longer valid (the project data folder of an
-  // FBX file, which would be read in the new file's place). pOwned tells
-  // whether it belongs to them (holds a project file); it is asked now and
-  // again at the commit, where a folder that does not belong to them stays
-  // as it is, and one that does but was not there as such now (another
-  // program put it there during the write) fails the commit (ESTALE) and
-  // stays. The folder goes once every file is placed: renamed aside first,
-  // which fails the commit when it cannot be (every file is then put back),
-  // its folder flushed with theirs, then deleted. No link is followed:
-  // pFolder being a link, the link alone goes (KDirectory::RemoveRecursive).
-  // Nothing when the files are discarded.
-  void RemoveOnCommit(const char* pFolder, bool (*pOwned)(const char* pFolder));
+  // FBX file, which would be read in the new file's place). It belongs to
+  // them when one of the files pMarks (UTF-8 paths in it, links followed:
+  // the project files) is a regular file. What is there is looked at now:
+  // the folder's identity (no link followed) and each mark's (identity,
+  // size and times), and again at the commit, where a folder that does not
+  // belong to them stays as it is; one that does but was not there as such
+  // now (another program put it there during the write), or whose marks
+  // changed (another program saved its project file meanwhile), fails the
+  // commit (ESTALE) and stays. Only "no such file" (ENOENT, ENOTDIR) means
+  // that nothing is there: any other error in looking (a folder that may
+  // not be searched, a link that cannot be followed), now or at the
+  // commit, fails the commit with that error, since the folder may hide
+  // the new file. The folder goes once every file is placed: renamed aside
+  // first, which fails the commit when it cannot be (every file is then
+  // put back), its folder flushed with theirs, then deleted. No link is
+  // followed: pFolder being a link, the link alone goes
+  // (KDirectory::RemoveRecursive). Nothing when the files are discarded.
+  void RemoveOnCommit(const char* pFolder, const std::vector<std::string>& pMarks);
   // Puts every staged file in place. Everything that can be checked is
   // checked before the first file is placed (each temporary file is still
   // the one made, takes its target's owner, attributes and permission bits
@@ -109,24 +116,35 @@ class KStagedFiles {
   // last. False with the system's error number in pError when a file
   // cannot be put in place (EEXIST for a file that appeared where none
   // was, ESTALE for a target another program replaced, the error of a
-  // folder that cannot be removed, or the error of a flush): every target
-  // is then as it was (or holds what another program put there meanwhile,
-  // never removed), no room reserved for it stays, every temporary file is
-  // removed, and GetFailureReason tells why in words. The list is empty
-  // afterwards. The calls' BeginCommit and EndCommit bracket the whole
-  // commit.
+  // folder that cannot be removed or looked into, or the error of a
+  // flush): every target is then as it was (or holds what another program
+  // put there meanwhile, never removed), no room reserved for it stays,
+  // every temporary file is removed, and GetFailureReason tells why in
+  // words. The list is empty afterwards. Every removal is checked: what
+  // could not be removed, after a commit that succeeded or failed, is
+  // named in TakeLeftovers. The calls' BeginCommit and EndCommit bracket
+  // the whole commit.
   bool Commit(int& pError);
-  // Why the last Commit failed, in words: the system's text of the error,
-  // which target another program replaced or made where none was, or which
-  // folder could not be removed and why; then, for each target whose old
+  // Why the last Commit failed, in words: for a disk or quota that is full
+  // "Out of disk space" with the system's text (WriteFailureText), else the
+  // system's text of the error; or which target another program replaced
+  // (by a file or a symbolic link), removed or made where none was, or
+  // which folder could not be removed or looked into and why, or which of
+  // its files another program changed; then, for each target whose old
   // content could not be put back, the file that holds it, and each file
   // another program put at a target meanwhile that is kept (or, when it
   // could not go back, the name it is under). Empty after a commit that
   // succeeded.
   const std::string& GetFailureReason() const { return mFailureReason; }
   // Removes every temporary file not yet put in place; the list is empty
-  // afterwards.
+  // afterwards. What could not be removed is named in TakeLeftovers.
   void Discard();
+  // The files and folders of staged writes that Create, Commit or Discard
+  // could not remove since the last call, one text each naming where it
+  // stays, what it holds and why ("'.out.obj.x1y2.tmp', which holds the old
+  // content of 'out.obj', could not be removed: Permission denied; it
+  // stays"); emptied.
+  std::vector<std::string> TakeLeftovers();
   // The calls the files are placed with from now on; pCalls outlives this
   // object. Nothing while files are staged.
   void SetCalls(KFileCalls& pCalls) {
@@ -177,14 +195,35 @@ class KStagedFiles {
     int mTargetFile = -1;
     std::uint64_t mReserved = 0;
   };
+  // What a look at a file found: whether a file is there, whether it is a
+  // regular file, and its identity, size and times (which a save in place
+  // changes).
+  struct Seen {
+    bool mExists = false;
+    bool mRegular = false;
+    std::uint64_t mDevice = 0;
+    std::uint64_t mInode = 0;
+    std::int64_t mSize = 0;
+    std::int64_t mModified = 0;  // nanoseconds
+    std::int64_t mChanged = 0;
+    bool operator==(const Seen& pOther) const;
+  };
+  // What a look at a folder removed with the files found: the folder (no
+  // link followed) and each of its marks (links followed).
+  struct FolderSeen {
+    Seen mFolder;
+    std::vector<Seen> mMarks;
+    // Whether it belongs to the files: a mark is a regular file.
+    bool Owned() const;
+  };
   // A folder removed with the files (RemoveOnCommit).
   struct Removal {
     std::string mFolder;
-    bool (*mOwned)(const char*) = nullptr;
-    bool mOwnedWhenStaged = false;  // whether it belonged to the files then
-    std::uint64_t mDevice = 0;      // its identity then (no link followed)
-    std::uint64_t mInode = 0;
-    std::string mAside;  // while committing: the name it was renamed to
+    std::vector<std::string> mMarks;
+    FolderSeen mStaged;         // what was there when it was staged
+    int mStagedError = 0;       // the error of that look, 0 when none
+    std::string mStagedFailed;  // the path it failed at
+    std::string mAside;         // while committing: the name it was renamed to
   };
 
   // The staged file of pTarget; null when none.
@@ -203,9 +242,18 @@ class KStagedFiles {
   bool PlaceInPlace(Staged& pStaged);
   // Undoes Place.
   void Undo(Staged& pStaged);
-  // Renames the folder of pRemoval aside when it belongs to the files,
-  // after checking it is the one seen when it was staged; false with errno
-  // and the reason in words in pReason.
+  // Looks at the folder pFolder and its marks pMarks into pSeen: 0, or the
+  // error of a look that failed otherwise than for want of a file, with
+  // the path it failed at in pFailed.
+  static int LookAtFolder(const std::string& pFolder, const std::vector<std::string>& pMarks,
+                          FolderSeen& pSeen, std::string& pFailed);
+  // Whether the folder of pRemoval is to go (pGoes): it belongs to the
+  // files, and is what was there when it was staged. False with errno and
+  // the reason in words in pReason when the commit must fail: it cannot be
+  // looked into, or another program put it there or changed its marks.
+  static bool CheckRemoval(const Removal& pRemoval, bool& pGoes, std::string& pReason);
+  // Renames the folder of pRemoval aside when it is to go (CheckRemoval);
+  // false with errno and the reason in words in pReason.
   bool MoveAside(Removal& pRemoval, std::string& pReason);
   // Flushes the folder of each file placed by a rename and of each folder
   // renamed aside; false with errno.
@@ -213,7 +261,17 @@ class KStagedFiles {
   // Removes what a commit leaves of pStaged: the kept old content and the
   // temporary file, unless either is where a file now lives; closes the
   // target's descriptor.
-  static void RemoveLeftovers(Staged& pStaged);
+  void RemoveLeftovers(Staged& pStaged);
+  // Removes the file pPath through the calls; one that stays (an error
+  // other than ENOENT) is named in the leftovers with pWhat (", which holds
+  // ...").
+  void RemoveFile(const std::string& pPath, const std::string& pWhat);
+  // Names pPath, which pWhat tells of, in the leftovers: it could not be
+  // removed for pError.
+  void AddLeftover(const std::string& pPath, const std::string& pWhat, int pError);
+  // The reason of a commit that failed with pError at the file pFailed
+  // (null: at none), in words.
+  std::string FailureText(int pError, const Staged* pFailed) const;
 
   KFileCalls* mCalls = &KFileCalls::System();
   std::vector<Staged> mFiles;
@@ -222,6 +280,8 @@ class KStagedFiles {
   // What a commit under way found beyond its error (a file that ended
   // under another name), each part led by "; ".
   std::string mFailureNotes;
+  // What could not be removed (TakeLeftovers).
+  std::vector<std::string> mLeftovers;
 };
 
 // Whether KStagedFiles::Create writes the output pTarget (a UTF-8 path the

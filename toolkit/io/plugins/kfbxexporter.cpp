@@ -171,8 +171,18 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mWriter->GetMessage(mMessage);
   ReportUnmappedMaterials(pScene, mMessage);
   mMessage = FormatReportLines(mMessage.Buffer());
+  // A disk or quota that is full is told in one way (WriteFailureText),
+  // whether the write found it making a file, writing it or putting it in
+  // place.
   if (!lResult) {
     TakeWriterError();
+    if (const int lFull = mWriter->GetOutOfSpaceError()) {
+      mError.SetLastError(eOutOfDiskSpace, WriteFailureText(lFull).Buffer());
+    }
+  } else if (!lPlaced && IsOutOfSpaceError(lSystemError)) {
+    const KString lText = lReason.IsEmpty() ? WriteFailureText(lSystemError) : lReason;
+    mError.SetLastError(eOutOfDiskSpace, lText.Buffer());
+    lResult = false;
   } else if (!lPlaced) {
     const KString lText = lReason.IsEmpty() ? WithSystemReason("File not created", lSystemError)
                                             : KString("File not created: ") + lReason;

@@ -1,8 +1,10 @@
 #include "io/plugins/kfbxtexturefiles.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/files/kpath.h"
+#include "io/files/kstagedfiles.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/surface/kfbxtexture.h"
 #include "scene/surface/kfbxvideo.h"
@@ -10,9 +12,16 @@
 namespace zevude_2006_11_1 {
 
 KString MissingTextureFileLine(const char* pFileName) {
-  KString lLine("Unable to locate texture file \"");
+  const int lError = FileReadError(pFileName);
+  const bool lMissing = lError == 0 || lError == ENOENT || lError == ENOTDIR;
+  KString lLine(lMissing ? "Unable to locate texture file \"" : "Unable to read texture file \"");
   lLine += pFileName ? pFileName : "";
-  lLine += "\".";
+  lLine += "\"";
+  if (!lMissing) {
+    lLine += ": ";
+    lLine += FileErrorText(lError);
+  }
+  lLine += ".";
   return lLine;
 }
 

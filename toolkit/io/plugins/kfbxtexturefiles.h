@@ -13,8 +13,12 @@ class KFbxScene;
 // that file would look for them: every writer whose format names texture
 // files warns about each one it cannot find, in one line for every format.
 
-// The line about the texture file pFileName that cannot be found: "Unable
-// to locate texture file \"" + pFileName + "\"." (no line end).
+// The line about the texture file pFileName that cannot be used (no line
+// end): "Unable to locate texture file \"" + pFileName + "\"." when nothing
+// is there, else why it cannot be read, told without opening it
+// (FileReadError): "Unable to read texture file \"" + pFileName + "\": not a
+// regular file." for a FIFO, a device or a socket, the system's text for
+// a folder or a file that may not be read.
 KString MissingTextureFileLine(const char* pFileName);
 
 // Whether the texture file pFileName can be found: as it is named, else as

@@ -37,16 +37,31 @@ KFbxWriter::KFbxWriter(KZevUdeManager& pManager)
 KFbxWriter::~KFbxWriter() = default;
 
 void KFbxWriter::SetStagedOutput(bool pStaged) {
-  if (!pStaged) mStaged.Discard();
+  if (!pStaged) DiscardOutput();
+  if (pStaged && !mStagedOutput) mOutOfSpaceError = 0;
   mStagedOutput = pStaged;
+}
+
+void KFbxWriter::DiscardOutput() {
+  mStaged.Discard();
+  ReportLeftovers();
+}
+
+void KFbxWriter::ReportLeftovers() {
+  for (const std::string& lLeftover : mStaged.TakeLeftovers()) {
+    mMessage += lLeftover.c_str();
+    mMessage += "\n";
+  }
 }
 
 bool KFbxWriter::CommitOutput(int& pError, KString& pReason) {
   pError = 0;
   pReason = "";
-  if (!mStagedOutput || mStaged.Commit(pError)) return true;
-  pReason = mStaged.GetFailureReason().c_str();
-  return false;
+  if (!mStagedOutput) return true;
+  const bool lPlaced = mStaged.Commit(pError);
+  if (!lPlaced) pReason = mStaged.GetFailureReason().c_str();
+  ReportLeftovers();
+  return lPlaced;
 }
 
 namespace {
@@ -71,15 +86,19 @@ FILE* CreateTarget(KStagedFiles* pStaged, const char* pTarget, const char* pMode
 }  // namespace
 
 FILE* KFbxWriter::CreateOutputFile(const char* pTarget, const char* pMode, int& pError) {
-  return CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, false, pError);
+  FILE* lStream = CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, false, pError);
+  if (!lStream && IsOutOfSpaceError(pError) && mOutOfSpaceError == 0) mOutOfSpaceError = pError;
+  return lStream;
 }
 
 FILE* KFbxWriter::CreateCompanionOutput(const char* pTarget, const char* pMode, int& pError) {
-  return CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, true, pError);
+  FILE* lStream = CreateTarget(mStagedOutput ? &mStaged : nullptr, pTarget, pMode, true, pError);
+  if (!lStream && IsOutOfSpaceError(pError) && mOutOfSpaceError == 0) mOutOfSpaceError = pError;
+  return lStream;
 }
 
-void KFbxWriter::RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char*)) {
-  if (mStagedOutput) mStaged.RemoveOnCommit(pFolder, pOwned);
+void KFbxWriter::RemoveWithOutput(const char* pFolder, const std::vector<std::string>& pMarks) {
+  if (mStagedOutput) mStaged.RemoveOnCommit(pFolder, pMarks);
 }
 
 int KFbxWriter::CopyCompanionFile(const char* pSource, const char* pTarget) {

@@ -89,13 +89,19 @@ class KFbxWriter {
   // Puts the staged files in place (KStagedFiles::Commit): false with the
   // system's error number in pError and the reason in words in pReason
   // (KStagedFiles::GetFailureReason) when one cannot be. Without staged
-  // output: true.
+  // output: true. What the commit could not remove is named in the
+  // message, a line each (KStagedFiles::TakeLeftovers), as is what
+  // discarding staged files could not remove.
   bool CommitOutput(int& pError, KString& pReason);
+  // The error number of the first file the writer could not create for
+  // want of room (IsOutOfSpaceError) since staged output was turned on; 0
+  // when none.
+  int GetOutOfSpaceError() const { return mOutOfSpaceError; }
   // The calls staged output is made and placed with from the next staged
   // output on (KStagedFiles::SetCalls); pCalls outlives the writer.
   void SetFileCalls(KFileCalls& pCalls) { mStaged.SetCalls(pCalls); }
   // Removes the staged files not yet in place.
-  void DiscardOutput() { mStaged.Discard(); }
+  void DiscardOutput();
 
   KZevUdeManager& GetManager() const { return mManager; }
   KErrorState& GetError() { return mError; }
@@ -124,14 +130,15 @@ class KFbxWriter {
   // so that one file never takes two contents.
   FILE* CreateCompanionOutput(const char* pTarget, const char* pMode, int& pError);
   // Removes the folder pFolder with its content as the staged files are put
-  // in place, when it then belongs to them as pOwned tells (an FBX file's
-  // project data folder holding a project file): checked again at the
-  // commit, which fails when it cannot be removed or another program put it
-  // there meanwhile (KStagedFiles::RemoveOnCommit). No link is followed:
-  // pFolder being a link, the link alone goes. Nothing without staged
-  // output: a file created by name removes what would hide it itself, and
-  // fails when it cannot (KFbxFieldFile::ProjectCreate).
-  void RemoveWithOutput(const char* pFolder, bool (*pOwned)(const char* pFolder));
+  // in place, when it then belongs to them: when one of the files pMarks in
+  // it is a regular file (an FBX file's project data folder holding a
+  // project file). Checked again at the commit, which fails when it cannot
+  // be removed or looked into, or another program put it there or changed
+  // one of pMarks meanwhile (KStagedFiles::RemoveOnCommit). No link is
+  // followed: pFolder being a link, the link alone goes. Nothing without
+  // staged output: a file created by name removes what would hide it
+  // itself, and fails when it cannot (KFbxFieldFile::ProjectCreate).
+  void RemoveWithOutput(const char* pFolder, const std::vector<std::string>& pMarks);
   // Copies the file pSource to the companion file pTarget (created through
   // CreateCompanionOutput: a FIFO or a device there is refused with EINVAL,
   // never opened). 0 on success; -1 when pSource cannot be
@@ -152,8 +159,12 @@ class KFbxWriter {
   KFbxMeshesForFile mMeshesForFile;
 
  private:
+  // Names in the message what the staged files left behind.
+  void ReportLeftovers();
+
   bool mStagedOutput = false;
   KStagedFiles mStaged;
+  int mOutOfSpaceError = 0;
 };
 
 }  // namespace zevude_2006_11_1

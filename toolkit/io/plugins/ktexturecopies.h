@@ -15,18 +15,21 @@ class KFbxWriter;
 
 // The texture files a writer copies beside its output (OBJ, 3DS) and the
 // name each copy takes. A source file gets one name for the whole write. A
-// name is free for it when no other copy of the write has it (letter case
-// aside: the folder may not tell case) and the folder holds nothing of that
-// name, or a regular file (links followed) that holds the source's bytes,
-// which is then the copy already. Anything else there (another file, a
-// folder, a link that leads nowhere or to other bytes) is never taken for
-// the copy and never written: the copy takes another name.
+// name is free for it when no other copy of the write has it and no other
+// file the write makes (the output, its material library) has it (letter
+// case aside: the folder may not tell case), and the folder holds nothing
+// of that name, or a regular file (links followed) that holds the source's
+// bytes, which is then the copy already. Anything else there (another
+// file, a folder, a link that leads nowhere or to other bytes) is never
+// taken for the copy and never written: the copy takes another name.
 class KTextureCopies {
  public:
   // Forgets the copies of a former write. The copies of this one go beside
   // the file the output pOutput (a UTF-8 path) names, links followed
-  // (CompanionFolderOf), where the names its file holds lead.
-  void Start(const char* pOutput);
+  // (CompanionFolderOf), where the names its file holds lead; the names of
+  // that file and of the files pWriter replaces with it
+  // (KFbxWriter::GetCompanionFiles: a material library) are never theirs.
+  void Start(const KFbxWriter& pWriter, const char* pOutput);
   // The folder the copies go to, "" for the working folder.
   const KString& GetFolder() const { return mFolder; }
   // The folder the copies of a write of pOutput go to, as a writer lists it
@@ -39,11 +42,14 @@ class KTextureCopies {
   // free and pRefused is null, else the first free one of pNumbered (1),
   // pNumbered (2) ... (up to 99999), with the message line "Texture file
   // "PREFERRED" is written as "NAME": " and pRefused, or, without it, "the
-  // output's folder holds another file of its name"; the file is then
-  // copied through pWriter (KFbxWriter::CopyCompanionFile) unless the copy
-  // is there already. A source that cannot be opened gets its name all the
-  // same and the line "Unable to locate texture file "SOURCE"." in pWriter's
-  // message; a copy that fails the line "Error writing texture file
+  // write makes another file of its name" (the output, its material
+  // library) or "the output's folder holds another file of its name"; the
+  // file is then copied through pWriter (KFbxWriter::CopyCompanionFile)
+  // unless the copy is there already. A source that cannot be opened gets
+  // its name all the same and the line of MissingTextureFileLine ("Unable
+  // to locate texture file "SOURCE"." or "Unable to read texture file
+  // "SOURCE": not a regular file.") in pWriter's message; a copy that fails
+  // the line "Error writing texture file
   // "DESTINATION"." (the caller then fails the write with ReportFailure: a
   // cut copy is never put in place). Later calls give the same name and do
   // nothing else.
@@ -61,15 +67,19 @@ class KTextureCopies {
   bool ReportFailure(KFbxWriter& pWriter) const;
 
  private:
+  // Why a name is not free.
+  enum class ETaken { eFree, eByTheWrite, eOnDisk };
   // Whether pName is free for pSource (see the class); when it is, it is
   // kept as used.
-  bool Claim(const std::string& pSource, const std::string& pName);
+  ETaken Claim(const std::string& pSource, const std::string& pName);
 
   KString mFolder;
   // Source path to the name of its copy.
   std::map<std::string, std::string> mNames;
   // The names given, lower-cased.
   std::unordered_set<std::string> mUsed;
+  // The names of the files the write makes beside them, lower-cased.
+  std::unordered_set<std::string> mWritten;
   KString mFailure;
 };
 

@@ -407,6 +407,20 @@ int CreateInTemporaryFolder(KFileCalls& pCalls, const std::string& pTarget, std:
   return lError != 0 ? lError : IdentifyMade(pFile, pPath, pIdentity);
 }
 
+int CreateHiddenAt(int pFolder, const std::string& pName, std::uint32_t pMode,
+                   std::string& pHidden, int& pFile) {
+  const std::string lStem = pName.size() > kMaxNameStem ? pName.substr(0, kMaxNameStem) : pName;
+  for (int i = 0; i < kMaxAttempts; ++i) {
+    pHidden = "." + lStem + "." + RandomSuffix() + ".tmp";
+    pFile = openat(pFolder, pHidden.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                   static_cast<mode_t>(pMode));
+    if (pFile >= 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 bool FolderRefused(int pError) { return pError == EACCES || pError == EPERM; }
 
 FILE* StreamOf(int pFile, const char* pMode, int& pError) {
@@ -513,7 +527,9 @@ bool GiveTargetAttributes(KFileCalls& pCalls, int pFile, const std::string& pTar
 }
 
 bool KeepSecondName(KFileCalls& pCalls, const std::string& pTarget, const FileIdentity& pIdentity,
-                    std::string& pKept) {
+                    std::string& pKept, std::string& pLeft, int& pLeftError) {
+  pLeft.clear();
+  pLeftError = 0;
   if (LinkBeside(pCalls, pTarget, pKept) != 0) {
     pKept.clear();
     return false;
@@ -522,8 +538,13 @@ bool KeepSecondName(KFileCalls& pCalls, const std::string& pTarget, const FileId
   if (lstat(pKept.c_str(), &lKept) != 0 || lKept.st_dev != pIdentity.mDevice ||
       lKept.st_ino != pIdentity.mInode) {
     // Another file took the target's name between the checks and the link.
-    unlink(pKept.c_str());
+    const int lError = errno;
+    if (pCalls.Remove(pKept.c_str()) != 0 && errno != ENOENT) {
+      pLeft = pKept;
+      pLeftError = errno;
+    }
     pKept.clear();
+    errno = lError;
     return false;
   }
   return true;
@@ -618,13 +639,14 @@ bool CopyBack(KFileCalls& pCalls, const std::string& pFrom, int pTargetFile) {
 }
 
 bool ReplaceChecked(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
-                    const FileIdentity& pExpected, bool& pForeignAtFrom) {
+                    const FileIdentity& pExpected, bool& pForeignAtFrom, int& pLeftError) {
   pForeignAtFrom = false;
+  pLeftError = 0;
   const char* lFrom = pFrom.c_str();
   const char* lTo = pTo.c_str();
   if (pCalls.Rename(lFrom, lTo, RENAME_EXCHANGE) == 0) {
     if (NameLeadsTo(pFrom, pExpected)) {
-      unlink(lFrom);
+      if (pCalls.Remove(lFrom) != 0 && errno != ENOENT) pLeftError = errno;
       return true;
     }
     // Another program's file was swapped out: it goes back to its name.
@@ -640,7 +662,9 @@ bool ReplaceChecked(KFileCalls& pCalls, const std::string& pFrom, const std::str
   return pCalls.Rename(lFrom, lTo, 0) == 0;
 }
 
-bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo) {
+bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
+                     int* pLeftError) {
+  if (pLeftError) *pLeftError = 0;
   const char* lFrom = pFrom.c_str();
   const char* lTo = pTo.c_str();
   if (pCalls.Rename(lFrom, lTo, RENAME_NOREPLACE) == 0) return true;
@@ -648,7 +672,7 @@ bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::st
   // Without a rename that refuses to replace: a second name, which refuses
   // too, then the first goes.
   if (pCalls.Link(lFrom, lTo) == 0) {
-    unlink(lFrom);
+    if (pCalls.Remove(lFrom) != 0 && errno != ENOENT && pLeftError) *pLeftError = errno;
     return true;
   }
   if (!Unsupported(errno)) return false;

@@ -71,6 +71,13 @@ int CreateBeside(KFileCalls& pCalls, const std::string& pTarget, std::uint32_t p
 // The same in the system's folder for temporary files.
 int CreateInTemporaryFolder(KFileCalls& pCalls, const std::string& pTarget, std::uint32_t pMode,
                             std::string& pPath, int& pFile, FileIdentity& pIdentity);
+// Creates a new empty file in the open folder pFolder, named after pName
+// (a name in that folder: hidden, with a unique ending, within the
+// system's limit), exclusively and following no link, open for writing,
+// with the permission bits pMode less the creation mask: its name in
+// pHidden, its descriptor in pFile. 0, or the system's error number.
+int CreateHiddenAt(int pFolder, const std::string& pName, std::uint32_t pMode,
+                   std::string& pHidden, int& pFile);
 // Whether pError tells that the folder of a file may not be written in.
 bool FolderRefused(int pError);
 // The stdio stream with mode pMode over pFile (closed, with pError set,
@@ -108,9 +115,11 @@ bool GiveTargetAttributes(KFileCalls& pCalls, int pFile, const std::string& pTar
                           std::uint32_t pMode, std::uint32_t pOwner, std::uint32_t pGroup);
 // Gives the file pTarget, which must be pIdentity, a second, unique name
 // beside it (pKept) through pCalls; false (pKept empty) when it cannot or
-// when another file took the target's name meanwhile.
+// when another file took the target's name meanwhile. The second name made
+// of another file is removed again: pLeft is then the name it could not
+// be removed from ("" when none), pLeftError why.
 bool KeepSecondName(KFileCalls& pCalls, const std::string& pTarget, const FileIdentity& pIdentity,
-                    std::string& pKept);
+                    std::string& pKept, std::string& pLeft, int& pLeftError);
 // Flushes the data of the open file pFile to the disk through pCalls; a
 // file that cannot be flushed (a file system without it) counts as
 // flushed. False with errno.
@@ -155,14 +164,19 @@ bool CopyBack(KFileCalls& pCalls, const std::string& pFrom, int pTargetFile);
 // it cannot, pTo is checked right before a plain rename, which leaves the
 // short time between the two unguarded. False with errno; pForeignAtFrom
 // then tells that swapping back failed too, so that the other program's
-// file is at pFrom (and the new file at pTo).
+// file is at pFrom (and the new file at pTo). Once exchanged, what was at
+// pTo is removed from pFrom: pLeftError is why it could not be (it then
+// stays there), 0 when it was.
 bool ReplaceChecked(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
-                    const FileIdentity& pExpected, bool& pForeignAtFrom);
+                    const FileIdentity& pExpected, bool& pForeignAtFrom, int& pLeftError);
 // Renames pFrom to pTo through pCalls without replacing a file at pTo:
 // a rename that refuses to replace, else a second name and the first
 // removed, else a check as late as can be and a plain rename. False with
-// errno (EEXIST when a file is at pTo).
-bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo);
+// errno (EEXIST when a file is at pTo). *pLeftError (when not null) is why
+// the first name could not be removed after a second name was made (the
+// file then keeps both names), 0 when it was or none was made.
+bool RenameNoReplace(KFileCalls& pCalls, const std::string& pFrom, const std::string& pTo,
+                     int* pLeftError = nullptr);
 // Renames pPath (a folder, a link: no link followed), which must be
 // pIdentity, to a new unique name beside it (pAside) through pCalls,
 // replacing nothing; should another file have taken the name meanwhile, it
