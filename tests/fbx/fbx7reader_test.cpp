@@ -32,6 +32,9 @@
 #include "scene/document/kfbxpose.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxlight.h"
+#include "scene/document/kfbxtakeinfo.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
 #include "scene/surface/kfbxvideo.h"
@@ -586,6 +589,208 @@ TEST_F(Fbx7Reader, DamagedObjectsAreNamedAndTheRestReads) {
   ASSERT_TRUE(lBody && lBody->GetMesh());
   EXPECT_EQ(lBody->GetMesh()->GetPolygonCount(), 2);
   lScene->Destroy();
+}
+
+// The float whose bits are pBits (the packed weights of a key run).
+float Bits(uint32_t pBits) {
+  float lValue;
+  std::memcpy(&lValue, &pBits, sizeof(lValue));
+  return lValue;
+}
+
+// A scene of attributes and animation: a camera whose focal length is keyed
+// (cubic keys with user tangents, then a TCB key) through its attribute, a
+// spot light whose intensity and colour come from the light template, a
+// node turned in the order ZXY with inherit type 2 and hidden, two stacks
+// (a pose-only one first, then a walk of two layers, the second additive at
+// half weight), and a video with its content embedded.
+std::vector<Record> AttributeScene(int pVersion) {
+  constexpr int64_t kCamModel = 4300000000001LL, kCamAttr = 4300000000002LL;
+  constexpr int64_t kLightModel = 4300000000003LL, kLightAttr = 4300000000004LL;
+  constexpr int64_t kTurned = 4300000000005LL, kVideo = 4300000000006LL;
+  constexpr int64_t kPoseStack = 4400000000001LL, kPoseLayer = 4400000000002LL;
+  constexpr int64_t kWalk = 4400000000003LL, kBase = 4400000000004LL, kExtra = 4400000000005LL;
+  constexpr int64_t kFocalNode = 4400000000006LL, kFocalCurve = 4400000000007LL;
+  constexpr int64_t kBaseNode = 4400000000008LL, kBaseCurve = 4400000000009LL;
+  constexpr int64_t kExtraNode = 4400000000010LL, kExtraCurve = 4400000000011LL;
+  std::vector<Record> lTop;
+  lTop.push_back(Record("FBXHeaderExtension", {}, {Record("FBXVersion", {Int(pVersion)}, {}, false)}));
+  lTop.push_back(Record(
+      "Definitions", {},
+      {Record("ObjectType", {Text("NodeAttribute")},
+              {Record("PropertyTemplate", {Text("FbxCamera")},
+                      {Properties({P("FocalLength", "Number", "A", {Double(50)})})}),
+               Record("PropertyTemplate", {Text("FbxLight")},
+                      {Properties({P("Color", "Color", "A", {Double(1), Double(0.5), Double(0.25)}),
+                                   P("Intensity", "Number", "A", {Double(50)}),
+                                   P("LightType", "enum", "", {Int(2)})})})})}));
+  const float kWeights = Bits(0x0D050D05u);
+  std::vector<Record> lObjects = {
+      Object("Model", kCamModel, "Model", "Shot Cam", "Camera",
+             {Properties({P("Lcl Translation", "Lcl Translation", "A", {Double(0), Double(5), Double(20)})})}),
+      Object("NodeAttribute", kCamAttr, "NodeAttribute", "Shot Cam", "Camera",
+             {Properties({P("FocalLength", "Number", "A+", {Double(35)})})}),
+      Object("Model", kLightModel, "Model", "Key Light", "Light", {}),
+      Object("NodeAttribute", kLightAttr, "NodeAttribute", "Key Light", "Light",
+             {Properties({P("OuterAngle", "Number", "A", {Double(40)})})}),
+      Object("Model", kTurned, "Model", "Turned Box", "Null",
+             {Properties({P("RotationActive", "bool", "", {Int(1)}),
+                          P("RotationOrder", "enum", "", {Int(4)}), P("InheritType", "enum", "", {Int(2)}),
+                          P("Lcl Rotation", "Lcl Rotation", "A", {Double(30), Double(45), Double(60)}),
+                          P("Lcl Translation", "Lcl Translation", "A", {Double(-1), Double(0.5), Double(2)}),
+                          P("Visibility", "Visibility", "A", {Double(0)})})}),
+      Object("Video", kVideo, "Video", "Embedded Image", "Clip",
+             {Properties({P("Path", "KString", "", {Text("C:/maps/embedded image.png")})}),
+              Record("RelativeFilename", {Text("maps/embedded image.png")}, {}, false),
+              Record("Content", {Raw("\x89PNG embedded bytes 0123456789")}, {}, false)}),
+      Object("AnimationStack", kPoseStack, "AnimStack", "Pose Only", "", {}),
+      Object("AnimationLayer", kPoseLayer, "AnimLayer", "BaseLayer", "", {}),
+      Object("AnimationStack", kWalk, "AnimStack", "Walk", "",
+             {Properties({P("LocalStop", "KTime", "", {Long(kSecond)})})}),
+      Object("AnimationLayer", kBase, "AnimLayer", "BaseLayer", "", {}),
+      Object("AnimationLayer", kExtra, "AnimLayer", "Sway", "",
+             {Properties({P("Weight", "Number", "A", {Double(50)}), P("BlendMode", "enum", "", {Int(0)})})}),
+      Object("AnimationCurveNode", kFocalNode, "AnimCurveNode", "FocalLength", "",
+             {Properties({P("d|FocalLength", "Number", "A", {Double(35)})})}),
+      // Two cubic keys with user tangents, then a TCB key.
+      Object("AnimationCurve", kFocalCurve, "AnimCurve", "", "",
+             {Record("Default", {Double(35)}, {}, false),
+              Array("KeyTime", Longs({0, kSecond / 2, kSecond})),
+              Array("KeyValueFloat", Floats({35.0f, 50.0f, 28.0f})),
+              Array("KeyAttrFlags", Ints({0x408, 0x208})),
+              Array("KeyAttrDataFloat", Floats({2.5f, -1.5f, kWeights, 0, 0.25f, 0.5f, -0.75f, 0})),
+              Array("KeyAttrRefCount", Ints({2, 1}))}),
+      Object("AnimationCurveNode", kBaseNode, "AnimCurveNode", "T", "",
+             {Properties({P("d|X", "Number", "A", {Double(-1)}), P("d|Y", "Number", "A", {Double(0.5)}),
+                          P("d|Z", "Number", "A", {Double(2)})})}),
+      Object("AnimationCurve", kBaseCurve, "AnimCurve", "", "",
+             {Array("KeyTime", Longs({0, kSecond})), Array("KeyValueFloat", Floats({0.0f, 10.0f})),
+              Array("KeyAttrFlags", Ints({4})), Array("KeyAttrDataFloat", Floats({0, 0, kWeights, 0})),
+              Array("KeyAttrRefCount", Ints({2}))}),
+      Object("AnimationCurveNode", kExtraNode, "AnimCurveNode", "T", "",
+             {Properties({P("d|X", "Number", "A", {Double(2)})})}),
+      Object("AnimationCurve", kExtraCurve, "AnimCurve", "", "",
+             {Array("KeyTime", Longs({0, kSecond})), Array("KeyValueFloat", Floats({2.0f, 2.0f})),
+              Array("KeyAttrFlags", Ints({4})), Array("KeyAttrDataFloat", Floats({0, 0, kWeights, 0})),
+              Array("KeyAttrRefCount", Ints({2}))}),
+  };
+  lTop.push_back(Record("Objects", {}, std::move(lObjects)));
+  lTop.push_back(Record(
+      "Connections", {},
+      {C("OO", kCamModel, 0), C("OO", kCamAttr, kCamModel), C("OO", kLightModel, 0),
+       C("OO", kLightAttr, kLightModel), C("OO", kTurned, 0), C("OO", kPoseLayer, kPoseStack),
+       C("OO", kBase, kWalk), C("OO", kExtra, kWalk), C("OO", kFocalNode, kBase),
+       C("OP", kFocalNode, kCamAttr, "FocalLength"), C("OP", kFocalCurve, kFocalNode, "d|FocalLength"),
+       C("OO", kBaseNode, kBase), C("OP", kBaseNode, kTurned, "Lcl Translation"),
+       C("OP", kBaseCurve, kBaseNode, "d|X"), C("OO", kExtraNode, kExtra),
+       C("OP", kExtraNode, kTurned, "Lcl Translation"), C("OP", kExtraCurve, kExtraNode, "d|X")}));
+  return lTop;
+}
+
+// A column-major rotation of pDegrees about axis pAxis (0 X, 1 Y, 2 Z).
+void Rotation(int pAxis, double pDegrees, double pOut[16]) {
+  const double lA = pDegrees * 3.14159265358979323846 / 180.0;
+  for (int i = 0; i < 16; ++i) pOut[i] = i % 5 == 0 ? 1.0 : 0.0;
+  const int lU = (pAxis + 1) % 3, lV = (pAxis + 2) % 3;
+  pOut[lU * 4 + lU] = std::cos(lA);
+  pOut[lU * 4 + lV] = std::sin(lA);
+  pOut[lV * 4 + lU] = -std::sin(lA);
+  pOut[lV * 4 + lV] = std::cos(lA);
+}
+
+// pA times pB, column-major (pB applied first).
+void Multiply(const double pA[16], const double pB[16], double pOut[16]) {
+  double lResult[16];
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      double lSum = 0.0;
+      for (int k = 0; k < 4; ++k) lSum += pA[k * 4 + r] * pB[c * 4 + k];
+      lResult[c * 4 + r] = lSum;
+    }
+  }
+  std::memcpy(pOut, lResult, sizeof lResult);
+}
+
+TEST_F(Fbx7Reader, AttributesRotationOrdersStacksLayersAndMedia) {
+  for (const bool lAscii : {false, true}) {
+    SCOPED_TRACE(lAscii ? "ascii" : "binary");
+    Fbx7Layout lLayout;
+    lLayout.mAscii = lAscii;
+    KFbxScene* lScene = Import(WriteFile(AttributeScene(7400), lLayout));
+    ASSERT_TRUE(lScene) << mError;
+    KFbxNode* lRoot = lScene->GetRootNode();
+    // The camera: its own focal length over the template's, keyed.
+    KFbxNode* lCamNode = lRoot->FindChild("Shot Cam");
+    ASSERT_TRUE(lCamNode && lCamNode->GetCamera());
+    double lFocal = 0.0;
+    lCamNode->GetCamera()->FindProperty("FocalLength").Get(&lFocal, eFbxDouble);
+    EXPECT_EQ(lFocal, 35.0);
+    ASSERT_TRUE(lCamNode->SetCurrentTakeNode("Walk"));
+    KFCurve* lCurve = lCamNode->GetCurrentTakeNode()->GetKFCurve(nullptr, "FocalLength", nullptr);
+    ASSERT_TRUE(lCurve);
+    ASSERT_EQ(lCurve->KeyGetCount(), 3);
+    EXPECT_EQ(lCurve->KeyGetValue(1), 50.0f);
+    EXPECT_EQ(lCurve->KeyGetTangentMode(0), static_cast<uint32_t>(KFCURVE_TANGENT_USER));
+    EXPECT_EQ(lCurve->KeyGetDataRaw(0, 0), 2.5f);
+    EXPECT_EQ(lCurve->KeyGetDataRaw(1, 1), -1.5f);
+    EXPECT_NEAR(lCurve->KeyGetDataFloat(0, 2), 0.3333f, 1e-4);
+    EXPECT_EQ(lCurve->KeyGetTangentMode(2), static_cast<uint32_t>(KFCURVE_TANGENT_TCB));
+    EXPECT_EQ(lCurve->KeyGetDataRaw(2, 1), 0.5f);
+    lCamNode->SetCurrentTakeNode(0);
+    // The light: the template's intensity and colour, the spot cone.
+    KFbxNode* lLightNode = lRoot->FindChild("Key Light");
+    ASSERT_TRUE(lLightNode && lLightNode->GetLight());
+    double lIntensity = 0.0, lCone = 0.0;
+    lLightNode->GetLight()->FindProperty("Intensity").Get(&lIntensity, eFbxDouble);
+    lLightNode->GetLight()->FindProperty("Cone angle").Get(&lCone, eFbxDouble);
+    EXPECT_EQ(lIntensity, 50.0);
+    EXPECT_EQ(lCone, 40.0);
+    EXPECT_EQ(lLightNode->GetLight()->FindProperty("Color").GetDouble3()[1], 0.5);
+    // The turned node: order ZXY (Z first, then X, then Y; the order, as
+    // pre- and post-rotations, counts while "RotationActive" is 1), inherit
+    // type 2, hidden; at half a second of the walk its X is the base's 5 plus
+    // half the additive layer's 2.
+    KFbxNode* lTurned = lRoot->FindChild("Turned Box");
+    ASSERT_TRUE(lTurned);
+    int lOrder = -1, lInherit = -1;
+    lTurned->GetRotationOrder(0, lOrder);
+    lTurned->GetTransformInheritType(lInherit);
+    EXPECT_EQ(lOrder, 4);
+    EXPECT_EQ(lInherit, 2);
+    EXPECT_FALSE(lTurned->GetVisibility());
+    ASSERT_TRUE(lTurned->SetCurrentTakeNode("Walk"));
+    double lRx[16], lRy[16], lRz[16], lWant[16];
+    Rotation(0, 30, lRx);
+    Rotation(1, 45, lRy);
+    Rotation(2, 60, lRz);
+    Multiply(lRy, lRx, lWant);
+    Multiply(lWant, lRz, lWant);
+    for (const double lSeconds : {0.0, 0.5, 1.0}) {
+      SCOPED_TRACE(lSeconds);
+      lWant[12] = 10.0 * lSeconds + 1.0;
+      lWant[13] = 0.5;
+      lWant[14] = 2.0;
+      const KgeMatrix& lGlobal =
+          lTurned->GetGlobalMatrixAtTime(KTime(static_cast<kLongLong>(lSeconds * kSecond)));
+      for (int i = 0; i < 16; ++i) EXPECT_NEAR(lGlobal.m[i], lWant[i], 1e-5) << i;
+    }
+    lTurned->SetCurrentTakeNode(0);
+    // Both stacks are takes; the layers' merge is said.
+    EXPECT_TRUE(lScene->GetTakeInfo(KString("Pose Only")));
+    ASSERT_TRUE(lScene->GetTakeInfo(KString("Walk")));
+    EXPECT_EQ(lScene->GetTakeInfo(KString("Walk"))->mLocalTimeSpan.GetStop().Get(), kSecond);
+    EXPECT_NE(mMessage.find("the layers merged into their take"), std::string::npos) << mMessage;
+    // The embedded media written beside the file, byte for byte.
+    KFbxVideo* lVideo = nullptr;
+    for (int i = 0; !lVideo && i < lScene->GetSrcObjectCount(KFbxVideo::ClassId); ++i) {
+      lVideo = dynamic_cast<KFbxVideo*>(lScene->GetSrcObject(KFbxVideo::ClassId, i));
+    }
+    ASSERT_TRUE(lVideo);
+    const FileBytes lMedia = ReadFileBytes(lVideo->GetFileName());
+    EXPECT_EQ(std::string(lMedia.begin(), lMedia.end()), "\x89PNG embedded bytes 0123456789")
+        << lVideo->GetFileName();
+    lScene->Destroy();
+  }
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ bool KFbxReaderFbx7::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     ApplyConnections(pScene);
     ResolveClusterLinks();
-    ResolveBlendShapes();
+    if (IsOptionOn("SHAPE")) ResolveBlendShapes();
     ResolvePoses();
   }
   if (lResult && IsOptionOn("ANIMATION")) ReadAnimation(pScene);

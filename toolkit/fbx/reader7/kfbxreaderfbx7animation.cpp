@@ -3,6 +3,7 @@
 // the takes.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -103,11 +104,19 @@ void KFbxReaderFbx7::ReadAnimationObject(Object& pObject) {
       lCurve.mData.resize(lNumbers.size());
       for (size_t i = 0; i < lNumbers.size(); ++i) {
         if ((i % 4) >= 2) {
+          // Exporters print the packed entries as integers; a float printed
+          // instead keeps its own bits.
           const double lNumber = lNumbers[i];
-          const uint32_t lBits = lNumber >= 0.0 && lNumber < 4294967296.0
-                                     ? static_cast<uint32_t>(lNumber)
-                                     : static_cast<uint32_t>(static_cast<int32_t>(lNumber));
-          std::memcpy(&lCurve.mData[i], &lBits, sizeof(lBits));
+          const bool lInteger = lNumber == std::floor(lNumber) && lNumber >= -2147483648.0 &&
+                                lNumber < 4294967296.0;
+          const uint32_t lBits = !lInteger ? 0u
+                                 : lNumber >= 0.0 ? static_cast<uint32_t>(lNumber)
+                                                  : static_cast<uint32_t>(static_cast<int32_t>(lNumber));
+          if (lInteger) {
+            std::memcpy(&lCurve.mData[i], &lBits, sizeof(lBits));
+          } else {
+            lCurve.mData[i] = static_cast<float>(lNumber);
+          }
         } else {
           lCurve.mData[i] = static_cast<float>(lNumbers[i]);
         }
@@ -222,6 +231,7 @@ void KFbxReaderFbx7::ReadAnimation(KFbxScene& pScene) {
     if (lFirstTake.IsEmpty()) lFirstTake = lTakeName;
     const std::vector<int>& lLayers = lChildren[s];
     if (lLayers.size() > 1) lMerged = true;
+    bool lAnimates = false;
     for (size_t l = 0; l < lLayers.size(); ++l) {
       const Object& lLayer = mObjects[static_cast<size_t>(lLayers[l])];
       const CurveNodeData& lLayerData = mCurveNodes[static_cast<size_t>(lLayer.mData)];
@@ -275,6 +285,7 @@ void KFbxReaderFbx7::ReadAnimation(KFbxScene& pScene) {
           ++lUnbound;
           continue;
         }
+        lAnimates = true;
         KFbxTakeNode* lTake = lContainer->GetCurrentTakeNode();
         KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
         KFCurveNode* lPropertyNode = nullptr;
@@ -374,6 +385,15 @@ void KFbxReaderFbx7::ReadAnimation(KFbxScene& pScene) {
                     lCurve->GetValue());
         }
         lContainer->SetCurrentTakeNode(0);
+      }
+    }
+    // A stack that animates nothing (a pose, or a take kept empty) is still
+    // a take: every model holds it, with its static values.
+    if (!lAnimates) {
+      for (const Object& lObject : mObjects) {
+        if (KFbxNode* lNode = dynamic_cast<KFbxNode*>(lObject.mObject)) {
+          lNode->AddTakeNode(lTakeName.Buffer());
+        }
       }
     }
     // The take's description: its spans from the stack's times.

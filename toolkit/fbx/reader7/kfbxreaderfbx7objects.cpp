@@ -169,11 +169,9 @@ void KFbxReaderFbx7::ReadNodeAttribute(KFbxScene& pScene, Object& pObject) {
     lAttribute = lSkeleton;
     lClass = "FbxSkeleton";
   } else if (lSub == "Camera") {
-    if (!IsOptionOn("CAMERA")) return;
     lAttribute = KFbxCamera::Create(&mManager, lName);
     lClass = "FbxCamera";
   } else if (lSub == "Light") {
-    if (!IsOptionOn("LIGHT")) return;
     lAttribute = KFbxLight::Create(&mManager, lName);
     lClass = "FbxLight";
   } else if (lSub == "CameraSwitcher") {
