@@ -565,6 +565,9 @@ TEST_F(Fbx7Reader, DamagedObjectsAreNamedAndTheRestReads) {
     for (Record& lObject : lSection.mChildren) {
       for (Record& lChild : lObject.mChildren) {
         if (lChild.mName == "KeyAttrRefCount") lChild.mValues[0] = Ints({3});
+        if (lChild.mName == "Properties70" && lObject.mValues[1].mText == "Arm Bone") {
+          lChild.mChildren.push_back(P("RotationPivot", "Vector3D", "", {Text("wrong")}));
+        }
         if (lChild.mName == "Indexes" && lObject.mValues[2].mText == "Cluster") {
           lChild.mValues[0] = Ints({1, 2, 40});
         }
@@ -585,6 +588,7 @@ TEST_F(Fbx7Reader, DamagedObjectsAreNamedAndTheRestReads) {
             std::string::npos)
       << mMessage;
   EXPECT_NE(mMessage.find("Template entries of the wrong type"), std::string::npos) << mMessage;
+  EXPECT_NE(mMessage.find("1 properties of the wrong type"), std::string::npos) << mMessage;
   KFbxNode* lBody = lScene->GetRootNode()->FindChild("Body Mesh");
   ASSERT_TRUE(lBody && lBody->GetMesh());
   EXPECT_EQ(lBody->GetMesh()->GetPolygonCount(), 2);

@@ -368,6 +368,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
   int mFileErrorId = -1;
   KString mFileErrorText;
   int mDamagedBlocksBefore = 0;
+  // FBX 7 property entries of the wrong type (a text where the property
+  // holds a number) ReadPropertyBlock passed over, this read.
+  int mWrongTypeEntries = 0;
 };
 
 // Curve reading both FBX readers share.

@@ -526,6 +526,18 @@ void WalkBlock(const KFbxRecordCursor& pBlock, const KFbxPropertyBlockForm& pFor
   pWalk.mPosition = lBlock.Position();
 }
 
+// Whether values of type pValueType are numbers (a text there is of the
+// wrong type).
+bool IsNumberType(int32_t pValueType) {
+  switch (pValueType) {
+    case eFbxBool: case eFbxInt: case eFbxEnum: case eFbxFloat: case eFbxDouble:
+    case eFbxDouble3: case eFbxDouble4: case eFbxDouble44: case eFbxTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // One entry of pObject's block, instance pEntry of the "Property" field
 // pField of the block's level pLevel, read through the level (pFbx reads
 // the same selected instance); a property the object lacks is made, of its
@@ -535,7 +547,7 @@ void WalkBlock(const KFbxRecordCursor& pBlock, const KFbxPropertyBlockForm& pFor
 ZEVUDE_ALWAYS_INLINE
 inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pObject,
                     KFbxFieldSection& pLevel, int pField, uint32_t pEntry,
-                    EntryProperties& pProperties, bool pLabel) {
+                    EntryProperties& pProperties, bool pLabel, int* pWrongType) {
   KFbxFieldSection* lLevel = &pLevel;
   EntryProperties& lProperties = pProperties;
   // The entry is selected, and its texts and fixed-size values are read, in the
@@ -560,7 +572,14 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
   }
   if (lFound.mObject) {
     const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
-    StoreEntry(pFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+    // FBX 7: a text where the property holds a number keeps the value the
+    // property had (its template's or its default), counted for a line.
+    if (pWrongType && pLevel.IsBinary() && IsNumberType(lFound.ValueType()) &&
+        (pFbx.FieldReadGetType() == 'S' || pFbx.FieldReadGetType() == 'R')) {
+      ++*pWrongType;
+    } else {
+      StoreEntry(pFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+    }
   } else {
     const KString lName(lNameText, static_cast<int>(lNameLength));
     const KString lTypeName(lTypeText, static_cast<int>(lLength));
@@ -633,7 +652,8 @@ bool KFbxReaderFbxCommon::ReadPropertyBlock(KFbxObject& pObject, const PropertyB
           KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
           const int lField = mFbx->FieldFindIndex(pForm.mEntry);
           for (uint32_t k = lWalked; lField >= 0 && k < lCount; ++k) {
-            ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties, lLabel);
+            ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties, lLabel,
+                           lLabel ? &mWrongTypeEntries : nullptr);
           }
           mFbx->FieldReadBlockEnd();
         }
@@ -657,7 +677,7 @@ bool KFbxReaderFbxCommon::ReadPropertyBlock(KFbxObject& pObject, const PropertyB
   EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
     ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, static_cast<uint32_t>(k), lProperties,
-                   lLabel);
+                   lLabel, lLabel ? &mWrongTypeEntries : nullptr);
   }
   mFbx->FieldReadBlockEnd();
   mFbx->FieldReadEnd();

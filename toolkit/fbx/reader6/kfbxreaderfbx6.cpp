@@ -426,6 +426,13 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
   return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
 }
 
+bool KFbxReaderFbx6::ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
+                                  const char* pFullName) {
+  KFbxSurfaceMaterial* lMaterial = ReadMaterialBlock(pSubType, pName, kProperties60);
+  if (lMaterial) Register(pScene, lMaterial, pFullName);
+  return true;
+}
+
 bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
                                        const char* pSubType, const char* pName,
                                        const char* pFullName) {

@@ -228,11 +228,7 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   bool ReadLayers(KFbxLayerContainer& pGeometry, const char* pName);
 
   bool ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
-                    const char* pFullName) {
-    KFbxSurfaceMaterial* lMaterial = ReadMaterialBlock(pSubType, pName, kProperties60);
-    if (lMaterial) Register(pScene, lMaterial, pFullName);
-    return true;
-  }
+                    const char* pFullName);
   bool ReadTexture(KFbxTexture& pTexture) { return ReadTextureBlock(pTexture, kProperties60); }
   bool ReadVideo(KFbxVideo& pVideo) { return ReadVideoBlock(pVideo, kProperties60); }
 

@@ -116,6 +116,7 @@ bool KFbxReaderFbx7::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   mCurves.clear();
   mCurveNodes.clear();
   mCurrentTemplate = -1;
+  mWrongTypeEntries = 0;
 
   if (lResult) {
     ReadDefinitions();
@@ -132,6 +133,12 @@ bool KFbxReaderFbx7::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     ResolvePoses();
   }
   if (lResult && IsOptionOn("ANIMATION")) ReadAnimation(pScene);
+  if (mWrongTypeEntries > 0) {
+    KString lText(KString(std::to_string(mWrongTypeEntries).c_str()));
+    lText += " properties of the wrong type (a text where a number is expected) keep their "
+             "template or default values";
+    NoteOnce(lText);
+  }
   if (lResult) {
     pScene.BakeMaterialIndices();
     pScene.BakeTextureIndices();
