@@ -620,6 +620,13 @@ std::vector<Record> AttributeScene(int pVersion) {
   std::vector<Record> lTop;
   lTop.push_back(Record("FBXHeaderExtension", {}, {Record("FBXVersion", {Int(pVersion)}, {}, false)}));
   lTop.push_back(Record(
+      "Documents", {},
+      {Record("Count", {Int(1)}, {}, false),
+       Record("Document", {Long(1000), Text("Scene"), Text("Scene")},
+              {Properties({P("SourceObject", "object", "", {}),
+                           P("ActiveAnimStackName", "KString", "", {Text("Walk")})}),
+               Record("RootNode", {Long(0)}, {}, false)})}));
+  lTop.push_back(Record(
       "Definitions", {},
       {Record("ObjectType", {Text("NodeAttribute")},
               {Record("PropertyTemplate", {Text("FbxCamera")},
@@ -779,7 +786,9 @@ TEST_F(Fbx7Reader, AttributesRotationOrdersStacksLayersAndMedia) {
       for (int i = 0; i < 16; ++i) EXPECT_NEAR(lGlobal.m[i], lWant[i], 1e-5) << i;
     }
     lTurned->SetCurrentTakeNode(0);
-    // Both stacks are takes; the layers' merge is said.
+    // Both stacks are takes, the one "Documents" names current; the
+    // layers' merge is said.
+    EXPECT_STREQ(lScene->GetCurrentTakeName(), "Walk");
     EXPECT_TRUE(lScene->GetTakeInfo(KString("Pose Only")));
     ASSERT_TRUE(lScene->GetTakeInfo(KString("Walk")));
     EXPECT_EQ(lScene->GetTakeInfo(KString("Walk"))->mLocalTimeSpan.GetStop().Get(), kSecond);

@@ -59,6 +59,17 @@ bool KFbxReaderFbx7::Corrupt(const Object& pObject, const char* pField) {
   return false;
 }
 
+void KFbxReaderFbx7::NoteDamagedArray(const Object& pObject, const char* pField) {
+  KString lText("Arrays that are missing or damaged left out (");
+  lText += pObject.mCategory;
+  lText += "::";
+  lText += pObject.mName;
+  lText += ", field \"";
+  lText += pField;
+  lText += "\")";
+  NoteOnce(lText);
+}
+
 KFbxReaderFbx7::Object* KFbxReaderFbx7::Find(kLongLong pId) {
   const int lIndex = IndexOf(pId);
   return lIndex < 0 ? nullptr : &mObjects[static_cast<size_t>(lIndex)];
@@ -119,6 +130,7 @@ bool KFbxReaderFbx7::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   mWrongTypeEntries = 0;
 
   if (lResult) {
+    ReadDocuments();
     ReadDefinitions();
     if (IsOptionOn("GLOBAL SETTINGS")) ReadGlobalSettings(pScene);
     mImporter.ReportProgress(0, "Reading objects", "", 0.0f);
@@ -154,6 +166,24 @@ bool KFbxReaderFbx7::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     lProgress->EndOperation();
   }
   return lResult;
+}
+
+void KFbxReaderFbx7::ReadDocuments() {
+  mActiveStack = "";
+  if (!mFbx->FieldReadBegin("Documents")) return;
+  if (mFbx->FieldReadBlockBegin()) {
+    if (mFbx->FieldReadBegin("Document")) {
+      if (mFbx->FieldReadBlockBegin()) {
+        EachPropertyEntry([this](const KString& pName) {
+          if (pName == "ActiveAnimStackName") mActiveStack = mFbx->FieldReadString();
+        });
+        mFbx->FieldReadBlockEnd();
+      }
+      mFbx->FieldReadEnd();
+    }
+    mFbx->FieldReadBlockEnd();
+  }
+  mFbx->FieldReadEnd();
 }
 
 // Objects --------------------------------------------------------------------------

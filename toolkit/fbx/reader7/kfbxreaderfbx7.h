@@ -116,6 +116,8 @@ class KFbxReaderFbx7 : public KFbxReaderFbxCommon {
 
   // Objects ------------------------------------------------------------------
   void ReadGlobalSettings(KFbxScene& pScene);
+  // "Documents": the name of the active animation stack.
+  void ReadDocuments();
   bool ReadObjects(KFbxScene& pScene);
   // One object: its block is current.
   bool ReadObject(KFbxScene& pScene, Object& pObject);
@@ -183,6 +185,23 @@ class KFbxReaderFbx7 : public KFbxReaderFbxCommon {
   // The number at the value cursor, read by its type (integers exactly).
   double ReadNumber();
 
+  // The array of field pField of the current block, read by pRead(count)
+  // (which sizes its destination and reads the count elements with
+  // FieldReadArray; false when it refuses the count or the read fails):
+  // the count, or -1 when the field is absent; -2, with a line naming
+  // pObject and pField, when the array is damaged or refused.
+  template <typename Read>
+  int ReadArrayWith(const char* pField, const Object& pObject, Read pRead) {
+    if (!mFbx->FieldReadBegin(pField)) return -1;
+    const int lCount = mFbx->FieldReadArrayCount();
+    const bool lRead = lCount >= 0 && pRead(lCount);
+    mFbx->FieldReadEnd();
+    if (lRead) return lCount;
+    NoteDamagedArray(pObject, pField);
+    return -2;
+  }
+  void NoteDamagedArray(const Object& pObject, const char* pField);
+
   // The object of id pId; null when none.
   Object* Find(kLongLong pId);
   int IndexOf(kLongLong pId) const;
@@ -231,6 +250,8 @@ class KFbxReaderFbx7 : public KFbxReaderFbxCommon {
   std::vector<CurveData> mCurves;
   std::vector<CurveNodeData> mCurveNodes;
   const Object* mReading = nullptr;
+  // The stack "Documents" names as the one played first ("" when none).
+  KString mActiveStack;
 };
 
 template <typename T>
@@ -245,14 +266,7 @@ bool KFbxReaderFbx7::ReadArray(std::vector<T>& pValues, const Object& pObject,
     if (lCount == 0 || mFbx->FieldReadArray(pValues.data(), lCount)) return true;
     pValues.clear();
   }
-  KString lText("Arrays that are missing or damaged left out (");
-  lText += pObject.mCategory;
-  lText += "::";
-  lText += pObject.mName;
-  lText += ", field \"";
-  lText += pField;
-  lText += "\")";
-  NoteOnce(lText);
+  NoteDamagedArray(pObject, pField);
   return false;
 }
 

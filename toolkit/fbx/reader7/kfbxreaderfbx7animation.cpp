@@ -428,7 +428,12 @@ void KFbxReaderFbx7::ReadAnimation(KFbxScene& pScene) {
     lText += " animation curve nodes drive no object the scene holds: left out";
     NoteOnce(lText);
   }
-  if (!lFirstTake.IsEmpty()) pScene.SetCurrentTake(lFirstTake.Buffer());
+  // The stack the file names as active, else the first.
+  if (!mActiveStack.IsEmpty() && pScene.GetTakeInfo(mActiveStack)) {
+    pScene.SetCurrentTake(mActiveStack.Buffer());
+  } else if (!lFirstTake.IsEmpty()) {
+    pScene.SetCurrentTake(lFirstTake.Buffer());
+  }
 }
 
 }  // namespace zevude_2006_11_1

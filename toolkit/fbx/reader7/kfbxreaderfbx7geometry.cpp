@@ -9,6 +9,7 @@
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/internal/kfbxarrayfields.h"
 #include "fbx/internal/kfbxlayerelementlists.h"
 #include "fbx/internal/kfbxreadblocks.h"
 #include "fbx/reader7/kfbxreaderfbx7.h"
@@ -99,19 +100,20 @@ bool KFbxReaderFbx7::ReadGeometry(KFbxScene& pScene, Object& pObject) {
 
 bool KFbxReaderFbx7::ReadMesh(KFbxMesh& pMesh, const char* pName) {
   const Object& lObject = *mReading;
-  std::vector<double> lVertices;
-  if (ReadArrayField("Vertices", lVertices, lObject)) {
-    if (lVertices.size() % 3 != 0) {
-      NoteOnce(KString("Control points whose coordinates are not a whole number of triples: "
-                       "the last incomplete one left out (") +
-               pName + ")");
-    }
-    const int lCount = static_cast<int>(lVertices.size() / 3);
-    KgeTVector* lPoints = pMesh.InitControlPointsToOverwrite(lCount);
-    for (int i = 0; lPoints && i < lCount; ++i) {
-      lPoints[i] = KgeTVector(lVertices[3 * size_t(i)], lVertices[3 * size_t(i) + 1],
-                              lVertices[3 * size_t(i) + 2], 1.0);
-    }
+  // The points straight into the mesh's storage (three numbers a point, the
+  // fourth 0 as the FBX 6 reader gives it).
+  const int lVertices = ReadArrayWith("Vertices", lObject, [&](int pCount) {
+    if (pCount % 3 != 0) return false;
+    bool lRead = true;
+    fbxfields::ReadVectorsWith(pMesh.InitControlPointsToOverwrite(pCount / 3), pCount / 3,
+                               [&](double* pValues, int pValueCount) {
+                                 lRead = mFbx->FieldReadArray(pValues, pValueCount);
+                               });
+    return lRead;
+  });
+  if (lVertices == -2) {
+    pMesh.InitControlPoints(0);
+    return Corrupt(lObject, "Vertices");
   }
   if (mFbx->FieldReadBegin("PolygonVertexIndex")) {
     const int lCount = mFbx->FieldReadArrayCount();
@@ -172,14 +174,14 @@ bool KFbxReaderFbx7::ReadLayerElements(KFbxMesh& pMesh, const char* pName) {
   };
   // Whether the element's item count (direct items, or indexes) and its
   // indexes fit the mesh; a line naming the element otherwise.
-  auto lFits = [&](const KFbxLayerElement& pElement, int pDirect, const std::vector<int>* pIndexes,
-                   const char* pKind) {
+  auto lFits = [&](const KFbxLayerElement& pElement, int pDirect,
+                   const KTypedArray<int32_t>* pIndexes, const char* pKind) {
     const int lItems = ItemCount(pElement.GetMappingMode(), pMesh);
     const bool lIndexed = pElement.GetReferenceMode() != KFbxLayerElement::eDIRECT && pIndexes;
-    const int lHave = lIndexed ? static_cast<int>(pIndexes->size()) : pDirect;
+    const int lHave = lIndexed ? pIndexes->GetCount() : pDirect;
     bool lOk = lHave == lItems;
     if (lOk && lIndexed) {
-      for (int lIndex : *pIndexes) lOk = lOk && lIndex >= -1 && lIndex < pDirect;
+      lOk = fbxlayers::AllInRange(pIndexes->GetArray(), pIndexes->GetCount(), -1, pDirect);
     }
     if (!lOk) {
       NoteOnce(KString("Layer elements whose items or indexes do not fit the mesh left out (") +
@@ -198,15 +200,22 @@ bool KFbxReaderFbx7::ReadLayerElements(KFbxMesh& pMesh, const char* pName) {
       mFbx->FieldReadEnd();
     }
   };
-  std::vector<double> lDoubles;
   std::vector<int> lIndexes;
 
-  // An element of a direct array of tuples of pWidth doubles (field
-  // pData) and, when indexed, an index array (field pIndex): checked, then
-  // stored by pStore(element, tuple count); on a mismatch a null entry
-  // keeps the typed indexes of the others.
+  // The index array of field pIndex straight into pArray; false (a line
+  // said) when absent or damaged.
+  auto lReadIndexes = [&](KTypedArray<int32_t>& pArray, const char* pIndex) {
+    return ReadArrayWith(pIndex, lObject, [&](int pCount) {
+             return pArray.SetCount(pCount) &&
+                    (pCount == 0 || mFbx->FieldReadArray(pArray.GetArray(), pCount));
+           }) >= 0;
+  };
+  // An element of a direct array of tuples of pWidth doubles (field pData,
+  // read by pRead(element, tuple count) straight into its direct array)
+  // and, when indexed, an index array (field pIndex): checked, then listed;
+  // on a mismatch a null entry keeps the typed indexes of the others.
   auto lReadTuples = [&](auto* pElement, auto& pList, const char* pKind, const char* pData,
-                         const char* pIndex, size_t pWidth, auto pStore) {
+                         const char* pIndex, int pWidth, auto pRead) {
     if (!pElement) return;
     bool lOk = lHeader(*pElement, pKind);
     // Some writers declare an element without data.
@@ -214,20 +223,19 @@ bool KFbxReaderFbx7::ReadLayerElements(KFbxMesh& pMesh, const char* pName) {
       NoteOnce(KString("Layer elements without data left out (") + pName + ", " + pKind + ")");
       lOk = false;
     }
-    lOk = lOk && ReadArrayField(pData, lDoubles, lObject) && lDoubles.size() % pWidth == 0;
+    int lCount = 0;
+    lOk = lOk && ReadArrayWith(pData, lObject, [&](int pValues) {
+                   if (pValues % pWidth != 0) return false;
+                   lCount = pValues / pWidth;
+                   return pRead(*pElement, lCount);
+                 }) >= 0;
     const bool lIndexed = lOk && pElement->GetReferenceMode() != KFbxLayerElement::eDIRECT;
-    if (lIndexed) lOk = ReadArrayField(pIndex, lIndexes, lObject);
-    const int lCount = static_cast<int>(lDoubles.size() / pWidth);
-    lOk = lOk && lFits(*pElement, lCount, lIndexed ? &lIndexes : nullptr, pKind);
+    if (lIndexed) lOk = lReadIndexes(pElement->GetIndexArray(), pIndex);
+    lOk = lOk && lFits(*pElement, lCount, lIndexed ? &pElement->GetIndexArray() : nullptr, pKind);
     if (!lOk) {
       mManager.ReleaseLayerElement(pElement);
       pList.push_back(nullptr);
       return;
-    }
-    pStore(*pElement, lCount);
-    if (lIndexed) {
-      KTypedArray<int32_t>& lIndexArray = pElement->GetIndexArray();
-      for (int lIndex : lIndexes) lIndexArray.Add(lIndex);
     }
     pList.push_back(pElement);
   };
@@ -236,60 +244,53 @@ bool KFbxReaderFbx7::ReadLayerElements(KFbxMesh& pMesh, const char* pName) {
     lReadTuples(mManager.CreateLayerElementNormal(""), lLists.mNormals, "LayerElementNormal",
                 "Normals", "NormalsIndex", 3, [&](KFbxLayerElementNormal& pElement, int pCount) {
                   KTypedArray<KgeTVector>& lArray = pElement.GetDirectArray();
-                  lArray.SetCount(pCount);
-                  for (int i = 0; i < pCount && lArray.GetCount() == pCount; ++i) {
-                    lArray.SetAt(i, KgeTVector(lDoubles[3 * size_t(i)], lDoubles[3 * size_t(i) + 1],
-                                               lDoubles[3 * size_t(i) + 2], 0.0));
-                  }
+                  if (!lArray.SetCount(pCount)) return false;
+                  bool lRead = true;
+                  fbxfields::ReadVectorsWith(lArray.GetArray(), pCount,
+                                             [&](double* pValues, int pValueCount) {
+                                               lRead = mFbx->FieldReadArray(pValues, pValueCount);
+                                             });
+                  return lRead;
                 });
   });
   lEach("LayerElementUV", [&] {
     lReadTuples(mManager.CreateLayerElementUV(""), lLists.mUVs[0], "LayerElementUV", "UV",
                 "UVIndex", 2, [&](KFbxLayerElementUV& pElement, int pCount) {
                   KTypedArray<KgeVector2>& lArray = pElement.GetDirectArray();
-                  lArray.SetCount(pCount);
-                  for (int i = 0; i < pCount && lArray.GetCount() == pCount; ++i) {
-                    lArray.SetAt(i, KgeVector2(lDoubles[2 * size_t(i)], lDoubles[2 * size_t(i) + 1]));
-                  }
+                  return lArray.SetCount(pCount) &&
+                         (pCount == 0 || mFbx->FieldReadArray(&lArray.GetArray()[0].u, 2 * pCount));
                 });
   });
   lEach("LayerElementColor", [&] {
     lReadTuples(mManager.CreateLayerElementColor(""), lLists.mColors, "LayerElementColor",
                 "Colors", "ColorIndex", 4, [&](KFbxLayerElementColor& pElement, int pCount) {
                   KTypedArray<KFbxLayerElementColorValue>& lArray = pElement.GetDirectArray();
-                  lArray.SetCount(pCount);
-                  for (int i = 0; i < pCount && lArray.GetCount() == pCount; ++i) {
-                    KFbxLayerElementColorValue lColor;
-                    lColor.red = lDoubles[4 * size_t(i)];
-                    lColor.green = lDoubles[4 * size_t(i) + 1];
-                    lColor.blue = lDoubles[4 * size_t(i) + 2];
-                    lColor.alpha = lDoubles[4 * size_t(i) + 3];
-                    lArray.SetAt(i, lColor);
-                  }
+                  return lArray.SetCount(pCount) &&
+                         (pCount == 0 ||
+                          mFbx->FieldReadArray(&lArray.GetArray()[0].red, 4 * pCount));
                 });
   });
 
   lEach("LayerElementMaterial", [&] {
     KFbxLayerElementMaterial* lElement = mManager.CreateLayerElementMaterial("");
     if (!lElement) return;
-    bool lOk = lHeader(*lElement, "LayerElementMaterial") &&
-               ReadArrayField("Materials", lIndexes, lObject);
-    // The indexes name the node's materials in connection order; they are
-    // checked against the node's list once the connections are made.
+    KTypedArray<int32_t>& lIndexArray = lElement->GetIndexArray();
+    bool lOk = lHeader(*lElement, "LayerElementMaterial") && lReadIndexes(lIndexArray, "Materials");
+    // The indexes name the node's materials in connection order (-1: none);
+    // they are checked against the node's list once the connections are
+    // made.
     lElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
-    if (lOk && lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME && lIndexes.size() > 1) {
-      lIndexes.resize(1);
+    if (lOk && lElement->GetMappingMode() == KFbxLayerElement::eALL_SAME && lIndexArray.GetCount() > 1) {
+      lIndexArray.SetCount(1);
     }
-    lOk = lOk && static_cast<int>(lIndexes.size()) == ItemCount(lElement->GetMappingMode(), pMesh);
-    for (int lIndex : lIndexes) lOk = lOk && lIndex >= -1;
+    lOk = lOk && lIndexArray.GetCount() == ItemCount(lElement->GetMappingMode(), pMesh) &&
+          fbxlayers::AllInRange(lIndexArray.GetArray(), lIndexArray.GetCount(), -1, 0x7fffffff);
     if (!lOk) {
       NoteOnce(KString("Material elements that do not fit the mesh left out (") + pName + ")");
       mManager.ReleaseLayerElement(lElement);
       lLists.mMaterials.push_back(nullptr);
       return;
     }
-    KTypedArray<int32_t>& lIndexArray = lElement->GetIndexArray();
-    for (int lIndex : lIndexes) lIndexArray.Add(lIndex);
     lLists.mMaterials.push_back(lElement);
   });
 
@@ -320,18 +321,17 @@ bool KFbxReaderFbx7::ReadLayerElements(KFbxMesh& pMesh, const char* pName) {
   lEach("LayerElementPolygonGroup", [&] {
     KFbxLayerElementPolygonGroup* lElement = mManager.CreateLayerElementPolygonGroup("");
     if (!lElement) return;
+    KTypedArray<int32_t>& lIndexArray = lElement->GetIndexArray();
     bool lOk = lHeader(*lElement, "LayerElementPolygonGroup") &&
-               ReadArrayField("PolygonGroup", lIndexes, lObject);
+               lReadIndexes(lIndexArray, "PolygonGroup");
     lElement->SetReferenceMode(KFbxLayerElement::eINDEX);
-    lOk = lOk && static_cast<int>(lIndexes.size()) == ItemCount(lElement->GetMappingMode(), pMesh);
+    lOk = lOk && lIndexArray.GetCount() == ItemCount(lElement->GetMappingMode(), pMesh);
     if (!lOk) {
       NoteOnce(KString("Polygon-group elements that do not fit the mesh left out (") + pName + ")");
       mManager.ReleaseLayerElement(lElement);
       lLists.mGroups.push_back(nullptr);
       return;
     }
-    KTypedArray<int32_t>& lIndexArray = lElement->GetIndexArray();
-    for (int lIndex : lIndexes) lIndexArray.Add(lIndex);
     lLists.mGroups.push_back(lElement);
   });
 
