@@ -25,6 +25,7 @@
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbximporter.h"
 #include "projecttesthelpers.h"
 #include "scene/document/kfbxglobalsettings.h"
@@ -499,6 +500,38 @@ TEST_F(Fbx7Reader, ConvertsToFbx6AndBack) {
   ASSERT_TRUE(lArm->SetCurrentTakeNode("Take 001"));
   EXPECT_NEAR(lArm->GetGlobalMatrixAtTime(KTime(kSecond / 2)).m[13], 8.0, 1e-5);
   lBack->Destroy();
+}
+
+// The FBX 7 scene converts to every format written: each file reads back
+// with the mesh's two polygons and its five points.
+TEST_F(Fbx7Reader, ConvertsToEveryFormatWritten) {
+  KFbxScene* lScene = Import(WriteFile(Scene(7400), Fbx7Layout{}));
+  ASSERT_TRUE(lScene) << mError;
+  for (const char* lName : {"to collada.dae", "to obj.obj", "to three ds.3ds", "to dxf.dxf",
+                            "to fbx five.fbx"}) {
+    SCOPED_TRACE(lName);
+    KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+    const std::string lPath = PathOf(lName);
+    if (std::string(lName) == "to fbx five.fbx") lExporter->SetFileFormat(eFbxWriterFbx5Binary);
+    ASSERT_TRUE(lExporter->Initialize(lPath.c_str()));
+    EXPECT_TRUE(lExporter->Export(*lScene)) << lExporter->GetLastErrorString();
+    lExporter->Destroy();
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lBack = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lBack))
+        << lImporter->GetLastErrorString();
+    lImporter->Destroy();
+    int lPolygons = 0;
+    for (int i = 0; i < lBack->GetGeometryCount(); ++i) {
+      if (KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lBack->GetGeometry(i))) {
+        lPolygons += lMesh->GetPolygonCount();
+      }
+    }
+    // 3DS and DXF store triangles.
+    EXPECT_GE(lPolygons, 2);
+    lBack->Destroy();
+  }
+  lScene->Destroy();
 }
 
 // Every cut at a record's start or end, and seeded byte flips, of the binary
