@@ -58,6 +58,10 @@ configure() {
   fi
   cmake -S . -B "$tree" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@"
 }
+# The Khronos glTF validator, which the glTF tests run over every file they
+# write: installed once into a cache folder (scripts/gltf-validator.sh).
+ZEVUDE_GLTF_VALIDATOR_DIR=$(scripts/gltf-validator.sh)
+export ZEVUDE_GLTF_VALIDATOR_DIR
 configure build-debug "$(command -v clang)" "$(command -v clang++)" -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-debug -j "$jobs"
 end_phase "build"

@@ -111,6 +111,8 @@ double Median(std::vector<double> pValues) {
 
 // The tags that start the figures' lines of the children.
 const char kMeasureTag[] = "measure";
+// The line of the memory a write added at its peak.
+const char kWritePeakTag[] = "measure-write-peak";
 const char kFixedCostTag[] = "fixed-cost";
 const char kThreadedReadTag[] = "threaded-read";
 
@@ -187,6 +189,7 @@ void PrintMeasure(bool pOk, const Measure& pMeasure) {
               pMeasure.mTotals.mMeshes, pMeasure.mTotals.mPolygons,
               pMeasure.mTotals.mControlPoints, pMeasure.mWriteInstructions,
               pMeasure.mReadInstructions);
+  std::printf("%s %.3f\n", kWritePeakTag, pMeasure.mWritePeakMB);
 }
 
 }  // namespace
@@ -200,15 +203,20 @@ int MeasureInChild(const Format& pFormat, int pMeshes, const std::string& pWrite
     KZevUdeManager* lManager = CreateKZevUdeManager();
     KFbxScene* lScene = KFbxScene::Create(lManager, "");
     BuildScene(*lManager, *lScene, pMeshes);
+    const long lBefore = StatusKb("VmRSS");
+    const bool lReset = ResetPeak();
     const double lStart = ProcessSeconds();
     lCounter.Start();
     lOk = Export(*lManager, *lScene, pWritePath, pFormat);
     lMeasure.mWriteInstructions = lCounter.Stop();
     lMeasure.mWriteSeconds = ProcessSeconds() - lStart;
+    const long lPeak = StatusKb("VmHWM");
+    if (lReset && lBefore >= 0 && lPeak >= 0) lMeasure.mWritePeakMB = (lPeak - lBefore) / 1024.0;
     lManager->Destroy();
     lMeasure.mWriteMB = FileMB(pWritePath);
   }
-  if (lOk && !pReadPath.empty()) {
+  if (lOk && !pReadPath.empty() && pFormat.mWriteOnly) lMeasure.mReadMB = FileMB(pReadPath);
+  if (lOk && !pReadPath.empty() && !pFormat.mWriteOnly) {
     lMeasure.mReadMB = FileMB(pReadPath);
     KZevUdeManager* lManager = CreateKZevUdeManager();
     KFbxScene* lScene = KFbxScene::Create(lManager, "");
@@ -334,11 +342,13 @@ Measure RunMeasure(const std::string& pExecutable, const Format& pFormat, int pM
                    const std::string& pWritePath, const std::string& pReadPath, int pProcessor) {
   Measure lMeasure;
   // An empty argument stands for no path.
-  std::istringstream lWords = FiguresLine(
+  const std::string lOutput =
       RunChild({pExecutable, "--measure", pFormat.mName, std::to_string(pMeshes),
                 pWritePath.empty() ? "-" : pWritePath, pReadPath.empty() ? "-" : pReadPath},
-               pProcessor),
-      kMeasureTag);
+               pProcessor);
+  std::istringstream lWords = FiguresLine(lOutput, kMeasureTag);
+  std::istringstream lPeak = FiguresLine(lOutput, kWritePeakTag);
+  if (!(lPeak >> lMeasure.mWritePeakMB)) lMeasure.mWritePeakMB = -1;
   int lOk = 0;
   SceneTotals& lTotals = lMeasure.mTotals;
   if (lWords >> lOk >> lMeasure.mWriteMB >> lMeasure.mWriteSeconds >> lMeasure.mReadMB >>
@@ -419,6 +429,10 @@ Instructions CountInstructions(const std::string& pExecutable, const Format& pFo
       lValgrind, pExecutable,
       {"--measure", pFormat.mName, std::to_string(pMeshes), pWritePath, "-"},
       "zevude_2006_11_1::bench::Export*", lCountFile);
+  if (pFormat.mWriteOnly || pReadPath.empty()) {
+    lCount.mRead = 0;
+    return lCount;
+  }
   lCount.mRead = CountUnderCallgrind(lValgrind, pExecutable,
                                      {"--measure", pFormat.mName, "0", "-", pReadPath},
                                      "zevude_2006_11_1::bench::Import*", lCountFile);

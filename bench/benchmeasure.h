@@ -28,6 +28,8 @@ struct Measure {
   double mReadMB = 0, mReadSeconds = 0, mPeakRatio = -1;
   double mWriteInstructions = -1, mReadInstructions = -1;
   SceneTotals mTotals;
+  // The resident memory the write added at its peak, MB (-1 when unknown).
+  double mWritePeakMB = -1;
 };
 
 // The instructions of one write and one read, -1 for each not counted.

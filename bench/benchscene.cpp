@@ -24,6 +24,7 @@ const Format kFormats[] = {
     // store them.
     {"fbx7-binary", "fbx", kFbx7Plain, false, 400, 100},
     {"fbx7-zlib", "fbx", kFbx7Compressed, false, 200, 100},
+    {"glb", "glb", -1, false, 200, 100, true},
 };
 const int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 

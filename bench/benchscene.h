@@ -20,6 +20,9 @@ struct Format {
   int mFbxKind;
   bool mText;                        // compared with from_chars rather than memcpy
   double mReadTarget, mWriteTarget;  // MB/s
+  // A format the toolkit writes and does not read yet: its row has the
+  // write alone, beside the FBX 6 binary write of the same scene.
+  bool mWriteOnly = false;
   // Measured only when named (--formats): formats whose reader is yet to
   // come.
   bool mOnRequest = false;

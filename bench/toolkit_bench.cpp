@@ -375,6 +375,62 @@ int ReportColdAndInstructions(const Builds& pBuilds, const Format& pFormat, int 
   return lFailed;
 }
 
+// The row of a format written and not read (pFormat.mWriteOnly) at each
+// size: its write beside the FBX 6 binary write of the same scene (the
+// measure the format's writer is held to), time, the memory the write added
+// at its peak and, with --instructions, the instructions of both; the
+// number of failed measures.
+int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
+                    const std::string& pFolder, std::vector<std::string>& pWritten) {
+  const Format& lFbx = *FindFormat("fbx6-binary");
+  const std::string lStem = pFolder + "/" + pFormat.mName + "-";
+  const std::string lExtension = std::string(".") + pFormat.mExtension;
+  const std::string lProbePath = lStem + "probe" + lExtension;
+  const Measure lProbe = RunMeasure(pBuilds.mThis, pFormat, 40, lProbePath, "");
+  pWritten.push_back(lProbePath);
+  if (!lProbe.mOk || lProbe.mWriteMB <= 0) {
+    std::printf("%-16s failed to write\n", pFormat.mName);
+    return 1;
+  }
+  int lFailed = 0;
+  for (double lSize : pSizes) {
+    const int lMeshes = std::max(1, static_cast<int>(std::lround(40 * lSize / lProbe.mWriteMB)));
+    const std::string lPath = lStem + SizeLabel(lSize) + lExtension;
+    const std::string lFbxPath = lStem + SizeLabel(lSize) + "-fbx6.fbx";
+    pWritten.push_back(lPath);
+    pWritten.push_back(lFbxPath);
+    Best lThis, lFbxBest;
+    for (int r = 0; r < pBuilds.mRuns; ++r) {
+      const int lProcessor = PairProcessor();
+      lThis.Add(RunMeasure(pBuilds.mThis, pFormat, lMeshes, lPath, "", lProcessor));
+      lFbxBest.Add(RunMeasure(pBuilds.mThis, lFbx, lMeshes, lFbxPath, "", lProcessor));
+      if (!lThis.mMeasure.mOk || !lFbxBest.mMeasure.mOk) break;
+    }
+    const Measure& lA = lThis.mMeasure;
+    const Measure& lB = lFbxBest.mMeasure;
+    if (!lA.mOk || !lB.mOk) {
+      std::printf("%-16s %7.1f | failed\n", pFormat.mName, lA.mWriteMB);
+      ++lFailed;
+      continue;
+    }
+    std::printf("%-16s %7.1f | write %.3f s, %.1f MB/s, peak +%.1f MB | FBX 6 binary of the same scene "
+                "(%.1f MB): %.3f s, peak +%.1f MB | no reader yet",
+                pFormat.mName, lA.mWriteMB, lA.mWriteSeconds, lA.mWriteMB / lA.mWriteSeconds, lA.mWritePeakMB,
+                lB.mWriteMB, lB.mWriteSeconds, lB.mWritePeakMB);
+    if (pBuilds.mInstructions) {
+      Instructions lOwn{lA.mWriteInstructions, 0};
+      Instructions lTheirs{lB.mWriteInstructions, 0};
+      if (lOwn.mWrite < 0) lOwn = CountInstructions(pBuilds.mThis, pFormat, lMeshes, lPath, "", pFolder);
+      if (lTheirs.mWrite < 0) lTheirs = CountInstructions(pBuilds.mThis, lFbx, lMeshes, lFbxPath, "", pFolder);
+      std::printf("\n  millions of instructions: write %s, FBX 6 binary write %s (%s)", MillionsText(lOwn.mWrite).c_str(),
+                  MillionsText(lTheirs.mWrite).c_str(), RatioText(lTheirs.mWrite, lOwn.mWrite).c_str());
+      lFailed += lOwn.mWrite < 0 || lTheirs.mWrite < 0;
+    }
+    std::printf("\n\n");
+  }
+  return lFailed;
+}
+
 // Measures pFormat at every size and prints its rows, which also go to
 // pRows; the number of failed measures.
 int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
@@ -383,6 +439,14 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
   std::vector<std::string> lWritten;
+  if (pFormat.mWriteOnly) {
+    const int lFailed = ReportWriteOnly(pBuilds, pFormat, pSizes, pFolder, lWritten);
+    if (!pKeep) {
+      std::error_code lIgnored;
+      for (const std::string& lPath : lWritten) fs::remove(lPath, lIgnored);
+    }
+    return lFailed;
+  }
   // Meshes per MB of this format, from a small file.
   const std::string lProbePath = lStem + "probe" + lExtension;
   const Measure lProbe = RunMeasure(pBuilds.mThis, pFormat, 40, lProbePath, lProbePath);

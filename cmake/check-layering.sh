@@ -4,7 +4,7 @@
 #   core/base core/files core/engine core/model animation scene
 #   geometry/layers geometry/deformers geometry/mesh geometry/nurbs geometry
 #   character io/files io/images io/options io/plugins io fbx, then the format
-#   folders collada 3ds dxf obj, which may use everything before them and,
+#   folders collada 3ds dxf obj gltf, which may use everything before them and,
 #   among themselves, only the pairs listed in FORMAT_PEERS. Other sub-folders
 #   of a layer (scene/nodes, 3ds/ftk ...) belong to their layer.
 # Files directly in the toolkit folder (the registration that starts every
@@ -26,8 +26,8 @@ files=$(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sed '
 # shellcheck disable=SC2086
 printf '%s\n' "$files" | awk -v peers=" $FORMAT_PEERS " '
   BEGIN {
-    n = split("core/base core/files core/engine core/model animation scene geometry/layers geometry/deformers geometry/mesh geometry/nurbs geometry character io/files io/images io/options io/plugins io fbx collada 3ds dxf obj", layers, " ")
-    formats = " collada 3ds dxf obj "
+    n = split("core/base core/files core/engine core/model animation scene geometry/layers geometry/deformers geometry/mesh geometry/nurbs geometry character io/files io/images io/options io/plugins io fbx collada 3ds dxf obj gltf", layers, " ")
+    formats = " collada 3ds dxf obj gltf "
     failures = 0
   }
   function rank_of(path,   i) {

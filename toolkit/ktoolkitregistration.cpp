@@ -9,6 +9,7 @@
 #include "dxf/kdxfregistration.h"
 #include "fbx/kfbxregistration.h"
 #include "geometry/kgeometryregistration.h"
+#include "gltf/kgltfregistration.h"
 #include "io/kioregistration.h"
 #include "obj/kobjregistration.h"
 #include "scene/document/ksceneregistration.h"
@@ -27,6 +28,7 @@ void RegisterToolkitSubsystems() {
   Register3dsSubsystem();
   RegisterDxfSubsystem();
   RegisterObjSubsystem();
+  RegisterGltfSubsystem();
 }
 
 }  // namespace zevude_2006_11_1

@@ -292,4 +292,8 @@
 #include "obj/kfbxwriterobj.h"
 #include "obj/kobjregistration.h"
 
+// glTF
+#include "gltf/kfbxwritergltf.h"
+#include "gltf/kgltfregistration.h"
+
 #endif

@@ -108,7 +108,7 @@ TEST_F(KZevUdeManagerTest, TheBuiltInClassesAreRegisteredParentsFirst) {
   EXPECT_EQ(KFbxProperty::ClassId, GetFbxBuiltInClassId(eFbxClassProperty));
 }
 
-// The 75 built-in classes, in registration order, each with its parent.
+// The 76 built-in classes, in registration order, each with its parent.
 TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
   struct Row {
     const char* mName;
@@ -190,6 +190,7 @@ TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
       {"KFbxBoundary", "KFbxGeometry"},
       {"KFbxSurfaceLambert", "KFbxSurfaceMaterial"},
       {"KFbxSurfacePhong", "KFbxSurfaceLambert"},
+      {"KFbxStreamOptionsGltfWriter", "KFbxStreamOptions"},
   };
   ASSERT_EQ(sizeof(kRows) / sizeof(kRows[0]), static_cast<size_t>(eFbxBuiltInClassCount));
   for (int i = 0; i < eFbxBuiltInClassCount; ++i) {

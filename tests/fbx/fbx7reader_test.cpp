@@ -502,8 +502,8 @@ TEST_F(Fbx7Reader, ConvertsToFbx6AndBack) {
   lBack->Destroy();
 }
 
-// The FBX 7 scene converts to every format written: each file reads back
-// with the mesh's two polygons and its five points.
+// The FBX 7 scene converts to every format written: each file the toolkit
+// reads back holds the mesh's polygons; glTF is written.
 TEST_F(Fbx7Reader, ConvertsToEveryFormatWritten) {
   KFbxScene* lScene = Import(WriteFile(Scene(7400), Fbx7Layout{}));
   ASSERT_TRUE(lScene) << mError;
@@ -531,6 +531,11 @@ TEST_F(Fbx7Reader, ConvertsToEveryFormatWritten) {
     EXPECT_GE(lPolygons, 2);
     lBack->Destroy();
   }
+  // glTF is written, not read: the write succeeds.
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  ASSERT_TRUE(lExporter->Initialize(PathOf("to gltf.gltf").c_str()));
+  EXPECT_TRUE(lExporter->Export(*lScene)) << lExporter->GetLastErrorString();
+  lExporter->Destroy();
   lScene->Destroy();
 }
 

@@ -108,6 +108,7 @@ const ClassRow kClassTable[] = {
     ZEVUDE_CLASS_ROW(KFbxBoundary, eFbxClassBoundary),
     ZEVUDE_CLASS_ROW(KFbxSurfaceLambert, eFbxClassSurfaceLambert),
     ZEVUDE_CLASS_ROW(KFbxSurfacePhong, eFbxClassSurfacePhong),
+    ZEVUDE_CLASS_ROW(KFbxStreamOptionsGltfWriter, eFbxClassStreamOptionsGltfWriter),
 };
 #undef ZEVUDE_CLASS_ROW
 static_assert(sizeof(kClassTable) / sizeof(kClassTable[0]) == eFbxBuiltInClassCount,

@@ -39,7 +39,8 @@ struct SafetyWriterCase {
 const SafetyWriterCase kWriters[] = {
     {"Fbx6Binary", "fbx", 0}, {"Fbx6Ascii", "fbx", 1}, {"Fbx5Binary", "fbx", 3},
     {"Fbx5Ascii", "fbx", 4},  {"Collada", "dae", 0},   {"Obj", "obj", 0},
-    {"ThreeDs", "3ds", 0},    {"Dxf", "dxf", 0},
+    {"ThreeDs", "3ds", 0},    {"Dxf", "dxf", 0},      {"Gltf", "gltf", 0},
+    {"Glb", "glb", 0},
 };
 
 const char kOldBytes[] = "the file that was there\n";
@@ -151,6 +152,7 @@ class ExporterSafetyTest : public test::IOTest, public ::testing::WithParamInter
           lRunTo(lWarmPath, lWarm);
           unlink(lWarmPath.c_str());
           unlink((lWarmPath.substr(0, lWarmPath.rfind('.')) + ".mtl").c_str());
+          unlink((lWarmPath.substr(0, lWarmPath.rfind('.')) + ".bin").c_str());
           pLimit();
           ChildExport lResult;
           lRun(lResult);
@@ -164,14 +166,22 @@ class ExporterSafetyTest : public test::IOTest, public ::testing::WithParamInter
     return lOut;
   }
 
-  // The old file (and, for OBJ, its old material library) at pName.
+  // The old file (and its old companion: for OBJ its material library, for
+  // a .gltf its buffer) at pName.
   void PlaceOldFiles(const std::string& pName) {
     WriteBytes(PathOf(pName), kOldBytes);
     chmod(PathOf(pName).c_str(), 0640);
     WriteBytes(PathOf(LibraryOf(pName)), kOldLibrary);
   }
   static std::string LibraryOf(const std::string& pName) {
-    return pName.substr(0, pName.rfind('.')) + ".mtl";
+    const std::string lStem = pName.substr(0, pName.rfind('.'));
+    return lStem + (pName.compare(pName.size() - 5, 5, ".gltf") == 0 ? ".bin" : ".mtl");
+  }
+
+  // The bytes of a .gltf's buffer file beside pName (the document holds
+  // little of the scene itself); 0 for the other formats.
+  size_t BufferBytes(const std::string& pName) const {
+    return std::string(GetParam().mExtension) == "gltf" ? FileBytes(PathOf(LibraryOf(pName))).size() : 0;
   }
 
   std::string mFolder;
@@ -318,7 +328,7 @@ TEST_P(ExporterSafetyTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
   chmod(PathOf("real").c_str(), 0755);
   ASSERT_TRUE(lExport.mExited);
   EXPECT_EQ(lExport.mResult, 1) << lExport.mErrorText;
-  EXPECT_GT(FileBytes(PathOf(lName)).size(), 4096u);
+  EXPECT_GT(FileBytes(PathOf(lName)).size() + BufferBytes(lName), 4096u);
   struct stat lNew;
   ASSERT_EQ(stat(PathOf(lName).c_str(), &lNew), 0);
   EXPECT_EQ(lNew.st_ino, lOld.st_ino);
@@ -351,7 +361,7 @@ TEST_P(ExporterSafetyTest, AWriteThroughALinkReplacesItsFileAndKeepsTheLink) {
   EXPECT_TRUE(fs::is_symlink(PathOf(lName)));
   EXPECT_EQ(fs::read_symlink(PathOf(lName)).string(), "real/" + lName);
   const std::string lWritten = FileBytes(PathOf("real/" + lName));
-  EXPECT_GT(lWritten.size(), 4096u);
+  EXPECT_GT(lWritten.size() + BufferBytes("real/" + lName), 4096u);
   EXPECT_EQ(lWritten, FileBytes(PathOf(lName)));
   struct stat lStatus;
   ASSERT_EQ(stat(PathOf("real/" + lName).c_str(), &lStatus), 0);

@@ -49,13 +49,14 @@ TEST_F(IOTest, RegistryHoldsTheBuiltInWritersWithTheirVersions) {
   const char* const kDescriptions[] = {
       "FBX binary (*.fbx)",     "FBX ascii (*.fbx)",     "FBX encrypted (*.fbx)",
       "FBX 5.0 binary (*.fbx)", "FBX 5.0 ascii (*.fbx)", "Autocad DXF (*.dxf)",
-      "3D Studio 3DS (*.3ds)",  "Alias OBJ (*.obj)",     "Collada DAE (*.dae)"};
+      "3D Studio 3DS (*.3ds)",  "Alias OBJ (*.obj)",     "Collada DAE (*.dae)",
+      "glTF 2.0 (*.gltf)",      "glTF 2.0 binary (*.glb)"};
   const char* const kExtensions[] = {"fbx", "fbx", "fbx", "fbx", "fbx",
-                                     "dxf", "3ds", "obj", "dae"};
-  const int kFirst[] = {0, 0, 0, 0, 0, 5, 6, 7, 8};
-  ASSERT_EQ(lRegistry->GetWriterFormatCount(), 9);
+                                     "dxf", "3ds", "obj", "dae", "gltf", "glb"};
+  const int kFirst[] = {0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 9};
+  ASSERT_EQ(lRegistry->GetWriterFormatCount(), 11);
   EXPECT_EQ(lRegistry->GetNativeWriterFormat(), 0);
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < 11; ++i) {
     const KFbxIOWriterEntry* lEntry = lRegistry->GetWriterEntry(i);
     ASSERT_NE(lEntry, nullptr);
     EXPECT_STREQ(lEntry->mExtension, kExtensions[i]);
@@ -113,7 +114,7 @@ TEST_F(IOTest, RegistryCreatesNothingOutOfRange) {
   for (int lIndex : {-1, 5, 1000}) {
     EXPECT_EQ(lRegistry->CreateReader(*mManager, *lImporter, lIndex), nullptr);
   }
-  for (int lIndex : {-1, 9, 1000}) {
+  for (int lIndex : {-1, 11, 1000}) {
     EXPECT_EQ(lRegistry->CreateWriter(*mManager, *lExporter, lIndex), nullptr);
   }
 }

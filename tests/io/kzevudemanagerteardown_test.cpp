@@ -136,11 +136,13 @@ TEST_F(ManagerTeardown, ExportersOfEveryFormatBesideTheirImporter) {
   ASSERT_NE(lProbe, nullptr);
   const int lWriters = GetIOPluginRegistry()->GetWriterFormatCount();
   std::vector<std::string> lExtensions;
+  std::vector<bool> lReadable;
   for (int w = 0; w < lWriters; ++w) {
     lExtensions.push_back(GetIOPluginRegistry()->GetWriterEntry(w)->mExtension);
+    lReadable.push_back(GetIOPluginRegistry()->FindReaderByExtension(lExtensions.back().c_str()) >= 0);
   }
   lProbe->Destroy();
-  ASSERT_EQ(lWriters, 9);
+  ASSERT_EQ(lWriters, 11);
 
   for (int w = 0; w < lWriters; ++w) {
     for (bool lExport : {false, true}) {
@@ -162,7 +164,8 @@ TEST_F(ManagerTeardown, ExportersOfEveryFormatBesideTheirImporter) {
           EXPECT_TRUE(lExporter->Export(*lScene)) << lExporter->GetLastErrorString();
         }
         Finish(lManager, lFirst, lExporter, lScene);
-        if (!lExport || lFirst != eManagerFirst) continue;
+        // Read back where a reader takes the format (not yet glTF's).
+        if (!lExport || lFirst != eManagerFirst || !lReadable[static_cast<size_t>(w)]) continue;
 
         // The written file read back, the manager going first.
         for (EStage lStage : {eOptions, eDone}) {

@@ -122,7 +122,9 @@ TEST_F(ReadersAndWritersReport, BuiltInWriterNamesAreTheRegistryIndices) {
                   {eFbxWriterDxf, "Autocad DXF (*.dxf)"},
                   {eFbxWriter3ds, "3D Studio 3DS (*.3ds)"},
                   {eFbxWriterObj, "Alias OBJ (*.obj)"},
-                  {eFbxWriterCollada, "Collada DAE (*.dae)"}};
+                  {eFbxWriterCollada, "Collada DAE (*.dae)"},
+                  {eFbxWriterGltf, "glTF 2.0 (*.gltf)"},
+                  {eFbxWriterGlb, "glTF 2.0 binary (*.glb)"}};
   for (const auto& lWriter : kWriters) {
     const KFbxIOWriterEntry* lEntry = lRegistry->GetWriterEntry(lWriter.mIndex);
     ASSERT_NE(lEntry, nullptr) << lWriter.mDescription;
@@ -130,7 +132,8 @@ TEST_F(ReadersAndWritersReport, BuiltInWriterNamesAreTheRegistryIndices) {
   }
   EXPECT_EQ(lRegistry->GetNativeWriterFormat(), eFbxWriterFbx6Binary);
   const char* const kReaderExtensions[] = {"fbx", "dxf", "3ds", "obj", "dae"};
-  for (int lFormat = eFbxFormatFbx; lFormat < eFbxBuiltInFormatCount; ++lFormat) {
+  // glTF registers its writer alone so far.
+  for (int lFormat = eFbxFormatFbx; lFormat < eFbxFormatGltf; ++lFormat) {
     EXPECT_EQ(lRegistry->FindReaderByExtension(kReaderExtensions[lFormat]), lFormat);
   }
 }

@@ -42,6 +42,8 @@ void RegisterIOSubsystem() {
                               &KFbxStreamOptionsColladaReader::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassStreamOptionsColladaWriter,
                               &KFbxStreamOptionsColladaWriter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsGltfWriter,
+                              &KFbxStreamOptionsGltfWriter::CreateInstance);
   // Like the create functions, hooks installed before (a test's) stay.
   if (!GetFbxIOPluginRegistryAddRef() && !GetFbxIOPluginRegistryRelease()) {
     SetFbxIOPluginRegistryHooks(&KFbxIOPluginRegistry::AddRef, &KFbxIOPluginRegistry::Release);

@@ -204,6 +204,7 @@ std::string UnprotectedKind(bool pFbx, const std::string& pOutput) {
   }
   if (lExtension == "DAE") return "a Collada file";
   if (lExtension == "OBJ") return "an OBJ file";
+  if (lExtension == "GLTF" || lExtension == "GLB") return "a glTF file";
   return "a " + lExtension + " file";
 }
 

@@ -97,6 +97,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"KFbxBoundary", eFbxClassGeometry},
     {"KFbxSurfaceLambert", eFbxClassSurfaceMaterial},
     {"KFbxSurfacePhong", eFbxClassSurfaceLambert},
+    {"KFbxStreamOptionsGltfWriter", eFbxClassStreamOptions},
 };
 static_assert(sizeof(kBuiltInClasses) / sizeof(kBuiltInClasses[0]) == eFbxBuiltInClassCount,
               "one row per built-in class");

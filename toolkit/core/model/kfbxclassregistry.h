@@ -83,7 +83,9 @@ enum EFbxBuiltInClass {
   eFbxClassBoundary,
   eFbxClassSurfaceLambert,
   eFbxClassSurfacePhong,
-  eFbxBuiltInClassCount  // 75
+  // Formats beyond the first ones, each after the classes above.
+  eFbxClassStreamOptionsGltfWriter,
+  eFbxBuiltInClassCount  // 76
 };
 
 // The class-id variables of the built-in classes, one slot per class, null

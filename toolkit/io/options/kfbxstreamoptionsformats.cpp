@@ -116,6 +116,10 @@ const KFbxStreamOptionDef kColladaReader[] = {
     {"FRAME RATE", "Collada Reader Frame Rate", &DTNumber},
 };
 
+const KFbxStreamOptionDef kGltfWriter[] = {
+    {"FRAME RATE", "glTF Writer Frame Rate", &DTNumber},
+};
+
 const KFbxStreamOptionDef kColladaWriter[] = {
     {"TRIANGULATE", "Collada Writer Triangulate Option", &DTBool},
     {"SINGLE MATRIX", "Collada Writer Single Matrix Option", &DTBool},
@@ -241,8 +245,12 @@ ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptions3dsWriter, eFbxClassStreamOptions3
                              KFbxStreamOptionsTable, k3dsWriter, k3dsWriterOn, true)
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsDxfReader, eFbxClassStreamOptionsDxfReader,
                              KFbxStreamOptionsTable, kDxfReader, kDxfReaderOn, false)
+// The DXF writer's set is reset as it is made, as every writer's set is: a
+// set made without it wrote DXF files untriangulated and undeformed for
+// every caller that took the writer's options (the converter, an export
+// without options).
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsDxfWriter, eFbxClassStreamOptionsDxfWriter,
-                             KFbxStreamOptionsTable, kDxfWriter, kDxfWriterOn, false)
+                             KFbxStreamOptionsTable, kDxfWriter, kDxfWriterOn, true)
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsObjReader, eFbxClassStreamOptionsObjReader,
                              KFbxStreamOptionsTable, kObjReader, kObjReaderOn, true)
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsObjWriter, eFbxClassStreamOptionsObjWriter,
@@ -253,6 +261,9 @@ ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsColladaReader,
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsColladaWriter,
                              eFbxClassStreamOptionsColladaWriter, KFbxStreamOptionsCollada,
                              kColladaWriter, kNoKeys, true)
+
+ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsGltfWriter, eFbxClassStreamOptionsGltfWriter,
+                             KFbxStreamOptionsTable, kGltfWriter, kNoKeys, true)
 
 #undef ZEVUDE_DEFINE_STREAM_OPTIONS
 

@@ -82,7 +82,7 @@ class KFbxStreamOptionsDxfReader : public KFbxStreamOptionsTable {
   int GetObjectDerivation() const;
 };
 
-// Made without a Reset.
+// Made with its Reset: both options on.
 class KFbxStreamOptionsDxfWriter : public KFbxStreamOptionsTable {
   ZEVUDE_DECLARE_STREAM_OPTIONS(KFbxStreamOptionsDxfWriter)
 };
@@ -121,6 +121,13 @@ class KFbxStreamOptionsColladaWriter : public KFbxStreamOptionsCollada {
  public:
   // One frame of the time mode; with mode 0, 1 / "FRAME RATE" seconds.
   KTime GetFramePeriod() const;
+};
+
+// glTF 2.0 writer set: "FRAME RATE" (frames per second at which the takes
+// are sampled where their keys cannot be written as they are; 0, the
+// default, takes the scene's time mode).
+class KFbxStreamOptionsGltfWriter : public KFbxStreamOptionsTable {
+  ZEVUDE_DECLARE_STREAM_OPTIONS(KFbxStreamOptionsGltfWriter)
 };
 
 #undef ZEVUDE_DECLARE_STREAM_OPTIONS

@@ -54,6 +54,8 @@ const char* const kObjExtensions[] = {"obj", nullptr};
 const char* const kObjDescriptions[] = {"Alias OBJ (*.obj)", nullptr};
 const char* const kColladaExtensions[] = {"dae", nullptr};
 const char* const kColladaDescriptions[] = {"Collada DAE (*.dae)", nullptr};
+const char* const kGltfWriterExtensions[] = {"gltf", "glb", nullptr};
+const char* const kGltfWriterDescriptions[] = {"glTF 2.0 (*.gltf)", "glTF 2.0 binary (*.glb)", nullptr};
 
 // The answer of a format that lists only extensions and descriptions.
 void* ExtensionListInfo(int pRequest, const char* const* pExtensions, const char* const* pDescriptions) {
@@ -92,6 +94,10 @@ void* GetColladaInfo(int pRequest, int) {
 }
 void* LookUpColladaInfo(int pRequest, int pSubFormat) {
   return GetColladaInfo(pRequest, pSubFormat);
+}
+
+void* GetGltfWriterInfo(int pRequest, int) {
+  return ExtensionListInfo(pRequest, kGltfWriterExtensions, kGltfWriterDescriptions);
 }
 
 void SetBuiltInReaderCreator(EFbxBuiltInFormat pFormat, KFbxReaderCreateCallback pCreate) {
@@ -223,6 +229,7 @@ void KFbxIOPluginRegistry::RegisterBuiltInFormats() {
   RegisterWriter(&CreateBuiltInWriter<eFbxFormat3ds>, &Get3dsInfo, lFirst, lCount);
   RegisterWriter(&CreateBuiltInWriter<eFbxFormatObj>, &GetObjInfo, lFirst, lCount);
   RegisterWriter(&CreateBuiltInWriter<eFbxFormatCollada>, &LookUpColladaInfo, lFirst, lCount);
+  RegisterWriter(&CreateBuiltInWriter<eFbxFormatGltf>, &GetGltfWriterInfo, lFirst, lCount);
 }
 
 const KFbxIOReaderEntry* KFbxIOPluginRegistry::ReaderAt(int pIndex) const {

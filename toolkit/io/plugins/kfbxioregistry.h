@@ -62,11 +62,13 @@ enum EFbxBuiltInFormat {
   eFbxFormat3ds,
   eFbxFormatObj,
   eFbxFormatCollada,
+  eFbxFormatGltf,
   eFbxBuiltInFormatCount
 };
 
 // The reader indices of the built-in formats are the values of
-// EFbxBuiltInFormat (0 FBX, both versions, 1 DXF, 2 3DS, 3 OBJ, 4 Collada);
+// EFbxBuiltInFormat (0 FBX, both versions, 1 DXF, 2 3DS, 3 OBJ, 4 Collada; glTF, whose reader
+// comes later, 5);
 // their writer indices, the value KFbxExporter::SetFileFormat takes, are
 // these, the same in every manager (formats registered later come after).
 enum EFbxBuiltInWriter {
@@ -79,6 +81,8 @@ enum EFbxBuiltInWriter {
   eFbxWriter3ds = 6,            // "3D Studio 3DS (*.3ds)"
   eFbxWriterObj = 7,            // "Alias OBJ (*.obj)"
   eFbxWriterCollada = 8,        // "Collada DAE (*.dae)"
+  eFbxWriterGltf = 9,           // "glTF 2.0 (*.gltf)": JSON with its .bin and images beside it
+  eFbxWriterGlb = 10,           // "glTF 2.0 binary (*.glb)": one file
 };
 
 // Installs the function that makes pFormat's readers (null removes it). Until
@@ -91,7 +95,8 @@ KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat);
 
 // The list of every readable and writable format: a process-wide object with a
 // use count, made by the first AddRef (which registers the built-in formats:
-// FBX, DXF, 3DS, OBJ and Collada, readers and writers, in that order) and
+// FBX, DXF, 3DS, OBJ and Collada, readers and writers, in that order, then
+// the glTF writer) and
 // destroyed by the last Release. Each SDK manager holds one count.
 //
 // Threads: registering takes the registry's lock alone, every look-up shares
@@ -189,6 +194,8 @@ void* GetObjInfo(int pRequest, int pSubFormat);
 void* GetColladaInfo(int pRequest, int pSubFormat);
 // The Collada table again, under the name the writer registration uses.
 void* LookUpColladaInfo(int pRequest, int pSubFormat);
+// The glTF writer's table: "gltf" (sub-format 0) and "glb" (1).
+void* GetGltfWriterInfo(int pRequest, int pSubFormat);
 
 }  // namespace zevude_2006_11_1
 

@@ -56,9 +56,11 @@ class KFbxNodeEvaluation {
   // inherit type of "InheritType".
   static KFbxNodeTransformData EvaluationData(const KFbxNode& pNode, int pPivotSet);
   // pNode's local values of the default take (pTime null) or of the current
-  // take at *pTime into pRecord, limited with pData when asked.
+  // take at *pTime into pRecord, limited with pData when asked. With pTake
+  // (not null) that take of pNode is read instead of the current one.
   static void ComputeLocal(KFbxNode& pNode, const KTime* pTime, bool pApplyLimits,
-                           const KFbxNodeTransformData& pData, KFbxNodeEvaluationRecord& pRecord);
+                           const KFbxNodeTransformData& pData, KFbxNodeEvaluationRecord& pRecord,
+                           KFbxTakeNode* pTake = nullptr);
   // pNode's local values and global placement with pivot set pSet in the
   // default take (pTime null) or at *pTime, under a parent placed at
   // pParentGlobal with local scaling pParentScaling (both null for a root),

@@ -454,6 +454,17 @@ class KFbxNode : public KFbxTakeNodeContainer {
   // nodes excepted, which takes that function's path). Nothing when a
   // pointer is null or pCount is not positive.
   void GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatrix* pOut, int pPivotSet = 0);
+  // GetGlobalMatricesAtTimes as it would be with the scene's take pTakeName
+  // current (KFbxScene::SetCurrentTake): each node of the chain evaluated in
+  // its take of that name (byte for byte), or in its default take when it
+  // has none; a null name reads each node's current take. No node's current
+  // take changes, not even for a moment, so that a writer can sample every
+  // take of a scene that another thread reads meanwhile.
+  void GetGlobalMatricesInTake(const char* pTakeName, const KTime* pTimes, int pCount, KgeMatrix* pOut,
+                               int pPivotSet = 0);
+  // The take of this node GetGlobalMatricesInTake reads for pTakeName: the
+  // first named so, else the default take; the current take for null.
+  KFbxTakeNode* GetTakeNodeForEvaluation(const char* pTakeName);
   // The whole global placement behind GetGlobalMatrix / GetGlobalMatrixAtTime.
   const KFbxNodeGlobalTransform& GetGlobalTransform(int pPivotSet = 0);
   const KFbxNodeGlobalTransform& GetGlobalTransformAtTime(KTime pTime, int pPivotSet = 0);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -117,8 +118,8 @@ KFCurveNode* FindMovingTransformChannel(KFbxTakeNode* pTake, const char* pChanne
 
 // Whether a timed evaluation of pNode's local values in the current take
 // depends on the time (a transform channel whose values move).
-bool HasTimedTransform(KFbxNode& pNode) {
-  KFbxTakeNode* lTake = pNode.GetCurrentTakeNode();
+bool HasTimedTransform(KFbxNode& pNode, const char* pTakeName) {
+  KFbxTakeNode* lTake = pNode.GetTakeNodeForEvaluation(pTakeName);
   return FindMovingTransformChannel(lTake, "T") || FindMovingTransformChannel(lTake, "R") ||
          FindMovingTransformChannel(lTake, "S");
 }
@@ -178,8 +179,8 @@ void ReadChannel(const KFbxNode& pNode, KFbxTakeNode* pTake, const char* pChanne
 
 void KFbxNodeEvaluation::ComputeLocal(KFbxNode& pNode, const KTime* pTime, bool pApplyLimits,
                                       const KFbxNodeTransformData& pData,
-                                      KFbxNodeEvaluationRecord& pRecord) {
-  KFbxTakeNode* lTake = pTime ? pNode.GetCurrentTakeNode() : pNode.GetDefaultTakeNode();
+                                      KFbxNodeEvaluationRecord& pRecord, KFbxTakeNode* pTake) {
+  KFbxTakeNode* lTake = pTake ? pTake : pTime ? pNode.GetCurrentTakeNode() : pNode.GetDefaultTakeNode();
   KFbxNode_internal* lBody = pNode.mNodeInternal;
   ReadChannel(pNode, lTake, "T", pTime, lBody, KFbxNode_internal::kLclTranslation, 0.0,
               pRecord.mTranslation);
@@ -361,17 +362,59 @@ KgeMatrix& KFbxNode::GetGlobalMatrixAtTime(KTime pTime, int pPivotSet) {
   return const_cast<KgeMatrix&>(KFbxNodeEvaluation::ComputeGlobal(*this, &pTime, pPivotSet).mMatrix);
 }
 
+KFbxTakeNode* KFbxNode::GetTakeNodeForEvaluation(const char* pTakeName) {
+  if (!pTakeName) return GetCurrentTakeNode();
+  const int lCount = GetTakeNodeCount();
+  for (int i = 0; i < lCount; ++i) {
+    KFbxTakeNode* lTake = GetTakeNode(i);
+    if (lTake && std::strcmp(lTake->GetName(), pTakeName) == 0) return lTake;
+  }
+  return GetDefaultTakeNode();
+}
+
 void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatrix* pOut,
                                         int pPivotSet) {
+  GetGlobalMatricesInTake(nullptr, pTimes, pCount, pOut, pPivotSet);
+}
+
+void KFbxNode::GetGlobalMatricesInTake(const char* pTakeName, const KTime* pTimes, int pCount,
+                                       KgeMatrix* pOut, int pPivotSet) {
   if (!pTimes || !pOut || pCount <= 0) return;
-  // As GetGlobalMatrixAtTime: the inherit type from "InheritType".
-  GetTransformInheritType(mTransformData.mMode);
+  // As GetGlobalMatrixAtTime: the inherit type from "InheritType" (read
+  // again by EvaluationData; a named take's evaluation stores nothing).
+  if (!pTakeName) GetTransformInheritType(mTransformData.mMode);
   const int lSet = pPivotSet == 1 ? 1 : 0;
   // This node and its ancestors, root last; a deeper chain (or a cycle)
   // takes the general path a time at a time.
   KFbxNode* lChain[kChainRoom];
   int lCount = 0;
   for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent()) {
+    if (lCount == kChainRoom && pTakeName) {
+      // A named take: the chain is evaluated a time at a time, each node
+      // from the root down, without the fixed room.
+      std::vector<KFbxNode*> lDeep;
+      std::unordered_set<KFbxNode*> lSeen;
+      for (KFbxNode* lAt = this; lAt && lSeen.insert(lAt).second; lAt = lAt->GetParent()) lDeep.push_back(lAt);
+      for (int t = 0; t < pCount; ++t) {
+        KFbxNodeGlobalTransform lParent;
+        double lParentScaling[3] = {1.0, 1.0, 1.0};
+        for (size_t i = lDeep.size(); i-- > 0;) {
+          KFbxNode* lAt = lDeep[i];
+          const KFbxNodeTransformData lData = KFbxNodeEvaluation::EvaluationData(*lAt, lSet);
+          KFbxNodeEvaluationRecord lScratch;
+          KFbxNodeEvaluation::ComputeLocal(*lAt, &pTimes[t], true, lData, lScratch,
+                                           lAt->GetTakeNodeForEvaluation(pTakeName));
+          const bool lRoot = i + 1 == lDeep.size();
+          KFbxNodeGlobalTransform lGlobal;
+          ComputeGlobalTransform(lGlobal, lData, lScratch.mTranslation, lScratch.mRotation, lScratch.mScaling,
+                                 lRoot ? nullptr : &lParent, lRoot ? nullptr : lParentScaling);
+          lParent = lGlobal;
+          for (int k = 0; k < 3; ++k) lParentScaling[k] = lScratch.mScaling[k];
+        }
+        pOut[t] = lParent.mMatrix;
+      }
+      return;
+    }
     if (lCount == kChainRoom) {
       for (int t = 0; t < pCount; ++t) {
         pOut[t] = KFbxNodeEvaluation::ComputeGlobal(*this, &pTimes[t], lSet).mMatrix;
@@ -389,12 +432,13 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
   double lFixedScaling[3] = {1.0, 1.0, 1.0};
   bool lHasFixed = false;
   int lMoving = lCount - 1;
-  if (lMoving >= 0 && !HasTimedTransform(*lChain[lMoving])) {
+  if (lMoving >= 0 && !HasTimedTransform(*lChain[lMoving], pTakeName)) {
     KFbxNodeEvaluationRecord lScratch;
-    for (; lMoving >= 0 && !HasTimedTransform(*lChain[lMoving]); --lMoving) {
+    for (; lMoving >= 0 && !HasTimedTransform(*lChain[lMoving], pTakeName); --lMoving) {
       KFbxNode* lNode = lChain[lMoving];
       const KFbxNodeTransformData lData = KFbxNodeEvaluation::EvaluationData(*lNode, lSet);
-      KFbxNodeEvaluation::ComputeLocal(*lNode, &pTimes[0], true, lData, lScratch);
+      KFbxNodeEvaluation::ComputeLocal(*lNode, &pTimes[0], true, lData, lScratch,
+                                       pTakeName ? lNode->GetTakeNodeForEvaluation(pTakeName) : nullptr);
       ComputeGlobalTransform(lScratch.mGlobal[lSet], lData, lScratch.mTranslation, lScratch.mRotation,
                              lScratch.mScaling, lHasFixed ? &lFixedGlobal : nullptr,
                              lHasFixed ? lFixedScaling : nullptr);
@@ -427,7 +471,7 @@ void KFbxNode::GetGlobalMatricesAtTimes(const KTime* pTimes, int pCount, KgeMatr
     KFbxNode* lNode = lChain[i];
     lLink.mNode = lNode;
     lLink.mData = KFbxNodeEvaluation::EvaluationData(*lNode, lSet);
-    KFbxTakeNode* lTake = lNode->GetCurrentTakeNode();
+    KFbxTakeNode* lTake = lNode->GetTakeNodeForEvaluation(pTakeName);
     for (int c = 0; c < 3; ++c) {
       lLink.mFallback[c] = c == 2 ? 1.0 : 0.0;
       // A channel whose values do not move is read once, as the rest.
