@@ -24,6 +24,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurbscurve.h"
 #include "io/plugins/kfbxexporter.h"
 #include "io/plugins/kfbxioregistry.h"
 #include "io/plugins/kfbximporter.h"
@@ -650,6 +651,7 @@ std::vector<Record> AttributeScene(int pVersion) {
   constexpr int64_t kCamModel = 4300000000001LL, kCamAttr = 4300000000002LL;
   constexpr int64_t kLightModel = 4300000000003LL, kLightAttr = 4300000000004LL;
   constexpr int64_t kTurned = 4300000000005LL, kVideo = 4300000000006LL;
+  constexpr int64_t kPathModel = 4300000000007LL, kPathCurve = 4300000000008LL;
   constexpr int64_t kPoseStack = 4400000000001LL, kPoseLayer = 4400000000002LL;
   constexpr int64_t kWalk = 4400000000003LL, kBase = 4400000000004LL, kExtra = 4400000000005LL;
   constexpr int64_t kFocalNode = 4400000000006LL, kFocalCurve = 4400000000007LL;
@@ -692,6 +694,16 @@ std::vector<Record> AttributeScene(int pVersion) {
              {Properties({P("Path", "KString", "", {Text("C:/maps/embedded image.png")})}),
               Record("RelativeFilename", {Text("maps/embedded image.png")}, {}, false),
               Record("Content", {Raw("\x89PNG embedded bytes 0123456789")}, {}, false)}),
+      Object("Model", kPathModel, "Model", "Path Curve", "NurbsCurve", {}),
+      // An open cubic curve of four points, one of them weighted.
+      Object("Geometry", kPathCurve, "Geometry", "Path Curve", "NurbsCurve",
+             {Record("GeometryVersion", {Int(124)}, {}, false),
+              Record("Type", {Text("NurbsCurve")}, {}, false),
+              Record("NurbsCurveVersion", {Int(100)}, {}, false),
+              Record("Order", {Int(4)}, {}, false), Record("Dimension", {Int(3)}, {}, false),
+              Record("Form", {Text("Open")}, {}, false), Record("Rational", {Int(1)}, {}, false),
+              Array("Points", Doubles({0, 0, 0, 1, 1, 2, 0, 1, 2, 2, 0, 0.5, 3, 0, 1, 1})),
+              Array("KnotVector", Doubles({0, 0, 0, 0, 1, 1, 1, 1}))}),
       Object("AnimationStack", kPoseStack, "AnimStack", "Pose Only", "", {}),
       Object("AnimationLayer", kPoseLayer, "AnimLayer", "BaseLayer", "", {}),
       Object("AnimationStack", kWalk, "AnimStack", "Walk", "",
@@ -727,7 +739,8 @@ std::vector<Record> AttributeScene(int pVersion) {
   lTop.push_back(Record(
       "Connections", {},
       {C("OO", kCamModel, 0), C("OO", kCamAttr, kCamModel), C("OO", kLightModel, 0),
-       C("OO", kLightAttr, kLightModel), C("OO", kTurned, 0), C("OO", kPoseLayer, kPoseStack),
+       C("OO", kLightAttr, kLightModel), C("OO", kTurned, 0), C("OO", kPathModel, 0),
+       C("OO", kPathCurve, kPathModel), C("OO", kPoseLayer, kPoseStack),
        C("OO", kBase, kWalk), C("OO", kExtra, kWalk), C("OO", kFocalNode, kBase),
        C("OP", kFocalNode, kCamAttr, "FocalLength"), C("OP", kFocalCurve, kFocalNode, "d|FocalLength"),
        C("OO", kBaseNode, kBase), C("OP", kBaseNode, kTurned, "Lcl Translation"),
@@ -795,6 +808,17 @@ TEST_F(Fbx7Reader, AttributesRotationOrdersStacksLayersAndMedia) {
     EXPECT_EQ(lIntensity, 50.0);
     EXPECT_EQ(lCone, 40.0);
     EXPECT_EQ(lLightNode->GetLight()->FindProperty("Color").GetDouble3()[1], 0.5);
+    // The NURBS curve: order, points with their weights, knots.
+    KFbxNode* lPath = lRoot->FindChild("Path Curve");
+    ASSERT_TRUE(lPath);
+    KFbxNurbsCurve* lNurbs = dynamic_cast<KFbxNurbsCurve*>(lPath->GetNodeAttribute());
+    ASSERT_TRUE(lNurbs);
+    EXPECT_EQ(lNurbs->GetOrder(), 4);
+    ASSERT_EQ(lNurbs->GetControlPointsCount(), 4);
+    EXPECT_EQ(lNurbs->GetControlPoints()[2].w, 0.5);
+    EXPECT_EQ(lNurbs->GetControlPoints()[3].z, 1.0);
+    ASSERT_EQ(lNurbs->GetKnotCount(), 8);
+    EXPECT_EQ(lNurbs->GetKnotVector()[4], 1.0);
     // The turned node: order ZXY (Z first, then X, then Y; the order, as
     // pre- and post-rotations, counts while "RotationActive" is 1), inherit
     // type 2, hidden; at half a second of the walk its X is the base's 5 plus

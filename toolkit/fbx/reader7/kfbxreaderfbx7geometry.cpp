@@ -16,6 +16,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxlayercontainer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurbscurve.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
@@ -394,12 +395,54 @@ void KFbxReaderFbx7::ReadShapeGeometry(Object& pObject) {
 }
 
 void KFbxReaderFbx7::ReadNurbsCurve(KFbxScene& pScene, Object& pObject) {
-  NoteOnce("NURBS curves of FBX 7 files kept as generic objects");
-  ReadGenericObject(pScene, pObject);
+  KFbxNurbsCurve* lCurve = KFbxNurbsCurve::Create(&mManager, pObject.mName.Buffer());
+  if (!lCurve) return;
+  mCurrentTemplate = FindTemplate("Geometry", "FbxNurbsCurve");
+  ReadPropertyBlock(*lCurve, kProperties70);
+  lCurve->RebuildPropertyHandles();
+  const int lOrder = mFbx->FieldReadInt("Order", 4);
+  const KString lFormText(mFbx->FieldReadString("Form", "Open"));
+  KFbxNurbsCurve::EForm lForm = KFbxNurbsCurve::eOPEN;
+  if (lFormText.CompareNoCase("Periodic") == 0) {
+    lForm = KFbxNurbsCurve::ePERIODIC;
+  } else if (lFormText.CompareNoCase("Closed") == 0) {
+    lForm = KFbxNurbsCurve::eCLOSED;
+  }
+  const int lDimension = mFbx->FieldReadInt("Dimension", 3);
+  lCurve->SetDimension(lDimension == 2 ? KFbxNurbsCurve::e2D : KFbxNurbsCurve::e3D);
+  lCurve->SetRational(mFbx->FieldReadInt("Rational", 0) != 0);
+  // The control points (x, y, z, weight) straight into the curve, the order
+  // first (it sizes the knots with the point count); weights must be above
+  // 0, and the knots as many as the order and the form ask.
+  bool lSound = lOrder >= 1;
+  lSound = lSound && ReadArrayWith("Points", pObject, [&](int pCount) {
+             if (pCount % 4 != 0 || pCount / 4 < lOrder) return false;
+             lCurve->SetOrder(lOrder);
+             lCurve->InitControlPoints(pCount / 4, lForm);
+             KgeTVector* lPoints = lCurve->GetControlPoints();
+             if (!lPoints || !mFbx->FieldReadArray(&lPoints[0].x, pCount)) return false;
+             for (int i = 0; i < pCount / 4; ++i) {
+               if (!(lPoints[i].w > 0.0)) return false;
+             }
+             return true;
+           }) >= 0;
+  lSound = lSound && ReadArrayWith("KnotVector", pObject, [&](int pCount) {
+             return pCount == lCurve->GetKnotCount() && pCount > 0 &&
+                    mFbx->FieldReadArray(lCurve->GetKnotVector(), pCount);
+           }) >= 0;
+  if (!lSound) {
+    NoteOnce(KString("NURBS curves whose order, points or knots do not agree left out (") +
+             pObject.mName + ")");
+    lCurve->Destroy();
+    return;
+  }
+  Register(pScene, *lCurve);
+  pObject.mObject = lCurve;
 }
 
 void KFbxReaderFbx7::ReadNurbsSurface(KFbxScene& pScene, Object& pObject) {
-  NoteOnce("NURBS surfaces of FBX 7 files kept as generic objects");
+  NoteOnce("NURBS surfaces of FBX 7 files kept as generic objects (their layout is not one the "
+           "reader knows for certain)");
   ReadGenericObject(pScene, pObject);
 }
 
