@@ -461,8 +461,9 @@ TEST_F(InPlaceReads, BothByteOrdersReadAsTheSameSceneBothWays) {
   const Read lLittleLevels = ReadFrom(mLittle, false);
   const Read lBig = ReadFrom(mBig, true);
   const Read lBigLevels = ReadFrom(mBig, false);
-  // What the scene holds, as read: property values, layer contents (the
-  // second material element of version 100 without its name), channel
+  // What the scene holds, as read: property values, layer contents (each
+  // material element lists the node's materials, the second of version 100
+  // without its name), channel
   // layer kinds, defaults and keys (one of the arm's two translation keys).
   for (const char* lSeen :
        {"KFbxNode \"left arm\"", "KFbxNode \"elbow joint\"",
@@ -470,8 +471,8 @@ TEST_F(InPlaceReads, BothByteOrdersReadAsTheSameSceneBothWays) {
         "\"Lcl Scaling\" Lcl Scaling 0x9 1,2,0.5", "\"Lcl Translation\" Lcl Translation 0x9 0,4.75,-0.5",
         "\"InheritType\" Enum 0x0 2", "\"DiffuseColor\" Color 0x0 0.8,0.55,0.4",
         "\"TransparencyFactor\" Number 0x0 0.25",
-        "materials \"surfaces\" map 3 ref 2 values cloth skin tone indices 0 1",
-        "materials \"\" map 5 ref 2 values cloth indices 0", "textures 3 \"grain\"",
+        "materials \"surfaces\" map 3 ref 2 values skin tone cloth indices 1 0",
+        "materials \"\" map 5 ref 2 values skin tone cloth indices 1", "textures 3 \"grain\"",
         "uvs 10 \"glow\" map 1 ref 0 values 0,0 1,-1 2,-2 3,-3", "take \"walk\"", "\"T\" 1 0",
         "\"R\" 2 0", "\"Y\" 0 0 default 0.3 keys (23093079000 2.1",
         "\"Y\" 0 0 default -0.15 keys (23093079000 -1.05"}) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "core/base/kalloc.h"
@@ -54,6 +55,24 @@ void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision) {
   pRevision = pVersion % 100;
 }
 
+KString FileVersionText(int pVersion) {
+  int lMajor = 0;
+  int lMinor = 0;
+  int lRevision = 0;
+  SplitFileVersion(pVersion, lMajor, lMinor, lRevision);
+  KString lText;
+  lText += lMajor;
+  lText += ".";
+  lText += lMinor;
+  lText += ".";
+  lText += lRevision;
+  return lText;
+}
+
+KString UnsupportedVersionText(int pVersion) {
+  return KString("FBX file version ") + FileVersionText(pVersion) + " is not supported in this product";
+}
+
 KFbxFieldFile::KFbxFieldFile()
     : mError(kErrorTable, eErrorCount),
       mVersion(6100),
@@ -103,6 +122,7 @@ void KFbxFieldFile::Reset() {
   mBaseFile = new KChainedFile(0, nullptr, 0, true);
   mCurrentFile = mBaseFile;
   mVersion = 6100;
+  mVersionDeclared = false;
   mOpenMode = 0;
   mVersion2000 = false;
   mBinary = false;
@@ -211,11 +231,15 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   ReleaseReadBuffer();
   KChainedFile* lFile = mCurrentFile;
   // Bytes that reach the reader unchanged from a disk file are mapped
-  // (unless the file is small enough to copy at less cost), their pages at
-  // once unless the read is lean (see SetReadBytes).
+  // (unless the file is small enough to copy at less cost). Their pages come
+  // as they are read, never before the file shows what it holds: a binary
+  // section's once its top level is read whole (ProjectOpenSection), unless
+  // the read is lean (see SetReadBytes); a text's as its blocks are indexed,
+  // up to its first NUL byte (a text holds none). So a file whose right start
+  // is followed by anything else (a gigabyte of zeros) is refused having
+  // read little of it.
   FILE* const lStream = lFile == mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
-  const bool lPopulate = !IsLeanSize(KFileView::SizeOf(lStream));
-  if (lStream && mReadView.Map(lStream, KFileView::kSmallFile, lPopulate)) {
+  if (lStream && mReadView.Map(lStream, KFileView::kSmallFile, false)) {
     if (mReadView.GetSize() >= std::numeric_limits<uint32_t>::max()) {
       mReadView.Close();
       mError.SetLastErrorID(eReadError);
@@ -287,24 +311,39 @@ void KFbxFieldFile::SetReadBytes() {
   // start.
   mLeanRead = mReadView.IsMapped() && IsLeanSize(mReadSize);
   if (mLeanRead) mReadView.BoundFaults(kLeanFaultPiece);
+  mTextNul = kNoTextNul;
   if (!mBinary) {
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
     if (!mLeanRead || !IndexAsciiApart()) {
-      mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
+      mAsciiIndex->Begin();
+      for (size_t lAt = 0; lAt < mReadSize; lAt += kAsciiIndexPart) {
+        if (!IndexAsciiPart(mReadBuffer + lAt, lAt)) break;
+      }
+      mAsciiIndex->End();
       if (mLeanRead) mReadView.Discard(0, mReadSize);
     }
   }
 }
 
+bool KFbxFieldFile::IndexAsciiPart(const unsigned char* pPart, size_t pAt) {
+  const size_t lBytes = std::min(kAsciiIndexPart, mReadSize - pAt);
+  const void* lNul = std::memchr(pPart, 0, lBytes);
+  const size_t lText = lNul ? static_cast<size_t>(static_cast<const unsigned char*>(lNul) - pPart)
+                            : lBytes;
+  mAsciiIndex->Add(pPart, static_cast<uint32_t>(lText));
+  if (!lNul) return true;
+  mTextNul = pAt + lText;
+  return false;
+}
+
 bool KFbxFieldFile::IndexAsciiApart() {
-  constexpr size_t kPart = 64u << 10;
-  std::vector<unsigned char> lPart(kPart);
+  std::vector<unsigned char> lPart(kAsciiIndexPart);
   FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
   mAsciiIndex->Begin();
-  for (size_t lAt = 0; lAt < mReadSize; lAt += kPart) {
-    const size_t lBytes = std::min(kPart, mReadSize - lAt);
+  for (size_t lAt = 0; lAt < mReadSize; lAt += kAsciiIndexPart) {
+    const size_t lBytes = std::min(kAsciiIndexPart, mReadSize - lAt);
     if (!KFileView::ReadAt(lStream, lAt, lPart.data(), lBytes)) return false;
-    mAsciiIndex->Add(lPart.data(), static_cast<uint32_t>(lBytes));
+    if (!IndexAsciiPart(lPart.data(), lAt)) break;
   }
   mAsciiIndex->End();
   return true;
@@ -330,6 +369,7 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mDiscardBytes = 0;
   mDiscarded = {0, 0};
   mLeanRead = false;
+  mTextNul = kNoTextNul;
   mAsciiIndex.reset();
   mArrayBlockStart = 0;
   // What was read apart goes with the file (a window may be a MB).

@@ -30,6 +30,11 @@ struct KFbxFileHeaderInfo;
 // Splits a file version number N (major * 1000 + minor * 100 + revision) into
 // N / 1000, (N % 1000) / 100 and N % 100.
 void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
+// The major, minor and revision of pVersion (SplitFileVersion) joined by
+// ".": "6.1.0" for 6100.
+KString FileVersionText(int pVersion);
+// "FBX file version ", FileVersionText, " is not supported in this product".
+KString UnsupportedVersionText(int pVersion);
 
 // Whether pVersion is one of the version 7 file versions the field file
 // reads, 7100 (7.1) to 7799 (7.7 and its revisions): the record layer of
@@ -296,6 +301,10 @@ class KFbxFieldFile : public KFbx {
   void PushFileLayer(KChainedFile* pLayer);
 
   int GetVersion() const { return mVersion; }
+  // Whether the file declares its version: an ASCII header line, or the
+  // header extension's "FBXVersion" (a binary header's alone does not: the
+  // FBX 5 files carry 3000 there). False before a file is opened.
+  bool IsVersionDeclared() const { return mVersionDeclared; }
   void SetVersion(int pVersion) { mVersion = pVersion; }
   // 0 opened for reading, 1 created, 2 opened for reading and updating.
   int GetOpenMode() const { return mOpenMode; }
@@ -389,7 +398,10 @@ class KFbxFieldFile : public KFbx {
   // base layer, the rest through the current layer (pEncipheredStart < 0:
   // everything through the current layer); what a layer cannot read (a last
   // block cut short) is left out. A disk file read straight through the base
-  // layer is mapped rather than copied, and the pages of the blocks read are
+  // layer is mapped rather than copied, its pages brought in as the file
+  // shows what it holds (a binary section's once its top level is read
+  // whole, a text's as its blocks are indexed, up to its first NUL byte,
+  // GetTextNulOffset), and the pages of the blocks read are
   // handed back to the system as reading goes on (see FieldReadBlockEnd); a
   // binary one of a few MB has its sections read apart from the mapping.
   // False, with error 12 "Read error", when the file cannot be read or is
@@ -412,6 +424,12 @@ class KFbxFieldFile : public KFbx {
   // Binary: the position after the top level's null record; ASCII: the end
   // of the top level's text. 0 without a read tree.
   long GetReadTreeEnd() const;
+  // The position of the first NUL byte of a loaded ASCII file, which no
+  // text holds; -1 when it has none (or the file is binary). The blocks of
+  // the text are indexed up to it, and its bytes past it are not read.
+  long GetTextNulOffset() const {
+    return mTextNul == kNoTextNul ? -1 : static_cast<long>(mTextNul);
+  }
   // The loaded bytes (null when none) and their number.
   const unsigned char* GetReadBuffer() const;
   size_t GetReadBufferSize() const;
@@ -822,6 +840,14 @@ class KFbxFieldFile : public KFbx {
   // at a time apart from the view, whose pages stay untouched; false when
   // they cannot be read (the index is then to be built from the view).
   bool IndexAsciiApart();
+  // Indexes the next part of the ASCII file, the kAsciiIndexPart bytes (or
+  // the rest of the file) at pPart, which lie at pAt in the file, up to its
+  // first NUL byte; false, mTextNul set, when the part holds one.
+  bool IndexAsciiPart(const unsigned char* pPart, size_t pAt);
+  static constexpr size_t kAsciiIndexPart = size_t(64) << 10;
+  static constexpr size_t kNoTextNul = ~size_t(0);
+  // The first NUL byte of the loaded ASCII file (kNoTextNul when none).
+  size_t mTextNul = kNoTextNul;
   // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
   // system, gathered in batches of kDiscardBatch bytes (kLeanDiscardBatch
   // for a lean read; a call per block
@@ -868,6 +894,7 @@ class KFbxFieldFile : public KFbx {
 
   KErrorState mError;
   int mVersion;
+  bool mVersionDeclared = false;
   int mOpenMode;
   KChainedFile* mBaseFile;
   KChainedFile* mCurrentFile;

@@ -202,17 +202,7 @@ bool KFbxFieldFile::ReadFooter(long pEndPosition, long& pSectionStart, int& pSec
 // ASCII header -------------------------------------------------------------------------------------
 
 void KFbxFieldFile::WriteAsciiHeader() {
-  int lMajor = 0;
-  int lMinor = 0;
-  int lRevision = 0;
-  SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
-  KString lTitle(" FBX ");
-  lTitle += lMajor;
-  lTitle += ".";
-  lTitle += lMinor;
-  lTitle += ".";
-  lTitle += lRevision;
-  lTitle += " project file";
+  const KString lTitle = KString(" FBX ") + FileVersionText(mVersion) + " project file";
   KString lRule(" ");
   lRule += KString('-', 52);
   mWriting = true;
@@ -253,6 +243,7 @@ bool KFbxFieldFile::ReadAsciiHeader() {
     }
   }
   mVersion = static_cast<int>(lVersion);
+  mVersionDeclared = true;
   return true;
 }
 

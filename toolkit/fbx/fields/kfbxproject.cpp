@@ -19,6 +19,7 @@
 #include "fbx/fields/kfbxfieldfile.h"
 #include "fbx/internal/kfbxrecordcursor.h"
 #include "io/files/kcompanionnames.h"
+#include "io/files/kfilecontent.h"
 #include "io/files/kstagedfiles.h"
 #include "io/files/kfbxfileheaderinfo.h"
 #include "os/widetext.h"
@@ -38,6 +39,18 @@ constexpr int kKeyOffset = 38;
 constexpr const char* kNotAnFbxFile =
     "Not a file this toolkit reads: it starts with neither a binary FBX header nor an FBX "
     "header line";
+
+// Whether the text file open on pFile starts at its "FBXHeaderExtension"
+// field, without the header line (StartsAtFbxHeaderExtension, looking at
+// its first 4 KB); the position comes back to pPosition.
+bool TextStartsAtHeaderExtension(KChainedFile& pFile, long pPosition) {
+  unsigned char lStart[4096];
+  const bool lSeek = pFile.SetPosition(0) == 0;
+  const size_t lGot = lSeek ? pFile.Read(lStart, sizeof(lStart)) : 0;
+  pFile.ClearError();
+  pFile.SetPosition(pPosition);
+  return StartsAtFbxHeaderExtension(lStart, lGot);
+}
 
 }  // namespace
 
@@ -284,7 +297,10 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
   } else {
     mBinary = false;
     if (!ReadAsciiHeader()) {
-      if (pReportCorrupt) {
+      // A text that starts at its header extension, as an old exporter
+      // wrote them, is read by its content: the extension's "FBXVersion"
+      // gives the version.
+      if (pReportCorrupt && !TextStartsAtHeaderExtension(*mCurrentFile, mCurrentFile->Tell())) {
         mError.SetLastError(eFileCorrupted, kNotAnFbxFile);
         return false;
       }
@@ -304,14 +320,7 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     int lRevision = 0;
     SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
     if (lMajor < 7 || IsReadableVersion7(mVersion)) return false;
-    KString lText("FBX file version ");
-    lText += lMajor;
-    lText += ".";
-    lText += lMinor;
-    lText += ".";
-    lText += lRevision;
-    lText += " is not supported in this product";
-    mError.SetLastError(eVersionNotSupportedYet, lText.Buffer());
+    mError.SetLastError(eVersionNotSupportedYet, UnsupportedVersionText(mVersion).Buffer());
     // The importer still asks for the version the file declared.
     ClearSections();
     AppendSection(lPosition, mVersion);
@@ -357,24 +366,15 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     return true;
   };
   if (mBinary && FirstRecordNotOne()) return false;
-  // A text file holds no NUL byte: one among its first bytes (a right
-  // header followed by zeros) refuses the file before it is taken into
-  // memory, whatever its size.
-  const auto TextStartHoldsNul = [&]() {
-    unsigned char lStart[4096];
-    const bool lSeek = mCurrentFile->SetPosition(0) == 0;
-    const size_t lGot = lSeek ? mCurrentFile->Read(lStart, sizeof(lStart)) : 0;
-    mCurrentFile->ClearError();
-    mCurrentFile->SetPosition(lPosition);
-    const void* lNul = lGot > 0 ? std::memchr(lStart, 0, lGot) : nullptr;
-    if (!lNul) return false;
-    KString lText("File is corrupted: a text file holds no NUL byte, and this one holds one at offset ");
-    lText += static_cast<int>(static_cast<const unsigned char*>(lNul) - lStart);
-    mError.SetLastError(eFileCorrupted, lText.Buffer());
-    return true;
-  };
-  if (!mBinary && TextStartHoldsNul()) return false;
   if (!LoadReadBuffer()) return false;
+  // A text file holds no NUL byte: its first one refuses the file wherever
+  // it lies, the text after it unread.
+  if (!mBinary && GetTextNulOffset() >= 0) {
+    KString lText("File is corrupted: a text file holds no NUL byte, and this one holds one at offset ");
+    lText += KString(std::to_string(GetTextNulOffset()).c_str());
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
+    return false;
+  }
   if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
   mVersion2000 = mVersion > 1999;
   if (VersionNotRead()) return false;
@@ -481,6 +481,12 @@ bool KFbxFieldFile::ProjectOpenSection(int pSectionIndex) {
   if (!lOpened) {
     ReleaseReadTree();
     return false;
+  }
+  // The section's records are whole up to its null record and its end is
+  // where it should be: their pages come in at once (see LoadReadBuffer).
+  if (mBinary && mReadView.IsMapped() && !mLeanRead) {
+    mReadView.Populate(static_cast<size_t>(GetSectionStart(pSectionIndex)),
+                       static_cast<size_t>(GetReadTreeEnd()));
   }
   if (mBinary) ReadPassword();
   mWriting = false;

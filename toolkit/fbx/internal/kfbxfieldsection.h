@@ -19,7 +19,7 @@ namespace zevude_2006_11_1 {
 class KFbxFieldSection;
 
 // The blocks of an ASCII file: for every "{" that opens a block (outside
-// quoted texts and comment lines), the position after it and the position
+// quoted texts and comments), the position after it and the position
 // of its matching "}" (the end of the text when it has none). Built once per
 // loaded file by one pass over the text.
 class KFbxAsciiBlockIndex {
@@ -49,9 +49,10 @@ class KFbxAsciiBlockIndex {
   std::vector<uint32_t> mStack;  // the blocks open where Add is (indices)
   uint32_t mPartStart = 0;       // the position of the next part
   Scan mScan = Scan::eUnquoted;
-  // Whether only white space other than line ends stands between the start
-  // of the line and the next part.
-  bool mLineStartsAhead = true;
+  // Whether a ";" at the start of the next part opens a comment (see
+  // fbxascii::OpensComment): the text starts there, or the last part does
+  // not end inside an unquoted token.
+  bool mOpensComment = true;
   uint32_t mUnclosed = 0;        // the outermost block left open, when mHasUnclosed
   bool mHasUnclosed = false;
 };

@@ -13,8 +13,9 @@ struct Reference {
   char mCharacter;
 };
 
-constexpr Reference kReferences[] = {
-    {"&#10;", 5, '\n'}, {"&#13;", 5, '\r'}, {"&#34;", 5, '"'}, {"&#38;", 5, '&'}};
+constexpr Reference kReferences[] = {{"&#10;", 5, '\n'}, {"&#13;", 5, '\r'},
+                                     {"&quot;", 6, '"'},  {"&#38;", 5, '&'},
+                                     {"&#34;", 5, '"'}};
 // The references of version 7 files (an "&" itself stays as it is).
 constexpr Reference kVersion7References[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
 
@@ -53,7 +54,12 @@ const Reference* ReferenceFor(const char* pText, size_t pLength, size_t i) {
     case '\n': return &kReferences[0];
     case '\r': return &kReferences[1];
     case '"': return &kReferences[2];
-    case '&': return i + 1 < pLength && pText[i + 1] == '#' ? &kReferences[3] : nullptr;
+    case '&': {
+      // "&#" and "&quot;" would read back as references.
+      const bool lReads = (i + 1 < pLength && pText[i + 1] == '#') ||
+                          (pLength - i >= 6 && std::memcmp(pText + i, "&quot;", 6) == 0);
+      return lReads ? &kReferences[3] : nullptr;
+    }
     default: return nullptr;
   }
 }
