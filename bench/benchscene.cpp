@@ -20,11 +20,11 @@ const Format kFormats[] = {
     {"3ds", "3ds", -1, false, 200, 100},
     {"dxf", "dxf", -1, true, 200, 100},
     {"fbx5-ascii", "fbx", 4, true, 200, 100},
-    // FBX 7.4 binary, read only: arrays plain, and compressed as exporters
-    // store them.
+    {"glb", "glb", -1, false, 200, 100, true},
+    // FBX 7.4 binary files of the tests' record writer, read only: arrays
+    // plain, and compressed as exporters store them.
     {"fbx7-binary", "fbx", kFbx7Plain, false, 400, 100},
     {"fbx7-zlib", "fbx", kFbx7Compressed, false, 200, 100},
-    {"glb", "glb", -1, false, 200, 100, true},
 };
 const int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 

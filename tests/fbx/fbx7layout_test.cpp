@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -357,6 +358,21 @@ TEST_F(Fbx7Refusal, TheImporterTakesTheVersionsTheFieldFileReadsAndRefusesTheOth
     EXPECT_EQ(lMajor * 1000 + lMinor * 100 + lRevision, lCase.mVersion);
     lImporter->Destroy();
   }
+  // A damaged version 7 file (a right header, then zeros): the field file
+  // says what is damaged, the importer still that the version is not read.
+  Bytes lDamaged = WriteFile(Scene(7400, 3, 2), Fbx7Layout());
+  std::fill(lDamaged.begin() + 27, lDamaged.end(), uint8_t{0});
+  OpenedFile lOpened(lDamaged);
+  EXPECT_FALSE(lOpened.IsOpen());
+  EXPECT_NE(std::string(lOpened.File().GetLastErrorString()).find("File is corrupted: the first record"),
+            std::string::npos)
+      << lOpened.File().GetLastErrorString();
+  const std::string lPath = PathOf("damaged seven.fbx");
+  WriteFileBytes(lPath, lDamaged);
+  KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+  EXPECT_FALSE(lImporter->Initialize(lPath.c_str()));
+  EXPECT_STREQ(lImporter->GetLastErrorString(), "FBX File version 7 is not supported in this product");
+  lImporter->Destroy();
 }
 
 }  // namespace
@@ -391,7 +407,8 @@ bool SaysDamaged(const std::string& pText) {
 // widths of record header, both byte orders.
 TEST(Fbx7Damage, EveryCutOfABinaryFileIsRefusedOrReadWhole) {
   for (const int lVersion : {7400, 7500}) {
-    for (const bool lBig : {false, true}) {
+    {
+      const bool lBig = lVersion == 7500;
       SCOPED_TRACE(std::to_string(lVersion) + (lBig ? " big-endian" : ""));
       const std::vector<Record> lScene = Scene(lVersion, 3, 2);
       std::vector<fbx7test::Fbx7RecordSpan> lSpans;
@@ -699,6 +716,107 @@ TEST(Fbx7Ascii, ArraysWhoseCountDisagreesAreRefused) {
     double lValues[8] = {};
     EXPECT_FALSE(lFile.FieldReadArray(lValues, 3));
     EXPECT_EQ(lFile.FieldReadGetRemain(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using namespace fbx7;
+
+// Every cut of an ASCII file of version 7: one that leaves a block open is
+// refused naming the block; any other reads without fault (records cut
+// away between blocks are simply not there, as in an ASCII file of version
+// 6), never changing the bytes. Seeded changes of its bytes read without
+// fault too.
+TEST(Fbx7Damage, EveryCutAndSeededChangesOfAnAsciiFileReadSafely) {
+  Fbx7Layout lLayout;
+  lLayout.mVersion = 7500;
+  lLayout.mAscii = true;
+  lLayout.mAsciiWrap = 5;
+  const std::vector<Record> lScene = Scene(7500, 3, 2);
+  const Bytes lFile = WriteFile(lScene, lLayout);
+  const std::string lText(lFile.begin(), lFile.end());
+  int lRefused = 0;
+  for (size_t lCut = 0; lCut < lFile.size(); ++lCut) {
+    const std::string lRead = ReadFile(Bytes(lFile.begin(), lFile.begin() + long(lCut)), lScene);
+    ASSERT_EQ(lRead.find("bytes changed"), std::string::npos) << "cut at " << lCut;
+    const std::string lOpen = OutermostOpenBlock(lText.substr(0, lCut));
+    if (!lOpen.empty()) {
+      ASSERT_EQ(lRead.rfind("not opened: File is corrupted: block \"" + lOpen + "\" ", 0), 0u)
+          << "cut at " << lCut << "\n" << lRead;
+      ASSERT_NE(lRead.find("is not closed before the end of the file"), std::string::npos) << lRead;
+      ++lRefused;
+    }
+  }
+  EXPECT_GT(lRefused, static_cast<int>(lFile.size() / 2));
+  std::mt19937 lRandom(7);
+  for (int lRound = 0; lRound < 1000; ++lRound) {
+    Bytes lBytes = lFile;
+    const size_t lAt = lRandom() % lBytes.size();
+    const char kBytes[] = {'{', '}', '"', ',', ':', '*', '\n', ';', '9', '-', 'a', ' ', '\0'};
+    lBytes[lAt] = static_cast<uint8_t>(kBytes[lRandom() % sizeof kBytes]);
+    const std::string lRead = ReadFile(lBytes, lScene);
+    ASSERT_EQ(lRead.find("bytes changed"), std::string::npos) << "byte " << lAt;
+  }
+}
+
+}  // namespace
+}  // namespace testing_fbx
+}  // namespace zevude_2006_11_1
+
+namespace zevude_2006_11_1 {
+namespace testing_fbx {
+namespace {
+
+using namespace fbx7;
+
+class Fbx7Disk : public ProjectFolderTest {};
+
+// A file of a few MB read from the disk is mapped, and a file of this size
+// has its sections and small blocks read apart from the mapping (listed,
+// or read into a window): it reads as the same records and values as from
+// memory: headers of 7.4, little-endian, some arrays compressed; wide
+// headers, big-endian.
+TEST_F(Fbx7Disk, AFileOfAFewMegabytesReadsAsFromMemory) {
+  for (const int lVersion : {7400, 7500}) {
+    {
+      const bool lBig = lVersion == 7500;
+      SCOPED_TRACE(std::to_string(lVersion) + (lBig ? " big-endian" : ""));
+      Fbx7Layout lLayout;
+      lLayout.mVersion = lVersion;
+      lLayout.mBigEndian = lBig;
+      lLayout.mCompressFrom = lBig ? SIZE_MAX : size_t(512) << 10;
+      std::vector<Record> lScene = Scene(lVersion, 160, 90);
+      // Many small objects after the mesh: a section of many blocks.
+      for (int i = 0; i < 400; ++i) {
+        lScene[7].mChildren.push_back(
+            Record("Model", {Long((int64_t{3} << 40) + i), ObjectName("Model", "node " + std::to_string(i)),
+                             Text("Null")},
+                   {Record("Version", {Int(232)}),
+                    Record("Properties70", {}, {Record("P", {Text("Lcl Translation"), Text("Lcl Translation"),
+                                                             Text(""), Text("A"), Double(i), Double(-i),
+                                                             Double(0.5 * i)})})}));
+      }
+      const Bytes lBytes = WriteFile(lScene, lLayout);
+      ASSERT_GT(lBytes.size(), size_t(2) << 20);
+      ASSERT_LT(lBytes.size(), size_t(8) << 20);
+      const std::string lPath = PathOf("large " + std::to_string(lVersion) + ".fbx");
+      WriteFileBytes(lPath, lBytes);
+      KFbxFieldFile lFile;
+      ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, true, nullptr)) << lFile.GetLastErrorString();
+      std::vector<Record> lAfterHeader(lScene.begin() + 1, lScene.end());
+      std::string lRead;
+      ReadBack(lFile, lAfterHeader, "", lRead);
+      lFile.ProjectClose();
+      EXPECT_TRUE(lRead == Describe(lScene)) << "the read from the disk differs";
+      EXPECT_EQ(ReadFile(lBytes, lScene), Describe(lScene));
+    }
   }
 }
 

@@ -124,7 +124,8 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // no file at all is opened with ".fbx" appended. The header's camera
   // resolution is kept when width and height are non-zero and its mode is
   // not empty. A file of major version 7 or more gives true with nothing
-  // open but its version, for the importer to refuse. False with the field
+  // open but its version, for the importer to refuse (a damaged version 7
+  // file too). False with the field
   // file's error 0-4 (any other becomes 7
   // "Unidentified error") and its text as the message (for a file older
   // than FBX 5, see NameUnreadVersion).
