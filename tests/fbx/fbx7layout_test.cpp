@@ -359,7 +359,7 @@ TEST_F(Fbx7Refusal, TheImporterTakesTheVersionsTheFieldFileReadsAndRefusesTheOth
     lImporter->Destroy();
   }
   // A damaged version 7 file (a right header, then zeros): the field file
-  // says what is damaged, the importer still that the version is not read.
+  // says what is damaged, and so does the importer (the version is read).
   Bytes lDamaged = WriteFile(Scene(7400, 3, 2), Fbx7Layout());
   std::fill(lDamaged.begin() + 27, lDamaged.end(), uint8_t{0});
   OpenedFile lOpened(lDamaged);
@@ -371,7 +371,9 @@ TEST_F(Fbx7Refusal, TheImporterTakesTheVersionsTheFieldFileReadsAndRefusesTheOth
   WriteFileBytes(lPath, lDamaged);
   KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
   EXPECT_FALSE(lImporter->Initialize(lPath.c_str()));
-  EXPECT_STREQ(lImporter->GetLastErrorString(), "FBX File version 7 is not supported in this product");
+  EXPECT_NE(std::string(lImporter->GetLastErrorString()).find("File is corrupted: the first record"),
+            std::string::npos)
+      << lImporter->GetLastErrorString();
   lImporter->Destroy();
 }
 
