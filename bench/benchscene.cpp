@@ -21,10 +21,10 @@ const Format kFormats[] = {
     {"dxf", "dxf", -1, true, 200, 100},
     {"fbx5-ascii", "fbx", 4, true, 200, 100},
     {"glb", "glb", -1, false, 200, 100, true},
-    // Read once the FBX 7 objects are: arrays plain, and compressed as
-    // exporters store them.
-    {"fbx7-binary", "fbx", kFbx7Plain, false, 400, 100, false, true},
-    {"fbx7-zlib", "fbx", kFbx7Compressed, false, 200, 100, false, true},
+    // FBX 7.4 binary files of the tests' record writer, read only: arrays
+    // plain, and compressed as exporters store them.
+    {"fbx7-binary", "fbx", kFbx7Plain, false, 400, 100},
+    {"fbx7-zlib", "fbx", kFbx7Compressed, false, 200, 100},
 };
 const int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 

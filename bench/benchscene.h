@@ -24,8 +24,7 @@ struct Format {
   // write alone, beside the FBX 6 binary write of the same scene.
   bool mWriteOnly = false;
   // Measured only when named (--formats): formats whose reader is yet to
-  // come and whose writer is not the toolkit's (the FBX 7 files of the
-  // tests' record writer).
+  // come.
   bool mOnRequest = false;
 };
 constexpr int kFbx7Plain = 7;

@@ -55,10 +55,7 @@
 //               [--folder DIR] [--baseline EXECUTABLE [--baseline-name NAME]]
 //               [--instructions] [--pause SECONDS] [--results FILE]
 //   --formats       the formats measured (default every format but those
-//                   measured only when named: fbx7-binary and fbx7-zlib, the
-//                   scene as FBX 7.4 binary files of the tests' record
-//                   writer, arrays plain and compressed, to be read once the
-//                   FBX 7 objects are)
+//                   measured only when named)
 //   --runs N        runs of each measure (default 3)
 //   --folder DIR    where the generated files go; they are kept there (by
 //                   default a temporary folder, removed at the end)

@@ -298,8 +298,8 @@ TEST(Fbx7Layout, ABinaryFileOfAnotherWriterIsRecognisedByItsStructure) {
   EXPECT_EQ(ReadFile(WriteFile(lScene, lLayout), lScene), Describe(lScene));
 }
 
-// The field file reads versions 7100 to 7799 only; the importer refuses
-// every version 7 file as before, naming the version it found.
+// The field file reads versions 7100 to 7799 only; the importer takes
+// those and refuses the others, naming the version it found.
 class Fbx7Refusal : public ProjectFolderTest {
  protected:
   void SetUp() override {
@@ -313,7 +313,7 @@ class Fbx7Refusal : public ProjectFolderTest {
   KZevUdeManager* mManager = nullptr;
 };
 
-TEST_F(Fbx7Refusal, TheImporterStillRefusesVersion7AndTheFieldFileOnlyVersionsItKnows) {
+TEST_F(Fbx7Refusal, TheImporterTakesTheVersionsTheFieldFileReadsAndRefusesTheOthers) {
   const struct {
     int mVersion;
     bool mAscii;
@@ -342,18 +342,24 @@ TEST_F(Fbx7Refusal, TheImporterStillRefusesVersion7AndTheFieldFileOnlyVersionsIt
     const std::string lPath = PathOf("version seven.fbx");
     WriteFileBytes(lPath, lBytes);
     KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-    EXPECT_FALSE(lImporter->Initialize(lPath.c_str()));
-    EXPECT_EQ(lImporter->GetLastErrorID(), 1);
-    EXPECT_STREQ(lImporter->GetLastErrorString(),
-                 lCase.mVersion >= 8000 ? "FBX File version 8 is not supported in this product"
-                                        : "FBX File version 7 is not supported in this product");
+    // The versions the field file reads, the importer takes (the FBX 7
+    // reader reads them); the others it refuses by their version.
+    if (!lCase.mFieldFileError) {
+      EXPECT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetLastErrorString();
+    } else {
+      EXPECT_FALSE(lImporter->Initialize(lPath.c_str()));
+      EXPECT_EQ(lImporter->GetLastErrorID(), 1);
+      EXPECT_STREQ(lImporter->GetLastErrorString(),
+                   lCase.mVersion >= 8000 ? "FBX File version 8 is not supported in this product"
+                                          : "FBX File version 7 is not supported in this product");
+    }
     int lMajor = 0, lMinor = 0, lRevision = 0;
     lImporter->GetFileVersion(lMajor, lMinor, lRevision);
     EXPECT_EQ(lMajor * 1000 + lMinor * 100 + lRevision, lCase.mVersion);
     lImporter->Destroy();
   }
   // A damaged version 7 file (a right header, then zeros): the field file
-  // says what is damaged, the importer still that the version is not read.
+  // says what is damaged, and so does the importer (the version is read).
   Bytes lDamaged = WriteFile(Scene(7400, 3, 2), Fbx7Layout());
   std::fill(lDamaged.begin() + 27, lDamaged.end(), uint8_t{0});
   OpenedFile lOpened(lDamaged);
@@ -365,7 +371,9 @@ TEST_F(Fbx7Refusal, TheImporterStillRefusesVersion7AndTheFieldFileOnlyVersionsIt
   WriteFileBytes(lPath, lDamaged);
   KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
   EXPECT_FALSE(lImporter->Initialize(lPath.c_str()));
-  EXPECT_STREQ(lImporter->GetLastErrorString(), "FBX File version 7 is not supported in this product");
+  EXPECT_NE(std::string(lImporter->GetLastErrorString()).find("File is corrupted: the first record"),
+            std::string::npos)
+      << lImporter->GetLastErrorString();
   lImporter->Destroy();
 }
 

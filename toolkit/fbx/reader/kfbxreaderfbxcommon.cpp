@@ -92,11 +92,11 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
   }
   const int lId = mFbx->GetLastErrorID();
   // A file of a later major version opens far enough to tell its version:
-  // the importer refuses it by that version, with its own message. So is a
-  // version 7 file the field file reads but finds damaged: no reader here
-  // reads its objects, which is what its user is to be told.
-  if ((lId == eFileVersionNotSupportedYet || IsReadableVersion7(mFbx->GetVersion())) &&
-      mFbx->GetVersion() >= kFirstUnreadVersion) {
+  // the importer refuses it by that version, with its own message. A
+  // version the readers read (7.1 to 7.7 included) that does not open is
+  // damaged, and fails with the field file's reason.
+  if (lId == eFileVersionNotSupportedYet && mFbx->GetVersion() >= kFirstUnreadVersion &&
+      !IsReadableVersion7(mFbx->GetVersion())) {
     mOpenPath = lPath;
     return true;
   }

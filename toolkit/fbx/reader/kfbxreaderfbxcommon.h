@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_FBX_KFBXREADERFBXCOMMON_H
 #define ZEVUDE_FBX_KFBXREADERFBXCOMMON_H
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,10 @@ class KFbxStreamOptionsFbx;
 class KSortedPointerMap;
 class KFbxStreamOptionsFbxReader;
 class KFbxTakeInfo;
+class KFbxSurfaceMaterial;
+class KFbxTexture;
+class KFbxVideo;
+class KZevUdeManager;
 
 // Option values by key; nothing when the set has no option pKey.
 void SetOptionInt(KFbxStreamOptions& pOptions, const char* pKey, int pValue);
@@ -72,9 +77,38 @@ bool IsTemplateModelName(const char* pName);
 // every take description.
 void WriteSummary(KFbx& pFbx, const KFbxStreamOptionsFbx& pOptions);
 
-// What both FBX readers share: the field file they own, the importer that
+// An extracted media file pFileName holding the TIFF bytes the writer made
+// of an image of another format (pOriginalFilename): read (and so removed),
+// the name changed to ".tif", then handed to pManager's image converters,
+// or written back as that ".tif" file when the manager has none;
+// pRelativeName empties when the name changed. Nothing happens when the
+// TIFF read fails. Callers pass only files their own read extracted.
+void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilename,
+                           KString& pFileName, KString& pRelativeName);
+
+// The file fields of a video block after its property list, as both readers
+// read them: "UseMipMap"; "OriginalFormat" and "OriginalFilename" when
+// "Version" is above 100; "Filename" (passed over: the name is the video's
+// own); "RelativeFilename"; and "Content", extracted beside the read file
+// and, when the writer stored a TIFF conversion, converted back
+// (ConvertExtractedMedia). The video then takes the resulting file and
+// relative names. True when the file name is not empty.
+bool ReadVideoFileFields(IFbxObject& pFbx, KZevUdeManager& pManager, KFbxVideo& pVideo);
+
+// The form of an object's property block: its field name, the name of its
+// entries and the number of texts before an entry's values (FBX 6
+// "Properties60" of "Property" entries: name, type, flags; FBX 7
+// "Properties70" of "P" entries: name, type, label, flags).
+struct KFbxPropertyBlockForm {
+  const char* mBlock;
+  const char* mEntry;
+  uint32_t mEntryLength;
+  uint32_t mTexts;
+};
+
+// What the FBX readers share: the field file they own, the importer that
 // made them, the options of the read in progress and the camera resolution
-// of the file header. The reader slots here have one body for both readers;
+// of the file header. The reader slots here have one body for all readers;
 // each reader supplies GetReadOptionsFromFile and ReadFromFile.
 class KFbxReaderFbxCommon : public KFbxReader {
  public:
@@ -275,6 +309,35 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // unlock the file. Sets no error.
   bool CheckPassword(const KString& pPassword);
 
+  // Property blocks --------------------------------------------------------------
+
+  using PropertyBlockForm = KFbxPropertyBlockForm;
+  static const PropertyBlockForm kProperties60;
+  static const PropertyBlockForm kProperties70;
+  // The property block of form pForm of the current object block onto
+  // pObject: each entry's value, flags ('A' animatable, 'U' user-defined,
+  // '+' animated) and, for user-defined numbers and enums, limits and enum
+  // names; a property the object lacks is made with the entry's type (for a
+  // node, properties found on its attribute are set there). False when the
+  // block has no such field.
+  bool ReadPropertyBlock(KFbxObject& pObject, const PropertyBlockForm& pForm);
+  // Called by ReadPropertyBlock for pObject before its block is looked for:
+  // the defaults a reader knows for the object's properties (FBX 7 property
+  // templates) set first. Nothing here.
+  virtual void ApplyPropertyDefaults(KFbxObject& /*pObject*/) {}
+
+  // The blocks of a material (sub-type pSubType, else its "ShadingModel":
+  // a Phong, Lambert or plain surface material named pName; old colour
+  // properties of versions below 102 converted), a texture (names, UV
+  // placement, alpha source, cropping) and a video (file fields, embedded
+  // "Content" extracted as ReadVideoFileFields does), each with its
+  // property block of form pForm. The material is null when it cannot be
+  // made; the video's result is ReadVideoFileFields'.
+  KFbxSurfaceMaterial* ReadMaterialBlock(const char* pSubType, const char* pName,
+                                         const PropertyBlockForm& pForm);
+  bool ReadTextureBlock(KFbxTexture& pTexture, const PropertyBlockForm& pForm);
+  bool ReadVideoBlock(KFbxVideo& pVideo, const PropertyBlockForm& pForm);
+
   // Geometry blocks both readers share ------------------------------------------
 
   // "PolygonVertexIndex" as the polygons of pMesh: a value v >= 0 is the next
@@ -334,6 +397,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
   int mFileErrorId = -1;
   KString mFileErrorText;
   int mDamagedBlocksBefore = 0;
+  // FBX 7 property entries of the wrong type (a text where the property
+  // holds a number) ReadPropertyBlock passed over, this read.
+  int mWrongTypeEntries = 0;
 };
 
 // Curve reading both FBX readers share.

@@ -15,6 +15,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/reader7/kfbxreaderfbx7.h"
 #include "fbx/fields/kfbxsceneinfofields.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxtrimnurbssurface.h"
@@ -381,6 +382,13 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
   return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
 }
 
+bool KFbxReaderFbx6::ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
+                                  const char* pFullName) {
+  KFbxSurfaceMaterial* lMaterial = ReadMaterialBlock(pSubType, pName, kProperties60);
+  if (lMaterial) Register(pScene, lMaterial, pFullName);
+  return true;
+}
+
 bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
                                        const char* pSubType, const char* pName,
                                        const char* pFullName, KFbxObject** pMade) {
@@ -432,8 +440,8 @@ KString KFbxReaderFbx6::GetProducerCameraName(const char* pName) {
 KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int /*pSubFormat*/) {
   const KString lFileName = pImporter.GetFileName();
   if (lFileName.IsEmpty()) return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
-  // One probe tells the major version: below 6 the FBX 5 reader, else the
-  // FBX 6 reader (the importer refuses majors above 6).
+  // One probe tells the major version: below 6 the FBX 5 reader, 7 the FBX 7
+  // reader, else the FBX 6 reader (the importer refuses majors above 7).
   // The reader made keeps the probe, so that the importer's FileOpen does
   // not load the file a second time.
   int lMajor = 0, lMinor = 0, lRevision = 0;
@@ -450,6 +458,8 @@ KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, i
   KFbxReaderFbxCommon* lReader = nullptr;
   if (lMajor < 6) {
     lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter);
+  } else if (lMajor == 7) {
+    lReader = new (std::nothrow) KFbxReaderFbx7(pManager, pImporter);
   } else {
     lReader = new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
   }

@@ -240,7 +240,7 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // The "Properties60" block of the current object block onto pObject (for
   // a node, properties found on its attribute are set there). False when the
   // block has no "Properties60" field.
-  bool ReadObjectProperties(KFbxObject& pObject);
+  bool ReadObjectProperties(KFbxObject& pObject) { return ReadPropertyBlock(pObject, kProperties60); }
 
   bool ReadModel(KFbxNode& pNode, const char* pType);
   bool ReadNodeAttribute(KFbxNode& pNode, const char* pType);
@@ -256,8 +256,8 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
 
   bool ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
                     const char* pFullName);
-  bool ReadTexture(KFbxTexture& pTexture);
-  bool ReadVideo(KFbxVideo& pVideo);
+  bool ReadTexture(KFbxTexture& pTexture) { return ReadTextureBlock(pTexture, kProperties60); }
+  bool ReadVideo(KFbxVideo& pVideo) { return ReadVideoBlock(pVideo, kProperties60); }
 
   std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
   std::vector<KFbxNode*> mModels;   // the models this read made, in file order
@@ -343,23 +343,6 @@ bool ReadCharacterPose(KFbx& pFbx, KZevUdeManager& pManager, KFbxCharacterPose& 
 // fails, or pose scenes nest 16 deep already.
 bool ImportCharacterPoseScene(KFbx& pFbx, KZevUdeManager& pManager, KFbxScene& pScene);
 
-// An extracted media file pFileName holding the TIFF bytes the writer made
-// of an image of another format (pOriginalFilename): read (and so removed),
-// the name changed to ".tif", then handed to pManager's image converters,
-// or written back as that ".tif" file when the manager has none;
-// pRelativeName empties when the name changed. Nothing happens when the
-// TIFF read fails. Callers pass only files their own read extracted.
-void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilename,
-                           KString& pFileName, KString& pRelativeName);
-
-// The file fields of a video block after its property list, as both readers
-// read them: "UseMipMap"; "OriginalFormat" and "OriginalFilename" when
-// "Version" is above 100; "Filename" (passed over: the name is the video's
-// own); "RelativeFilename"; and "Content", extracted beside the read file
-// and, when the writer stored a TIFF conversion, converted back
-// (ConvertExtractedMedia). The video then takes the resulting file and
-// relative names. True when the file name is not empty.
-bool ReadVideoFileFields(IFbxObject& pFbx, KZevUdeManager& pManager, KFbxVideo& pVideo);
 
 // The cluster fields of the current block ("Mode", "UserData", "Indexes",
 // "Weights", the matrices), shared by cluster blocks and "Link" fields: the

@@ -280,7 +280,10 @@ bool KFbxImporter::OpenFile() {
   }
   mReader->GetVersion(mMajor, mMinor, mRevision);
   if (!IsFBX()) return true;
-  if (mMajor <= 6) {
+  // FBX 5 and 6 files, and FBX 7 files of versions 7.1 to 7.7 (7100 to
+  // 7799): 7.0 files and later majors are refused by their version.
+  const int lVersion = mMajor * 1000 + mMinor * 100 + mRevision;
+  if (mMajor <= 6 || (lVersion >= 7100 && lVersion <= 7799)) {
     mCameraResolutionPresent = mReader->GetCurrentCameraResolution(
         mCameraName, mCameraResolutionMode, mCameraResolutionWidth, mCameraResolutionHeight);
     return true;

@@ -1,4 +1,5 @@
-// The "Properties60" block of an object block.
+// The property block of an object block: FBX 6 "Properties60" of "Property"
+// entries, FBX 7 "Properties70" of "P" entries (one text more, the label).
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxpropertyfields.h"
-#include "fbx/reader6/kfbxreaderfbx6.h"
+#include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 
@@ -25,9 +26,9 @@ namespace zevude_2006_11_1 {
 namespace {
 
 // Flag bits of a property read from its flags text.
-constexpr uint32_t kFlagAnimatable = 1;
-constexpr uint32_t kFlagUserDefined = 2;
-constexpr uint32_t kFlagAnimated = 8;
+constexpr uint32_t kEntryFlagAnimatable = 1;
+constexpr uint32_t kEntryFlagUserDefined = 2;
+constexpr uint32_t kEntryFlagAnimated = 8;
 
 // Splits an enum text at each "~": "a~b" gives two names, a trailing "~"
 // adds none, an empty text gives one empty name.
@@ -223,9 +224,9 @@ class EntryProperties {
 uint32_t FlagsOf(const char* pText, size_t pLength) {
   uint32_t lFlags = 0;
   for (size_t i = 0; i < pLength; ++i) {
-    if (pText[i] == 'A') lFlags |= kFlagAnimatable;
-    else if (pText[i] == 'U') lFlags |= kFlagUserDefined;
-    else if (pText[i] == '+') lFlags |= kFlagAnimated;
+    if (pText[i] == 'A') lFlags |= kEntryFlagAnimatable;
+    else if (pText[i] == 'U') lFlags |= kEntryFlagUserDefined;
+    else if (pText[i] == '+') lFlags |= kEntryFlagAnimated;
   }
   return lFlags;
 }
@@ -235,9 +236,9 @@ uint32_t FlagsOf(const char* pText, size_t pLength) {
 bool FlagsInPlace(const char* pText, size_t pLength, uint32_t& pFlags) {
   uint32_t lFlags = 0;
   for (size_t i = 0; i < pLength; ++i) {
-    if (pText[i] == 'A') lFlags |= kFlagAnimatable;
-    else if (pText[i] == 'U') lFlags |= kFlagUserDefined;
-    else if (pText[i] == '+') lFlags |= kFlagAnimated;
+    if (pText[i] == 'A') lFlags |= kEntryFlagAnimatable;
+    else if (pText[i] == 'U') lFlags |= kEntryFlagUserDefined;
+    else if (pText[i] == '+') lFlags |= kEntryFlagAnimated;
     else if (pText[i] == 0) return false;
   }
   pFlags = lFlags;
@@ -287,8 +288,8 @@ struct SelectedValues {
 // values are read through pEntry, the rest through pFbx (both read the same
 // selected instance, one value after the other).
 void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint32_t pFlags) {
-  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
-  const bool lUser = (pFlags & kFlagUserDefined) != 0;
+  constexpr uint32_t kFlagMask = kEntryFlagAnimatable | kEntryFlagUserDefined | kEntryFlagAnimated;
+  const bool lUser = (pFlags & kEntryFlagUserDefined) != 0;
   const KFbxTypeHandle lDataType = pTarget.DataType();
   const int32_t lValueType = lDataType.GetType();
   int32_t lEnumValue = 0;
@@ -396,7 +397,7 @@ struct InPlaceEntry {
 // pValues is left after the values read.
 template <bool kSwap>
 bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
-  if ((pEntry.mFlags & kFlagUserDefined) != 0) return false;
+  if ((pEntry.mFlags & kEntryFlagUserDefined) != 0) return false;
   // An action or an event has no value type: its flags alone are stored,
   // as StoreEntry stores them.
   const int32_t lValueType = pEntry.mTarget.ValueType();
@@ -428,7 +429,7 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
 
 // Stores what ReadInPlaceEntry read, as StoreEntry stores it.
 void StoreInPlaceEntry(InPlaceEntry& pEntry) {
-  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
+  constexpr uint32_t kFlagMask = kEntryFlagAnimatable | kEntryFlagUserDefined | kEntryFlagAnimated;
   if (pEntry.mKind == InPlaceEntry::eFixedSize) {
     pEntry.mTarget.SetFlagsAndValue(kFlagMask, pEntry.mFlags, &pEntry.mValue, pEntry.mFixedSizeType);
     return;
@@ -452,14 +453,16 @@ struct BlockWalk {
 };
 
 // The next record of pBlock when it is an entry as a block of them holds
-// it, its values not looked at: a "Property" record of at least its three
+// it, its values not looked at: an entry record of pForm with at least its
 // texts, no nested block. eClosed at the block's sound end; anything else
 // for any other bytes.
 ZEVUDE_ALWAYS_INLINE
-inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRecord) {
+inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRecord,
+                                      const KFbxPropertyBlockForm& pForm) {
   const KFbxRecordStep lStep = pBlock.Next(pRecord);
   if (lStep == KFbxRecordStep::eRecord &&
-      (pRecord.HasBlock() || pRecord.mValueCount < 3 || !pRecord.IsNamed("Property", 8))) {
+      (pRecord.HasBlock() || pRecord.mValueCount < pForm.mTexts ||
+       !pRecord.IsNamed(pForm.mEntry, pForm.mEntryLength))) {
     return KFbxRecordStep::eListPastEnd;
   }
   return lStep;
@@ -469,14 +472,15 @@ inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRec
 // kSwap (the same walk for both orders, each with its loads fixed), reading
 // their entries ahead into pAhead, pRoom at most.
 template <bool kSwap>
-void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InPlaceEntry* pAhead,
-               uint32_t pRoom, BlockWalk& pWalk) {
+void WalkBlock(const KFbxRecordCursor& pBlock, const KFbxPropertyBlockForm& pForm,
+               EntryProperties& pProperties, InPlaceEntry* pAhead, uint32_t pRoom,
+               BlockWalk& pWalk) {
   KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap, pBlock.IsWide());
   uint32_t lWalked = 0;
   KFbxRecord lRecord;
   for (;;) {
     const uint32_t lPosition = lBlock.Position();
-    const KFbxRecordStep lStep = NextEntryRecord(lBlock, lRecord);
+    const KFbxRecordStep lStep = NextEntryRecord(lBlock, lRecord, pForm);
     if (lStep == KFbxRecordStep::eClosed) pWalk.mSound = true;
     if (lStep != KFbxRecordStep::eRecord) break;
     if (lWalked == pRoom) {
@@ -490,13 +494,15 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
     uint32_t lRead = 0;
     size_t lLength = 0;
     const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
-    InPlaceValues<kSwap> lValues{lBlock.At(lRecord.mValues), lRecordEnd, lValueCount - 3};
+    InPlaceValues<kSwap> lValues{lBlock.At(lRecord.mValues), lRecordEnd,
+                                 lValueCount - pForm.mTexts};
     if (const char* const lName = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength)) {
       lEntry.mTarget = pProperties.FindInPlace(lName, lLength);
-      // The type name is not needed: the property is there.
+      // The type name (and the label) are not needed: the property is there.
       const char* lFlags = nullptr;
       if (lEntry.mTarget.mObject &&
-          KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength)) {
+          KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength) &&
+          (pForm.mTexts < 4 || KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength))) {
         lFlags = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength);
       }
       if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags) &&
@@ -520,6 +526,18 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
   pWalk.mPosition = lBlock.Position();
 }
 
+// Whether values of type pValueType are numbers (a text there is of the
+// wrong type).
+bool IsNumberType(int32_t pValueType) {
+  switch (pValueType) {
+    case eFbxBool: case eFbxInt: case eFbxEnum: case eFbxFloat: case eFbxDouble:
+    case eFbxDouble3: case eFbxDouble4: case eFbxDouble44: case eFbxTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // One entry of pObject's block, instance pEntry of the "Property" field
 // pField of the block's level pLevel, read through the level (pFbx reads
 // the same selected instance); a property the object lacks is made, of its
@@ -529,7 +547,7 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
 ZEVUDE_ALWAYS_INLINE
 inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pObject,
                     KFbxFieldSection& pLevel, int pField, uint32_t pEntry,
-                    EntryProperties& pProperties) {
+                    EntryProperties& pProperties, bool pLabel, int* pWrongType) {
   KFbxFieldSection* lLevel = &pLevel;
   EntryProperties& lProperties = pProperties;
   // The entry is selected, and its texts and fixed-size values are read, in the
@@ -547,9 +565,21 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
   if (!lFound.mObject || !lEntry.mInstance.SkipBinaryText(*lLevel)) {
     lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
   }
+  // The label (FBX 7) says nothing a property needs.
+  if (pLabel && !lEntry.mInstance.SkipBinaryText(*lLevel)) {
+    size_t lLabelLength = 0;
+    lEntry.mInstance.GetText(*lLevel, lLabelLength);
+  }
   if (lFound.mObject) {
     const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
-    StoreEntry(pFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+    // FBX 7: a text where the property holds a number keeps the value the
+    // property had (its template's or its default), counted for a line.
+    if (pWrongType && pLevel.IsBinary() && IsNumberType(lFound.ValueType()) &&
+        (pFbx.FieldReadGetType() == 'S' || pFbx.FieldReadGetType() == 'R')) {
+      ++*pWrongType;
+    } else {
+      StoreEntry(pFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+    }
   } else {
     const KString lName(lNameText, static_cast<int>(lNameLength));
     const KString lTypeName(lTypeText, static_cast<int>(lLength));
@@ -568,8 +598,15 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
 
 }  // namespace
 
-bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
-  if (!mFbx->FieldReadBegin("Properties60")) return false;
+const KFbxReaderFbxCommon::PropertyBlockForm KFbxReaderFbxCommon::kProperties60 = {
+    "Properties60", "Property", 8, 3};
+const KFbxReaderFbxCommon::PropertyBlockForm KFbxReaderFbxCommon::kProperties70 = {
+    "Properties70", "P", 1, 4};
+
+bool KFbxReaderFbxCommon::ReadPropertyBlock(KFbxObject& pObject, const PropertyBlockForm& pForm) {
+  ApplyPropertyDefaults(pObject);
+  if (!mFbx->FieldReadBegin(pForm.mBlock)) return false;
+  const bool lLabel = pForm.mTexts > 3;
   // A binary block of "Property" records is walked where it lies, no level
   // made of it, as long as its entries are fixed-size values of properties the
   // object has; from the first other entry on, the block is entered and
@@ -587,9 +624,9 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     InPlaceEntry* const lAhead = reinterpret_cast<InPlaceEntry*>(lRoom);
     BlockWalk lWalk;
     if (lBlock.IsSwapped()) {
-      WalkBlock<true>(lBlock, lProperties, lAhead, kAhead, lWalk);
+      WalkBlock<true>(lBlock, pForm, lProperties, lAhead, kAhead, lWalk);
     } else {
-      WalkBlock<false>(lBlock, lProperties, lAhead, kAhead, lWalk);
+      WalkBlock<false>(lBlock, pForm, lProperties, lAhead, kAhead, lWalk);
     }
     const uint32_t lWalked = lWalk.mWalked;
     bool lSound = lWalk.mSound;
@@ -600,7 +637,7 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
       lBlock.Rewind(lWalk.mPosition);
       KFbxRecord lRecord;
       KFbxRecordStep lStep;
-      while ((lStep = NextEntryRecord(lBlock, lRecord)) == KFbxRecordStep::eRecord &&
+      while ((lStep = NextEntryRecord(lBlock, lRecord, pForm)) == KFbxRecordStep::eRecord &&
              lBlock.ValuesFit(lRecord)) {
         ++lCount;
       }
@@ -613,9 +650,10 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
         // property starts again where it started for this entry.
         if (mFbx->FieldReadBlockBegin()) {
           KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
-          const int lField = mFbx->FieldFindIndex("Property");
+          const int lField = mFbx->FieldFindIndex(pForm.mEntry);
           for (uint32_t k = lWalked; lField >= 0 && k < lCount; ++k) {
-            ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties);
+            ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties, lLabel,
+                           lLabel ? &mWrongTypeEntries : nullptr);
           }
           mFbx->FieldReadBlockEnd();
         }
@@ -632,13 +670,14 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     mFbx->FieldReadEnd();
     return true;
   }
-  // The "Property" fields by their index: the loop looks no field up by name.
+  // The entry fields by their index: the loop looks no field up by name.
   KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
-  const int lField = mFbx->FieldFindIndex("Property");
+  const int lField = mFbx->FieldFindIndex(pForm.mEntry);
   const int lEntries = lField < 0 ? 0 : static_cast<int>(lLevel->GetField(lField).mCount);
   EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
-    ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, static_cast<uint32_t>(k), lProperties);
+    ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, static_cast<uint32_t>(k), lProperties,
+                   lLabel, lLabel ? &mWrongTypeEntries : nullptr);
   }
   mFbx->FieldReadBlockEnd();
   mFbx->FieldReadEnd();
