@@ -512,9 +512,16 @@ bool GltfReaderImpl::MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pS
     }
     for (size_t i = 0; i < lPointCount; ++i) {
       const uint32_t* k = lTable.Key(i) + 3;
+      // The weights as written, the first what the others leave of 1 when
+      // they sum to 1 (as a writer normalises them), so that a second
+      // write normalises them to the same floats.
+      double lOthers = 0.0;
+      for (int e = 1; e < 4 * lJointSets; ++e) lOthers += FloatOfBits(k[2 * e + 1]);
+      const double lFirst = FloatOfBits(k[1]);
+      const bool lUnit = std::fabs(lFirst + lOthers - 1.0) < 1e-6;
       for (int e = 0; e < 4 * lJointSets; ++e) {
         const uint32_t lJoint = k[2 * e];
-        const float lWeight = FloatOfBits(k[2 * e + 1]);
+        const double lWeight = e == 0 && lUnit ? 1.0 - lOthers : static_cast<double>(FloatOfBits(k[2 * e + 1]));
         if (!(lWeight > 0.0f) || lJoint >= lClusters.size()) continue;
         if (!lClusters[lJoint]) {
           lOwnUsed = lOwnUsed || (lOwnLast && lJoint + 1 == lClusters.size());

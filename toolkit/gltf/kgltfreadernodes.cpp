@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/base/kgematrix.h"
+#include "core/model/kfbxproperty.h"
 #include "core/model/kzevudemanager.h"
 #include "gltf/internal/kgltfconventions.h"
 #include "gltf/internal/kgltfreaderimpl.h"
@@ -219,6 +220,50 @@ void GltfReaderImpl::PlaceNode(int pIndex) {
   lNode.SetLclScaling(KgeTVector(lTrs.s[0], lTrs.s[1], lTrs.s[2], 0.0));
 }
 
+void GltfReaderImpl::ReadUserProperties(const tinygltf::Node& pGltf, KFbxNode& pNode) {
+  if (!pGltf.extras.IsObject() || !pGltf.extras.Has(kGltfExtrasKey)) return;
+  const tinygltf::Value& lOwn = pGltf.extras.Get(kGltfExtrasKey);
+  if (!lOwn.IsObject() || !lOwn.Has(kGltfExtrasProperties) || !lOwn.Get(kGltfExtrasProperties).IsObject()) return;
+  const tinygltf::Value& lProperties = lOwn.Get(kGltfExtrasProperties);
+  for (const std::string& lName : lProperties.Keys()) {
+    const tinygltf::Value& v = lProperties.Get(lName);
+    KFbxProperty lProperty;
+    if (v.IsBool()) {
+      lProperty = KFbxProperty::CreateOrReuse(&pNode, lName.c_str(), DTBool, "", true);
+      const bool lValue = v.Get<bool>();
+      lProperty.Set(&lValue, eFbxBool);
+    } else if (v.IsInt()) {
+      lProperty = KFbxProperty::CreateOrReuse(&pNode, lName.c_str(), DTInteger, "", true);
+      const int32_t lValue = v.Get<int>();
+      lProperty.Set(&lValue, eFbxInt);
+    } else if (v.IsNumber()) {
+      lProperty = KFbxProperty::CreateOrReuse(&pNode, lName.c_str(), DTNumber, "", true);
+      const double lValue = v.GetNumberAsDouble();
+      lProperty.Set(&lValue, eFbxDouble);
+    } else if (v.IsString()) {
+      lProperty = KFbxProperty::CreateOrReuse(&pNode, lName.c_str(), DTString, "", true);
+      const KString lValue(v.Get<std::string>().c_str());
+      lProperty.Set(&lValue, eFbxString);
+    } else if (v.IsArray() && (v.ArrayLen() == 3 || v.ArrayLen() == 4)) {
+      double lValues[4] = {0.0, 0.0, 0.0, 0.0};
+      for (size_t k = 0; k < v.ArrayLen(); ++k) lValues[k] = v.Get(static_cast<int>(k)).GetNumberAsDouble();
+      if (v.ArrayLen() == 3) {
+        lProperty = KFbxProperty::CreateOrReuse(&pNode, lName.c_str(), DTVector3D, "", true);
+        const fbxDouble3 lValue(lValues[0], lValues[1], lValues[2]);
+        lProperty.Set(&lValue, eFbxDouble3);
+      } else {
+        lProperty = KFbxProperty::CreateOrReuse(&pNode, lName.c_str(), DTVector4D, "", true);
+        const fbxDouble4 lValue(lValues[0], lValues[1], lValues[2], lValues[3]);
+        lProperty.Set(&lValue, eFbxDouble4);
+      }
+    } else {
+      Note("node extras property of a kind the toolkit's properties do not hold not read");
+      continue;
+    }
+    if (lProperty.IsValid()) lProperty.ModifyFlag(eFbxPropertyUser, true);
+  }
+}
+
 bool GltfReaderImpl::MakeNodes(KFbxScene& pScene) {
   KFbxNode* lRoot = pScene.GetRootNode();
   if (!lRoot) {
@@ -250,6 +295,7 @@ bool GltfReaderImpl::MakeNodes(KFbxScene& pScene) {
     lParent->AddChild(lNode);
     lRead.mNode = lNode;
     PlaceNode(i);
+    ReadUserProperties(n, *lNode);
   }
   // Helpers point at the toolkit node they belong to.
   for (size_t i = 0; i < mNodes.size(); ++i) {

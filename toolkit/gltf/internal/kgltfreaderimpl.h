@@ -90,6 +90,7 @@ class GltfReaderImpl {
   void SetSceneConvention(KFbxScene& pScene);
   bool MakeNodes(KFbxScene& pScene);
   void PlaceNode(int pIndex);
+  void ReadUserProperties(const tinygltf::Node& pGltf, KFbxNode& pNode);
   bool MakeAttributes();
   bool MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pSkin);
   void MakeCamera(int pCamera, KFbxNode& pOwner, bool pTurned);
