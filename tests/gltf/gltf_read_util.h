@@ -365,11 +365,12 @@ class GltfReadTest : public GltfTest {
           const KgeVector2 uv = lUVs->GetDirectArray().GetAt(lAt);
           lValues.insert(lValues.end(), {uv.u, uv.v});
         }
-        const KFbxLayerElementColor* lColors = pMesh.GetLayer(0)->GetVertexColors();
-        int lAt = k;
-        if (lColors->GetReferenceMode() != KFbxLayerElement::eDIRECT) lAt = lColors->GetIndexArray().GetAt(lAt);
-        const KFbxLayerElementColorValue lColor = lColors->GetDirectArray().GetAt(lAt);
-        lValues.insert(lValues.end(), {lColor.red, lColor.green, lColor.blue, lColor.alpha});
+        if (const KFbxLayerElementColor* lColors = pMesh.GetLayer(0)->GetVertexColors()) {
+          int lAt = k;
+          if (lColors->GetReferenceMode() != KFbxLayerElement::eDIRECT) lAt = lColors->GetIndexArray().GetAt(lAt);
+          const KFbxLayerElementColorValue lColor = lColors->GetDirectArray().GetAt(lAt);
+          lValues.insert(lValues.end(), {lColor.red, lColor.green, lColor.blue, lColor.alpha});
+        }
         std::vector<float> lRounded;
         for (double v : lValues) lRounded.push_back(static_cast<float>(std::round(v * 1e5) / 1e5));
         lOut.insert(Corner{lName, lRounded});
