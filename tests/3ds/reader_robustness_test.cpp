@@ -226,13 +226,12 @@ TEST_F(ReaderRobustness, ForeignFilesFailAndTheNextFileReads) {
     EXPECT_EQ(lReason.find("ERR_"), std::string::npos) << lReason;
     EXPECT_EQ(Message().find("ERR_"), std::string::npos) << Message();
     if (std::string(lCase.first) == "truncated") {
-      // The toolkit's error text, without its code's name, is the reason.
-      bool lToolkitText = false;
-      for (int32_t lCode = 1; lCode < N_ERRORS; ++lCode) {
-        const std::string lText = FtkGetErrorText(lCode);
-        lToolkitText = lToolkitText || lReason.find(lText.substr(lText.find(": ") + 2)) != std::string::npos;
-      }
-      EXPECT_TRUE(lToolkitText) << lReason;
+      // The reason says where the file ends, and before which chunk.
+      EXPECT_EQ(lReason.rfind("File is corrupted: the file ends at offset " + std::to_string(lGood.size() / 2) +
+                                  ", before chunk ",
+                              0),
+                0u)
+          << lReason;
     }
     EXPECT_FALSE(FtkIsErrorPending(mContext));
 

@@ -276,6 +276,38 @@ TEST_F(Fidelity3dsTest, SharedMaterialsStaySharedUnderTheirNames) {
   EXPECT_STREQ(Find(lRead, "BoxB")->GetMesh()->GetTexture(0)->GetRelativeFileName(), "crate.png");
 }
 
+// A mesh listing seven materials whose faces use four keeps all seven, in
+// their order: the three no face uses are groups without faces in the
+// file, which read back into the list; each face keeps its own material.
+TEST_F(Fidelity3dsTest, MaterialsNoFaceUsesStayInTheMeshsList) {
+  KFbxMesh* lMesh = NewMesh({KgeTVector(0, 0, 0, 1), KgeTVector(1, 0, 0, 1), KgeTVector(1, 1, 0, 1), KgeTVector(0, 1, 0, 1)},
+                            {});
+  AddNode("Listed", lMesh);
+  lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+  const char* const kNames[] = {"Used 0", "Unused 1", "Used 2", "Unused 3", "Used 4", "Unused 5", "Used 6"};
+  for (const char* lName : kNames) lMesh->AddMaterial(KFbxSurfacePhong::Create(mManager, lName), 0);
+  const int kFaceMaterial[4] = {6, 0, 4, 2};
+  const int kFaces[4][3] = {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}, {0, 1, 3}};
+  for (int p = 0; p < 4; ++p) {
+    lMesh->BeginPolygon(kFaceMaterial[p]);
+    for (int lCorner : kFaces[p]) lMesh->AddPolygon(lCorner);
+  }
+
+  KFbxScene* lRead = RoundTrip(mScene);
+  ASSERT_NE(lRead, nullptr);
+  KFbxMesh* lBack = Find(lRead, "Listed")->GetMesh();
+  ASSERT_NE(lBack, nullptr);
+  ASSERT_EQ(lBack->GetMaterialCount(0), 7);
+  for (int m = 0; m < 7; ++m) EXPECT_STREQ(lBack->GetMaterial(m, 0)->GetName(), kNames[m]) << m;
+  std::multiset<std::string> lFaceNames, lExpected;
+  for (int p = 0; p < lBack->GetPolygonCount(); ++p) {
+    lFaceNames.insert(lBack->GetMaterial(lBack->GetMaterialIndices()->GetAt(p), 0)->GetName());
+    lExpected.insert(kNames[kFaceMaterial[p]]);
+  }
+  EXPECT_EQ(lFaceNames, lExpected);
+  EXPECT_EQ(WriterMessage().find("material"), std::string::npos) << WriterMessage();
+}
+
 TEST_F(Fidelity3dsTest, SurfacesKeepTheirShininessShadingAndOpacity) {
   struct Case {
     const char* mName;

@@ -191,17 +191,16 @@ TEST_F(Writer3dsRoundTripTest, AMeshPastTheCountsIsSplitAndReadsBackWhole) {
   }
   EXPECT_EQ(lFaces, lExpected.size());
   EXPECT_EQ(lParts.count("Terrain"), 1u);
-  // The pieces after the first are "Terrain#2", "Terrain#3" ..., all named
-  // in one warning.
-  std::string lNames = "\"Terrain\"";
+  // The pieces after the first are "Terrain#2", "Terrain#3" ..., counted
+  // in one warning that names the first, the second and the last of them.
   for (size_t k = 2; k <= lParts.size(); ++k) {
     const std::string lPiece = "Terrain#" + std::to_string(k);
     EXPECT_EQ(lParts.count(lPiece), 1u) << lPiece;
-    lNames += ", \"" + lPiece + "\"";
   }
   const std::string lWarning = "Mesh \"Terrain\" written as " + std::to_string(lParts.size()) +
-                               " objects (" + lNames +
-                               "): 3DS counts the points and faces of an object in 16 bits (65,535 "
+                               " objects (\"Terrain\", \"Terrain#2\" to \"Terrain#" +
+                               std::to_string(lParts.size()) +
+                               "\"): 3DS counts the points and faces of an object in 16 bits (65,535 "
                                "at most)\n";
   const std::string lMessage = WriterMessage();
   EXPECT_NE(lMessage.find(lWarning), std::string::npos) << lMessage;
@@ -321,7 +320,9 @@ TEST_F(Writer3dsRoundTripTest, ChildrenOfAnEmptyMeshKeepTheirParent) {
 TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
   // Two quads, each with its own material "M10" and textures 10 and 11 (a
   // second diffuse layer), the second written after a hundred writes: two
-  // 3DS materials, the second renamed, each with its maps.
+  // 3DS materials, the second renamed, each with its maps. The ten other
+  // materials each mesh lists, which no face uses, stay in its list as
+  // groups without faces.
   auto Build = [this](const char* pName) {
     KFbxMesh* lMesh = NewQuad();
     AddNode(pName, lMesh);
@@ -353,8 +354,15 @@ TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
   std::set<std::string> lNames;
   for (uint32_t i = 0; i < 2; ++i) {
     MeshRecord lMesh(mContext, lDatabase, i);
-    ASSERT_EQ(lMesh->mMaterialGroupCount, 1);
-    const std::string lName = lMesh->mMaterialGroups[0].mName;
+    ASSERT_EQ(lMesh->mMaterialGroupCount, 11);
+    int lUsed = -1;
+    for (int g = 0; g < 11; ++g) {
+      if (lMesh->mMaterialGroups[g].mFaceCount == 0) continue;
+      EXPECT_EQ(lUsed, -1);
+      lUsed = g;
+    }
+    ASSERT_EQ(lUsed, 10);
+    const std::string lName = lMesh->mMaterialGroups[lUsed].mName;
     EXPECT_FALSE(lName.empty());
     EXPECT_LE(lName.size(), 15u);
     lNames.insert(lName);
@@ -362,12 +370,12 @@ TEST_F(Writer3dsRoundTripTest, MaterialsOfTheSameNameStayApart) {
   ASSERT_EQ(lNames.size(), 2u);
   EXPECT_EQ(*lNames.begin(), "M10");
   EXPECT_EQ(lNames.rbegin()->substr(0, 3), "M10");
-  EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 2u);
+  EXPECT_EQ(FtkGetMaterialCount(mContext, lDatabase), 22u);
   KFbxScene* lRead = ReadBack();
   ASSERT_NE(lRead, nullptr);
   for (const char* lName : {"First", "Second"}) {
     KFbxMesh* lMesh = Find(lRead, lName)->GetMesh();
-    ASSERT_EQ(lMesh->GetMaterialCount(0), 1) << lName;
+    ASSERT_EQ(lMesh->GetMaterialCount(0), 11) << lName;
     ASSERT_EQ(lMesh->GetTextureCount(0), 2) << lName;
     std::set<std::string> lFiles = {lMesh->GetTexture(0)->GetRelativeFileName(),
                                     lMesh->GetTexture(1)->GetRelativeFileName()};

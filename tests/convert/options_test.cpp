@@ -218,7 +218,7 @@ const MessageCase kMessages[] = {
      // Two markers, one kind of line: the first names its node, the count
      // the other.
      "Warning: Marker not supported by COLLADA. Node \"spot_Target\" will lose its geometric "
-     "information. The node transforms will be saved. (and 1 more like it)",
+     "information. The node transforms will be saved (and 1 more like it).",
      true},
 };
 

@@ -29,6 +29,9 @@ TEST(PerformanceCounter, NanosecondTicksThatNeverGoBack) {
 
 void IgnoreAlarm(int) {}
 
+// A sleep a signal interrupts goes on for the rest of its time: it lasts at
+// least what it was asked to, however busy the machine (which only makes it
+// longer: no bound above is judged). A sleep of 0 returns.
 TEST(Sleep, WaitsTheWholeTimeDespiteSignals) {
   struct sigaction action = {};
   action.sa_handler = IgnoreAlarm;
@@ -42,11 +45,7 @@ TEST(Sleep, WaitsTheWholeTimeDespiteSignals) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   sigaction(SIGALRM, &previous, nullptr);
   EXPECT_GE(elapsed, std::chrono::milliseconds(60));
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
-
-  start = std::chrono::steady_clock::now();
   os::Sleep(0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -117,16 +118,27 @@ TEST(Path, EveryTimeGivesAFinitePosition) {
   EXPECT_TRUE(std::isfinite(p.x));
 }
 
+// Each tick measures the time since the restart or the tick before: at
+// least the sleep between them, and at most what the steady clock (the same
+// monotonic clock) saw around the measurement, however long a busy machine
+// makes it. The second tick, right after the first, measures from the end
+// of the first: it lies within the clock's reading around the two ticks,
+// which holds no sleep of 30 ms while the machine is not stalled there.
 TEST(FrameTimer, MeasuresSecondsBetweenTicks) {
+  using Clock = std::chrono::steady_clock;
+  const auto Seconds = [](Clock::duration pSpan) { return std::chrono::duration<double>(pSpan).count(); };
   FrameTimer timer;
+  const Clock::time_point beforeRestart = Clock::now();
   timer.Restart();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const Clock::time_point beforeTicks = Clock::now();
   double first = timer.Tick();
+  double second = timer.Tick();
+  const Clock::time_point afterTicks = Clock::now();
   EXPECT_GE(first, 0.029);
-  EXPECT_LT(first, 2.0);
-  double second = timer.Tick();  // measures from the end of the previous tick
+  EXPECT_LE(first, Seconds(afterTicks - beforeRestart) + 1e-6);
   EXPECT_GE(second, 0.0);
-  EXPECT_LT(second, 0.02);
+  EXPECT_LE(second, Seconds(afterTicks - beforeTicks) + 1e-6);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <array>
-#include <chrono>
 #include <iomanip>
 #include <random>
 
+#include "dxf/internal/kdxfmeshdata.h"
 #include "dxf/kfbxreaderdxf.h"
 #include "formats_test_util.h"
 #include "io/options/kfbxstreamoptionsformats.h"
@@ -385,7 +385,39 @@ TEST_F(DxfReaderTest, WeldingJoinsSharedCorners) {
   EXPECT_EQ(PolygonText(*MeshOf("0")), "[3 2 1 0][2 4 5 1]");
 }
 
-TEST_F(DxfReaderTest, WeldedDrawingOfManyFacesReadsQuickly) {
+// The weld of a grid of quads, as the reader welds the corners of 3DFACEs
+// one after the other: the steps it takes (grid slots probed, vertices
+// compared) grow with the points welded, not with their square, at sizes
+// n and 4n; every shared corner is one vertex.
+TEST(DxfWeld, StepsGrowLinearlyWithThePointsWelded) {
+  auto Weld = [](int pColumns, int pRows, int& pVertices) {
+    KDxfMeshData lData(true);
+    for (int y = 0; y < pRows; ++y) {
+      for (int x = 0; x < pColumns; ++x) {
+        const double kCorners[4][2] = {{x * 0.5, y * 0.5},
+                                       {x * 0.5 + 0.5, y * 0.5},
+                                       {x * 0.5 + 0.5, y * 0.5 + 0.5},
+                                       {x * 0.5, y * 0.5 + 0.5}};
+        for (const auto& lCorner : kCorners) lData.WeldVertex(KgeTVector(lCorner[0], lCorner[1], 0.0, 1.0));
+      }
+    }
+    pVertices = lData.GetVertexCount();
+    return lData.GetWeldSteps();
+  };
+  int lSmallVertices = 0, lLargeVertices = 0;
+  const uint64_t lSmall = Weld(125, 50, lSmallVertices);
+  const uint64_t lLarge = Weld(250, 100, lLargeVertices);
+  EXPECT_EQ(lSmallVertices, 126 * 51);
+  EXPECT_EQ(lLargeVertices, 251 * 101);
+  ASSERT_GT(lSmall, 0u);
+  // Four times the points: about four times the steps (a weld that
+  // compared each point with those before would take sixteen times).
+  const double lGrowth = static_cast<double>(lLarge) / static_cast<double>(lSmall);
+  EXPECT_GT(lGrowth, 3.0) << lSmall << " " << lLarge;
+  EXPECT_LT(lGrowth, 5.5) << lSmall << " " << lLarge;
+}
+
+TEST_F(DxfReaderTest, WeldedDrawingOfManyFacesSharesItsCorners) {
   // A 500 x 200 grid of quads as 100,000 3DFACEs sharing their corners.
   std::string lText = Drawing(Dxf());
   std::string lFaces;
@@ -409,13 +441,11 @@ TEST_F(DxfReaderTest, WeldedDrawingOfManyFacesReadsQuickly) {
   }
   const std::string lMarker = Dxf().Section("ENTITIES").Text();
   lText.insert(lText.find(lMarker) + lMarker.size(), lFaces);
-  const auto lStart = std::chrono::steady_clock::now();
+  // How the weld's work grows is DxfWeld.StepsGrowLinearlyWithThePointsWelded's
+  // to pin; the read's time, ./bench.sh's.
   ASSERT_TRUE(ReadDxf(lText, 0, true));
-  const double lSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
   EXPECT_EQ(MeshOf("0")->GetPolygonCount(), 100000);
   EXPECT_EQ(MeshOf("0")->GetControlPointsCount(), 501 * 201);
-  EXPECT_LT(lSeconds, 20.0);
 }
 
 TEST_F(DxfReaderTest, InsertPlacesTheBlockAsAChildNode) {
@@ -484,11 +514,9 @@ TEST_F(DxfReaderTest, SelfInsertingBlocksEndAndAFanOfReferencesIsBounded) {
   }
   lFan.Block("level10").Face("0", kSquare).EndBlock();
   mScene->Clear();
-  const auto lStart = std::chrono::steady_clock::now();
+  // Ten to the tenth references, read within the expansion budget: the
+  // nodes made, the read's work, stay under it.
   ASSERT_TRUE(ReadDxf(Drawing(Dxf().Insert("level0"), Dxf(), lFan)));
-  const double lSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
-  EXPECT_LT(lSeconds, 20.0);
   const int lBudget = KFbxReaderDxf::kNestedExpansionBase +
                       static_cast<int>(FileText(PathOf("drawing.dxf")).size()) /
                           KFbxReaderDxf::kBytesPerNestedExpansion;

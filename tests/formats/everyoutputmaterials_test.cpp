@@ -410,8 +410,8 @@ TEST_F(EveryOutputMaterialsTest, NamesKeepTheCharactersTheFormatHolds) {
        "names.obj",
        {"g Door-01\n", "g Terraind\xC3\xA6k\n", "g 01_-_Default\n", "g Gr\xC3\xA6s_2\n"},
        {"Door-01", "Terraind\xC3\xA6k", "01_-_Default", "Gr\xC3\xA6s_2"},
-       "2 names changed: OBJ names hold no blanks or control characters (\"01 - Default\" written as "
-       "\"01_-_Default\")\n"},
+       "2 names changed: OBJ names hold no blanks or control characters and name one group or "
+       "material each (\"01 - Default\" written as \"01_-_Default\")\n"},
       {eFbxWriterDxf,
        "names.dxf",
        {"\nDoor-01\n", "\nTerraind\\U+00E6k\n", "\n01_-_Default\n", "\nGr\\U+00E6s_2\n"},

@@ -1,5 +1,4 @@
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -35,6 +34,7 @@ class ObjReaderTest : public FormatsTest {
     const bool lResult = ReadWith(lReader, WriteFile("scene.obj", pText), lOptions);
     lReader.GetMessage(mMessage);
     mLastError = lReader.GetLastErrorID();
+    mLastErrorText = lReader.GetLastErrorString();
     lOptions->Destroy();
     return lResult;
   }
@@ -46,6 +46,7 @@ class ObjReaderTest : public FormatsTest {
 
   KString mMessage;
   int mLastError = -1;
+  std::string mLastErrorText;
 };
 
 TEST_F(ObjReaderTest, FaceIndicesCountFromOneOrFromTheEnd) {
@@ -276,8 +277,9 @@ TEST_F(ObjReaderTest, ReferenceNodeIsNamedAfterTheFile) {
 }
 
 TEST_F(ObjReaderTest, StatementsAndMessages) {
-  // Continuation lines, a last statement without a line end, comments,
-  // free-form curves and "vp" without messages; "l" and "end" with them.
+  // Continuation lines, comments, free-form curves and "vp" without
+  // messages; "l" and "end" with them, and a last statement without a line
+  // end, which reads, with a line that the file may be cut short there.
   ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "# comment\n#another\nvp 0.5\ncurv 0 1 1 2\nparm u 0 "
                                              "1\nend\nl 1 2\nend\nf 1 \\\n 2\\\n 3 4"));
   // Each line names the statement, the group of its first use, and why it is
@@ -286,7 +288,8 @@ TEST_F(ObjReaderTest, StatementsAndMessages) {
             "Warning: Object not supported : l, first in group \"default\": polylines are not "
             "kept, as the meshes read hold faces only\n"
             "Warning: Object not supported : end, first in group \"default\": the OBJ reader "
-            "knows no such statement and skips it\n");
+            "knows no such statement and skips it\n"
+            "Warning: the file ends inside a statement, which may be cut short: f 1   2  3 4\n");
   EXPECT_EQ(PolygonText(*MeshOf("default")), "[0 1 2 3]");
   // A long keyword leaves its rest to the text.
   ASSERT_TRUE(ReadObj(std::string(kObjSquare) + "abcdefghijklmnopqrstuvwxyz 1\n"));
@@ -562,7 +565,52 @@ TEST_F(ObjReaderTest, RationalBSplineSurfacesBecomeNurbsNodes) {
   }
 }
 
-TEST_F(ObjReaderTest, LargeFilesReadQuickly) {
+// A file cut short inside its last statement (no line end after it) says
+// so, in one line quoting the statement, whatever the statement: one that
+// still reads (a face whose last corner lost its normal, a texture
+// coordinate cut in its number, a material name) and one that is dropped
+// too; a statement that cannot be read at all fails the read with that
+// reason. A last line that is a comment, or a last statement with its line
+// end, says nothing.
+TEST_F(ObjReaderTest, AFileCutInsideAStatementSaysSo) {
+  const std::string lHead = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1 2 3\n";
+  const std::string kCut = "Warning: the file ends inside a statement, which may be cut short: ";
+  const struct {
+    const char* mTail;
+    std::string mLine;  // the line expected at the end of the message; "" for none
+  } kCases[] = {
+      {"f 1/1/1 2/1/1 3/1", kCut + "f 1/1/1 2/1/1 3/1\n"},
+      {"vt 0.2 0.", kCut + "vt 0.2 0.\n"},
+      {"g wal", kCut + "g wal\n"},
+      {"f 1 2", kCut + "f 1 2\n"},
+      {"us", kCut + "us\n"},
+      {"f 1 2 3 \\", kCut + "f 1 2 3\n"},
+      {"# a comm", ""},
+      {"f 1 2 3\n", ""},
+      {"f 1 2 3\r\n", ""},
+  };
+  for (const auto& lCase : kCases) {
+    SCOPED_TRACE(lCase.mTail);
+    ASSERT_TRUE(ReadObj(lHead + lCase.mTail)) << mLastErrorText;
+    const std::string lMessage = Message();
+    if (lCase.mLine.empty()) {
+      EXPECT_EQ(lMessage.find("ends inside"), std::string::npos) << lMessage;
+    } else {
+      ASSERT_GE(lMessage.size(), lCase.mLine.size()) << lMessage;
+      EXPECT_EQ(lMessage.substr(lMessage.size() - lCase.mLine.size()), lCase.mLine) << lMessage;
+      EXPECT_EQ(lMessage.find("ends inside"), lMessage.rfind("ends inside")) << lMessage;
+    }
+  }
+  // A position cut before its third number cannot be read: the read fails
+  // and says why.
+  EXPECT_FALSE(ReadObj(lHead + "v 1 2"));
+  EXPECT_EQ(mLastError, KFbxReader::eFileCorrupted);
+  EXPECT_EQ(mLastErrorText, "The file ends inside a statement: v 1 2");
+  EXPECT_FALSE(ReadObj(lHead + "v 1 2\nf 1 2 3\n"));
+  EXPECT_EQ(mLastErrorText, "Malformed statement: v 1 2");
+}
+
+TEST_F(ObjReaderTest, LargeFilesReadWhole) {
   // A 318 x 318 grid of positions and 100,000 quads over it with texture
   // coordinates and normals.
   std::string lText;
@@ -583,14 +631,15 @@ TEST_F(ObjReaderTest, LargeFilesReadQuickly) {
                std::to_string(d) + "/" + std::to_string(d) + "\n";
     }
   }
-  const auto lStart = std::chrono::steady_clock::now();
+  // Read whole, each grid point the faces use once (315 rows of 317 quads
+  // and 145 quads more use 316 rows of points and 146 points of the next);
+  // the growth of a read's time with its size is ./bench.sh's figure (no
+  // test judges time).
   ASSERT_TRUE(ReadObj(lText));
-  const double lSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
   KFbxMesh* lMesh = MeshOf("default");
   ASSERT_NE(lMesh, nullptr);
   EXPECT_EQ(lMesh->GetPolygonCount(), 100000);
-  EXPECT_LT(lSeconds, 20.0);
+  EXPECT_EQ(lMesh->GetControlPointsCount(), 316 * kSide + 146);
 }
 
 TEST_F(ObjReaderTest, TheImporterFindsTheReadersThroughTheRegistry) {

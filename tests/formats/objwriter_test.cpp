@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "animation/curvenodes/kfbxtakenode.h"
@@ -12,6 +14,7 @@
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "obj/kfbxreaderobj.h"
 #include "obj/kfbxwriterobj.h"
+#include "dxf/kfbxwriterdxf.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 #include "scene/surface/kfbxtexture.h"
@@ -166,8 +169,8 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   EXPECT_EQ(FileText(PathOf("Out/wood.png")), "wood pixels");
   EXPECT_EQ(std::string(mMessage.Buffer()),
             "Unable to locate texture file \"" + PathOf("nowhere/lost.png") +
-                "\".\n1 name changed: OBJ names hold no blanks or control characters (\"red shiny "
-                "metal\" written as \"red_shiny_metal\")\n");
+                "\".\n1 name changed: OBJ names hold no blanks or control characters and name "
+                "one group or material each (\"red shiny metal\" written as \"red_shiny_metal\")\n");
   // A file of that name already there, of other bytes, is not replaced: the
   // copy takes a name of its own.
   WriteFile("Out/wood.png", "other");
@@ -176,6 +179,62 @@ TEST_F(ObjWriterTest, MaterialLibraryEntriesAndTextures) {
   EXPECT_EQ(FileText(PathOf("Out/wood1.png")), "wood pixels");
   EXPECT_EQ(Lines(FileText(PathOf("Out/Scene.mtl")), "newmtl red_shiny_metal1", 2),
             "newmtl red_shiny_metal1\nmap_Kd wood1.png\n");
+}
+
+// Material names that differ only in letter case are names of their own in
+// OBJ and MTL, and stay ("Wood" and "wood"); a name two materials share
+// is numbered for the second, and every name written otherwise than the
+// object's own is counted in the one line, with those of groups (a reader
+// takes group names that differ only in case for one group). Each
+// material reads back as itself.
+TEST_F(ObjWriterTest, NamesThatDifferOnlyInCaseStayAndEveryRenameIsCounted) {
+  const struct {
+    const char* mName;
+    fbxDouble3 mDiffuse;
+    const char* mWritten;
+  } kMaterials[] = {{"Wood", fbxDouble3(1, 0, 0), "Wood"},
+                    {"wood", fbxDouble3(0, 1, 0), "wood"},
+                    {"Wood", fbxDouble3(0, 0, 1), "Wood1"},
+                    {"my wood", fbxDouble3(1, 1, 0), "my_wood"}};
+  std::vector<KFbxSurfaceMaterial*> lMaterials;
+  for (const auto& lEntry : kMaterials) {
+    KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, lEntry.mName);
+    lMaterial->GetDiffuseColor().Set(lEntry.mDiffuse);
+    lMaterials.push_back(lMaterial);
+  }
+  AddMesh("Box", kQuadPoints, {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}, {0, 1, 3}}, lMaterials, {0, 1, 2, 3});
+  AddMesh("box", kQuadPoints, {{0, 1, 2}}, {lMaterials[1]}, {0});
+  ASSERT_TRUE(WriteObj("names.obj"));
+  const std::string lLibrary = FileText(PathOf("names.mtl"));
+  for (const auto& lEntry : kMaterials) {
+    SCOPED_TRACE(lEntry.mName);
+    const std::string lLine = std::string("newmtl ") + lEntry.mWritten + "\n";
+    EXPECT_NE(lLibrary.find(lLine), std::string::npos) << lLibrary;
+    EXPECT_EQ(lLibrary.find(lLine), lLibrary.rfind(lLine)) << lLibrary;
+  }
+  EXPECT_NE(mText.find("g Box\n"), std::string::npos) << mText;
+  EXPECT_NE(mText.find("g Box_ncl2_ul1\n"), std::string::npos) << mText;
+  EXPECT_EQ(std::string(mMessage.Buffer()),
+            "3 names changed: OBJ names hold no blanks or control characters and name one group "
+            "or material each (\"Wood\" written as \"Wood1\")\n");
+
+  KFbxScene* lBack = ReadBack("names.obj");
+  ASSERT_NE(lBack, nullptr);
+  KFbxMesh* lRead = lBack->GetRootNode()->FindChild("Box", false)->GetMesh();
+  ASSERT_NE(lRead, nullptr);
+  ASSERT_EQ(lRead->GetPolygonCount(), 4);
+  EXPECT_EQ(lRead->GetMaterialCount(), 4);
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(kMaterials[p].mWritten);
+    KFbxSurfaceLambert* lMaterial =
+        dynamic_cast<KFbxSurfaceLambert*>(lRead->GetMaterial(lRead->GetMaterialIndices()->GetAt(p)));
+    ASSERT_NE(lMaterial, nullptr);
+    EXPECT_STREQ(lMaterial->GetName(), kMaterials[p].mWritten);
+    EXPECT_TRUE(Vec(lMaterial->GetDiffuseColor().Get()) == Vec(kMaterials[p].mDiffuse));
+  }
+  // A second write with the same writer names alike.
+  ASSERT_TRUE(WriteObj("again.obj"));
+  EXPECT_EQ(FileText(PathOf("again.mtl")), lLibrary);
 }
 
 TEST_F(ObjWriterTest, TexturesByPolygonGiveEachPairTheCornersShowOnce) {
@@ -597,30 +656,99 @@ TEST_F(DeformationTest, SkinPlacesJointsAsEvaluationDoes) {
   EXPECT_TRUE(lMesh->GetControlPoints()[0] == KgeTVector(2, 0, 0, 1));
 }
 
-// A joint turned and unevenly scaled relative to a mesh placed elsewhere:
-// the link's place relative to the mesh has shear, and is inverted whole. In
-// the bind pose every point stays where it is; turned, the point follows the
-// joint as its matrices say.
-TEST_F(DeformationTest, SkinOfAnUnevenlyScaledTurnedJointInvertsWhole) {
-  KFbxNode* lMeshNode = AddMesh("skinned", {{2, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2}});
-  KFbxMesh* lMesh = lMeshNode->GetMesh();
-  lMeshNode->SetLclTranslation(fbxDouble3(0.5, -1, 2));
-  lMeshNode->SetLclRotation(fbxDouble3(0, 0, 30));
-  KFbxNode* lJoint = KFbxNode::Create(mManager, "joint");
-  Root()->AddChild(lJoint);
-  lJoint->SetLclTranslation(fbxDouble3(1, 2, 0));
-  lJoint->SetLclRotation(fbxDouble3(10, 20, 40));
-  lJoint->SetLclScaling(fbxDouble3(1, 3, 0.5));
-  KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
-  lCluster->SetLink(lJoint);
-  lCluster->SetLinkMode(0);
-  lCluster->SetTransformLinkMatrix(lJoint->GetGlobalMatrix());
-  lCluster->SetTransformMatrix(lMeshNode->GetGlobalMatrix());
-  lCluster->AddControlPointIndex(0, 1.0);
-  lMesh->AddCluster(lCluster);
-  std::vector<KgeTVector> lPoints(lMesh->GetControlPoints(), lMesh->GetControlPoints() + 3);
-  ApplySkinDeformation(lMeshNode->GetGlobalMatrix(), lMesh, lPoints.data());
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(lPoints[0][c], lMesh->GetControlPoints()[0][c], 1e-9) << c;
+// A joint turned and scaled unevenly, off the origin, skins a triangle of a
+// mesh node that is itself placed off the origin and turned: the bind
+// placement of the link then has rows that are not at right angles once
+// inverted, and the move of the skin is the inverse of such a product. Each
+// point is given in the joint's own space (its bind place the joint's
+// evaluated global matrix times it), so where the posed joint carries it
+// is the scene's own evaluation of the joint times the same point, with
+// no inverse taken by the test. OBJ and DXF, which bake the skin through
+// one piece, both write the points there.
+TEST_F(DeformationTest, AJointTurnedAndScaledUnevenlyCarriesThePointsWhereTheSceneDoes) {
+  const KgeTVector kInJoint[3] = {KgeTVector(0, 0, 0, 1), KgeTVector(2, 0, 0, 1),
+                                  KgeTVector(0, 1, 1, 1)};
+  KFbxWriterObj lObj(*mManager);
+  KFbxWriterDxf lDxf(*mManager);
+  const struct {
+    const char* mName;
+    KFbxWriter* mWriter;
+    const char* mFile;
+  } kWriters[] = {{"OBJ", &lObj, "posed.obj"}, {"DXF", &lDxf, "posed.dxf"}};
+  for (const auto& lWriter : kWriters) {
+    SCOPED_TRACE(lWriter.mName);
+    mScene->Clear();
+    KFbxNode* lJoint = KFbxNode::Create(mManager, "joint");
+    Root()->AddChild(lJoint);
+    lJoint->SetLclTranslation(fbxDouble3(3, -2, 5));
+    lJoint->SetLclRotation(fbxDouble3(20, 40, 70));
+    lJoint->SetLclScaling(fbxDouble3(1, 3, 0.5));
+    KFbxNode* lNode = AddMesh("skinned", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{0, 1, 2}});
+    lNode->SetLclTranslation(fbxDouble3(1, 2, 3));
+    lNode->SetLclRotation(fbxDouble3(0, 30, 0));
+    const KgeMatrix lMeshGlobal = lNode->GetGlobalMatrix();
+    const KgeMatrix lBind = lJoint->GetGlobalMatrix();
+    // The mesh's own points: the bind places, brought into the mesh node's
+    // space by its turn and move undone (the node is not scaled).
+    const KgeTVector lMeshOrigin = lMeshGlobal.GetT();
+    KFbxMesh* lMesh = lNode->GetMesh();
+    for (int i = 0; i < 3; ++i) {
+      const KgeTVector lWorld = lBind.MultT(kInJoint[i]);
+      const double lOffset[3] = {lWorld.x - lMeshOrigin.x, lWorld.y - lMeshOrigin.y,
+                                 lWorld.z - lMeshOrigin.z};
+      KgeTVector& lPoint = lMesh->GetControlPoints()[i];
+      for (int c = 0; c < 3; ++c) {
+        // Row c of the node's turn is the image of axis c: the transposed
+        // turn takes the offset back.
+        lPoint[c] = lOffset[0] * lMeshGlobal.m[4 * c] + lOffset[1] * lMeshGlobal.m[4 * c + 1] +
+                    lOffset[2] * lMeshGlobal.m[4 * c + 2];
+      }
+      lPoint.w = 1.0;
+    }
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+    lCluster->SetLink(lJoint);
+    lCluster->SetLinkMode(0);
+    lCluster->SetTransformMatrix(lMeshGlobal);
+    lCluster->SetTransformLinkMatrix(lBind);
+    for (int i = 0; i < 3; ++i) lCluster->AddControlPointIndex(i, 1.0);
+    lMesh->AddCluster(lCluster);
+    // Posed: turned otherwise and moved.
+    lJoint->SetLclRotation(fbxDouble3(-35, 10, 55));
+    lJoint->SetLclTranslation(fbxDouble3(4, -1, 6));
+    const KgeMatrix lPosed = lJoint->GetGlobalMatrix();
+
+    KFbxStreamOptions* lOptions = lWriter.mWriter->GetWriteOptions();
+    lOptions->SetBoolOption("DEFORMATION", true);
+    const bool lWritten = WriteWith(*lWriter.mWriter, PathOf(lWriter.mFile), lOptions);
+    lOptions->Destroy();
+    ASSERT_TRUE(lWritten);
+    KFbxScene* lBack = ImportFile(PathOf(lWriter.mFile));
+    ASSERT_NE(lBack, nullptr);
+    // The one mesh read, wherever the reader hangs its node.
+    KFbxMesh* lRead = nullptr;
+    std::vector<KFbxNode*> lNodes = {lBack->GetRootNode()};
+    while (!lNodes.empty() && !lRead) {
+      KFbxNode* lNext = lNodes.back();
+      lNodes.pop_back();
+      lRead = lNext->GetMesh();
+      for (int i = 0; i < lNext->GetChildCount(); ++i) lNodes.push_back(lNext->GetChild(i));
+    }
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->GetControlPointsCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const KgeTVector lExpected = lPosed.MultT(kInJoint[i]);
+      // Each expected point is among those read, in whatever order.
+      double lNearest = 1e300;
+      for (int k = 0; k < 3; ++k) {
+        const KgeTVector& lGot = lRead->GetControlPoints()[k];
+        const double lDistance = std::fabs(lGot.x - lExpected.x) +
+                                 std::fabs(lGot.y - lExpected.y) + std::fabs(lGot.z - lExpected.z);
+        lNearest = std::min(lNearest, lDistance);
+      }
+      EXPECT_LT(lNearest, 1e-4) << i << ": " << lExpected.x << " " << lExpected.y << " "
+                                << lExpected.z;
+    }
+  }
 }
 
 // A posed skin turns the normals with their points, however the mesh holds

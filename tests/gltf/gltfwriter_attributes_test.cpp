@@ -12,6 +12,7 @@
 #include "animation/curves/kfcurve.h"
 
 #include "geometry/mesh/kfbxmesh.h"
+#include "geometry/nurbs/kfbxnurb.h"
 #include "gltf/internal/kgltfimages.h"
 #include "gltf_test_util.h"
 #include "scene/attributes/kfbxcamera.h"
@@ -266,7 +267,12 @@ TEST_F(GltfImageTest, ImagesEmbeddedOrBesideConvertedToPngAndUnreadableOnesNamed
                 Texture("bumps", lImages / "brick wall.png"));
   for (const char* lName : {"textured.glb", "textured.gltf"}) {
     const std::string lPath = PathFor(lName);
+    // A file of other content where an image would go keeps its name and
+    // its bytes: the image takes another name.
+    const std::string lOther = (std::filesystem::path(lPath).parent_path() / "sky.png").string();
+    WriteFileBytes(lOther, "not the sky");
     ASSERT_TRUE(Export(lPath)) << mError;
+    EXPECT_EQ(ReadFileBytes(lOther), "not the sky");
     GltfFile lFile;
     ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
     // Four images: the PNG as it is, the BMP, TGA and TIFF made PNG; the
@@ -283,6 +289,9 @@ TEST_F(GltfImageTest, ImagesEmbeddedOrBesideConvertedToPngAndUnreadableOnesNamed
       EXPECT_GT(lImage.width, 0) << lImage.name;  // libtinygltf decoded it
     }
     if (std::string(lName) == "textured.gltf") {
+      bool lRenamed = false;
+      for (const tinygltf::Image& lImage : lFile.mModel.images) lRenamed = lRenamed || lImage.uri == "sky1.png";
+      EXPECT_TRUE(lRenamed) << mMessage;
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(lPath).parent_path() / "Holz ä.png"));
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(lPath).parent_path() / "textured.bin"));
     }
@@ -359,6 +368,45 @@ TEST_F(GltfAttributeTest, WhatGltfCannotHoldIsNamedOnceAKind) {
   const tinygltf::Value& lProperties = lFile.mModel.nodes[static_cast<size_t>(lNode)].extras.Get("zevude").Get("properties");
   EXPECT_DOUBLE_EQ(lProperties.Get("Mass kg").GetNumberAsDouble(), 12.5);
   EXPECT_EQ(lProperties.Get("Étiquette").Get<std::string>(), "Façade nord");
+}
+
+// NURBS and patches as the geometry converter tessellates them: a sheet
+// with its steps becomes triangles on its node; one that makes no surface
+// is named as not written.
+TEST_F(GltfAttributeTest, SurfacesWrittenAsTheirTessellation) {
+  for (int lOrder : {2, 3}) {
+    mScene->Clear();
+    KFbxNurb* lNurb = KFbxNurb::Create(mManager, "");
+    lNurb->SetOrder(lOrder, lOrder);
+    lNurb->InitControlPoints(2, KFbxNurbsGrid::eOPEN, 2, KFbxNurbsGrid::eOPEN);
+    for (int i = 0; i < 4; ++i) lNurb->GetControlPoints()[i] = KgeTVector(i % 2, i / 2, 0.25 * i, 1);
+    for (int i = 0; i < 2 + lOrder; ++i) {
+      lNurb->GetUKnotVector()[i] = i < lOrder ? 0.0 : 1.0;
+      lNurb->GetVKnotVector()[i] = i < lOrder ? 0.0 : 1.0;
+    }
+    lNurb->SetStep(3, 3);
+    KFbxNode* lNode = AddNode("sheet");
+    lNode->SetNodeAttribute(lNurb);
+    const std::string lPath = PathFor("sheet.glb");
+    ASSERT_TRUE(Export(lPath)) << mError;
+    GltfFile lFile;
+    ASSERT_TRUE(lFile.Load(lPath));
+    const int lSheet = lFile.Node("sheet");
+    ASSERT_GE(lSheet, 0);
+    if (lOrder == 3) {
+      EXPECT_NE(mMessage.find("NURB \"sheet\" cannot be tessellated"), std::string::npos) << mMessage;
+      EXPECT_LT(lFile.mModel.nodes[static_cast<size_t>(lSheet)].mesh, 0);
+      continue;
+    }
+    EXPECT_NE(mMessage.find("NURBS or patch surface written as its tessellation"), std::string::npos) << mMessage;
+    const int lMesh = lFile.mModel.nodes[static_cast<size_t>(lSheet)].mesh;
+    ASSERT_GE(lMesh, 0);
+    size_t lTriangles = 0;
+    for (const tinygltf::Primitive& lPrimitive : lFile.mModel.meshes[static_cast<size_t>(lMesh)].primitives) {
+      lTriangles += lFile.mModel.accessors[static_cast<size_t>(lPrimitive.indices)].count / 3;
+    }
+    EXPECT_GE(lTriangles, 2u);
+  }
 }
 
 }  // namespace

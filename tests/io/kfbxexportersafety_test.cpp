@@ -286,11 +286,15 @@ TEST_P(ExporterSafetyTest, AFileThatCannotBeCreatedLeavesTheOldOne) {
   ExpectRefused(lExport, ": Not a directory", "plain", lWithFile);
 
   // A new file in a read-only folder, for root too (the child gives up
-  // root's rights).
+  // root's rights): the error names the file and the folder.
   ASSERT_EQ(chmod(mFolder.c_str(), 0555), 0);
   lExport = Export(PathOf("new-" + lName), &NoAccessOverride);
   chmod(mFolder.c_str(), 0755);
   ExpectRefused(lExport, ": Permission denied", lName, lWithFile);
+  EXPECT_NE(lExport.mErrorText.find(": file \"new-" + lName + "\" in folder \"" +
+                                    fs::path(mFolder).lexically_normal().string() + "\": Permission denied"),
+            std::string::npos)
+      << lExport.mErrorText;
 
   // A file made read-only in a folder that is not: kept as well.
   ASSERT_EQ(chmod(PathOf(lName).c_str(), 0444), 0);

@@ -166,6 +166,14 @@ TEST(ReportLines, CountsAddUp) {
       {"a number, not a count", "ERROR: 3DS mesh \"a\" cut\nERROR: 3DS mesh \"b\" cut\n",
        "ERROR: 3DS mesh \"a\" cut (and 1 more like it)\n"},
       {"an end that is no count", "a (and x more like it)\n", "Warning: a (and x more like it)\n"},
+      // The count goes before the period that ends a sentence, never
+      // after it, and a line given so counts as one given before.
+      {"a sentence's period", "Unable to locate texture file \"engineflare1.jpg\".\n"
+                              "Unable to locate texture file \"engineflare2.jpg\".\n"
+                              "Unable to locate texture file \"a.jpg\" (and 2 more like it).\n",
+       "Warning: Unable to locate texture file \"engineflare1.jpg\" (and 4 more like it).\n"},
+      {"an ellipsis is no period", "Name cut to \"abc\"...\nName cut to \"abd\"...\n",
+       "Warning: Name cut to \"abc\"... (and 1 more like it)\n"},
       {"huge counts stay whole",
        "a (and 999999999999999999999 more like it)\na (and 999999999999999999999 more like it)\n",
        "Warning: a (and 999999999999999999 more like it)\n"},
@@ -190,10 +198,12 @@ TEST(ReportLines, ALineAppendedForManyCarriesTheirCount) {
   AppendReportLine(lMessage, "Object not supported : l", 100000);
   AppendReportLine(lMessage, "Warning: once");
   AppendReportLine(lMessage, "ERROR: twice", 2);
+  AppendReportLine(lMessage, "Unable to locate texture file \"a.jpg\".", 4);
   EXPECT_STREQ(lMessage.Buffer(),
                "Warning: Object not supported : l (and 99999 more like it)\n"
                "Warning: once\n"
-               "ERROR: twice (and 1 more like it)\n");
+               "ERROR: twice (and 1 more like it)\n"
+               "Warning: Unable to locate texture file \"a.jpg\" (and 3 more like it).\n");
 }
 
 }  // namespace

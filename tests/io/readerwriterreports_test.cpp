@@ -453,7 +453,7 @@ TEST_F(ReadersAndWritersReport, LinesGroupByWhatIsLostNotByObject) {
   ASSERT_TRUE(Export(*lSurfaces, eFbxWriterCollada, PathOf("surfaces.dae"), lMessage)) << lMessage;
   EXPECT_EQ(lMessage,
             "Warning: Nurbs and Patches not supported by COLLADA. Node \"surface0\" will be "
-            "triangulated. (and 39 more like it)\n"
+            "triangulated (and 39 more like it).\n"
             "Warning: NURB \"surface0\" has no tessellation step (U step 0, V step 0): written as "
             "a mesh of one step per span where it has none (and 39 more like it)\n");
 }

@@ -40,6 +40,7 @@ size_t KDxfMeshData::Hash(const Cell& pCell) {
 KDxfMeshData::Slot& KDxfMeshData::SlotOf(const Cell& pCell) {
   const size_t lMask = mSlots.size() - 1;
   for (size_t i = Hash(pCell) & lMask;; i = (i + 1) & lMask) {
+    ++mWeldSteps;
     Slot& lSlot = mSlots[i];
     if (lSlot.mHead < 0 || lSlot.mCell == pCell) return lSlot;
   }
@@ -93,6 +94,7 @@ int KDxfMeshData::WeldVertex(const KgeTVector& pPoint) {
       for (int64_t z = lLow[2]; z <= lHigh[2]; ++z) {
         const Slot& lSlot = SlotOf(Cell{x, y, z});
         for (int i = lSlot.mHead; i >= 0; i = mNextInCell[static_cast<size_t>(i)]) {
+          ++mWeldSteps;
           if ((lFirst < 0 || i < lFirst) && Near(mVertices[static_cast<size_t>(i)], pPoint))
             lFirst = i;
         }

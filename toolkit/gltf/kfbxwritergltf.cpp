@@ -20,6 +20,7 @@
 #include "io/options/kfbxstreamoptions.h"
 #include "io/options/kfbxstreamoptionsformats.h"
 #include "io/plugins/kfbxfilestream.h"
+#include "io/plugins/ktexturecopies.h"
 #include "scene/document/kfbxscene.h"
 
 namespace zevude_2006_11_1 {
@@ -126,9 +127,7 @@ bool KFbxWriterGltf::PreprocessScene(KFbxScene&) { return true; }
 
 KFbxCompanionFiles KFbxWriterGltf::GetCompanionFiles(const char* pFile) const {
   if (mBinary || !pFile) return {};
-  std::string lFolder = CompanionFolderOf(pFile);
-  if (lFolder.empty()) lFolder = ".";
-  return {{GltfBufferFileOf(pFile), KFbxCompanionFile::eReplaced}, {lFolder, KFbxCompanionFile::eMadeIn}};
+  return {{GltfBufferFileOf(pFile), KFbxCompanionFile::eReplaced}, KTextureCopies::FolderFor(pFile)};
 }
 
 bool KFbxWriterGltf::WriteCompanionBytes(const std::string& pPath, const unsigned char* pBytes, size_t pCount,
@@ -198,27 +197,39 @@ bool KFbxWriterGltf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
       const std::vector<unsigned char>& lData = lImpl.mModel.buffers[0].data;
       if (!WriteCompanionBytes(lBinPath, lData.data(), lData.size(), "buffer file")) return false;
     }
-    for (const GltfWriterImpl::CompanionImage& lImage : lImpl.mCompanionImages) {
-      const std::string lTarget = lFolder + "/" + lImage.mName;
-      int lError = 0;
-      if (!lImage.mSource.empty()) {
-        lError = CopyCompanionFile(lImage.mSource.c_str(), lTarget.c_str());
-        if (lError != 0) {
-          mError.SetLastError(eFileNotCreated,
-                              WithSystemReason(("Unable to copy image \"" + lImage.mSource + "\" to \"" + lTarget + "\"").c_str(),
-                                               lError > 0 ? lError : EIO)
-                                  .Buffer());
-          return false;
-        }
-        continue;
-      }
-      if (!WriteCompanionBytes(lTarget, lImage.mBytes.data(), lImage.mBytes.size(), "image file")) return false;
-    }
     ScratchFolder lScratch;
     if (lScratch.Path().empty()) {
       mError.SetLastError(eFileNotCreated, WithSystemReason("Unable to make a scratch folder", errno).Buffer());
       return false;
     }
+    // The images beside the output, each under its own name where that is
+    // free (a file of other content there keeps its name, and the image
+    // takes a numbered one), as the other writers copy their textures. A
+    // converted image is made in the scratch folder first.
+    KTextureCopies lCopies;
+    lCopies.Start(*this, mFileName.Buffer());
+    for (size_t i = 0; i < lImpl.mCompanionImages.size(); ++i) {
+      const GltfWriterImpl::CompanionImage& lImage = lImpl.mCompanionImages[i];
+      std::string lSource = lImage.mSource;
+      if (lSource.empty()) {
+        lSource = lScratch.Path() + "/image" + std::to_string(i) + ".png";
+        FILE* lMade = std::fopen(lSource.c_str(), "wb");
+        const bool lWritten = lMade && std::fwrite(lImage.mBytes.data(), 1, lImage.mBytes.size(), lMade) == lImage.mBytes.size();
+        const int lWhy = errno;
+        if (lMade) std::fclose(lMade);
+        if (!lWritten) {
+          mError.SetLastError(eOutOfDiskSpace, WriteFailureText(lWhy ? lWhy : EIO).Buffer());
+          return false;
+        }
+      }
+      const size_t lDot = lImage.mName.rfind('.');
+      const std::string lStem = lImage.mName.substr(0, lDot);
+      const std::string lExtension = lDot == std::string::npos ? "" : lImage.mName.substr(lDot);
+      const std::string lName = lCopies.Place(*this, lSource, lImage.mName, nullptr,
+                                              [&](int pNumber) { return lStem + std::to_string(pNumber) + lExtension; });
+      lImpl.mModel.images[static_cast<size_t>(lImage.mImage)].uri = GltfUriOf(lName);
+    }
+    if (lCopies.ReportFailure(*this)) return false;
     // libtinygltf writes the buffer once more there, under the name the
     // document gives it (its own copy, not the one beside the output).
     const std::string lDocument = lScratch.Path() + "/document.gltf";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -129,10 +130,28 @@ bool DecodeTga(const std::vector<unsigned char>& pBytes, int& pWidth, int& pHeig
 // A TIFF file, through libtiff's RGBA reading (any of its codecs).
 bool DecodeTiff(const std::string& pFileName, int& pWidth, int& pHeight, int& pChannels,
                 std::vector<unsigned char>& pPixels, std::string& pWhy) {
-  TIFFSetWarningHandler(nullptr);
-  TIFFSetErrorHandler(nullptr);
-  TIFF* lTiff = TIFFOpen(pFileName.c_str(), "r");
-  if (!lTiff) return pWhy = "libtiff cannot open it", false;
+  // libtiff's messages go to this read's own handlers (the first error
+  // becomes the reason), never to its process-wide ones.
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> lOptions(TIFFOpenOptionsAlloc(), &TIFFOpenOptionsFree);
+  if (!lOptions) return pWhy = "out of memory", false;
+  std::string lFirstError;
+  TIFFOpenOptionsSetErrorHandlerExtR(
+      lOptions.get(),
+      [](TIFF*, void* pUser, const char*, const char* pFormat, va_list pArguments) {
+        std::string& lError = *static_cast<std::string*>(pUser);
+        if (lError.empty()) {
+          char lText[256];
+          std::vsnprintf(lText, sizeof(lText), pFormat, pArguments);
+          lError = lText;
+        }
+        return 1;
+      },
+      &lFirstError);
+  TIFFOpenOptionsSetWarningHandlerExtR(
+      lOptions.get(), [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(lOptions.get(), static_cast<tmsize_t>(4 * kMaxPixels));
+  TIFF* lTiff = TIFFOpenExt(pFileName.c_str(), "r", lOptions.get());
+  if (!lTiff) return pWhy = lFirstError.empty() ? std::string("libtiff cannot open it") : lFirstError, false;
   uint32_t lWidth = 0, lHeight = 0;
   TIFFGetField(lTiff, TIFFTAG_IMAGEWIDTH, &lWidth);
   TIFFGetField(lTiff, TIFFTAG_IMAGELENGTH, &lHeight);
@@ -143,7 +162,7 @@ bool DecodeTiff(const std::string& pFileName, int& pWidth, int& pHeight, int& pC
   std::vector<uint32_t> lRaster(static_cast<size_t>(lWidth) * lHeight);
   const int lRead = TIFFReadRGBAImageOriented(lTiff, lWidth, lHeight, lRaster.data(), ORIENTATION_TOPLEFT, 0);
   TIFFClose(lTiff);
-  if (!lRead) return pWhy = "libtiff cannot read its pixels", false;
+  if (!lRead) return pWhy = lFirstError.empty() ? std::string("libtiff cannot read its pixels") : lFirstError, false;
   pWidth = static_cast<int>(lWidth);
   pHeight = static_cast<int>(lHeight);
   pChannels = 4;

@@ -88,7 +88,7 @@ void GltfWriterImpl::WriteAttributes(GltfNodePlan& pPlan) {
         lMesh = lNode.GetMesh();
       } else {
         lMesh = mMeshes.Get(&lNode, true);
-        Note("NURBS or patch surface written as its tessellation (glTF holds meshes only)");
+        if (lMesh) Note("NURBS or patch surface written as its tessellation (glTF holds meshes only)");
         const KString lChange = SurfaceAsMeshText(lNode, lName.c_str(), lMesh);
         if (!lChange.IsEmpty()) mMessage += lChange + "\n";
       }

@@ -274,23 +274,18 @@ int GltfWriterImpl::ImageFor(KFbxTexture& pTexture) {
     lImage.bufferView = lView;
     lImage.mimeType = lMime;
   } else {
-    // A file beside the document, its name free among those written.
+    // A file beside the document; the write gives it a free name there.
     const std::string lExtension = lMime == "image/png" ? ".png" : ".jpg";
-    std::string lName = lStem.empty() ? std::string("image") : lStem;
-    std::string lCandidate = lName + lExtension;
-    for (int n = 1; std::find(mImageNames.begin(), mImageNames.end(), lCandidate) != mImageNames.end(); ++n) {
-      lCandidate = lName + std::to_string(n) + lExtension;
-    }
-    mImageNames.push_back(lCandidate);
     CompanionImage lCompanion;
-    lCompanion.mName = lCandidate;
+    lCompanion.mName = (lStem.empty() ? std::string("image") : lStem) + lExtension;
+    lCompanion.mImage = static_cast<int>(mModel.images.size());
     if (lPng.empty()) {
       lCompanion.mSource = lPath;
     } else {
       lCompanion.mBytes = std::move(lPng);
     }
+    lImage.uri = GltfUriOf(lCompanion.mName);
     mCompanionImages.push_back(std::move(lCompanion));
-    lImage.uri = GltfUriOf(lCandidate);
     lImage.as_is = true;
   }
   mModel.images.push_back(std::move(lImage));

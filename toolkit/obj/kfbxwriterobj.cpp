@@ -127,6 +127,7 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mReflectiveMaterials.clear();
   mUnwrittenMaps.clear();
   mChangedNames.Clear();
+  mMaterialNames.Clear();
   mTextureCopies.Start(*this, mFileName.Buffer());
   if (!PrepareNodes(pScene.GetRootNode())) return false;
 
@@ -156,7 +157,9 @@ bool KFbxWriterObj::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   }
   // A texture copy that could not be written: the write is not whole.
   if (mTextureCopies.ReportFailure(*this)) return false;
-  mChangedNames.Report(mMessage, "OBJ names hold no blanks or control characters");
+  mChangedNames.Report(mMessage,
+                       "OBJ names hold no blanks or control characters and name one group or "
+                       "material each");
   ReportGeometryOnlyFormat(mMessage, lKinds, "OBJ");
   ReportFlatFormat(mMessage, lKinds, "OBJ");
   ReportNotWritten(mMessage, lKinds.mNamedUVSets, "UV set name", "UV set names", "OBJ",
@@ -301,14 +304,15 @@ std::string KFbxWriterObj::WrittenName(const std::string& pName) {
     const unsigned char lByte = static_cast<unsigned char>(lChar);
     if (lByte <= ' ' || lByte == 0x7F) lChar = '_';
   }
-  mChangedNames.Note(pName, lWritten);
   return lWritten;
 }
 
 void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture,
                                 const OtherMaps& pOther, const char* pName) {
   const MaterialEntry* lEntry = nullptr;
+  bool lMaterialSeen = false;
   for (const MaterialEntry& lCandidate : mEntries) {
+    lMaterialSeen = lMaterialSeen || lCandidate.mMaterial == pMaterial;
     if (lCandidate.mMaterial == pMaterial && lCandidate.mTexture == pTexture &&
         lCandidate.mOther == pOther) {
       lEntry = &lCandidate;
@@ -316,8 +320,17 @@ void KFbxWriterObj::UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTe
     }
   }
   if (!lEntry) {
-    KObjectName lName(WrittenName(pName ? pName : "").c_str());
-    mMaterialNames.Rename(lName);
+    const std::string lOwn = pName ? pName : "";
+    KObjectName lName(WrittenName(lOwn).c_str());
+    // Numbered until no entry has the name: a number may make the name of
+    // another material ("Wood", "Wood" and "Wood1").
+    while (mMaterialNames.Rename(lName)) {
+    }
+    // A further entry of a material (another texture) is no other name of
+    // it; the default material is no material of the scene.
+    if (!lMaterialSeen && pMaterial != mDefaultMaterial) {
+      mChangedNames.Note(lOwn, lName.GetCurrentName());
+    }
     mEntries.push_back(MaterialEntry{pMaterial, pTexture, pOther, lName.GetCurrentName()});
     lEntry = &mEntries.back();
     WriteMaterials(*lEntry);

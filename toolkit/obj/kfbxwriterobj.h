@@ -108,8 +108,11 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   bool CreateMaterialFile();
   void WriteMesh(KFbxNode* pNode, bool pRecurse);
   // Writes "usemtl" for the entry of (pMaterial, pTexture, pOther), making
-  // it (and its MTL entry) on first use under pName (UTF-8) in the form OBJ
-  // holds (WrittenName), made unique.
+  // it (and its MTL entry) on first use under pName (UTF-8: the material's
+  // own name) in the form OBJ holds (WrittenName), numbered when an entry
+  // has it already. Names that differ only in letter case are names of
+  // their own in OBJ and stay. The first entry of a material of the scene
+  // named otherwise than the material is counted for the write's warning.
   void UseMaterial(KFbxSurfaceMaterial* pMaterial, KFbxTexture* pTexture, const OtherMaps& pOther,
                    const char* pName);
   void WriteMaterials(const MaterialEntry& pEntry);
@@ -126,9 +129,8 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // Writes what both outputs gathered.
   void Flush();
   // pName (UTF-8) as OBJ holds it: each blank, tab or other control
-  // character, which would end the name, made "_"; a change is counted
-  // for the write's warning.
-  std::string WrittenName(const std::string& pName);
+  // character, which would end the name, made "_".
+  static std::string WrittenName(const std::string& pName);
 
   bool mTriangulate;
   bool mDeformation;
@@ -159,7 +161,8 @@ class KFbxWriterObj : public KFbxFileStreamWriter {
   // The textures of the meshes' channels that OBJ has no map statement for
   // (reflection, normal map, the factor channels).
   std::vector<const KFbxTexture*> mUnwrittenMaps;
-  // The node and material names written with a character replaced.
+  // The node and material names written otherwise than the objects' own:
+  // a character replaced, or a name another object of the kind has.
   KFbxChangedNames mChangedNames;
   // Working room of WriteMesh, kept from mesh to mesh: the number of the
   // written texture coordinate and normal of each value (or corner), the

@@ -216,8 +216,14 @@ bool KFbxReaderObj::Parser::Parse() {
   const size_t kDiscardStep = size_t(1) << 20;
   std::string_view lKeyword, lText;
   const std::string lMessage(mReader.mMessage.Buffer());
+  // The last statement when no line end follows it (a file cut short).
+  std::string lUnended;
   while (mStatements.Next(lKeyword, lText)) {
     if (!Handle(lKeyword, lText)) return false;
+    if (lKeyword[0] != '#' && mStatements.LastStatementUnended()) {
+      lUnended = std::string(lKeyword);
+      if (!lText.empty()) lUnended += " " + std::string(lText.substr(0, kQuotedLength));
+    }
     if (mView && mStatements.Tell() - mKept >= kDiscardStep) {
       mView->Discard(mKept, mStatements.Tell());
       mKept = mStatements.Tell();
@@ -242,6 +248,10 @@ bool KFbxReaderObj::Parser::Parse() {
                      lKeyword.mCount);
   }
   ReportFacesNotKept();
+  if (!lUnended.empty()) {
+    AppendReportLine(mReader.mMessage,
+                     ("the file ends inside a statement, which may be cut short: " + lUnended).c_str());
+  }
   return true;
 }
 
@@ -271,7 +281,10 @@ void KFbxReaderObj::Parser::ReportFacesNotKept() {
 }
 
 bool KFbxReaderObj::Parser::Fail(std::string_view pKeyword, std::string_view pText) {
-  KString lDetail("Malformed statement: ");
+  // The last statement, without a line end after it: the file was cut
+  // short inside it.
+  KString lDetail(mStatements.LastStatementUnended() ? "The file ends inside a statement: "
+                                                     : "Malformed statement: ");
   lDetail += std::string(pKeyword).c_str();
   lDetail += " ";
   lDetail += std::string(pText.substr(0, kQuotedLength)).c_str();

@@ -246,7 +246,12 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
     KgeMatrix lNormalMatrix;
     KgeMatrixNormalMatrix(lNormalMatrix, lWritten);
     mOut.Append("g ");
-    mOut.Append(WrittenName(Utf8OrLatin1(mFileNames.NameOf(*pNode))));
+    // The name the file gives the node (clashes numbered, names that
+    // differ only in letter case marked: a reader may take them for one
+    // group) in the form OBJ holds.
+    const std::string lGroupName = WrittenName(Utf8OrLatin1(mFileNames.NameOf(*pNode)));
+    mChangedNames.Note(Utf8OrLatin1(pNode->GetName()), lGroupName);
+    mOut.Append(lGroupName);
     mOut.Append('\n');
 
     // Deformation on copies for the file, the caller's mesh stays as it is:
@@ -369,11 +374,11 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lMaterialCount > 0 ? lMesh.GetMaterial(lMaterialCount - 1) : mDefaultMaterial;
       if (lCurrentMaterial) {
         UseMaterial(lCurrentMaterial, lCurrentTexture, lCurrentMaps,
-                    Utf8OrLatin1(mFileNames.NameOf(*lCurrentMaterial)).c_str());
+                    Utf8OrLatin1(lCurrentMaterial->GetName()).c_str());
       }
     } else if (!lHasMaterials && mMaterialsPresent && mDefaultMaterial) {
       UseMaterial(mDefaultMaterial, nullptr, lCurrentMaps,
-                  Utf8OrLatin1(mFileNames.NameOf(*mDefaultMaterial)).c_str());
+                  Utf8OrLatin1(mDefaultMaterial->GetName()).c_str());
     }
 
     // The material and texture of an index, looked up again only when the
@@ -423,7 +428,7 @@ void KFbxWriterObj::WriteMesh(KFbxNode* pNode, bool pRecurse) {
           lCurrentMaterial = lMaterial;
           lCurrentTexture = lTexture;
           lCurrentMaps = lMaps;
-          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, Utf8OrLatin1(mFileNames.NameOf(*lMaterial)).c_str());
+          if (lMaterial) UseMaterial(lMaterial, lTexture, lMaps, Utf8OrLatin1(lMaterial->GetName()).c_str());
         }
       }
       // The face line is made in pieces of a buffer, appended when full.

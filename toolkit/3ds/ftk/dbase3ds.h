@@ -62,6 +62,17 @@ int FtkGetDatabaseType(const FtkDatabase* pDatabase);
 // Latin-1). Empty when no chunk was noted. The errors recorded and the
 // current file are left as they were.
 std::string FtkDescribeFailedChunk(FtkContext& pContext, FtkDatabase* pDatabase);
+// When the first error of a read through pContext was met because its file
+// ends before a chunk does (the file was cut short), that in the user's
+// words: "the file ends at offset S, before chunk NAME (0xID) at offset N
+// does (at offset E)" for the innermost chunk that reaches past the end
+// (the noted chunk, or the chunk whose children were being read when the
+// file ended inside a header), followed by the named object as
+// FtkDescribeFailedChunk says it; "the file ends at offset S, inside the
+// header of its first chunk" for a file too short for one, "the file is
+// empty" for an empty one. Empty when the error has another cause. The
+// errors recorded and the current file are left as they were.
+std::string FtkDescribeCutFile(FtkContext& pContext, FtkDatabase* pDatabase);
 // Reads pFile's chunk tree into the database (headers only). A file not open
 // for reading does nothing; a file that is no 3DS file leaves a root of its
 // first id (type 0) and no error. Errors end with ERR_CREATING_DATABASE.

@@ -20,6 +20,7 @@
 #include "3ds/ftkobjects/motion3ds.h"
 #include "core/base/kgecolor.h"
 #include "core/base/ksortedmap.h"
+#include "core/base/kutf8.h"
 #include "core/model/kfbxproperty.h"
 #include "core/model/kfbxtypehandle.h"
 #include "core/model/kzevudemanager.h"
@@ -244,9 +245,11 @@ bool KFbxReader3DS::ToolkitFailed() {
   // One reason, in the user's words (the toolkit's code names stay inside),
   // and where in the file it was met.
   std::string lText = "File is corrupted";
-  const std::string lReason = FtkErrorReason(mContext);
+  // A file cut short says so, and before which chunk it ends.
+  const std::string lCut = FtkDescribeCutFile(mContext, mDatabase);
+  const std::string lReason = lCut.empty() ? FtkErrorReason(mContext) : lCut;
   if (!lReason.empty()) lText += ": " + lReason;
-  const std::string lPlace = FtkDescribeFailedChunk(mContext, mDatabase);
+  const std::string lPlace = lCut.empty() ? FtkDescribeFailedChunk(mContext, mDatabase) : std::string();
   if (!lPlace.empty()) lText += (lReason.empty() ? ": " : ", in ") + lPlace;
   mError.SetLastError(eFileCorrupted, lText.c_str());
   return true;
@@ -258,6 +261,7 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mError.ClearLastError();
   // The message speaks of this read only.
   mMessage.Clear();
+  mFirstLatin1Name.Clear();
   ReadOptions(pOptions);
   // The file is opened again by name, checked again as FileOpen checked it.
   bool lListed = false;
@@ -287,6 +291,13 @@ bool KFbxReader3DS::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   if (!FtkIsErrorPending(mContext)) FtkGetMeshSettings(mContext, mDatabase, &mMeshSettings);
   if (!ToolkitFailed() && FetchRecords()) {
     lResult = BuildScene(pScene);
+  }
+  if (!mFirstLatin1Name.IsEmpty()) {
+    mMessage += "File \"";
+    mMessage += Utf8OrLatin1(mFileName.Buffer()).c_str();
+    mMessage += "\" holds names that are not UTF-8: they were read as Latin-1 (the first: \"";
+    mMessage += mFirstLatin1Name;
+    mMessage += "\")\n";
   }
   SettleUnplacedObjects(pScene);
   const bool lReleased = ReleaseDatabase();
@@ -668,8 +679,17 @@ bool KFbxReader3DS::CreateNodes() {
   return true;
 }
 
+KString KFbxReader3DS::SceneName(const char* pName) {
+  const char* lName = pName ? pName : "";
+  const size_t lLength = std::strlen(lName);
+  if (IsValidUtf8(lName, lLength)) return KString(lName);
+  KString lConverted = Latin1ToUtf8(lName, lLength);
+  if (mFirstLatin1Name.IsEmpty()) mFirstLatin1Name = lConverted;
+  return lConverted;
+}
+
 KFbxNode* KFbxReader3DS::NewNode(const char* pName, const char* pNodeName) {
-  KFbxNode* lNode = KFbxNode::Create(&mManager, pNodeName ? pNodeName : pName);
+  KFbxNode* lNode = KFbxNode::Create(&mManager, SceneName(pNodeName ? pNodeName : pName).Buffer());
   if (lNode) mNodeMap.emplace(pName, lNode);
   return lNode;
 }

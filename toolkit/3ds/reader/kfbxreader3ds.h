@@ -132,6 +132,12 @@ class KFbxReader3DS : public KFbxReader {
                       const float* pValues);
   bool ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                        const float* pValues);
+  // The position track with pRecordPlace (null: none) for a track without
+  // values, when pNode hangs from no other node of the file: the place the
+  // light's or camera's record holds (3DS coordinates), which a file
+  // without keyframer gives only there.
+  bool ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                           const FtkPoint* pValues, const FtkPoint* pRecordPlace);
   // A hide track: each key toggles the node between shown and hidden (shown
   // before the first), as the node's visibility and a curve of steps.
   bool ImportHideTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys);
@@ -191,10 +197,17 @@ class KFbxReader3DS : public KFbxReader {
   void AttachToParent(KFbxNode* pNode, KFbxNode* pParent);
   // A node named pNodeName (null: pName) that records find as pName.
   KFbxNode* NewNode(const char* pName, const char* pNodeName = nullptr);
+  // The 3DS name pName (null reads as "") as the scene holds it: as it is
+  // when it is UTF-8, else read as Latin-1 and converted (the first such
+  // name kept for the read's one line about them).
+  KString SceneName(const char* pName);
   // The field-of-view track with pDefault (degrees, horizontal) for a track
   // without values.
   void ImportFovTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys, const float* pValues,
                       double pDefault);
+  // The roll track with pDefault (degrees) for a track without values.
+  void ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys, const float* pValues,
+                       double pDefault);
 
  public:
   // The film back's width (times its squeeze) over its height; 1 when it has
@@ -238,6 +251,9 @@ class KFbxReader3DS : public KFbxReader {
   FtkColor mAmbient;
   FtkColor mBackground;
   KFbxScene* mScene;
+  // The first name of this read that was not UTF-8, converted; empty when
+  // none.
+  KString mFirstLatin1Name;
   // The keyframer header of the file, when it has one.
   bool mHasKeyframerHeader = false;
   uint32_t mAnimationLength = 0;

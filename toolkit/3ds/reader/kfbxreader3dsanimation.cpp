@@ -80,12 +80,21 @@ struct PositionTrack
                      &KFbxTakeNode::GetTransformTranslationZ, &KFbxNode::SetLclTranslation> {
   explicit PositionTrack(double pScale) : mScale(pScale) {}
   double mScale;
+  // The place of a track without values: the origin, or the one the
+  // object's own record holds.
+  const FtkPoint* mDefault = nullptr;
   void Convert(const FtkPoint& pValue, double pOut[3]) const {
     pOut[0] = pValue.mX * mScale;
     pOut[1] = pValue.mZ * mScale;
     pOut[2] = -pValue.mY * mScale;
   }
-  void GetDefault(double pOut[3]) const { pOut[0] = pOut[1] = pOut[2] = 0.0; }
+  void GetDefault(double pOut[3]) const {
+    if (mDefault) {
+      Convert(*mDefault, pOut);
+    } else {
+      pOut[0] = pOut[1] = pOut[2] = 0.0;
+    }
+  }
 };
 
 struct RotationTrack
@@ -293,7 +302,15 @@ void SetCameraRoll(KFbxNode& pNode, double pValue) {
 
 bool KFbxReader3DS::ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                                         const FtkPoint* pValues) {
+  return ImportPositionTrack(pNode, pKeyCount, pKeys, pValues, nullptr);
+}
+
+bool KFbxReader3DS::ImportPositionTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                        const FtkPoint* pValues, const FtkPoint* pRecordPlace) {
   PositionTrack lTrack(mReferenceNode ? 1.0 : mScale);
+  // The record's place is in the world: it serves a node that hangs from
+  // no other node of the file.
+  if (pNode && pNode->GetParent() == mRoot) lTrack.mDefault = pRecordPlace;
   ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
   return true;
 }
@@ -398,9 +415,14 @@ bool KFbxReader3DS::ImportHideTrack(KFbxNode* pNode, uint32_t pKeyCount, const F
 
 bool KFbxReader3DS::ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
                                     const float* pValues) {
-  FloatTrack lTrack{&KFbxTakeNode::GetRoll, 0.0, &SetCameraRoll};
-  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
+  ImportRollTrack(pNode, pKeyCount, pKeys, pValues, 0.0);
   return true;
+}
+
+void KFbxReader3DS::ImportRollTrack(KFbxNode* pNode, uint32_t pKeyCount, const FtkKeyHeader* pKeys,
+                                    const float* pValues, double pDefault) {
+  FloatTrack lTrack{&KFbxTakeNode::GetRoll, pDefault, &SetCameraRoll};
+  ImportTrack(pNode, pKeyCount, pKeys, pValues, lTrack, mAnimation, mFilter);
 }
 
 void KFbxReader3DS::StartTake(KFbxNode* pNode) {
@@ -438,7 +460,9 @@ bool KFbxReader3DS::ImportOmniAnimation() {
     const FtkOmniMotion* lMotion = mOmniMotions[i];
     KFbxNode* lNode = mOmniNodes[i].mNode;
     StartTake(lNode);
-    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
+    const FtkLight* lRecord = mOmniNodes[i].mLight;
+    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues,
+                        lRecord ? &lRecord->mPosition : nullptr);
     ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues,
                      mOmniNodes[i].mLight);
     SetLightIntensity(mOmniNodes[i]);
@@ -451,8 +475,9 @@ bool KFbxReader3DS::ImportSpotAnimation() {
     const FtkSpotMotion* lMotion = mSpotMotions[i];
     KFbxNode* lNode = mSpotNodes[i].mNode;
     StartTake(lNode);
-    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
     const FtkLight* lRecord = mSpotNodes[i].mLight;
+    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues,
+                        lRecord ? &lRecord->mPosition : nullptr);
     ImportColorTrack(lNode, lMotion->mColor.mKeyCount, lMotion->mColor.mKeys, lMotion->mColor.mValues, lRecord);
     // A track without values keeps the record's hotspot.
     FloatTrack lHotspot{&KFbxTakeNode::GetConeAngle, lRecord && lRecord->mSpot ? lRecord->mSpot->mHotspot : 45.0,
@@ -463,7 +488,8 @@ bool KFbxReader3DS::ImportSpotAnimation() {
     KFbxNode* lTarget = mSpotNodes[i].mTarget;
     StartTake(lTarget);
     const FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
-    ImportPositionTrack(lTarget, lTrack.mKeyCount, lTrack.mKeys, lTrack.mValues);
+    ImportPositionTrack(lTarget, lTrack.mKeyCount, lTrack.mKeys, lTrack.mValues,
+                        lRecord && lRecord->mSpot ? &lRecord->mSpot->mTarget : nullptr);
   }
   return true;
 }
@@ -473,16 +499,20 @@ bool KFbxReader3DS::ImportCameraAnimation() {
     const FtkCameraMotion* lMotion = mCameraMotions[i];
     KFbxNode* lNode = mCameraNodes[i].mNode;
     StartTake(lNode);
-    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues);
-    // A track without values keeps the record's field of view.
+    // Tracks without values keep the record's place, field of view, roll
+    // and target (a file without keyframer holds them only there).
     const FtkCamera* lRecord = mCameraNodes[i].mCamera;
+    ImportPositionTrack(lNode, lMotion->mPosition.mKeyCount, lMotion->mPosition.mKeys, lMotion->mPosition.mValues,
+                        lRecord ? &lRecord->mPosition : nullptr);
     ImportFovTrack(lNode, lMotion->mFov.mKeyCount, lMotion->mFov.mKeys, lMotion->mFov.mValues,
                    lRecord && lRecord->mFov > 0.0f && lRecord->mFov < 180.0f ? lRecord->mFov : 45.0);
-    ImportRollTrack(lNode, lMotion->mRoll.mKeyCount, lMotion->mRoll.mKeys, lMotion->mRoll.mValues);
+    ImportRollTrack(lNode, lMotion->mRoll.mKeyCount, lMotion->mRoll.mKeys, lMotion->mRoll.mValues,
+                    lRecord && std::isfinite(lRecord->mRoll) ? lRecord->mRoll : 0.0);
     KFbxNode* lTarget = mCameraNodes[i].mTarget;
     StartTake(lTarget);
     const FtkMotionTrack<FtkPoint>& lTrack = lMotion->mTarget.mPosition;
-    ImportPositionTrack(lTarget, lTrack.mKeyCount, lTrack.mKeys, lTrack.mValues);
+    ImportPositionTrack(lTarget, lTrack.mKeyCount, lTrack.mKeys, lTrack.mValues,
+                        lRecord ? &lRecord->mTarget : nullptr);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "core/base/kgematrix.h"
 #include "core/base/krotation.h"
 #include "core/base/ksortedmap.h"
+#include "core/base/kutf8.h"
 #include "core/files/kpath.h"
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
@@ -270,14 +271,17 @@ bool KFbxReader3DS::ImportMaterials() {
 
   for (size_t j = 0; j < mMaterialRecords.size(); ++j) {
     const FtkMaterial* lRecord = mMaterialRecords[j];
-    KString lName(lRecord->mName);
+    // Groups find the material by its name in the file; the scene gets
+    // it in UTF-8.
+    const KString lName(lRecord->mName);
+    const KString lSceneName = SceneName(lRecord->mName);
     // Wire, flat or Gouraud shading without a highlight is a Lambert
     // surface; any other a Phong one.
     const bool lLambert = lRecord->mShading <= 2 && lRecord->mShininess == 0.0f &&
                           lRecord->mShininessStrength == 0.0f;
-    KFbxSurfacePhong* lPhong = lLambert ? nullptr : KFbxSurfacePhong::Create(&mManager, lName.Buffer());
-    KFbxSurfaceLambert* lMaterial =
-        lLambert ? KFbxSurfaceLambert::Create(&mManager, lName.Buffer()) : static_cast<KFbxSurfaceLambert*>(lPhong);
+    KFbxSurfacePhong* lPhong = lLambert ? nullptr : KFbxSurfacePhong::Create(&mManager, lSceneName.Buffer());
+    KFbxSurfaceLambert* lMaterial = lLambert ? KFbxSurfaceLambert::Create(&mManager, lSceneName.Buffer())
+                                             : static_cast<KFbxSurfaceLambert*>(lPhong);
     if (!lMaterial) return false;
     MaterialEntry lEntry = {lRecord, lMaterial, nullptr, nullptr, {}};
 
@@ -286,7 +290,7 @@ bool KFbxReader3DS::ImportMaterials() {
     const FtkTextureMap& lMap2 = lRecord->mMaps[FTK_MAP_TEXTURE2];
     const KString lFolder = ExtractDirectory(mFileName.Buffer());
     auto MakeTexture = [&](const FtkTextureMap& pMap, const char* pSuffix) -> KFbxTexture* {
-      const KString lFile = MapFileName(pMap);
+      const KString lFile = SceneName(MapFileName(pMap).Buffer());
       if (!mTexture || lFile.GetLen() == 0) return nullptr;
       const KString lTextureName = TextureName(mManager, lFile.Buffer(), j, pSuffix);
       KFbxTexture* lTexture = KFbxTexture::Create(&mManager, lTextureName.Buffer());
@@ -402,7 +406,7 @@ bool KFbxReader3DS::ImportMesh(const FtkMeshObject* pRecord, KFbxMesh* pMesh) {
     lVertexUsed[lFace.mC] = 1;
   }
   if (lDropped > 0) {
-    mMessage += KString("Mesh ") + MeshName(pRecord) + ": " + lDropped +
+    mMessage += KString("Mesh ") + Utf8OrLatin1(MeshName(pRecord).Buffer()).c_str() + ": " + lDropped +
                 " face(s) naming a vertex past the vertex count were dropped.\n";
   }
 

@@ -439,6 +439,21 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
         lCombinations.push_back(lFaceCombinations[t]);
       }
     }
+    const uint64_t N = static_cast<uint64_t>(pTriangles.mTextureCount);
+    if (pFirst == 0) {
+      // The mesh's materials no face uses keep their places in its list
+      // as groups without faces, in the first part: the list reads back
+      // whole, in its order.
+      const size_t lMaterialCount = static_cast<size_t>(std::max(pMesh->GetMaterialCount(0), 0));
+      std::vector<uint8_t> lUsed(lMaterialCount, 0);
+      for (const uint64_t lKey : pTriangles.mCombinations) {
+        const uint64_t m = lKey / (N + 1) / (N + 1);
+        if (m < lMaterialCount) lUsed[static_cast<size_t>(m)] = 1;
+      }
+      for (size_t m = 0; m < lMaterialCount; ++m) {
+        if (!lUsed[m]) lCombinations.push_back((static_cast<uint64_t>(m) * (N + 1) + N) * (N + 1) + N);
+      }
+    }
     std::sort(lCombinations.begin(), lCombinations.end());
     lCombinations.erase(std::unique(lCombinations.begin(), lCombinations.end()), lCombinations.end());
     std::vector<uint16_t>& lCounts = pTriangles.mGroupCounts;
@@ -461,7 +476,6 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
       FtkReleaseMeshObject(&lRecord);
       return nullptr;
     }
-    const uint64_t N = static_cast<uint64_t>(pTriangles.mTextureCount);
     std::vector<uint16_t*>& lNext = pTriangles.mGroupNext;
     lNext.resize(lCombinations.size());
     for (size_t k = 0; k < lCombinations.size(); ++k) {
@@ -485,10 +499,12 @@ FtkMeshObject* KFbxWriter3DS::BuildMeshPart(KFbxMesh* pMesh, MeshTriangles& pTri
       }
       FtkMaterialGroup& lGroup = lRecord->mMaterialGroups[k];
       CopyName3ds(lGroup.mName, 16, lName->second.c_str());
-      FtkInitMeshMaterialFaces(mContext, lRecord, static_cast<uint16_t>(k), lCounts[k]);
-      if (!lGroup.mFaces) {
-        FtkReleaseMeshObject(&lRecord);
-        return nullptr;
+      if (lCounts[k] > 0) {
+        FtkInitMeshMaterialFaces(mContext, lRecord, static_cast<uint16_t>(k), lCounts[k]);
+        if (!lGroup.mFaces) {
+          FtkReleaseMeshObject(&lRecord);
+          return nullptr;
+        }
       }
       lGroup.mFaceCount = lCounts[k];
       lNext[k] = lGroup.mFaces;
@@ -576,7 +592,6 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
 
   size_t lFirst = 0;
   const char* lNodeName = pName ? pName : "";
-  KString lPieces;
   for (size_t lEnd : lEnds) {
     // The first object takes the node's name; piece k of the others is
     // named "<name>#k" (the name cut to leave room in 10 characters), which
@@ -598,16 +613,19 @@ bool KFbxWriter3DS::ExportMeshObject(KFbxMesh* pMesh, const KgeTVector& pT, cons
       return MeshFailed(pName);
     }
     pRecords.push_back(lRecord);
-    lPieces += KString(pRecords.size() > 1 ? ", \"" : "\"") + lRecord->mName + "\"";
     lFirst = lEnd;
   }
   if (pRecords.size() > 1) {
+    // The pieces counted, and named by the first, the second and the last
+    // (the others are numbered between them), however many there are.
+    auto Quoted = [&pRecords](size_t pIndex) { return KString("\"") + pRecords[pIndex]->mName + "\""; };
     mMessage += "Mesh \"";
     mMessage += lNodeName;
     mMessage += "\" written as ";
     mMessage += static_cast<int>(pRecords.size());
     mMessage += " objects (";
-    mMessage += lPieces;
+    mMessage += Quoted(0) + ", " + Quoted(1);
+    if (pRecords.size() > 2) mMessage += " to " + Quoted(pRecords.size() - 1);
     mMessage += "): 3DS counts the points and faces of an object in 16 bits (65,535 at most)\n";
   }
   return true;

@@ -31,6 +31,10 @@ class KDxfMeshData {
   void Reserve(int pVertices, int pFaces);
 
   int GetVertexCount() const { return static_cast<int>(mVertices.size()); }
+  // The steps welding took so far: grid slots probed and vertices compared.
+  // Linear in the points welded while the grid spreads them; a test pins
+  // the growth of a read by it, whatever the machine's speed.
+  uint64_t GetWeldSteps() const { return mWeldSteps; }
   const std::vector<KgeTVector>& GetVertices() const { return mVertices; }
   const std::vector<int>& GetFaces() const { return mFaces; }
   bool ColorsUsed() const { return mColorsUsed; }
@@ -65,6 +69,7 @@ class KDxfMeshData {
   std::vector<Slot> mSlots;
   size_t mUsedSlots = 0;
   std::vector<int> mNextInCell;
+  uint64_t mWeldSteps = 0;
 };
 
 }  // namespace zevude_2006_11_1

@@ -92,12 +92,14 @@ class GltfWriterImpl {
   void ReleaseScratch();
 
   tinygltf::Model mModel;
-  // The images a .gltf names beside it: the name written, and the source
-  // file to copy or the PNG bytes made for it.
+  // The images a .gltf names beside it: the name wanted, the source file
+  // to copy or the PNG bytes made for it, and the document's image (whose
+  // uri the write gives once the name is placed).
   struct CompanionImage {
     std::string mName;
     std::string mSource;
     std::vector<unsigned char> mBytes;
+    int mImage = -1;
   };
   std::vector<CompanionImage> mCompanionImages;
 
@@ -206,7 +208,6 @@ class GltfWriterImpl {
   std::map<std::string, int> mNotes;
   std::vector<std::string> mNoteOrder;
   std::vector<std::string> mUsedExtensions;
-  std::vector<std::string> mImageNames;
   // The views' bytes: the scratch file, the bytes written to it, the
   // buffer's size so far, and the last view, still being filled, with its
   // offset.

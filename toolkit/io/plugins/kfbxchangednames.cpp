@@ -3,7 +3,7 @@
 namespace zevude_2006_11_1 {
 
 void KFbxChangedNames::Note(const std::string& pName, const std::string& pWritten) {
-  if (pName == pWritten || !mNames.insert(pName).second) return;
+  if (pName == pWritten || !mNames.emplace(pName, pWritten).second) return;
   if (mNames.size() == 1) {
     mName = pName;
     mWritten = pWritten;

@@ -29,8 +29,8 @@ KgeMatrix EvaluatedGlobal(KFbxNode* pNode, KTime pTime) {
   return lAffine;
 }
 
-// The inverse of the affine matrix pMatrix, sheared or not.
-KgeMatrix InverseOf(const KgeMatrix& pMatrix) {
+// The inverse of pMatrix's affine part, exact also where it is sheared.
+KgeMatrix InverseOfAny(const KgeMatrix& pMatrix) {
   KgeMatrix lInverse;
   KgeMatrixInverseAnyAffine(lInverse, pMatrix);
   return lInverse;
@@ -108,12 +108,13 @@ bool ComputeSkinMoves(const KgeMatrix& pGlobal, KFbxGeometry* pGeometry, KTime p
     }
     lCluster->GetTransformLinkMatrix(lL1);
     lL2 = EvaluatedGlobal(lCluster->GetLink(), pTime);
-    // Inverted whole: a link unevenly scaled and turned relative to the
-    // mesh gives matrices with shear, which KgeMatrix::Inverse (exact only
-    // without shear) would get wrong.
-    const KgeMatrix lX = InverseOf(lL1) * lA1;
-    const KgeMatrix lY = InverseOf(lL2) * lA2;
-    const KgeMatrix lV = InverseOf(lY) * lX;
+    // The move: the point's bind place in the link's space carried to
+    // where the link is now, back in the geometry's space. Only placements
+    // of single nodes are inverted, never a product of two (one turned and
+    // scaled unevenly makes a product whose rows are not at right angles),
+    // and with the inverse that holds for any affine matrix: a node under
+    // a parent scaled unevenly is sheared itself.
+    const KgeMatrix lV = InverseOfAny(lA2) * (lL2 * (InverseOfAny(lL1) * lA1));
 
     const int lIndexCount = lCluster->GetControlPointIndicesCount();
     const int* lIndices = lCluster->GetControlPointIndices();

@@ -1,6 +1,8 @@
 #include "io/plugins/kfbxexporter.h"
 
 #include <atomic>
+#include <cerrno>
+#include <string>
 #include <new>
 
 #include "core/model/kfbxclassregistry.h"
@@ -136,6 +138,26 @@ void KFbxExporter::TakeWriterError() {
   mError.SetLastError(lCode, mWriter->GetLastErrorString());
 }
 
+KString KFbxExporter::NamingTheFile(const char* pText) const {
+  // "File not created: Permission denied" becomes "File not created: file
+  // "NAME" in folder "FOLDER": Permission denied", the folder absolute: a
+  // folder (or file) that may not be written is the caller's to mend.
+  const std::string lText = pText ? pText : "";
+  const size_t lColon = lText.find(": ");
+  const std::string lHead = lText.substr(0, lColon);
+  bool lRefused = false;
+  if (lHead != "File not created" && lHead != "File not opened") return KString(lText.c_str());
+  for (const int lError : {EACCES, EPERM, EROFS}) {
+    lRefused = lRefused ||
+               (lColon != std::string::npos && lText.substr(lColon + 2) == SystemErrorText(lError).Buffer());
+  }
+  if (!lRefused) return KString(lText.c_str());
+  const KString lPath = JoinPath(GetCurrentDirectoryPath().Buffer(), mFileName.Buffer());
+  const std::string lNames = std::string("file \"") + ExtractFileName(lPath.Buffer(), true).Buffer() +
+                             "\" in folder \"" + ExtractDirectory(lPath.Buffer()).Buffer() + "\"";
+  return KString((lText.substr(0, lColon + 2) + lNames + lText.substr(lColon)).c_str());
+}
+
 KFbxCompanionFiles KFbxExporter::GetFilesTouched() const {
   return NamedFileAnd(KFbxCompanionFile::eReplaced,
                       mWriter ? mWriter->GetCompanionFiles(mFileName.Buffer()) : KFbxCompanionFiles());
@@ -156,6 +178,7 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mWriter->SetFileCalls(mFileCalls ? *mFileCalls : KFileCalls::System());
   mWriter->SetStagedOutput(true);
   bool lResult = mWriter->FileCreate(mFileName.Buffer());
+  const bool lCreated = lResult;
   if (lResult) {
     lResult = mWriter->Write(pScene, lOptions);
     // The file is closed whatever the write gave; a failed close fails the
@@ -176,6 +199,10 @@ bool KFbxExporter::Export(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   // place.
   if (!lResult) {
     TakeWriterError();
+    // A file that could not be created: the file and its folder named.
+    if (!lCreated) {
+      mError.SetLastError(mError.GetLastErrorID(), NamingTheFile(mError.GetLastErrorString()).Buffer());
+    }
     if (const int lFull = mWriter->GetOutOfSpaceError()) {
       mError.SetLastError(eOutOfDiskSpace, WriteFailureText(lFull).Buffer());
     }

@@ -147,6 +147,11 @@ class KFbxExporter : public KFbxIO {
   bool CreateWriter();
   // Maps the writer's last error onto the exporter's codes, with its text.
   void TakeWriterError();
+  // pText, the error of an output file that could not be created ("File
+  // not created: Permission denied"), with the file and its folder named
+  // after its first ": " when all that follows is the system's text of a
+  // refused permission (a read-only folder or file); else pText as it is.
+  KString NamingTheFile(const char* pText) const;
 
   int mFileFormat;
   // Whether SetFileFormat chose the format.

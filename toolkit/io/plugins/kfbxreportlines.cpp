@@ -81,11 +81,19 @@ bool NamesWhatIsLost(std::string_view pLine, size_t pQuote) {
   return false;
 }
 
-// A marked line taken apart: its text without the counts at its end, the
-// sum of those counts, and the number it starts with after its mark (a
-// length of 0 when it starts with none).
+// Whether pText ends a sentence with a period of its own (one, not the
+// last of "..."): the count of a line goes before it.
+bool EndsWithPeriod(std::string_view pText) {
+  return EndsWith(pText, ".") && !EndsWith(pText, "..");
+}
+
+// A marked line taken apart: its text without the counts at its end and
+// without the period that ends it, whether it has that period, the sum of
+// those counts, and the number it starts with after its mark (a length of
+// 0 when it starts with none).
 struct CountedLine {
   std::string_view mText;
+  bool mPeriod;
   long long mMore;
   size_t mMarkLength;
   size_t mNumberLength;
@@ -93,7 +101,11 @@ struct CountedLine {
 };
 
 CountedLine TakeApart(std::string_view pLine) {
-  CountedLine lLine{pLine, 0, 0, 0, 0};
+  CountedLine lLine{pLine, false, 0, 0, 0, 0};
+  if (EndsWithPeriod(lLine.mText)) {
+    lLine.mPeriod = true;
+    lLine.mText.remove_suffix(1);
+  }
   // The " (and N more like it)" ends, the last first.
   while (EndsWith(lLine.mText, kMoreEnd)) {
     const size_t lOpen = lLine.mText.rfind(kMoreStart);
@@ -160,6 +172,7 @@ std::string KindOf(std::string_view pText, bool& pNamesObject) {
 // continue it, and how many occurrences the lines of the kind stand for.
 struct Kind {
   std::string mFirst;
+  bool mPeriod;  // the first line ends with a period, after its count
   size_t mMarkLength;
   size_t mNumberLength;
   long long mCount;
@@ -172,12 +185,17 @@ void AppendReportLine(KString& pMessage, const char* pLine, long long pCount) {
   if (!StartsWith(lLine, kReportWarningMark) && !StartsWith(lLine, kErrorMark)) {
     pMessage += kReportWarningMark;
   }
-  pMessage += pLine ? pLine : "";
+  // The count goes before the period that ends a sentence.
+  std::string_view lText = lLine;
+  const bool lPeriod = pCount > 1 && EndsWithPeriod(lText);
+  if (lPeriod) lText.remove_suffix(1);
+  pMessage += std::string(lText).c_str();
   if (pCount > 1) {
     pMessage += " (and ";
     pMessage += std::to_string(pCount - 1).c_str();
     pMessage += " more like it)";
   }
+  if (lPeriod) pMessage += ".";
   pMessage += "\n";
 }
 
@@ -203,7 +221,7 @@ KString FormatReportLines(const char* pMessage) {
         lKinds[static_cast<size_t>(lOpen)].mFirst += lLine;
       } else if (lKinds.empty()) {
         // A continuation without a line before it stands alone.
-        lKinds.push_back(Kind{std::string(lLine), 0, 0, 1});
+        lKinds.push_back(Kind{std::string(lLine), false, 0, 0, 1});
       }
       continue;
     }
@@ -215,6 +233,7 @@ KString FormatReportLines(const char* pMessage) {
     const CountedLine lCounted = TakeApart(lMarked);
     bool lNamesObject = false;
     std::string lKindText = KindOf(lCounted.mText, lNamesObject);
+    if (lCounted.mPeriod) lKindText += '.';
     // The number a line starts with counts its kind's occurrences when the
     // line names no object: else it is that object's, and the line counts
     // once.
@@ -222,7 +241,7 @@ KString FormatReportLines(const char* pMessage) {
     const long long lCount = AddCounts(lLeadingCount ? lCounted.mNumber : 1, lCounted.mMore);
     const auto lFound = lIndex.emplace(std::move(lKindText), lKinds.size());
     if (lFound.second) {
-      lKinds.push_back(Kind{std::string(lCounted.mText), lCounted.mMarkLength,
+      lKinds.push_back(Kind{std::string(lCounted.mText), lCounted.mPeriod, lCounted.mMarkLength,
                             lLeadingCount ? lCounted.mNumberLength : 0, lCount});
       lOpen = static_cast<long long>(lKinds.size() - 1);
     } else {
@@ -249,6 +268,7 @@ KString FormatReportLines(const char* pMessage) {
         lResult += kMoreEnd;
       }
     }
+    if (lKind.mPeriod) lResult += '.';
     if (lBreak != std::string::npos) lResult.append(lKind.mFirst, lBreak, std::string::npos);
     lResult += '\n';
   }

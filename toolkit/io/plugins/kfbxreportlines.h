@@ -21,9 +21,10 @@ namespace zevude_2006_11_1 {
 //   word (a keyword "xyz1") are part of the word;
 // - a line counts once; one that starts with a number followed by a blank
 //   and names no object ("3 cameras not written ...") counts that many,
-//   and " (and N more like it)" at its end adds N. The first line of a kind
-//   gives the sum: in its leading number when that counts, else as " (and
-//   SUM - 1 more like it)";
+//   and " (and N more like it)" at its end (before the period that ends
+//   the line, if any) adds N. The first line of a kind gives the sum: in
+//   its leading number when that counts, else as " (and SUM - 1 more like
+//   it)" before the line's closing period;
 // - a line that starts with a blank or a tab continues the line before it
 //   (a list of names under its heading) and stays as it is.
 // Producers write the name of every object a line is about in quotes, so
@@ -38,7 +39,8 @@ extern const char* const kReportWarningMark;
 
 // Appends pLine (without line end; the mark is added when it has none) as
 // a line to pMessage, standing for pCount occurrences of its kind: " (and
-// pCount - 1 more like it)" follows it when pCount is above 1.
+// pCount - 1 more like it)" follows it when pCount is above 1, before the
+// period that ends it.
 void AppendReportLine(KString& pMessage, const char* pLine, long long pCount = 1);
 
 // pMessage (lines separated by "\n"; blank lines dropped) in the form above.

@@ -44,6 +44,11 @@ class KObjStatementReader {
   // Where the next statement is read from; Seek goes back there.
   size_t Tell() const { return mPosition; }
   void Seek(size_t pPosition) { mPosition = pPosition; }
+  // Whether the statement Next gave last ends the text and no line end
+  // follows it: a file cut short inside that statement looks so.
+  bool LastStatementUnended() const {
+    return mPosition >= mText.size() && !mText.empty() && mText.back() != '\n' && mText.back() != '\r';
+  }
   // The end of the bytes that may be read after pRest, a text Next gave:
   // the end of the text it lies in.
   const char* ReadableEnd(std::string_view pRest) const {
