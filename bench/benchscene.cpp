@@ -18,7 +18,7 @@ const Format kFormats[] = {
     {"3ds", "3ds", -1, false, 200, 100},
     {"dxf", "dxf", -1, true, 200, 100},
     {"fbx5-ascii", "fbx", 4, true, 200, 100},
-    {"glb", "glb", -1, false, 200, 100, true},
+    {"glb", "glb", -1, false, 200, 100, false, true},
 };
 const int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 

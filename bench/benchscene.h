@@ -22,6 +22,9 @@ struct Format {
   // A format the toolkit writes and does not read yet: its row has the
   // write alone, beside the FBX 6 binary write of the same scene.
   bool mWriteOnly = false;
+  // A format held to the FBX 6 binary path: its row has its write and its
+  // read beside the FBX 6 binary write and read of the same scene.
+  bool mBesideFbx6 = false;
 };
 
 // Every format, in the order of the table.
