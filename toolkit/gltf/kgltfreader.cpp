@@ -323,6 +323,8 @@ bool GltfReaderImpl::Check() {
       return Fail(lName + " has a stride of " + std::to_string(lView.byteStride) + " bytes (4 to 252, a multiple of 4)");
   }
   // Accessors inside their views.
+  size_t lAllBytes = 0;
+  for (const tinygltf::Buffer& lBuffer : m.buffers) lAllBytes += lBuffer.data.size();
   for (size_t a = 0; a < m.accessors.size(); ++a) {
     const tinygltf::Accessor& lAccessor = m.accessors[a];
     const std::string lName = "accessor " + std::to_string(a);
@@ -343,15 +345,14 @@ bool GltfReaderImpl::Check() {
         return Fail(lName + " (" + std::to_string(lAccessor.count) + " elements of " + std::to_string(lElement) +
                     " bytes at offset " + std::to_string(lAccessor.byteOffset) + ") does not fit its view of " +
                     std::to_string(lView.byteLength) + " bytes");
-    } else if (lAccessor.count > (size_t(1) << 28) && !lAccessor.sparse.isSparse) {
+    } else if (lAccessor.count > lAllBytes) {
+      // Zeros, all of them: no more of them than the buffers have bytes.
       return Fail(lName + " has " + std::to_string(lAccessor.count) + " elements and no data");
     }
     if (lAccessor.sparse.isSparse) {
       const auto& lSparse = lAccessor.sparse;
       const size_t lCount = static_cast<size_t>(std::max(lSparse.count, 0));
       if (lSparse.count < 0 || lCount > lAccessor.count) return Fail(lName + " has more sparse values than elements");
-      if (lAccessor.bufferView < 0 && lAccessor.count > (size_t(1) << 28))
-        return Fail(lName + " has " + std::to_string(lAccessor.count) + " elements and no data");
       const int lIndexSize = ComponentSize(lSparse.indices.componentType);
       if (lIndexSize == 0 || lSparse.indices.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
           lSparse.indices.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
@@ -437,8 +438,12 @@ bool GltfReaderImpl::Check() {
         return Fail(lMesh + " names material " + std::to_string(p.material) + ", which does not exist");
       for (const auto& lTarget : p.targets) {
         for (const auto& lAttribute : lTarget) {
-          if (!AccessorOk(lAttribute.second, lMesh + " morph target " + lAttribute.first,
-                          {TINYGLTF_TYPE_VEC2, TINYGLTF_TYPE_VEC3, TINYGLTF_TYPE_VEC4}, {kFloat, kByte, kShort, kUByte, kUShort}))
+          const std::string& s = lAttribute.first;
+          const bool lVector = s == "POSITION" || s == "NORMAL" || s == "TANGENT";
+          if (lVector ? !AccessorOk(lAttribute.second, lMesh + " morph target " + s, {TINYGLTF_TYPE_VEC3}, {kFloat})
+                      : !AccessorOk(lAttribute.second, lMesh + " morph target " + s,
+                                    {TINYGLTF_TYPE_VEC2, TINYGLTF_TYPE_VEC3, TINYGLTF_TYPE_VEC4},
+                                    {kFloat, kByte, kShort, kUByte, kUShort}))
             return false;
           if (m.accessors[static_cast<size_t>(lAttribute.second)].count != lCount)
             return Fail(lMesh + ": a morph target has a count other than its primitive's");

@@ -40,11 +40,18 @@ struct Keys {
   const float* Out(size_t k) const { return &mValues[(3 * k + 2) * n]; }
 };
 
+// Times beyond a hundred million seconds (three years) are kept there.
+constexpr double kLatestSeconds = 1e8;
+
 KTime TimeOfSeconds(double pSeconds) {
+  const double lSeconds = std::max(-kLatestSeconds, std::min(kLatestSeconds, pSeconds));
   KTime lTime;
-  lTime.Set(static_cast<kLongLong>(std::llround(pSeconds * static_cast<double>(KTIME_TICKS_PER_SECOND))));
+  lTime.Set(static_cast<kLongLong>(std::llround(lSeconds * static_cast<double>(KTIME_TICKS_PER_SECOND))));
   return lTime;
 }
+
+// The most keys a channel gets by sampling (frames added to its own keys).
+constexpr int kMostSamples = 100000;
 
 // pKeys at pTime (seconds) as glTF evaluates it, into pOut (n values).
 void EvaluateKeys(const Keys& pKeys, double pTime, bool pRotation, double* pOut) {
@@ -117,6 +124,41 @@ int AppendKey(KFCurve& pCurve, KTime pTime, double pValue, Kind pKind) {
   return lKey;
 }
 
+// Appends component pComponent of every key of pKeys (times shifted by
+// pStartTicks, values times pScale) to pCurve in one go: the keys made whole
+// (interpolation, cubic tangents as user derivatives), room made first. Keys
+// whose time does not follow the one before are passed over.
+void AppendKeys(KFCurve& pCurve, const Keys& pKeys, size_t pComponent, kLongLong pStartTicks, double pScale) {
+  const size_t lCount = pKeys.mTimes.size();
+  const int lFirst = pCurve.KeyGetCount();
+  pCurve.KeyPreallocate(lFirst + static_cast<int>(std::min<size_t>(lCount, INT32_MAX / 4)));
+  const uint32_t lInterpolation = pKeys.mKind == Kind::eStep     ? KFCURVE_INTERPOLATION_CONSTANT
+                                  : pKeys.mKind == Kind::eLinear ? KFCURVE_INTERPOLATION_LINEAR
+                                                                 : KFCURVE_INTERPOLATION_CUBIC;
+  // (The tangent bits of a constant key are its constant mode: standard,
+  // the key's own value held.)
+  const uint32_t lTangent = pKeys.mKind == Kind::eCubic  ? KFCURVE_TANGENT_USER_BREAK
+                            : pKeys.mKind == Kind::eStep ? KFCURVE_CONSTANT_STANDARD
+                                                         : KFCURVE_TANGENT_AUTO;
+  int lAt = lFirst;
+  KTime lLast = lFirst > 0 ? pCurve.KeyGetTime(lFirst - 1) : KTime();
+  for (size_t k = 0; k < lCount; ++k) {
+    KTime lTime;
+    lTime.Set(pStartTicks + TimeOfSeconds(pKeys.mTimes[k]).Get());
+    if (lAt > 0 && !(lLast < lTime)) continue;
+    float lOut = 0.0f, lNextIn = 0.0f;
+    if (pKeys.mKind == Kind::eCubic) {
+      lOut = static_cast<float>(pScale * pKeys.Out(k)[pComponent]);
+      if (k + 1 < lCount) lNextIn = static_cast<float>(pScale * pKeys.In(k + 1)[pComponent]);
+    }
+    if (!pCurve.KeySet(lAt, lTime, static_cast<float>(pScale * pKeys.Value(k)[pComponent]), lInterpolation, lTangent, lOut,
+                       lNextIn))
+      break;
+    ++lAt;
+    lLast = lTime;
+  }
+}
+
 // The Euler angles of pNode for the unit quaternion pRotation, nearest
 // pPrevious (may be null).
 void AnglesOf(const KFbxNode& pNode, const GltfQuaternion& pRotation, const double* pPrevious, double pOut[3]) {
@@ -153,7 +195,7 @@ bool GltfReaderImpl::MakeAnimations(KFbxScene& pScene, double pFrameRate) {
     }
     lTakeNames.push_back(lName);
     // The take's start (glTF's times start at 0) and rate.
-    const double lStart = GltfOwnNumber(lAnimation.extras, kGltfExtrasStart, 0.0);
+    const double lStart = std::max(-kLatestSeconds, std::min(kLatestSeconds, GltfOwnNumber(lAnimation.extras, kGltfExtrasStart, 0.0)));
     double lRate = pFrameRate > 0.0 && std::isfinite(pFrameRate) ? pFrameRate : GltfOwnNumber(lAnimation.extras, kGltfExtrasFrameRate, 30.0);
     if (!(lRate > 0.0) || lRate > 1000.0) lRate = 30.0;
     const kLongLong lStartTicks = TimeOfSeconds(lStart).Get();
@@ -193,15 +235,7 @@ bool GltfReaderImpl::MakeAnimations(KFbxScene& pScene, double pFrameRate) {
           KFCurve* lCurve = lMesh->GetShapeChannel(lTake, static_cast<int>(t));
           if (!lCurve) continue;
           lCurve->KeyModifyBegin();
-          std::vector<int> lMade(lKeys.mTimes.size(), -1);
-          for (size_t k = 0; k < lKeys.mTimes.size(); ++k) lMade[k] = AppendKey(*lCurve, At(lKeys.mTimes[k]), 100.0 * lKeys.Value(k)[t], lKeys.mKind);
-          if (lKeys.mKind == Kind::eCubic) {
-            for (size_t k = 0; k < lKeys.mTimes.size(); ++k) {
-              if (lMade[k] < 0) continue;
-              lCurve->KeySetRightDerivative(lMade[k], 100.0f * lKeys.Out(k)[t]);
-              lCurve->KeySetLeftDerivative(lMade[k], 100.0f * lKeys.In(k)[t]);
-            }
-          }
+          AppendKeys(*lCurve, lKeys, t, lStartTicks, 100.0);
           lCurve->KeyModifyEnd();
         }
         lKeyed = true;
@@ -242,6 +276,7 @@ bool GltfReaderImpl::MakeAnimations(KFbxScene& pScene, double pFrameRate) {
           lFirst = false;
         };
         double lValue[4];
+        int lSamples = 0;
         for (size_t k = 0; k < lKeys.mTimes.size(); ++k) {
           const float* v = lKeys.Value(k);
           const GltfQuaternion q = GltfNormalized({v[0], v[1], v[2], v[3]});
@@ -267,7 +302,7 @@ bool GltfReaderImpl::MakeAnimations(KFbxScene& pScene, double pFrameRate) {
           const double lFrame = 1.0 / lRate;
           double f = std::floor((lStart + t0) / lFrame + 1e-9) + 1.0;
           bool lAny = false;
-          for (; f * lFrame - lStart < t1 - 1e-9 && f < 1e7; f += 1.0) {
+          for (; f * lFrame - lStart < t1 - 1e-9 && lSamples < kMostSamples; f += 1.0, ++lSamples) {
             const double lAt = f * lFrame - lStart;
             if (lAt <= t0 + 1e-9) continue;
             EvaluateKeys(lKeys, lAt, true, lValue);
@@ -290,15 +325,7 @@ bool GltfReaderImpl::MakeAnimations(KFbxScene& pScene, double pFrameRate) {
       for (int i = 0; i < 3; ++i) {
         if (!lCurves[i]) continue;
         lCurves[i]->KeyModifyBegin();
-        std::vector<int> lMade(lKeys.mTimes.size(), -1);
-        for (size_t k = 0; k < lKeys.mTimes.size(); ++k) lMade[k] = AppendKey(*lCurves[i], At(lKeys.mTimes[k]), lKeys.Value(k)[i], lKeys.mKind);
-        if (lKeys.mKind == Kind::eCubic) {
-          for (size_t k = 0; k < lKeys.mTimes.size(); ++k) {
-            if (lMade[k] < 0) continue;
-            lCurves[i]->KeySetRightDerivative(lMade[k], lKeys.Out(k)[i]);
-            lCurves[i]->KeySetLeftDerivative(lMade[k], lKeys.In(k)[i]);
-          }
-        }
+        AppendKeys(*lCurves[i], lKeys, static_cast<size_t>(i), lStartTicks, 1.0);
         lCurves[i]->KeyModifyEnd();
       }
     }
@@ -317,8 +344,12 @@ bool GltfReaderImpl::MakeAnimations(KFbxScene& pScene, double pFrameRate) {
       }
       if (lTimes.empty()) continue;
       const double lEnd = *std::max_element(lTimes.begin(), lTimes.end());
-      for (double f = std::ceil(lStart * lRate - 1e-9); f / lRate - lStart <= lEnd + 1e-9 && f < 1e7; f += 1.0) {
-        if (f / lRate - lStart >= 0.0) lTimes.push_back(f / lRate - lStart);
+      int lSamples = 0;
+      for (double f = std::ceil(lStart * lRate - 1e-9); f / lRate - lStart <= lEnd + 1e-9 && lSamples < kMostSamples; f += 1.0) {
+        if (f / lRate - lStart >= 0.0) {
+          lTimes.push_back(f / lRate - lStart);
+          ++lSamples;
+        }
       }
       std::sort(lTimes.begin(), lTimes.end());
       lTimes.erase(std::unique(lTimes.begin(), lTimes.end(), [](double x, double y) { return std::fabs(x - y) < 1e-9; }), lTimes.end());

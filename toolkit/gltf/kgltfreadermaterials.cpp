@@ -117,7 +117,7 @@ KFbxTexture* GltfReaderImpl::TextureOf(const tinygltf::TextureInfo& pInfo, int p
   }
   const auto lTransform = pExtensions.find(kGltfTextureTransformExtension);
   int lTexCoord = pInfo.texCoord;
-  if (lTransform != pExtensions.end()) lTexCoord = static_cast<int>(NumberOf(lTransform->second, "texCoord", lTexCoord));
+  if (lTransform != pExtensions.end()) lTexCoord = static_cast<int>(std::max(-1.0, std::min(1e6, NumberOf(lTransform->second, "texCoord", lTexCoord))));
   if (lTexCoord != 0) Note("texture on a UV set other than the first read on the first (the toolkit's textures read their channel's set)");
   // One texture per glTF texture and placement.
   // One texture per glTF texture; one per use where a placement comes with it.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "core/model/kfbxlayerelement.h"
 #include "core/model/kzevudemanager.h"
@@ -19,6 +20,7 @@
 #include "gltf/internal/kgltfconventions.h"
 #include "gltf/internal/kgltfreaderimpl.h"
 #include "gltf/internal/kgltfvertextable.h"
+#include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodetransformdata.h"
 #include "scene/nodes/kfbxnodetransformmath.h"
@@ -158,6 +160,7 @@ bool GltfReaderImpl::MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pS
   const size_t lWords = 3 + 8 * static_cast<size_t>(lJointSets) + 3 * lTargets;
   GltfVertexTable lTable;
   lTable.Start(lWords, lVertexTotal);
+  lTable.Reserve(lVertexTotal);
   std::vector<uint32_t> lPointOf(lVertexTotal);
   std::vector<uint32_t> lKey(lWords);
   std::vector<float> lPositions;
@@ -171,7 +174,7 @@ bool GltfReaderImpl::MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pS
     const size_t lCount = lPositions.size() / 3;
     for (size_t t = 0; t < lTargets; ++t) {
       const int lAccessor = t < p->targets.size() ? AttributeOf2(p->targets[t], "POSITION") : -1;
-      if (lAccessor >= 0 && ComponentsOf(mModel.accessors[static_cast<size_t>(lAccessor)].type) == 3) {
+      if (lAccessor >= 0) {
         ReadFloats(lAccessor, lTargetPositions[t]);
       } else {
         lTargetPositions[t].assign(3 * lCount, 0.0f);
@@ -340,10 +343,27 @@ bool GltfReaderImpl::MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pS
     return false;
   }
 
-  lMesh->ReservePolygons(lTriangles, 3 * lTriangles);
-  for (int t = 0; t < lTriangles; ++t) {
-    lMesh->BeginPolygon(lAnyMaterial ? lMaterialOf[static_cast<size_t>(lPrimitiveOf[static_cast<size_t>(t)])] : -1, -1, -1, false);
-    for (int c = 0; c < 3; ++c) lMesh->AddPolygon(static_cast<int>(lPointOf[lCorners[3 * static_cast<size_t>(t) + static_cast<size_t>(c)]]));
+  // The triangles in one go, as files store polygons (the last corner of
+  // each negated), then the material of each.
+  const int lTaken = lMesh->AddPolygonsFromValues(
+      3 * lTriangles,
+      [&](int32_t* pValues, int pCount) {
+        for (int k = 0; k < pCount; ++k) {
+          const int32_t lPoint = static_cast<int32_t>(lPointOf[lCorners[static_cast<size_t>(k)]]);
+          pValues[k] = k % 3 == 2 ? -(lPoint + 1) : lPoint;
+        }
+      },
+      nullptr, 0);
+  if (lTaken != 3 * lTriangles) {
+    mError = "Out of memory";
+    return false;
+  }
+  if (lAnyMaterial) {
+    KTypedArray<int32_t>* lMaterials = lMesh->GetMaterialIndices();
+    if (lMaterials && lMaterials->SetCount(lTriangles)) {
+      int32_t* lOut = lMaterials->GetArray();
+      for (int t = 0; t < lTriangles; ++t) lOut[t] = lMaterialOf[static_cast<size_t>(lPrimitiveOf[static_cast<size_t>(t)])];
+    }
   }
   KFbxLayer* lLayer0 = lMesh->GetLayer(0);
   if (!lLayer0 && lMesh->CreateLayer() >= 0) lLayer0 = lMesh->GetLayer(0);
@@ -391,8 +411,10 @@ bool GltfReaderImpl::MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pS
         lOut[k] = KgeTVector(n[0], n[1], n[2], 0.0);
       }
       // Primitives without normals: their triangles' own.
+      std::vector<char> lOwnNormals(lPrimitives.size());
+      for (size_t pi = 0; pi < lPrimitives.size(); ++pi) lOwnNormals[pi] = AttributeOf(*lPrimitives[pi], "NORMAL") >= 0;
       for (int t = 0; t < lTriangles; ++t) {
-        if (AttributeOf(*lPrimitives[static_cast<size_t>(lPrimitiveOf[static_cast<size_t>(t)])], "NORMAL") >= 0) continue;
+        if (lOwnNormals[static_cast<size_t>(lPrimitiveOf[static_cast<size_t>(t)])]) continue;
         const KgeTVector& a = lPoints[lPointOf[lCorners[3 * static_cast<size_t>(t)]]];
         const KgeTVector& b = lPoints[lPointOf[lCorners[3 * static_cast<size_t>(t) + 1]]];
         const KgeTVector& c = lPoints[lPointOf[lCorners[3 * static_cast<size_t>(t) + 2]]];
@@ -570,7 +592,7 @@ bool GltfReaderImpl::MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pS
         for (const tinygltf::Primitive* p : lPrimitives) {
           ReadFloats(AttributeOf2(p->targets[t], "NORMAL"), lValues);
           std::copy(lValues.begin(), lValues.end(), lDelta.begin() + static_cast<long>(3 * lBase));
-          lBase += lValues.size() / 3;
+          lBase += mModel.accessors[static_cast<size_t>(AttributeOf(*p, "POSITION"))].count;
         }
         if (lShape->GetLayerCount() == 0) lShape->CreateLayer();
         KFbxLayerElementNormal* lElement = mManager.CreateLayerElementNormal("");

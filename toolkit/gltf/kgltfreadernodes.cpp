@@ -324,7 +324,7 @@ void GltfReaderImpl::MakeCamera(int pCamera, KFbxNode& pOwner, bool pTurned) {
   KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "");
   if (!lCamera) return;
   const double lUnits = kGltfCentimetresPerMetre / mCentimetresPerUnit;
-  const int lMode = static_cast<int>(OwnNumber(c.extras, kGltfExtrasApertureMode, KFbxCamera::eVERTICAL));
+  const int lMode = static_cast<int>(std::max(-1.0, std::min(16.0, OwnNumber(c.extras, kGltfExtrasApertureMode, KFbxCamera::eVERTICAL))));
   if (c.type == "orthographic") {
     lCamera->SetCameraProjectionType(KFbxCamera::eORTHOGONAL);
     const double lHalfWidth = std::fabs(c.orthographic.xmag);
@@ -410,7 +410,7 @@ void GltfReaderImpl::MakeLight(int pLight, KFbxNode& pOwner, bool pTurned) {
     const double lOuter = std::isfinite(l.spot.outerConeAngle) ? l.spot.outerConeAngle : 0.7853981633974483;
     lLight->SetDefaultConeAngle(2.0 * lOuter * kRadiansToDegrees);
   }
-  const double lDecay = OwnNumber(l.extras, kGltfExtrasDecay, 2.0);
+  const double lDecay = std::max(0.0, std::min(3.0, OwnNumber(l.extras, kGltfExtrasDecay, 2.0)));
   lLight->SetDecayType(static_cast<int>(lDecay));
   if (l.range > 0.0) Note("light range not read (the toolkit's lights have none)");
   lHolder->SetNodeAttribute(lLight);

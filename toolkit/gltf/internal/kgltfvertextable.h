@@ -35,10 +35,14 @@ class GltfVertexTable {
       lSlot = (lSlot + 1) & (mSlots.size() - 1);
     }
     const uint32_t lVertex = static_cast<uint32_t>(mKeys.size() / mWords);
-    mKeys.insert(mKeys.end(), pKey, pKey + mWords);
+    const size_t lAt = mKeys.size();
+    mKeys.resize(lAt + mWords);
+    for (size_t i = 0; i < mWords; ++i) mKeys[lAt + i] = pKey[i];
     mSlots[lSlot] = static_cast<int32_t>(lVertex);
     return lVertex;
   }
+  // Room for pVertices vertices, so that adding them copies no key again.
+  void Reserve(size_t pVertices) { mKeys.reserve(pVertices * mWords); }
   size_t Count() const { return mWords ? mKeys.size() / mWords : 0; }
   const uint32_t* Key(size_t pVertex) const { return &mKeys[pVertex * mWords]; }
 
