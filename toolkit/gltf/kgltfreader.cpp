@@ -623,6 +623,10 @@ void GltfReaderImpl::ReadFloats(int pAccessor, std::vector<float>& pOut) {
     if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && lElement == 4 * static_cast<size_t>(n)) {
       if (lStride == lElement) {
         std::memcpy(lOut, lBytes, a.count * lElement);
+      } else if (n == 2) {
+        for (size_t e = 0; e < a.count; ++e) std::memcpy(lOut + 2 * e, lBytes + e * lStride, 8);
+      } else if (n == 3) {
+        for (size_t e = 0; e < a.count; ++e) std::memcpy(lOut + 3 * e, lBytes + e * lStride, 12);
       } else {
         for (size_t e = 0; e < a.count; ++e) std::memcpy(lOut + e * static_cast<size_t>(n), lBytes + e * lStride, lElement);
       }

@@ -158,7 +158,7 @@ bool GltfReaderImpl::MakeMesh(int pGltfNode, KFbxNode& pOwner, int pMesh, int pS
   size_t lVertexTotal = 0;
   for (const tinygltf::Primitive* p : lPrimitives) lVertexTotal += mModel.accessors[static_cast<size_t>(AttributeOf(*p, "POSITION"))].count;
   const size_t lWords = 3 + 8 * static_cast<size_t>(lJointSets) + 3 * lTargets;
-  GltfVertexTable lTable;
+  GltfVertexTable& lTable = mTable;
   lTable.Start(lWords, lVertexTotal);
   lTable.Reserve(lVertexTotal);
   std::vector<uint32_t> lPointOf(lVertexTotal);

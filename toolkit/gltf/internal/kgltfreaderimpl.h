@@ -14,6 +14,7 @@
 
 #include "core/base/kstring.h"
 #include "gltf/internal/kgltfmath.h"
+#include "gltf/internal/kgltfvertextable.h"
 
 namespace zevude_2006_11_1 {
 
@@ -133,6 +134,7 @@ class GltfReaderImpl {
   // Scratch of the mesh reader, kept from mesh to mesh.
   std::vector<float> mFloats;
   std::vector<uint32_t> mIndices;
+  GltfVertexTable mTable;
 };
 
 }  // namespace zevude_2006_11_1

@@ -6,6 +6,7 @@
 #define ZEVUDE_GLTF_INTERNAL_KGLTFVERTEXTABLE_H
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,7 @@ class GltfVertexTable {
  public:
   void Start(size_t pWords, size_t pCorners) {
     mWords = pWords;
-    mKeys.clear();
+    mCount = 0;
     size_t lSize = 16;
     while (lSize < pCorners * 2) lSize <<= 1;
     mSlots.assign(lSize, -1);
@@ -34,21 +35,26 @@ class GltfVertexTable {
       if (i == mWords) return static_cast<uint32_t>(mSlots[lSlot]);
       lSlot = (lSlot + 1) & (mSlots.size() - 1);
     }
-    const uint32_t lVertex = static_cast<uint32_t>(mKeys.size() / mWords);
-    const size_t lAt = mKeys.size();
-    mKeys.resize(lAt + mWords);
+    const uint32_t lVertex = static_cast<uint32_t>(mCount);
+    const size_t lAt = mCount * mWords;
+    // The keys' room grows by doubling (or is made once by Reserve).
+    if (lAt + mWords > mKeys.size()) mKeys.resize(std::max(2 * mKeys.size(), lAt + mWords));
     for (size_t i = 0; i < mWords; ++i) mKeys[lAt + i] = pKey[i];
+    ++mCount;
     mSlots[lSlot] = static_cast<int32_t>(lVertex);
     return lVertex;
   }
   // Room for pVertices vertices, so that adding them copies no key again.
-  void Reserve(size_t pVertices) { mKeys.reserve(pVertices * mWords); }
-  size_t Count() const { return mWords ? mKeys.size() / mWords : 0; }
+  void Reserve(size_t pVertices) {
+    if (mKeys.size() < pVertices * mWords) mKeys.resize(pVertices * mWords);
+  }
+  size_t Count() const { return mCount; }
   const uint32_t* Key(size_t pVertex) const { return &mKeys[pVertex * mWords]; }
 
  private:
   size_t mWords = 1;
-  std::vector<uint32_t> mKeys;
+  size_t mCount = 0;
+  std::vector<uint32_t> mKeys;  // mCount keys of mWords words, then room
   std::vector<int32_t> mSlots;
 };
 
