@@ -276,6 +276,8 @@ TEST_F(IOTest, EveryWriterGivesItsOptionsWithTheirDefaults) {
        "FILTER=0;TEXUVBYPOLY=1;MESH COUNT=0;LIGHT COUNT=0;CAMERA COUNT=0;TAKE NAME='';"},
       {"obj", "TRIANGULATE=0;DEFORMATION=1;"},
       {"dae", "TRIANGULATE=0;SINGLE MATRIX=0;FRAME RATE=30.000000;"},
+      {"gltf", "FRAME RATE=0.000000;"},
+      {"glb", "FRAME RATE=0.000000;"},
   };
   KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
   KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
