@@ -243,7 +243,7 @@ TEST_F(ConvertTest, HelpListsOptionsFormatsAndExitCodes) {
   for (const char* lPart : {"the format its content shows",
                             "or of its extension when the content shows none",
                             "--fbx-version 5|6", "--ascii", "--password TEXT", "--embed-media",
-                            "(fbx, dxf, 3ds, obj, dae)", "Exit status: 0 done, 1 the read failed, "
+                            "(fbx, dxf, 3ds, obj, dae, gltf, glb)", "Exit status: 0 done, 1 the read failed, "
                                                          "2 the write failed, 3 usage error."}) {
     EXPECT_NE(lRun.mOut.find(lPart), std::string::npos) << lPart;
   }

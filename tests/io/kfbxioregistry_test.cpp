@@ -114,7 +114,7 @@ TEST_F(IOTest, RegistryCreatesNothingOutOfRange) {
   KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
   ASSERT_NE(lImporter, nullptr);
   ASSERT_NE(lExporter, nullptr);
-  for (int lIndex : {-1, 5, 1000}) {
+  for (int lIndex : {-1, 7, 1000}) {
     EXPECT_EQ(lRegistry->CreateReader(*mManager, *lImporter, lIndex), nullptr);
   }
   for (int lIndex : {-1, 11, 1000}) {
