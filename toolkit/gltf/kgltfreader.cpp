@@ -2,6 +2,7 @@
 // own: files are only read, never written, and nothing but regular files),
 // the GLB container checked before it, the checks of every index, count and
 // byte range the build relies on, and the reading of accessors.
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -699,6 +700,8 @@ void GltfReaderImpl::ReadUnsigned(int pAccessor, std::vector<uint32_t>& pOut) {
       pOut[lAt * static_cast<size_t>(n) + static_cast<size_t>(c)] = UnsignedValue(lValues + i * lElement + static_cast<size_t>(c) * lSize, a.componentType);
   }
 }
+
+void GltfReleasePages(void* pStart, size_t pBytes) { madvise(pStart, pBytes, MADV_DONTNEED); }
 
 void GltfReaderImpl::Note(const std::string& pKind) {
   auto lFound = mNotes.find(pKind);

@@ -74,8 +74,107 @@ const int kReadChannels[4] = {KFbxLayerElement::eDIFFUSE_TEXTURES, KFbxLayerElem
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kPage = 4096;
+
+}  // namespace
+
+template <typename Use>
+void GltfReaderImpl::AccessorRanges(int pAccessor, Use pUse) const {
+  if (pAccessor < 0) return;
+  const tinygltf::Accessor& a = mModel.accessors[static_cast<size_t>(pAccessor)];
+  const size_t lElement = static_cast<size_t>(ComponentsOf(a.type) * ComponentSize(a.componentType)) + 64;
+  auto View = [&](int pView, size_t pOffset, size_t pBytes) {
+    if (pView < 0) return;
+    const tinygltf::BufferView& v = mModel.bufferViews[static_cast<size_t>(pView)];
+    const size_t lStart = v.byteOffset + std::min(pOffset, v.byteLength);
+    // Never past the view (the element size above is generous).
+    pUse(v.buffer, lStart, v.byteOffset + std::min(v.byteLength, pOffset + pBytes));
+  };
+  if (a.bufferView >= 0) {
+    const tinygltf::BufferView& v = mModel.bufferViews[static_cast<size_t>(a.bufferView)];
+    const size_t lStride = v.byteStride ? v.byteStride : lElement;
+    View(a.bufferView, a.byteOffset, a.count > 0 ? lStride * (a.count - 1) + lElement : 0);
+  }
+  if (a.sparse.isSparse) {
+    const size_t lCount = static_cast<size_t>(std::max(a.sparse.count, 0));
+    View(a.sparse.indices.bufferView, static_cast<size_t>(std::max(a.sparse.indices.byteOffset, 0)), 4 * lCount);
+    View(a.sparse.values.bufferView, static_cast<size_t>(std::max(a.sparse.values.byteOffset, 0)), lCount * lElement);
+  }
+}
+
+void GltfReaderImpl::PlanBufferRelease() {
+  mPageLast.assign(mModel.buffers.size(), std::vector<int>());
+  for (size_t b = 0; b < mModel.buffers.size(); ++b) mPageLast[b].assign(mModel.buffers[b].data.size() / kPage + 2, -1);
+  // Pages are counted from the page boundary at or before the storage.
+  auto Mark = [&](int pValue) {
+    return [&, pValue](int pBuffer, size_t pStart, size_t pEnd) {
+      if (pBuffer < 0 || static_cast<size_t>(pBuffer) >= mPageLast.size() || pEnd <= pStart) return;
+      const uintptr_t lBase = reinterpret_cast<uintptr_t>(mModel.buffers[static_cast<size_t>(pBuffer)].data.data());
+      const size_t lOffset = lBase % kPage;
+      std::vector<int>& lPages = mPageLast[static_cast<size_t>(pBuffer)];
+      for (size_t p = (lOffset + pStart) / kPage; p <= (lOffset + pEnd - 1) / kPage && p < lPages.size(); ++p) {
+        if (lPages[p] != kPinned) lPages[p] = pValue == kPinned ? kPinned : std::max(lPages[p], pValue);
+      }
+    };
+  };
+  for (size_t i = 0; i < mModel.nodes.size(); ++i) {
+    const tinygltf::Node& n = mModel.nodes[i];
+    if (n.mesh < 0 || mNodes[i].mUse == GltfNodeUse::eUnused) continue;
+    for (const tinygltf::Primitive& p : mModel.meshes[static_cast<size_t>(n.mesh)].primitives) {
+      for (const auto& lAttribute : p.attributes) AccessorRanges(lAttribute.second, Mark(static_cast<int>(i)));
+      AccessorRanges(p.indices, Mark(static_cast<int>(i)));
+      for (const auto& lTarget : p.targets) {
+        for (const auto& lAttribute : lTarget) AccessorRanges(lAttribute.second, Mark(static_cast<int>(i)));
+      }
+    }
+    if (n.skin >= 0) AccessorRanges(mModel.skins[static_cast<size_t>(n.skin)].inverseBindMatrices, Mark(static_cast<int>(i)));
+  }
+  // What is read after the meshes, or by other users: kept.
+  for (const tinygltf::Animation& lAnimation : mModel.animations) {
+    for (const tinygltf::AnimationSampler& s : lAnimation.samplers) {
+      AccessorRanges(s.input, Mark(kPinned));
+      AccessorRanges(s.output, Mark(kPinned));
+    }
+  }
+  for (const tinygltf::Image& lImage : mModel.images) {
+    if (lImage.bufferView < 0) continue;
+    const tinygltf::BufferView& v = mModel.bufferViews[static_cast<size_t>(lImage.bufferView)];
+    Mark(kPinned)(v.buffer, v.byteOffset, v.byteOffset + v.byteLength);
+  }
+  // Each node's runs of pages.
+  mReleases.clear();
+  for (size_t b = 0; b < mPageLast.size(); ++b) {
+    const std::vector<int>& lPages = mPageLast[b];
+    for (size_t p = 0; p < lPages.size();) {
+      size_t q = p + 1;
+      while (q < lPages.size() && lPages[q] == lPages[p]) ++q;
+      if (lPages[p] >= 0) mReleases[lPages[p]].push_back({b, p, q});
+      p = q;
+    }
+  }
+  std::vector<std::vector<int>>().swap(mPageLast);
+}
+
+void GltfReaderImpl::ReleaseAfterNode(int pNode) {
+  const auto lFound = mReleases.find(pNode);
+  if (lFound == mReleases.end()) return;
+  for (const auto& lRun : lFound->second) {
+    const std::vector<unsigned char>& lData = mModel.buffers[lRun.mBuffer].data;
+    const uintptr_t lBase = reinterpret_cast<uintptr_t>(lData.data());
+    const uintptr_t lEnd = lBase + lData.size();
+    // Whole pages inside the storage only.
+    uintptr_t lFrom = (lBase / kPage + lRun.mFirst) * kPage, lTo = (lBase / kPage + lRun.mEnd) * kPage;
+    if (lFrom < lBase) lFrom += kPage;
+    if (lTo > lEnd) lTo = lEnd / kPage * kPage;
+    if (lTo > lFrom) GltfReleasePages(reinterpret_cast<void*>(lFrom), lTo - lFrom);
+  }
+}
+
 bool GltfReaderImpl::MakeAttributes() {
   mMeshOfNode.assign(mNodes.size(), nullptr);
+  PlanBufferRelease();
   for (size_t i = 0; i < mNodes.size(); ++i) {
     const GltfReadNode& lRead = mNodes[i];
     const tinygltf::Node& n = mModel.nodes[i];
@@ -117,6 +216,7 @@ bool GltfReaderImpl::MakeAttributes() {
       } else if (!MakeMesh(static_cast<int>(i), *lHolder, n.mesh, n.skin)) {
         return false;
       }
+      ReleaseAfterNode(static_cast<int>(i));
     }
     if (n.camera >= 0) MakeCamera(n.camera, *lOwner, lRead.mUse == GltfNodeUse::eAttribute);
     const auto lLight = n.extensions.find(kGltfLightsExtension);

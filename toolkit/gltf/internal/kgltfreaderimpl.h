@@ -46,6 +46,10 @@ struct GltfReadNode {
   bool mWorldMade = false;
 };
 
+// Hands the memory of the pBytes bytes at pStart (whole pages) back to the
+// system; they read as zeros afterwards.
+void GltfReleasePages(void* pStart, size_t pBytes);
+
 // A number of the toolkit's own member pKey of the extras pExtras;
 // pFallback when it has none (or not a finite number).
 double GltfOwnNumber(const tinygltf::Value& pExtras, const char* pKey, double pFallback);
@@ -105,6 +109,17 @@ class GltfReaderImpl {
   // pNode's local TRS (its matrix split when it has one).
   GltfTrs LocalOf(int pIndex) const;
 
+  // The buffers' memory handed back as the meshes are built: each page
+  // (of the buffers' storage) that only meshes read is given back to the
+  // system once the last node whose mesh reads it is built; pages that
+  // skins' other users, animations or images read stay.
+  void PlanBufferRelease();
+  void ReleaseAfterNode(int pNode);
+  // Calls pUse(buffer, first byte, end byte) for each byte range accessor
+  // pAccessor reads.
+  template <typename Use>
+  void AccessorRanges(int pAccessor, Use pUse) const;
+
   void Note(const std::string& pKind);
   void ReportNotes();
 
@@ -135,6 +150,16 @@ class GltfReaderImpl {
   std::vector<float> mFloats;
   std::vector<uint32_t> mIndices;
   GltfVertexTable mTable;
+  // Per buffer, per page: the last node whose mesh reads it (-1: none), or
+  // kPinned.
+  std::vector<std::vector<int>> mPageLast;
+  static constexpr int kPinned = -2;
+  // Per node, the runs of pages [mFirst, mEnd) of buffer mBuffer it is the
+  // last to read.
+  struct PageRun {
+    size_t mBuffer, mFirst, mEnd;
+  };
+  std::map<int, std::vector<PageRun>> mReleases;
 };
 
 }  // namespace zevude_2006_11_1
