@@ -62,7 +62,8 @@ const std::vector<OutputFormat>& Outputs() {
        "fbx",
        kFbx & ~(kOtherMaps | kBumpMap | kLights | kOmniShadows),
        {"is not written: FBX 5 files hold diffuse textures only", "UV set name",
-        "property \"CastShadows\" of the Light of \"Lamp\" is not written"}},
+        "properties of the Light \"Lamp\" are not written: FBX 5 files cannot hold them (and 1 "
+        "more like it)\n  \"CastShadows\""}},
       {"Collada",
        eFbxWriterCollada,
        "dae",

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/kitemarray.h"
 #include "core/base/kstring.h"
 #include "io/plugins/kfbxreader.h"
 
@@ -89,9 +90,11 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // no file at all is opened with ".fbx" appended. The header's camera
   // resolution is kept when width and height are non-zero and its mode is
   // not empty. A file of major version 7 or more gives true with nothing
-  // open but its version, for the importer to refuse. False with the field
+  // open but its version, for the importer to refuse (a damaged version 7
+  // file too). False with the field
   // file's error 0-4 (any other becomes 7
-  // "Unidentified error") and its text as the message.
+  // "Unidentified error") and its text as the message (for a file older
+  // than FBX 5, see NameUnreadVersion).
   bool FileOpen(const char* pFileName) override;
   // Keeps pProbe, a reader whose FileOpen has just succeeded on the file
   // this reader is made for: the next FileOpen of the same file takes the
@@ -178,6 +181,12 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool OpenTakeFile(IFbxObject*& pTakeFile, int& pError, KString& pErrorText);
   // The content of one "Take" block of pFbx into pScene; false here.
   virtual bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
+  // The model the next "Model" block of a take names, pFound being what the
+  // name finds: for a name several models of the file share, each block of
+  // the take is the next of them (BeginTakeModels starts a take); pFound
+  // itself here.
+  virtual void BeginTakeModels() {}
+  virtual KFbxObject* TakeModel(KFbxObject* pFound) { return pFound; }
   // The content of one "Take" block of pFbx: "TimeWarps" (installed as the
   // current time-warp set while the block is read), the thumbnail, and the
   // "Model", "GenericNode", "Texture", "Material" and "Constraint" channel
@@ -227,6 +236,26 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool IsOptionOn(const char* pKey) const;
   // Records error 0 "File is corrupted" with a detail naming what is wrong.
   void SetCorrupt(const char* pObject, const char* pField);
+  // A file that declares a version older than the FBX 5 files (below 5000,
+  // IsVersionDeclared) and fails as corrupt is of a layout the readers are
+  // not made for: error 0 becomes
+  // error 2 "File version is not supported anymore", its text naming the
+  // version ("FBX file version 2.0.0 is not supported in this product")
+  // and keeping what failed. An older file that reads is read.
+  void NameUnreadVersion();
+  // Every entry of pIndices, an index list of the mesh of the model pModel
+  // into its pCount materials or textures (pWhat: "material" or "texture"),
+  // that names none of them (not -1, "none", and below -1 or not below
+  // pCount) becomes -1: such a file is read, its polygons there without
+  // one. When any did, one line naming the model and the first such index.
+  void DropMissingIndices(KTypedArray<int32_t>& pIndices, int pCount, const char* pModel,
+                          const char* pWhat);
+  // DropMissingIndices for the material and texture elements of every
+  // geometry of pScene with a node, against the materials and textures
+  // connected to the node (object layouts, before the indices are baked);
+  // and each material element read without materials gets the node's, all
+  // of them in their order, so that baking keeps the mesh's list whole.
+  void DropMissingNodeIndices(KFbxScene& pScene);
   // Starts a read's message: empty, and the field file's error and damaged
   // blocks as they stand now are not problems of this read.
   void BeginFieldFileNotes();
@@ -263,9 +292,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // pGeometry's layers. With pFbx5 only the kinds FBX 5 files hold
   // (materials, normals, colours, polygon groups, diffuse textures and UVs),
   // their mapping names read as FBX 5 names. False, with error 0 naming
-  // pName and the field, for an index outside its direct array, a material
-  // or texture index below -1, a "Layer" number out of reach or a
-  // "TypedIndex" below 0. The elements read that no "Layer" block placed are
+  // pName and the field, for an index outside its direct array, a "Layer"
+  // number out of reach or a "TypedIndex" below 0 (material and texture
+  // indices are checked against the node's lists, DropMissingNodeIndices). The elements read that no "Layer" block placed are
   // freed (KZevUdeManager::ReleaseLayerElement).
   bool ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName, bool pFbx5);
   // One element list each: every field of the kind's name in file order

@@ -123,6 +123,9 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   pScene.Clear();
   mNodeMap.Clear();
   mModels.clear();
+  mModelsOfOneName.clear();
+  mGroupOfFound.clear();
+  mLayeredTextures.clear();
   mProducerModels.clear();
   mWaitingCopyParts.clear();
   mTypeNames.clear();
@@ -156,6 +159,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
+  if (lResult) ResolveLayeredTextures(pScene);
   RemoveProducerCameraModels(pScene);
   if (lResult) lResult = ResolveClusters(pScene);
   if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
@@ -264,62 +268,8 @@ void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
   mFbx->FieldReadEnd();
 }
 
-bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
-  const KFbxClassId& lMaterialClass = KFbxSurfaceMaterial::ClassId;
-  const KFbxClassId& lTextureClass = KFbxTexture::ClassId;
-  // Whether every entry of an indexed element names one of pCount objects
-  // of the node or is -1.
-  auto lInRange = [](const KFbxLayerElement* pElement, const KTypedArray<int32_t>& pIndices,
-                     int pCount) {
-    if (!pElement || pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return true;
-    return fbxlayers::AllInRange(pIndices.GetArray(), pIndices.GetCount(), -1, pCount);
-  };
-  // The check changes no geometry: the count is asked once.
-  const int lGeometries = pScene.GetGeometryCount();
-  for (int g = 0; g < lGeometries; ++g) {
-    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
-    KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
-    if (!lNode) continue;
-    // The node's material and texture counts, asked only for an element
-    // that indexes them.
-    int lMaterials = -1;
-    int lTextures = -1;
-    const auto lCount = [lNode](int& pCount, const KFbxClassId& pClass) {
-      if (pCount < 0) pCount = lNode->GetSrcObjectCount(pClass);
-      return pCount;
-    };
-    const char* lField = nullptr;
-    for (int l = 0; !lField && l < lGeometry->GetLayerCount(); ++l) {
-      KFbxLayer* lLayer = lGeometry->GetLayer(l);
-      const KFbxLayerElementMaterial* lMaterial = lLayer->GetMaterials();
-      if (lMaterial && lMaterial->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
-          !lInRange(lMaterial, lMaterial->GetIndexArray(), lCount(lMaterials, lMaterialClass))) {
-        lField = "Materials";
-      }
-      for (int t = KFbxLayerElement::eDIFFUSE_TEXTURES;
-           !lField && t <= KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES; ++t) {
-        if (t > KFbxLayerElement::eDIFFUSE_TEXTURES && t < KFbxLayerElement::eEMISSIVE_TEXTURES) {
-          continue;
-        }
-        const KFbxLayerElementTexture* lTexture = lLayer->GetTextures(t);
-        if (lTexture && lTexture->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
-            !lInRange(lTexture, lTexture->GetIndexArray(), lCount(lTextures, lTextureClass))) {
-          lField = "TextureId";
-        }
-      }
-    }
-    if (lField) {
-      KString lName("Model::");
-      lName += lNode->GetName();
-      SetCorrupt(lName.Buffer(), lField);
-      return false;
-    }
-  }
-  return true;
-}
-
 bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
-  if (!CheckNodeIndices(pScene)) return false;
+  DropMissingNodeIndices(pScene);
   pScene.BakeMaterialIndices();
   pScene.BakeTextureIndices();
   pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());
@@ -386,6 +336,12 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     return true;
   }
   if (Same(pType, "Material")) return ReadMaterial(pScene, pSubType, pName, pFullName);
+  if (Same(pType, "LayeredTexture")) {
+    KFbxObject* lLayered = nullptr;
+    const bool lOk = ReadGenericObject(pScene, pType, pSubType, pName, pFullName, &lLayered);
+    if (lLayered) mLayeredTextures.push_back(lLayered);
+    return lOk;
+  }
   if (Same(pType, "Texture")) {
     KFbxTexture* lTexture = KFbxTexture::Create(&mManager, pName);
     if (!lTexture) return true;
@@ -427,7 +383,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
 
 bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
                                        const char* pSubType, const char* pName,
-                                       const char* pFullName) {
+                                       const char* pFullName, KFbxObject** pMade) {
   KFbxClassId lClass = mManager.FindClassByTypeName(pType, pSubType);
   if (!lClass.IsValid()) {
     // A class of its own per type and sub-type, found again by later objects
@@ -441,6 +397,7 @@ bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
   }
   KFbxObject* lObject = mManager.CreateClass(lClass, pName);
   if (!lObject) return true;
+  if (pMade) *pMade = lObject;
   ReadObjectProperties(*lObject);
   Register(pScene, lObject, pFullName);
   static const char* const kLeaveOut[] = {"Properties60", nullptr};

@@ -334,10 +334,11 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
 // The values of an entry of a block walked in place after its three texts,
 // [mAt, mEnd) of its record, read as SelectedValues reads them when they are
 // what it reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D',
-// enough of them, inside the record); any other read reads nothing and sets
-// mMissed (the entry is then read the general way). The record is checked
-// only after its entry is read: every read keeps inside [mAt, mEnd). The
-// file's byte order is kSwap's (see WalkBlock).
+// enough of them, inside the record) through the one value cursor's
+// in-place reads; any other read reads nothing and sets mMissed (the entry
+// is then read the general way). The record is checked only after its
+// entry is read: every read keeps inside [mAt, mEnd). The file's byte order
+// is kSwap's (see WalkBlock).
 template <bool kSwap>
 struct InPlaceValues {
   static constexpr bool mSwap = kSwap;
@@ -346,47 +347,31 @@ struct InPlaceValues {
   uint32_t mLeft;
   bool mMissed = false;
   int FieldReadInt() {
-    if (mLeft == 0 || mEnd - mAt < 5 || mAt[0] != 'I') {
+    int lValue = 0;
+    if (mLeft == 0 || !KFbxValueCursor::TakeIntsAt(mAt, mEnd, kSwap, &lValue, 1)) {
       mMissed = true;
       return 0;
     }
-    const int lValue = static_cast<int32_t>(LoadU32(mAt + 1, mSwap));
-    mAt += 5;
     --mLeft;
     return lValue;
   }
   float FieldReadFloat() {
-    if (mLeft > 0 && mEnd - mAt >= 5 && mAt[0] == 'F') {
-      const float lValue = LoadF32(mAt + 1, mSwap);
-      mAt += 5;
-      --mLeft;
-      return lValue;
+    float lValue = 0.0f;
+    if (mLeft == 0 || !KFbxValueCursor::TakeFloatAt(mAt, mEnd, kSwap, lValue, DoubleToFloat)) {
+      mMissed = true;
+      return 0.0f;
     }
-    if (mLeft > 0 && mEnd - mAt >= 9 && mAt[0] == 'D') {
-      const float lValue = DoubleToFloat(LoadF64(mAt + 1, mSwap));
-      mAt += 9;
-      --mLeft;
-      return lValue;
-    }
-    mMissed = true;
-    return 0.0f;
+    --mLeft;
+    return lValue;
   }
   double FieldReadDouble() { return OneDouble(*this); }
   void FieldReadDoubleArray(double* pValues, int pCount) {
     if (pCount <= 0) return;
     const uint32_t lCount = static_cast<uint32_t>(pCount);
-    if (mLeft < lCount || static_cast<size_t>(mEnd - mAt) / 9 < lCount) {
+    if (mLeft < lCount || !KFbxValueCursor::TakeDoublesAt(mAt, mEnd, kSwap, pValues, lCount)) {
       mMissed = true;
       return;
     }
-    for (uint32_t i = 0; i < lCount; ++i) {
-      if (mAt[9 * i] != 'D') {
-        mMissed = true;
-        return;
-      }
-    }
-    for (uint32_t i = 0; i < lCount; ++i) pValues[i] = LoadF64(mAt + 9 * i + 1, mSwap);
-    mAt += 9 * lCount;
     mLeft -= lCount;
   }
 };
@@ -425,16 +410,14 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
   }
   if (lValueType == eFbxTime) return false;
   if (lValueType == eFbxString) {
-    const unsigned char* const lAt = pValues.mAt;
-    if (pValues.mLeft == 0 || pValues.mEnd - lAt < 5 || lAt[0] != 'S') return false;
-    const uint32_t lLength = LoadU32(lAt + 1, pValues.mSwap);
-    if (lLength > static_cast<size_t>(pValues.mEnd - lAt) - 5 || std::memchr(lAt + 5, 0, lLength)) {
-      return false;
-    }
+    size_t lLength = 0;
+    const char* const lText =
+        pValues.mLeft > 0 ? KFbxValueCursor::TakeTextAt(pValues.mAt, pValues.mEnd, kSwap, lLength)
+                          : nullptr;
+    if (!lText || std::memchr(lText, 0, lLength)) return false;
     pEntry.mKind = InPlaceEntry::eText;
-    pEntry.mText = reinterpret_cast<const char*>(lAt + 5);
-    pEntry.mTextLength = lLength;
-    pValues.mAt += 5 + size_t{lLength};
+    pEntry.mText = lText;
+    pEntry.mTextLength = static_cast<uint32_t>(lLength);
     --pValues.mLeft;
     return true;
   }
@@ -458,18 +441,6 @@ void StoreInPlaceEntry(InPlaceEntry& pEntry) {
   }
 }
 
-// The text value at pAt, when it is one lying before pEnd: its bytes and
-// length, pAt moved past it; null otherwise.
-inline const char* TakeText(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
-                            size_t& pLength) {
-  if (pEnd - pAt < 5 || pAt[0] != 'S') return nullptr;
-  pLength = LoadU32(pAt + 1, pSwap);
-  if (pLength > static_cast<size_t>(pEnd - pAt) - 5) return nullptr;
-  const char* const lText = reinterpret_cast<const char*>(pAt + 5);
-  pAt += 5 + pLength;
-  return lText;
-}
-
 // What the walk of a block's records found: the entries read ahead, whether
 // it stopped at an entry to be read the general way (at mPosition, the
 // offset of its record), else whether the block closed soundly.
@@ -484,6 +455,7 @@ struct BlockWalk {
 // it, its values not looked at: a "Property" record of at least its three
 // texts, no nested block. eClosed at the block's sound end; anything else
 // for any other bytes.
+ZEVUDE_ALWAYS_INLINE
 inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRecord) {
   const KFbxRecordStep lStep = pBlock.Next(pRecord);
   if (lStep == KFbxRecordStep::eRecord &&
@@ -499,7 +471,7 @@ inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRec
 template <bool kSwap>
 void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InPlaceEntry* pAhead,
                uint32_t pRoom, BlockWalk& pWalk) {
-  KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap);
+  KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap, pBlock.IsWide());
   uint32_t lWalked = 0;
   KFbxRecord lRecord;
   for (;;) {
@@ -512,26 +484,24 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
       lBlock.Rewind(lPosition);
       break;
     }
-    const unsigned char* lAt = lBlock.At(lRecord.mValues);
-    const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
     const uint32_t lValueCount = lRecord.mValueCount;
     InPlaceEntry& lEntry = *new (pAhead + lWalked) InPlaceEntry;
     const EntryProperties::Place lPlace = pProperties.GetPlace();
     uint32_t lRead = 0;
     size_t lLength = 0;
-    if (const char* const lName = TakeText(lAt, lRecordEnd, kSwap, lLength)) {
+    const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
+    InPlaceValues<kSwap> lValues{lBlock.At(lRecord.mValues), lRecordEnd, lValueCount - 3};
+    if (const char* const lName = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength)) {
       lEntry.mTarget = pProperties.FindInPlace(lName, lLength);
       // The type name is not needed: the property is there.
       const char* lFlags = nullptr;
-      if (lEntry.mTarget.mObject && TakeText(lAt, lRecordEnd, kSwap, lLength)) {
-        lFlags = TakeText(lAt, lRecordEnd, kSwap, lLength);
+      if (lEntry.mTarget.mObject &&
+          KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength)) {
+        lFlags = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength);
       }
-      if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags)) {
-        InPlaceValues<kSwap> lValues{lAt, lRecordEnd, lValueCount - 3};
-        if (ReadInPlaceEntry(lValues, lEntry)) {
-          lRead = lValueCount - lValues.mLeft;
-          lAt = lValues.mAt;
-        }
+      if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags) &&
+          ReadInPlaceEntry(lValues, lEntry)) {
+        lRead = lValueCount - lValues.mLeft;
       }
     }
     if (lRead == 0) {
@@ -541,7 +511,9 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
       break;
     }
     // The values after those read fill the record, as a level checks them.
-    if (!lBlock.ValuesFitFrom(lRecord, static_cast<uint32_t>(lAt - lBlock.Data()), lRead)) break;
+    if (!lBlock.ValuesFitFrom(lRecord, static_cast<uint32_t>(lValues.mAt - lBlock.Data()), lRead)) {
+      break;
+    }
     ++lWalked;
   }
   pWalk.mWalked = lWalked;

@@ -418,6 +418,10 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
                                    : "File is password protected and the provided password is wrong.");
     } else if (lCode == KFbxReader::eFileCorrupted) {
       SetError(eFileCorrupted, mReader->GetLastErrorString());
+    } else if (lCode == KFbxReader::eFileVersionNotSupportedYet ||
+               lCode == KFbxReader::eFileVersionNotSupportedAnymore) {
+      // A file of a version the reader does not read, named as such.
+      SetError(lCode, mReader->GetLastErrorString());
     } else if (lCode == KFbxReader::eFileNotOpened) {
       // A file that could not be opened again (another program put
       // something else at its name since Initialize): the reader says why.
