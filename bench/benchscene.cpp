@@ -20,7 +20,7 @@ const Format kFormats[] = {
     {"3ds", "3ds", -1, false, 200, 100},
     {"dxf", "dxf", -1, true, 200, 100},
     {"fbx5-ascii", "fbx", 4, true, 200, 100},
-    {"glb", "glb", -1, false, 200, 100, true},
+    {"glb", "glb", -1, false, 200, 100, false, false, true},
     // FBX 7.4 binary files of the tests' record writer, read only: arrays
     // plain, and compressed as exporters store them.
     {"fbx7-binary", "fbx", kFbx7Plain, false, 400, 100},

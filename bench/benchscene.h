@@ -26,6 +26,9 @@ struct Format {
   // Measured only when named (--formats): formats whose reader is yet to
   // come.
   bool mOnRequest = false;
+  // A format held to the FBX 6 binary path: its row has its write and its
+  // read beside the FBX 6 binary write and read of the same scene.
+  bool mBesideFbx6 = false;
 };
 constexpr int kFbx7Plain = 7;
 constexpr int kFbx7Compressed = 8;

@@ -375,10 +375,11 @@ int ReportColdAndInstructions(const Builds& pBuilds, const Format& pFormat, int 
   return lFailed;
 }
 
-// The row of a format written and not read (pFormat.mWriteOnly) at each
-// size: its write beside the FBX 6 binary write of the same scene (the
-// measure the format's writer is held to), time, the memory the write added
-// at its peak and, with --instructions, the instructions of both; the
+// The row of a format written and not read (pFormat.mWriteOnly), or held to
+// the FBX 6 binary path (pFormat.mBesideFbx6), at each size: its write (and
+// read) beside the FBX 6 binary write (and read) of the same scene (the
+// measure the format is held to), time, the memory the write added and the
+// read's peak and, with --instructions, the instructions of both; the
 // number of failed measures.
 int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
                     const std::string& pFolder, std::vector<std::string>& pWritten) {
@@ -386,6 +387,7 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
   const std::string lProbePath = lStem + "probe" + lExtension;
+  const bool lReads = pFormat.mBesideFbx6;
   const Measure lProbe = RunMeasure(pBuilds.mThis, pFormat, 40, lProbePath, "");
   pWritten.push_back(lProbePath);
   if (!lProbe.mOk || lProbe.mWriteMB <= 0) {
@@ -402,8 +404,8 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
     Best lThis, lFbxBest;
     for (int r = 0; r < pBuilds.mRuns; ++r) {
       const int lProcessor = PairProcessor();
-      lThis.Add(RunMeasure(pBuilds.mThis, pFormat, lMeshes, lPath, "", lProcessor));
-      lFbxBest.Add(RunMeasure(pBuilds.mThis, lFbx, lMeshes, lFbxPath, "", lProcessor));
+      lThis.Add(RunMeasure(pBuilds.mThis, pFormat, lMeshes, lPath, lReads ? lPath : "", lProcessor));
+      lFbxBest.Add(RunMeasure(pBuilds.mThis, lFbx, lMeshes, lFbxPath, lReads ? lFbxPath : "", lProcessor));
       if (!lThis.mMeasure.mOk || !lFbxBest.mMeasure.mOk) break;
     }
     const Measure& lA = lThis.mMeasure;
@@ -414,17 +416,33 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
       continue;
     }
     std::printf("%-16s %7.1f | write %.3f s, %.1f MB/s, peak +%.1f MB | FBX 6 binary of the same scene "
-                "(%.1f MB): %.3f s, peak +%.1f MB | no reader yet",
+                "(%.1f MB): %.3f s, peak +%.1f MB",
                 pFormat.mName, lA.mWriteMB, lA.mWriteSeconds, lA.mWriteMB / lA.mWriteSeconds, lA.mWritePeakMB,
                 lB.mWriteMB, lB.mWriteSeconds, lB.mWritePeakMB);
+    if (lReads) {
+      // Peaks as MB over the read's own file, and as MB.
+      std::printf("\n  read %.3f s, peak +%.1f MB | FBX 6 binary read %.3f s, peak +%.1f MB", lA.mReadSeconds,
+                  lA.mPeakRatio * lA.mReadMB, lB.mReadSeconds, lB.mPeakRatio * lB.mReadMB);
+      // The two scenes differ as the formats do (glTF holds triangles and a
+      // point per distinct vertex): their totals are shown.
+      std::printf("\n  read scenes: %ld polygons, %ld control points | FBX 6 binary: %ld polygons, %ld control points",
+                  lA.mTotals.mPolygons, lA.mTotals.mControlPoints, lB.mTotals.mPolygons, lB.mTotals.mControlPoints);
+    } else {
+      std::printf(" | no reader yet");
+    }
     if (pBuilds.mInstructions) {
-      Instructions lOwn{lA.mWriteInstructions, 0};
-      Instructions lTheirs{lB.mWriteInstructions, 0};
-      if (lOwn.mWrite < 0) lOwn = CountInstructions(pBuilds.mThis, pFormat, lMeshes, lPath, "", pFolder);
-      if (lTheirs.mWrite < 0) lTheirs = CountInstructions(pBuilds.mThis, lFbx, lMeshes, lFbxPath, "", pFolder);
+      Instructions lOwn{lA.mWriteInstructions, lReads ? lA.mReadInstructions : 0};
+      Instructions lTheirs{lB.mWriteInstructions, lReads ? lB.mReadInstructions : 0};
+      if (lOwn.mWrite < 0 || lOwn.mRead < 0)
+        lOwn = CountInstructions(pBuilds.mThis, pFormat, lMeshes, lPath, lReads ? lPath : "", pFolder);
+      if (lTheirs.mWrite < 0 || lTheirs.mRead < 0)
+        lTheirs = CountInstructions(pBuilds.mThis, lFbx, lMeshes, lFbxPath, lReads ? lFbxPath : "", pFolder);
       std::printf("\n  millions of instructions: write %s, FBX 6 binary write %s (%s)", MillionsText(lOwn.mWrite).c_str(),
                   MillionsText(lTheirs.mWrite).c_str(), RatioText(lTheirs.mWrite, lOwn.mWrite).c_str());
-      lFailed += lOwn.mWrite < 0 || lTheirs.mWrite < 0;
+      if (lReads)
+        std::printf("; read %s, FBX 6 binary read %s (%s)", MillionsText(lOwn.mRead).c_str(),
+                    MillionsText(lTheirs.mRead).c_str(), RatioText(lTheirs.mRead, lOwn.mRead).c_str());
+      lFailed += lOwn.mWrite < 0 || lTheirs.mWrite < 0 || (lReads && (lOwn.mRead < 0 || lTheirs.mRead < 0));
     }
     std::printf("\n\n");
   }
@@ -439,7 +457,7 @@ int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
   std::vector<std::string> lWritten;
-  if (pFormat.mWriteOnly) {
+  if (pFormat.mWriteOnly || pFormat.mBesideFbx6) {
     const int lFailed = ReportWriteOnly(pBuilds, pFormat, pSizes, pFolder, lWritten);
     if (!pKeep) {
       std::error_code lIgnored;

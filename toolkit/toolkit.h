@@ -293,6 +293,7 @@
 #include "obj/kobjregistration.h"
 
 // glTF
+#include "gltf/kfbxreadergltf.h"
 #include "gltf/kfbxwritergltf.h"
 #include "gltf/kgltfregistration.h"
 

@@ -70,10 +70,10 @@ const FailureCase kFailures[] = {
      "cannot read '{dir}/empty.xyz': The file is empty"},
     {"UnknownInputFormat", {"{dir}/scene.xyz", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/scene.xyz': no reader for '.xyz' files (readable: fbx, dxf, 3ds, obj, "
-     "dae)"},
+     "dae, gltf, glb)"},
     {"InputWithoutExtension", {"{dir}/scene", "{dir}/a.obj"}, 1,
      "cannot read '{dir}/scene': no reader for files without an extension (readable: fbx, dxf, "
-     "3ds, obj, dae)"},
+     "3ds, obj, dae, gltf, glb)"},
     // A name without extension that leads to no file: no content to tell a
     // format by, the system's reason.
     {"MissingInputWithoutExtension", {"{dir}/missing", "{dir}/a.obj"}, 1,
@@ -243,7 +243,7 @@ TEST_F(ConvertTest, HelpListsOptionsFormatsAndExitCodes) {
   for (const char* lPart : {"the format its content shows",
                             "or of its extension when the content shows none",
                             "--fbx-version 5|6", "--ascii", "--password TEXT", "--embed-media",
-                            "(fbx, dxf, 3ds, obj, dae)", "Exit status: 0 done, 1 the read failed, "
+                            "(fbx, dxf, 3ds, obj, dae, gltf, glb)", "Exit status: 0 done, 1 the read failed, "
                                                          "2 the write failed, 3 usage error."}) {
     EXPECT_NE(lRun.mOut.find(lPart), std::string::npos) << lPart;
   }

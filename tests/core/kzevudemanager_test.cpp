@@ -108,7 +108,7 @@ TEST_F(KZevUdeManagerTest, TheBuiltInClassesAreRegisteredParentsFirst) {
   EXPECT_EQ(KFbxProperty::ClassId, GetFbxBuiltInClassId(eFbxClassProperty));
 }
 
-// The 76 built-in classes, in registration order, each with its parent.
+// The 77 built-in classes, in registration order, each with its parent.
 TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
   struct Row {
     const char* mName;
@@ -191,6 +191,7 @@ TEST_F(KZevUdeManagerTest, TheClassTableInRegistrationOrder) {
       {"KFbxSurfaceLambert", "KFbxSurfaceMaterial"},
       {"KFbxSurfacePhong", "KFbxSurfaceLambert"},
       {"KFbxStreamOptionsGltfWriter", "KFbxStreamOptions"},
+      {"KFbxStreamOptionsGltfReader", "KFbxStreamOptions"},
   };
   ASSERT_EQ(sizeof(kRows) / sizeof(kRows[0]), static_cast<size_t>(eFbxBuiltInClassCount));
   for (int i = 0; i < eFbxBuiltInClassCount; ++i) {

@@ -109,6 +109,7 @@ const ClassRow kClassTable[] = {
     ZEVUDE_CLASS_ROW(KFbxSurfaceLambert, eFbxClassSurfaceLambert),
     ZEVUDE_CLASS_ROW(KFbxSurfacePhong, eFbxClassSurfacePhong),
     ZEVUDE_CLASS_ROW(KFbxStreamOptionsGltfWriter, eFbxClassStreamOptionsGltfWriter),
+    ZEVUDE_CLASS_ROW(KFbxStreamOptionsGltfReader, eFbxClassStreamOptionsGltfReader),
 };
 #undef ZEVUDE_CLASS_ROW
 static_assert(sizeof(kClassTable) / sizeof(kClassTable[0]) == eFbxBuiltInClassCount,

@@ -26,21 +26,24 @@ TEST_F(IOTest, RegistryHoldsTheBuiltInReadersInOrder) {
                           {"dxf", "Autocad DXF (*.dxf)", false},
                           {"3ds", "3D Studio 3DS (*.3ds)", false},
                           {"obj", "Alias OBJ (*.obj)", false},
-                          {"dae", "Collada DAE (*.dae)", false}};
-  ASSERT_EQ(lRegistry->GetReaderFormatCount(), 5);
-  for (int i = 0; i < 5; ++i) {
+                          {"dae", "Collada DAE (*.dae)", false},
+                          {"gltf", "glTF 2.0 (*.gltf)", false},
+                          {"glb", "glTF 2.0 binary (*.glb)", false}};
+  const int kFirst[] = {0, 1, 2, 3, 4, 5, 5};
+  ASSERT_EQ(lRegistry->GetReaderFormatCount(), 7);
+  for (int i = 0; i < 7; ++i) {
     const KFbxIOReaderEntry* lEntry = lRegistry->GetReaderEntry(i);
     ASSERT_NE(lEntry, nullptr);
     EXPECT_STREQ(lEntry->mExtension, kReaders[i].mExtension);
     EXPECT_STREQ(lEntry->mDescription, kReaders[i].mDescription);
     EXPECT_EQ(lEntry->mNative, kReaders[i].mNative);
-    EXPECT_EQ(lEntry->mFirstIndex, i);
+    EXPECT_EQ(lEntry->mFirstIndex, kFirst[i]);
     EXPECT_EQ(lRegistry->IsNativeReaderFormat(i), kReaders[i].mNative);
   }
   EXPECT_EQ(lRegistry->GetNativeReaderFormat(), 0);
-  EXPECT_FALSE(lRegistry->IsNativeReaderFormat(5));
+  EXPECT_FALSE(lRegistry->IsNativeReaderFormat(7));
   EXPECT_FALSE(lRegistry->IsNativeReaderFormat(-1));
-  EXPECT_EQ(lRegistry->GetReaderEntry(5), nullptr);
+  EXPECT_EQ(lRegistry->GetReaderEntry(7), nullptr);
 }
 
 TEST_F(IOTest, RegistryHoldsTheBuiltInWritersWithTheirVersions) {
@@ -111,7 +114,7 @@ TEST_F(IOTest, RegistryCreatesNothingOutOfRange) {
   KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
   ASSERT_NE(lImporter, nullptr);
   ASSERT_NE(lExporter, nullptr);
-  for (int lIndex : {-1, 5, 1000}) {
+  for (int lIndex : {-1, 7, 1000}) {
     EXPECT_EQ(lRegistry->CreateReader(*mManager, *lImporter, lIndex), nullptr);
   }
   for (int lIndex : {-1, 11, 1000}) {

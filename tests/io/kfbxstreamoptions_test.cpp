@@ -251,6 +251,7 @@ TEST_F(IOTest, OtherFormatsHaveTheirOptionsAndDefaults) {
        "TRIANGULATE=0;SINGLE MATRIX=0;FRAME RATE=30.000000;"},
       {KFbxStreamOptionsColladaReader::Create(mManager, ""),
        "TAKE NAME='';START=0;FRAME COUNT=0;FRAME RATE=30.000000;"},
+      {KFbxStreamOptionsGltfReader::Create(mManager, ""), "FRAME RATE=0.000000;"},
   };
   for (const Case& lCase : kCases) {
     ASSERT_NE(lCase.mSet, nullptr);

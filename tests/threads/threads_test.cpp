@@ -532,7 +532,7 @@ TEST_F(ThreadsTest, RegisteringOnOneManagerWhileAnotherExportsIsSafe) {
     for (int i = 0; i < kRounds; ++i) {
       KFbxScene* lScene = KFbxScene::Create(lExporting, "");
       BuildQuadScene(*lExporting, *lScene);
-      for (const char* lExtension : {"obj", "dae", "fbx", "3ds", "dxf"}) {
+      for (const char* lExtension : {"obj", "dae", "fbx", "3ds", "dxf", "glb", "gltf"}) {
         const std::string lPath = lFolder + "/round" + std::to_string(i) + "." + lExtension;
         KFbxExporter* lExporter = KFbxExporter::Create(lExporting, "");
         lExporter->SetFileFormat(GetIOPluginRegistry()->FindWriterByExtension(lExtension));

@@ -281,4 +281,24 @@ std::string GltfUriOf(const std::string& pName) {
   return lUri;
 }
 
+std::string GltfPercentDecoded(const std::string& pUri) {
+  auto Hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string lName;
+  lName.reserve(pUri.size());
+  for (size_t i = 0; i < pUri.size(); ++i) {
+    if (pUri[i] == '%' && i + 2 < pUri.size() + 0 && Hex(pUri[i + 1]) >= 0 && Hex(pUri[i + 2]) >= 0) {
+      lName += static_cast<char>(Hex(pUri[i + 1]) * 16 + Hex(pUri[i + 2]));
+      i += 2;
+    } else {
+      lName += pUri[i];
+    }
+  }
+  return lName;
+}
+
 }  // namespace zevude_2006_11_1

@@ -3,8 +3,8 @@
 
 namespace zevude_2006_11_1 {
 
-// The glTF format's registration: installs the glTF writer's create
-// function as the registry's glTF creator unless one is installed already
+// The glTF format's registration: installs the glTF reader's and writer's
+// create functions as the registry's glTF creators unless one is installed already
 // (a test's stand-in stays). Run by RegisterToolkitSubsystems after the
 // framework's registration; running it again changes nothing.
 void RegisterGltfSubsystem();

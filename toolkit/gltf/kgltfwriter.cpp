@@ -17,16 +17,6 @@
 
 namespace zevude_2006_11_1 {
 
-double GltfRoughnessFromShininess(double pShininess) {
-  if (!(pShininess > 0.0) || !std::isfinite(pShininess)) return 1.0;
-  return std::sqrt(2.0 / (pShininess + 2.0));
-}
-
-double GltfShininessFromRoughness(double pRoughness) {
-  const double lRoughness = std::max(pRoughness, 0.01);
-  return std::max(0.0, 2.0 / (lRoughness * lRoughness) - 2.0);
-}
-
 GltfWriterImpl::GltfWriterImpl(KZevUdeManager& pManager, KFbxWriter& pWriter, KString& pMessage)
     : mManager(pManager), mWriter(pWriter), mMessage(pMessage), mMeshes(pManager) {}
 

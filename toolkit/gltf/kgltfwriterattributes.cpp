@@ -27,7 +27,7 @@ namespace zevude_2006_11_1 {
 namespace {
 
 constexpr double kDegrees = 0.017453292519943295;
-constexpr const char kLights[] = "KHR_lights_punctual";
+constexpr const char* kLights = kGltfLightsExtension;
 
 // The quaternion of Euler angles (degrees) turned X first, then Y, then Z.
 GltfQuaternion EulerXYZ(const KgeTVector& pAngles) {
@@ -199,7 +199,7 @@ void GltfWriterImpl::WriteCamera(GltfNodePlan& pPlan) {
   // The toolkit's camera looks along +X: a quarter turn about Y backwards.
   const int lHolder = AddNode(Utf8OrLatin1(pPlan.mNode->GetName()), pPlan.mMain, kGltfRoleView, pPlan.mNode);
   GltfTrs lTurn;
-  lTurn.r = {0.0, -std::sqrt(0.5), 0.0, std::sqrt(0.5)};
+  lTurn.r = GltfCameraTurn();
   SetTrs(mModel.nodes[static_cast<size_t>(lHolder)], lTurn);
   mModel.nodes[static_cast<size_t>(lHolder)].camera = static_cast<int>(mModel.cameras.size()) - 1;
 }
@@ -253,7 +253,7 @@ void GltfWriterImpl::WriteLight(GltfNodePlan& pPlan) {
   // The toolkit's lights shine along -Y: a quarter turn about X backwards.
   const int lHolder = AddNode(Utf8OrLatin1(pPlan.mNode->GetName()), pPlan.mMain, kGltfRoleView, pPlan.mNode);
   GltfTrs lTurn;
-  lTurn.r = {-std::sqrt(0.5), 0.0, 0.0, std::sqrt(0.5)};
+  lTurn.r = GltfLightTurn();
   SetTrs(mModel.nodes[static_cast<size_t>(lHolder)], lTurn);
   tinygltf::Value::Object lReference;
   lReference["light"] = tinygltf::Value(static_cast<int>(mModel.lights.size()) - 1);

@@ -21,9 +21,9 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-constexpr const char kSpecular[] = "KHR_materials_specular";
-constexpr const char kEmissiveStrength[] = "KHR_materials_emissive_strength";
-constexpr const char kTextureTransform[] = "KHR_texture_transform";
+constexpr const char* kSpecular = kGltfSpecularExtension;
+constexpr const char* kEmissiveStrength = kGltfEmissiveStrengthExtension;
+constexpr const char* kTextureTransform = kGltfTextureTransformExtension;
 
 // A colour property times a factor property of pMaterial, found by name;
 // pFallback where the colour is missing, factor 1 where the factor is.
@@ -205,10 +205,10 @@ int GltfWriterImpl::TextureFor(KFbxTexture& pTexture, int pTexCoord, tinygltf::T
   const double lTurn = pTexture.GetDefaultRW() * 0.017453292519943295;
   if (lOffset[0] != 0.0 || lOffset[1] != 0.0 || lScale[0] != 1.0 || lScale[1] != 1.0 || lTurn != 0.0) {
     tinygltf::Value::Object lExtension;
-    const double lSine = std::sin(lTurn), lCosine = std::cos(lTurn);
-    lExtension["offset"] = Numbers({lOffset[0] - lScale[1] * lSine, 1.0 - lOffset[1] - lScale[1] * lCosine});
-    if (lTurn != 0.0) lExtension["rotation"] = Number(lTurn);
-    lExtension["scale"] = Numbers({lScale[0], lScale[1]});
+    const GltfTextureTransform lTransform = GltfTextureTransformOf(lOffset, lScale, lTurn);
+    lExtension["offset"] = Numbers({lTransform.mOffset[0], lTransform.mOffset[1]});
+    if (lTurn != 0.0) lExtension["rotation"] = Number(lTransform.mRotation);
+    lExtension["scale"] = Numbers({lTransform.mScale[0], lTransform.mScale[1]});
     pInfo.extensions[kTextureTransform] = tinygltf::Value(std::move(lExtension));
     mUsedExtensions.push_back(kTextureTransform);
   }

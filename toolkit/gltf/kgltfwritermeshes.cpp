@@ -16,6 +16,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/mesh/kfbxweightedmapping.h"
 #include "gltf/internal/kgltfconventions.h"
+#include "gltf/internal/kgltfvertextable.h"
 #include "gltf/internal/kgltfwriterimpl.h"
 #include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxmeshesforfile.h"
@@ -83,43 +84,6 @@ float FloatOf(uint32_t pBits) {
   return lValue;
 }
 
-// The vertices of one primitive: each distinct key (a row of words) once,
-// found again through an open-addressed table.
-class VertexTable {
- public:
-  void Start(size_t pWords, size_t pCorners) {
-    mWords = pWords;
-    mKeys.clear();
-    size_t lSize = 16;
-    while (lSize < pCorners * 2) lSize <<= 1;
-    mSlots.assign(lSize, -1);
-  }
-  // The vertex of pKey, added when new.
-  uint32_t Find(const uint32_t* pKey) {
-    uint64_t lHash = 1469598103934665603ull;
-    for (size_t i = 0; i < mWords; ++i) lHash = (lHash ^ pKey[i]) * 1099511628211ull;
-    size_t lSlot = static_cast<size_t>(lHash) & (mSlots.size() - 1);
-    while (mSlots[lSlot] >= 0) {
-      const uint32_t* lKey = &mKeys[static_cast<size_t>(mSlots[lSlot]) * mWords];
-      size_t i = 0;
-      while (i < mWords && lKey[i] == pKey[i]) ++i;
-      if (i == mWords) return static_cast<uint32_t>(mSlots[lSlot]);
-      lSlot = (lSlot + 1) & (mSlots.size() - 1);
-    }
-    const uint32_t lVertex = static_cast<uint32_t>(mKeys.size() / mWords);
-    mKeys.insert(mKeys.end(), pKey, pKey + mWords);
-    mSlots[lSlot] = static_cast<int32_t>(lVertex);
-    return lVertex;
-  }
-  size_t Count() const { return mWords ? mKeys.size() / mWords : 0; }
-  const uint32_t* Key(size_t pVertex) const { return &mKeys[pVertex * mWords]; }
-
- private:
-  size_t mWords = 1;
-  std::vector<uint32_t> mKeys;
-  std::vector<int32_t> mSlots;
-};
-
 // A primitive's polygons: its material and textures, and its triangles'
 // corners (absolute corner numbers of the mesh, with their polygons).
 struct PrimitiveGroup {
@@ -152,7 +116,7 @@ float Finite(double pValue) {
 // The TANGENT values of the vertices of pTable (normals in words 1 to 3,
 // the normal map's UV set pUVSet in the words after them), whose triangles
 // are pIndices, on the points pPoints.
-std::vector<float> Tangents(const VertexTable& pTable, const std::vector<uint32_t>& pIndices, const KgeTVector* pPoints,
+std::vector<float> Tangents(const GltfVertexTable& pTable, const std::vector<uint32_t>& pIndices, const KgeTVector* pPoints,
                             size_t pUVSet) {
   // Each triangle's direction of growing u in the plane of its UVs, summed
   // at its vertices, made orthogonal to the vertex normal; w the side the
@@ -416,7 +380,7 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
   // sets (4 each).
   const size_t lWords = 1 + (lNormals ? 3 : 0) + 2 * lUVSets.size() + 4 * lColorSets.size();
   std::vector<uint32_t> lKey(lWords);
-  VertexTable lTable;
+  GltfVertexTable lTable;
   tinygltf::Mesh lGltfMesh;
   // The mesh's own name (often empty); its node carries the node's.
   lGltfMesh.name = Utf8OrLatin1(pMesh.GetName());

@@ -44,6 +44,8 @@ void RegisterIOSubsystem() {
                               &KFbxStreamOptionsColladaWriter::CreateInstance);
   OfferFbxClassCreateFunction(eFbxClassStreamOptionsGltfWriter,
                               &KFbxStreamOptionsGltfWriter::CreateInstance);
+  OfferFbxClassCreateFunction(eFbxClassStreamOptionsGltfReader,
+                              &KFbxStreamOptionsGltfReader::CreateInstance);
   // Like the create functions, hooks installed before (a test's) stay.
   if (!GetFbxIOPluginRegistryAddRef() && !GetFbxIOPluginRegistryRelease()) {
     SetFbxIOPluginRegistryHooks(&KFbxIOPluginRegistry::AddRef, &KFbxIOPluginRegistry::Release);

@@ -98,6 +98,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"KFbxSurfaceLambert", eFbxClassSurfaceMaterial},
     {"KFbxSurfacePhong", eFbxClassSurfaceLambert},
     {"KFbxStreamOptionsGltfWriter", eFbxClassStreamOptions},
+    {"KFbxStreamOptionsGltfReader", eFbxClassStreamOptions},
 };
 static_assert(sizeof(kBuiltInClasses) / sizeof(kBuiltInClasses[0]) == eFbxBuiltInClassCount,
               "one row per built-in class");

@@ -85,7 +85,8 @@ enum EFbxBuiltInClass {
   eFbxClassSurfacePhong,
   // Formats beyond the first ones, each after the classes above.
   eFbxClassStreamOptionsGltfWriter,
-  eFbxBuiltInClassCount  // 76
+  eFbxClassStreamOptionsGltfReader,
+  eFbxBuiltInClassCount  // 77
 };
 
 // The class-id variables of the built-in classes, one slot per class, null

@@ -4,6 +4,8 @@
 #ifndef ZEVUDE_GLTF_INTERNAL_KGLTFCONVENTIONS_H
 #define ZEVUDE_GLTF_INTERNAL_KGLTFCONVENTIONS_H
 
+#include "gltf/internal/kgltfmath.h"
+
 namespace zevude_2006_11_1 {
 
 // The key of the toolkit's own object in an object's "extras": what glTF
@@ -50,6 +52,36 @@ constexpr double kGltfLightIntensityScale = 0.01;
 
 // The unit of glTF: metres; the toolkit's factor is centimetres per unit.
 constexpr double kGltfCentimetresPerMetre = 100.0;
+
+// The turns between the toolkit's attributes and glTF's, which look down -Z:
+// a toolkit camera looks along +X (a quarter turn about Y backwards brings
+// -Z there), a toolkit light shines along -Y (a quarter turn about X
+// backwards). The writer hangs the camera or light on a child node with this
+// rotation (role kGltfRoleView); the reader takes it off again.
+GltfQuaternion GltfCameraTurn();
+GltfQuaternion GltfLightTurn();
+
+// A texture's placement in glTF's KHR_texture_transform: offset, rotation
+// (radians) and scale of the UVs, in glTF's frame (v down).
+struct GltfTextureTransform {
+  double mOffset[2] = {0.0, 0.0};
+  double mRotation = 0.0;
+  double mScale[2] = {1.0, 1.0};
+};
+// The toolkit's placement (UV translation, scaling and turn in radians, v
+// up, scale then turn then translation) as glTF's: scale and rotation kept,
+// offset (u - sv sin r, 1 - v - sv cos r), as the UVs are turned over too.
+GltfTextureTransform GltfTextureTransformOf(const double pTranslation[2], const double pScale[2], double pTurn);
+// Its inverse.
+void GltfToolkitPlacementOf(const GltfTextureTransform& pTransform, double pTranslation[2], double pScale[2],
+                            double& pTurn);
+
+// The extensions the reader reads: a file that requires another one is
+// refused, naming it.
+constexpr const char kGltfLightsExtension[] = "KHR_lights_punctual";
+constexpr const char kGltfTextureTransformExtension[] = "KHR_texture_transform";
+constexpr const char kGltfSpecularExtension[] = "KHR_materials_specular";
+constexpr const char kGltfEmissiveStrengthExtension[] = "KHR_materials_emissive_strength";
 
 }  // namespace zevude_2006_11_1
 

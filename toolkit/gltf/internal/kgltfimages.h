@@ -34,6 +34,8 @@ bool GltfReadFile(const std::string& pPath, std::vector<unsigned char>& pBytes);
 // pName as a relative URI: bytes outside the unreserved set and "/" as
 // %XX, so that blanks and UTF-8 stay readable to every URI parser.
 std::string GltfUriOf(const std::string& pName);
+// The name a relative URI stands for: each %XX the byte it names.
+std::string GltfPercentDecoded(const std::string& pUri);
 
 }  // namespace zevude_2006_11_1
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "core/base/kbyteorder.h"
@@ -97,6 +98,8 @@ const char* FormatOfContent(const unsigned char* pBytes, size_t pLength,
   if (!pBytes) return nullptr;
   KFbxBinaryHeaderFields lHeader;
   if (ParseFbxBinaryHeader(pBytes, pLength, lHeader)) return "fbx";
+  // A GLB container: its magic and container version 2.
+  if (pLength >= 8 && std::memcmp(pBytes, "glTF", 4) == 0 && LoadU32(pBytes + 4) == 2) return "glb";
   const std::string_view lText(reinterpret_cast<const char*>(pBytes), pLength);
   const size_t lStart = FirstMeaningful(lText);
   if (lText.compare(lStart, 5, "; FBX") == 0) return "fbx";

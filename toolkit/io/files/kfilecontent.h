@@ -41,8 +41,9 @@ bool StartsAtFbxHeaderExtension(const unsigned char* pBytes, size_t pLength);
 // binary header as ParseFbxBinaryHeader takes it, a text whose first line
 // starts with "; FBX", or one StartsAtFbxHeaderExtension takes), "dae" (a text that opens with '<' and holds
 // "<COLLADA"), "dxf" (after comment groups 999, the group code 0 with the
-// value SECTION) or "3ds" (a main
-// chunk 0x4D4D whose length fits pFileSize). Null when no mark is certain:
+// value SECTION), "3ds" (a main
+// chunk 0x4D4D whose length fits pFileSize) or "glb" (the magic "glTF" and
+// container version 2). Null when no mark is certain:
 // OBJ files carry none. pBytes (pLength bytes) is the start of the file,
 // the first 4 KB or all of a shorter file.
 const char* FormatOfContent(const unsigned char* pBytes, size_t pLength,

@@ -120,6 +120,10 @@ const KFbxStreamOptionDef kGltfWriter[] = {
     {"FRAME RATE", "glTF Writer Frame Rate", &DTNumber},
 };
 
+const KFbxStreamOptionDef kGltfReader[] = {
+    {"FRAME RATE", "glTF Reader Frame Rate", &DTNumber},
+};
+
 const KFbxStreamOptionDef kColladaWriter[] = {
     {"TRIANGULATE", "Collada Writer Triangulate Option", &DTBool},
     {"SINGLE MATRIX", "Collada Writer Single Matrix Option", &DTBool},
@@ -264,6 +268,8 @@ ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsColladaWriter,
 
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsGltfWriter, eFbxClassStreamOptionsGltfWriter,
                              KFbxStreamOptionsTable, kGltfWriter, kNoKeys, true)
+ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsGltfReader, eFbxClassStreamOptionsGltfReader,
+                             KFbxStreamOptionsTable, kGltfReader, kNoKeys, true)
 
 #undef ZEVUDE_DEFINE_STREAM_OPTIONS
 

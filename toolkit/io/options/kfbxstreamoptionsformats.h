@@ -130,6 +130,13 @@ class KFbxStreamOptionsGltfWriter : public KFbxStreamOptionsTable {
   ZEVUDE_DECLARE_STREAM_OPTIONS(KFbxStreamOptionsGltfWriter)
 };
 
+// The glTF reader's set: "FRAME RATE", the rate rotations are sampled at
+// where glTF's spherical path leaves linear Euler angles (0, the default:
+// the take's own rate when the file keeps it, else 30).
+class KFbxStreamOptionsGltfReader : public KFbxStreamOptionsTable {
+  ZEVUDE_DECLARE_STREAM_OPTIONS(KFbxStreamOptionsGltfReader)
+};
+
 #undef ZEVUDE_DECLARE_STREAM_OPTIONS
 
 }  // namespace zevude_2006_11_1

@@ -56,6 +56,8 @@ const char* const kColladaExtensions[] = {"dae", nullptr};
 const char* const kColladaDescriptions[] = {"Collada DAE (*.dae)", nullptr};
 const char* const kGltfWriterExtensions[] = {"gltf", "glb", nullptr};
 const char* const kGltfWriterDescriptions[] = {"glTF 2.0 (*.gltf)", "glTF 2.0 binary (*.glb)", nullptr};
+const char* const kGltfReaderExtensions[] = {"gltf", "glb", nullptr};
+const char* const kGltfReaderDescriptions[] = {"glTF 2.0 (*.gltf)", "glTF 2.0 binary (*.glb)", nullptr};
 
 // The answer of a format that lists only extensions and descriptions.
 void* ExtensionListInfo(int pRequest, const char* const* pExtensions, const char* const* pDescriptions) {
@@ -98,6 +100,10 @@ void* LookUpColladaInfo(int pRequest, int pSubFormat) {
 
 void* GetGltfWriterInfo(int pRequest, int) {
   return ExtensionListInfo(pRequest, kGltfWriterExtensions, kGltfWriterDescriptions);
+}
+
+void* GetGltfReaderInfo(int pRequest, int) {
+  return ExtensionListInfo(pRequest, kGltfReaderExtensions, kGltfReaderDescriptions);
 }
 
 void SetBuiltInReaderCreator(EFbxBuiltInFormat pFormat, KFbxReaderCreateCallback pCreate) {
@@ -222,6 +228,7 @@ void KFbxIOPluginRegistry::RegisterBuiltInFormats() {
   RegisterReader(&CreateBuiltInReader<eFbxFormat3ds>, &Get3dsInfo, lFirst, lCount);
   RegisterReader(&CreateBuiltInReader<eFbxFormatObj>, &GetObjInfo, lFirst, lCount);
   RegisterReader(&CreateBuiltInReader<eFbxFormatCollada>, &GetColladaInfo, lFirst, lCount);
+  RegisterReader(&CreateBuiltInReader<eFbxFormatGltf>, &GetGltfReaderInfo, lFirst, lCount);
 
   RegisterWriter(&CreateBuiltInWriter<eFbxFormatFbx>, &GetFbxWriterInfo, lFirst, lCount);
   if (lFirst >= 0 && lCount >= 0) mNativeWriterFormat = lFirst;

@@ -67,8 +67,8 @@ enum EFbxBuiltInFormat {
 };
 
 // The reader indices of the built-in formats are the values of
-// EFbxBuiltInFormat (0 FBX, both versions, 1 DXF, 2 3DS, 3 OBJ, 4 Collada; glTF, whose reader
-// comes later, 5);
+// EFbxBuiltInFormat (0 FBX, both versions, 1 DXF, 2 3DS, 3 OBJ, 4 Collada;
+// glTF 5 for ".gltf" and 6 for ".glb");
 // their writer indices, the value KFbxExporter::SetFileFormat takes, are
 // these, the same in every manager (formats registered later come after).
 enum EFbxBuiltInWriter {
@@ -95,8 +95,8 @@ KFbxWriterCreateCallback GetBuiltInWriterCreator(EFbxBuiltInFormat pFormat);
 
 // The list of every readable and writable format: a process-wide object with a
 // use count, made by the first AddRef (which registers the built-in formats:
-// FBX, DXF, 3DS, OBJ and Collada, readers and writers, in that order, then
-// the glTF writer) and
+// FBX, DXF, 3DS, OBJ, Collada and glTF, readers and writers, in that order)
+// and
 // destroyed by the last Release. Each SDK manager holds one count.
 //
 // Threads: registering takes the registry's lock alone, every look-up shares
@@ -196,6 +196,8 @@ void* GetColladaInfo(int pRequest, int pSubFormat);
 void* LookUpColladaInfo(int pRequest, int pSubFormat);
 // The glTF writer's table: "gltf" (sub-format 0) and "glb" (1).
 void* GetGltfWriterInfo(int pRequest, int pSubFormat);
+// The glTF reader's table: the same two.
+void* GetGltfReaderInfo(int pRequest, int pSubFormat);
 
 }  // namespace zevude_2006_11_1
 
