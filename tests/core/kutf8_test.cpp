@@ -48,6 +48,24 @@ TEST(KUtf8, MalformedTextIsInvalid) {
   for (const char* lText : kInvalid) EXPECT_FALSE(Valid(lText)) << lText;
 }
 
+// Plain text is passed many bytes at a time: a byte that is no UTF-8, and a
+// character of two bytes, are told at every place of texts of every length
+// up to past two of the steps.
+TEST(KUtf8, EveryPlaceOfALongTextIsLookedAt) {
+  for (size_t lLength = 1; lLength <= 140; ++lLength) {
+    for (size_t lAt = 0; lAt < lLength; ++lAt) {
+      std::string lText(lLength, 'a');
+      lText[lAt] = '\xE6';
+      ASSERT_FALSE(Valid(lText)) << lLength << " " << lAt;
+      if (lAt + 1 < lLength) {
+        lText[lAt + 1] = '\xA6';
+        lText[lAt] = '\xC3';
+        ASSERT_TRUE(Valid(lText)) << lLength << " " << lAt;
+      }
+    }
+  }
+}
+
 TEST(KUtf8, Latin1IsConvertedByteByByte) {
   const std::string lLatin1 = "Gr\xE6s, Br\xFC" "cke \xA0\xFF.";
   const std::string lExpected = "Gr\xC3\xA6s, Br\xC3\xBC" "cke \xC2\xA0\xC3\xBF.";

@@ -40,8 +40,10 @@ inline KgeTVector Vec(const fbxDouble3& pValue) {
 std::string PolygonText(const KFbxMesh& pMesh);
 // A text of a scene's node tree and meshes: names, attribute types,
 // control points, polygons, layer elements, materials and textures. Two
-// scenes with the same content give the same text.
-std::string SceneDump(KFbxScene& pScene, bool pWithPoints = true);
+// scenes with the same content give the same text. The values are rounded
+// (texts written and read back give the same), or with pExact every bit of
+// them, the weights of points and normals too.
+std::string SceneDump(KFbxScene& pScene, bool pWithPoints = true, bool pExact = false);
 
 class FormatsTest : public ::testing::Test {
  protected:

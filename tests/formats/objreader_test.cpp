@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "core/files/kpath.h"
@@ -324,6 +325,139 @@ TEST_F(ObjReaderTest, CoordinatesReadAsTheirDecimalText) {
       lAt = lResult.ptr;
       EXPECT_EQ(std::memcmp(&lPoint[i], &lExpected, sizeof(double)), 0)
           << i << ": " << lPoint[i] << " for " << lExpected;
+    }
+  }
+}
+
+// The statements nearly every file is made of ("v", "vt", "vn" and "f" with
+// numbers of the common forms, one a line) are read where they lie in the
+// file; any other form of them by the general reading of their trimmed and
+// joined text. Every statement below, read where it lies (the text after it
+// gives the numbers their room) and in a form only the general reading takes
+// (a form feed before its line end, which trimming drops; or a backslash
+// continuing it on the next line), gives the same scene to the bit, the same
+// message, and the values the text gives.
+TEST_F(ObjReaderTest, StatementsReadWhereTheyLieReadAsTheirGeneralForm) {
+  const char* const kLines[] = {
+      "v 0.5 -1.25 2", "v 1.007939 0.249584 1234.5625", "v -0.000001 3 4.75", "v\t+1.5\t7.  .25",
+      "v -1.401787 -0.145935 2148.9375", "v 123456789.123 -0.0 0", "v 1e3 2 3", "v 9 8 7 0.5",
+      "v 0.1234567890123456789 1 2", "v 1 2 3   ", "vt 0.066667 0.000000", "vt 1", "vt 0.5 0.25 9",
+      "vt -2.5 1e-3", "vn 0 0 1", "vn 0.57735 -0.57735 0.57735", "g first", "s 1",
+      "f 1 2 3", "f 1/1 2/2 3/3 4/4", "f 1/1/1 2/2/2 3/3/1", "f 4//2 5//2 6//1", "f -3 -2 -1",
+      "f -3/-3 -2/-2 -1/-1/-1", "f 1  2   3", "f 1 2 3 99", "f 0 1 2", "f 1 2", "o second",
+      "s off", "f 000000007 8 9", "f 7/5 8/5 9/5 ", "f 7/5/ 8/5/ 9/5/", "s 2", "f 1/1 2/2 3/3",
+      "g FIRST", "s 0", "f 2 3 4 5 6 7 8 9 10", "f 123456789 1 2", "f 1234567890 1 2 3"};
+  const std::string lRoom = "# " + std::string(200, 'x') + "\n";
+  // The lines as they are, each ended in one of the ways files end them.
+  std::string lInPlace, lFormFeeds, lContinued;
+  for (size_t i = 0; i < sizeof kLines / sizeof kLines[0]; ++i) {
+    const std::string lLine = kLines[i];
+    const char* const lEnd = i % 3 == 2 ? "\r\n" : "\n";
+    lInPlace += lLine + lEnd;
+    lFormFeeds += lLine + "\f" + lEnd;
+    // The keyword, then the rest after a backslash and a line end (the
+    // blanks the rest starts with stay in the text of a name).
+    const size_t lBlank = lLine.find_first_of(" \t");
+    const bool lName = lLine[0] == 'g' || lLine[0] == 'o';
+    lContinued += lName ? lLine + lEnd : lLine.substr(0, lBlank) + " \\" + lEnd + lLine.substr(lBlank) + lEnd;
+  }
+  // Last, a face without a line end after it (a file cut short there).
+  ASSERT_TRUE(ReadObj(lInPlace + lRoom + "f 7 8 9"));
+  const std::string lExpected = SceneDump(*mScene, true, true);
+  const std::string lMessage = Message();
+  EXPECT_NE(lMessage.find("the file ends inside a statement, which may be cut short: f 7 8 9\n"), std::string::npos);
+  for (const std::string& lGeneral : {lFormFeeds + lRoom + "f 7 8 9\f", lContinued + lRoom + "f 7\\\n8 9"}) {
+    mScene->Clear();
+    ASSERT_TRUE(ReadObj(lGeneral));
+    EXPECT_EQ(SceneDump(*mScene, true, true), lExpected) << lGeneral;
+    EXPECT_EQ(Message(), lMessage);
+  }
+  // The values: a face over the first three points has them as their text
+  // gives them, w 1, and the texture coordinates in order.
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(std::string(kLines[0]) + "\n" + kLines[1] + "\n" + kLines[2] + "\n" + kLines[10] + "\n" +
+                      kLines[11] + "\nf 1/1 2/2 3/1\n" + lRoom));
+  KFbxMesh* lMesh = MeshOf("default");
+  ASSERT_NE(lMesh, nullptr);
+  const char* const kPoints[][3] = {
+      {"0.5", "-1.25", "2"}, {"1.007939", "0.249584", "1234.5625"}, {"-0.000001", "3", "4.75"}};
+  for (int p = 0; p < 3; ++p) {
+    for (int k = 0; k < 3; ++k) {
+      double lValue = 0.0;
+      std::from_chars(kPoints[p][k], kPoints[p][k] + std::strlen(kPoints[p][k]), lValue);
+      EXPECT_EQ(std::memcmp(&lMesh->GetControlPoints()[p][k], &lValue, sizeof lValue), 0) << p << " " << k;
+    }
+    EXPECT_EQ(lMesh->GetControlPoints()[p][3], 1.0) << p;
+  }
+  const KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+  ASSERT_NE(lUVs, nullptr);
+  EXPECT_EQ(lUVs->GetDirectArray().GetAt(0).u, 0.066667);
+  EXPECT_EQ(lUVs->GetDirectArray().GetAt(1).u, 1.0);
+  EXPECT_EQ(lUVs->GetDirectArray().GetAt(1).v, 0.0);
+  mScene->Clear();
+  ASSERT_TRUE(ReadObj(lInPlace + lRoom));
+  EXPECT_EQ(Message(),
+            "Warning: face dropped in group \"first\": a corner's position index is 0 or no number\n"
+            "Warning: face dropped in group \"first\": it has fewer than three corners whose "
+            "position index names a point read before it (and 1 more like it)\n"
+            "Warning: corner left out of a face in group \"first\": its position index names no "
+            "point read before the face (and 1 more like it)\n");
+}
+
+// Meshes are built in the order their groups' last faces come in the file,
+// and the blocks of positions, texture coordinates and corners read go as
+// soon as no mesh still to build names them: groups whose faces name points
+// of one stretch of the file, groups taken up again far after, one that
+// names points at both ends, and groups out of their names' order. Every
+// mesh holds the values its faces name.
+TEST_F(ObjReaderTest, MeshesBuiltAsTheReadArraysGoHoldTheirOwnValues) {
+  // Points i: (i, i % 7, i % 5), texture coordinates (i / 1000, 1); more
+  // than three blocks of each.
+  const int kPoints = 50000;
+  std::string lText;
+  lText.reserve(3 << 20);
+  for (int i = 0; i < kPoints; ++i) {
+    lText += "v " + std::to_string(i) + " " + std::to_string(i % 7) + " " + std::to_string(i % 5) + "\nvt " +
+             std::to_string(i / 1000.0) + " 1\n";
+  }
+  // Each group: triangles over a stretch of points (i, i + 1, i + 2).
+  struct Stretch {
+    const char* mGroup;
+    int mFirst, mLast;
+  };
+  const Stretch kStretches[] = {{"zeta", 0, 9000},       {"alpha", 10000, 30000}, {"mid", 30000, 36000},
+                                {"beta", 36000, 48000},  {"mid", 48000, 49500},   {"alpha", 0, 300},
+                                {"zeta", 49500, 49990}};
+  std::map<std::string, std::vector<int>> lCorners;
+  for (const Stretch& lStretch : kStretches) {
+    lText += std::string("g ") + lStretch.mGroup + "\n";
+    for (int i = lStretch.mFirst; i + 2 <= lStretch.mLast; i += 3) {
+      lText += "f";
+      for (int c = 0; c < 3; ++c) {
+        lText += " " + std::to_string(i + c + 1) + "/" + std::to_string(i + c + 1);
+        lCorners[lStretch.mGroup].push_back(i + c);
+      }
+      lText += "\n";
+    }
+  }
+  ASSERT_TRUE(ReadObj(lText));
+  EXPECT_EQ(ChildNames(Root()), "alpha beta mid zeta");
+  for (const auto& lEntry : lCorners) {
+    SCOPED_TRACE(lEntry.first);
+    KFbxMesh* lMesh = MeshOf(lEntry.first.c_str());
+    ASSERT_NE(lMesh, nullptr);
+    const std::vector<int>& lNamed = lEntry.second;
+    ASSERT_EQ(lMesh->GetPolygonVertexCount(), static_cast<int>(lNamed.size()));
+    // Every corner names a point of its own.
+    ASSERT_EQ(lMesh->GetControlPointsCount(), static_cast<int>(lNamed.size()));
+    const KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+    ASSERT_NE(lUVs, nullptr);
+    for (size_t c = 0; c < lNamed.size(); ++c) {
+      const int lPoint = lNamed[c];
+      ASSERT_EQ(lMesh->GetPolygonVertex(static_cast<int>(c / 3), static_cast<int>(c % 3)), static_cast<int>(c));
+      ASSERT_TRUE(lMesh->GetControlPoints()[c] == KgeTVector(lPoint, lPoint % 7, lPoint % 5, 1.0)) << c;
+      ASSERT_EQ(lUVs->GetDirectArray().GetAt(static_cast<int>(c)).u, std::stod(std::to_string(lPoint / 1000.0)))
+          << c;
     }
   }
 }

@@ -12,7 +12,12 @@ namespace test {
 
 namespace {
 
-void Number(std::ostringstream& pText, double pValue) {
+void Number(std::ostringstream& pText, double pValue, bool pExact) {
+  if (pExact) {
+    // Every bit of the value.
+    pText << std::hexfloat << pValue << std::defaultfloat;
+    return;
+  }
   // Rounded so that values written as text and read back compare equal.
   double lRounded =
       static_cast<double>(static_cast<long long>(pValue * 1e5 + (pValue < 0 ? -0.5 : 0.5))) / 1e5;
@@ -20,14 +25,20 @@ void Number(std::ostringstream& pText, double pValue) {
   pText << lRounded;
 }
 
-void Triple(std::ostringstream& pText, double pX, double pY, double pZ) {
+void Triple(std::ostringstream& pText, double pX, double pY, double pZ, bool pExact) {
   pText << "(";
-  Number(pText, pX);
+  Number(pText, pX, pExact);
   pText << " ";
-  Number(pText, pY);
+  Number(pText, pY, pExact);
   pText << " ";
-  Number(pText, pZ);
+  Number(pText, pZ, pExact);
   pText << ")";
+}
+
+// The four components of pVector, the last only when exact.
+void Vector(std::ostringstream& pText, const KgeTVector& pVector, bool pExact) {
+  Triple(pText, pVector[0], pVector[1], pVector[2], pExact);
+  if (pExact) Number(pText, pVector[3], true);
 }
 
 void DumpElement(std::ostringstream& pText, const char* pLabel, const KFbxLayerElement& pElement) {
@@ -38,15 +49,14 @@ void DumpElement(std::ostringstream& pText, const char* pLabel, const KFbxLayerE
   pText << "\n";
 }
 
-void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints) {
+void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints, bool pExact) {
   pText << "  mesh points " << pMesh.GetControlPointsCount() << " polygons " << PolygonText(pMesh)
         << "\n";
   if (pWithPoints) {
     pText << "   points";
     for (int i = 0; i < pMesh.GetControlPointsCount(); ++i) {
-      const KgeTVector& lPoint = pMesh.GetControlPoints()[i];
       pText << " ";
-      Triple(pText, lPoint[0], lPoint[1], lPoint[2]);
+      Vector(pText, pMesh.GetControlPoints()[i], pExact);
     }
     pText << "\n";
   }
@@ -57,8 +67,7 @@ void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints) {
     if (pWithPoints) {
       pText << "     ";
       for (int i = 0; i < lNormals->GetDirectArray().GetCount(); ++i) {
-        const KgeTVector lNormal = lNormals->GetDirectArray().GetAt(i);
-        Triple(pText, lNormal[0], lNormal[1], lNormal[2]);
+        Vector(pText, lNormals->GetDirectArray().GetAt(i), pExact);
       }
       pText << "\n";
     }
@@ -68,7 +77,7 @@ void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints) {
     pText << "     ";
     for (int i = 0; i < lUVs->GetDirectArray().GetCount(); ++i) {
       const KgeVector2 lUV = lUVs->GetDirectArray().GetAt(i);
-      Triple(pText, lUV.u, lUV.v, 0.0);
+      Triple(pText, lUV.u, lUV.v, 0.0, pExact);
     }
     pText << "\n";
   }
@@ -80,7 +89,7 @@ void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints) {
       if (KFbxSurfaceLambert* lLambert = dynamic_cast<KFbxSurfaceLambert*>(lMaterial)) {
         const fbxDouble3 lDiffuse = lLambert->GetDiffuseColor().Get();
         pText << " diffuse ";
-        Triple(pText, lDiffuse[0], lDiffuse[1], lDiffuse[2]);
+        Triple(pText, lDiffuse[0], lDiffuse[1], lDiffuse[2], pExact);
       }
       pText << "\n";
     }
@@ -95,15 +104,15 @@ void DumpMesh(std::ostringstream& pText, KFbxMesh& pMesh, bool pWithPoints) {
   }
 }
 
-void DumpNode(std::ostringstream& pText, KFbxNode& pNode, int pDepth, bool pWithPoints) {
+void DumpNode(std::ostringstream& pText, KFbxNode& pNode, int pDepth, bool pWithPoints, bool pExact) {
   pText << std::string(static_cast<size_t>(pDepth), ' ') << "node " << pNode.GetName();
   if (KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute())
     pText << " type " << lAttribute->GetAttributeType();
   pText << "\n";
   if (KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(pNode.GetNodeAttribute()))
-    DumpMesh(pText, *lMesh, pWithPoints);
+    DumpMesh(pText, *lMesh, pWithPoints, pExact);
   for (int i = 0; i < pNode.GetChildCount(); ++i)
-    DumpNode(pText, *pNode.GetChild(i), pDepth + 1, pWithPoints);
+    DumpNode(pText, *pNode.GetChild(i), pDepth + 1, pWithPoints, pExact);
 }
 
 }  // namespace
@@ -119,9 +128,9 @@ std::string PolygonText(const KFbxMesh& pMesh) {
   return lText.str();
 }
 
-std::string SceneDump(KFbxScene& pScene, bool pWithPoints) {
+std::string SceneDump(KFbxScene& pScene, bool pWithPoints, bool pExact) {
   std::ostringstream lText;
-  if (KFbxNode* lRoot = pScene.GetRootNode()) DumpNode(lText, *lRoot, 0, pWithPoints);
+  if (KFbxNode* lRoot = pScene.GetRootNode()) DumpNode(lText, *lRoot, 0, pWithPoints, pExact);
   return lText.str();
 }
 

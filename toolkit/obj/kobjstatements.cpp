@@ -1,5 +1,6 @@
 // The statement loop of the OBJ reader: keywords, vertex data, faces and
 // groups, free-form surfaces.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -94,33 +95,109 @@ inline bool TakeIndex(const char*& pAt, const char* pEnd, int& pValue) {
 }
 
 // The corner token at pAt in the forms nearly every file writes: "v",
-// "v/vt", "v/vt/vn" or "v//vn" of plain numbers (at most nine digits each),
-// the position not 0, then a blank or the end. pAt moves past it and the
-// numbers are what ParseIndexTriplet gives (0 for none). False, pAt kept,
-// for any other token.
-inline bool ParseCommonCorner(const char*& pAt, const char* pEnd, int& pV, int& pVT, int& pVN) {
+// "v/vt", "v/vt/vn" or "v//vn" of integers (at most nine digits each, a
+// sign allowed), the position not 0, then a blank, a line end (read in
+// place) or the end. pAt moves past it and the numbers are what
+// ParseIndexTriplet gives (0 for none). False, pAt kept, for any other
+// token. The numbers are read by the toolkit's number reader where the
+// text after the token may be read, else digit by digit.
+ZEVUDE_ALWAYS_INLINE inline bool ParseCommonCorner(const char*& pAt, const char* pEnd, int& pV, int& pVT, int& pVN) {
   const char* lAt = pAt;
   int lV = 0, lVT = 0, lVN = 0;
-  if (!TakeIndex(lAt, pEnd, lV) || lV == 0) return false;
-  if (lAt < pEnd && *lAt == '/') {
-    ++lAt;
+  if (static_cast<size_t>(pEnd - lAt) >= 2 * kNumberRoom) {
+    // Three numbers and two slashes lie well within the room.
+    size_t lLength = ReadCommonNumberInRoom(lAt, lV);
+    if (lLength == 0 || lV == 0) return false;
+    lAt += lLength;
+    if (*lAt == '/') {
+      ++lAt;
+      if (*lAt == '/') {
+        ++lAt;
+        if ((lLength = ReadCommonNumberInRoom(lAt, lVN)) == 0) return false;
+        lAt += lLength;
+      } else {
+        if ((lLength = ReadCommonNumberInRoom(lAt, lVT)) == 0) return false;
+        lAt += lLength;
+        if (*lAt == '/') {
+          ++lAt;
+          if ((lLength = ReadCommonNumberInRoom(lAt, lVN)) == 0) return false;
+          lAt += lLength;
+        }
+      }
+    }
+    if (*lAt != ' ' && *lAt != '\n' && *lAt != '\r') return false;
+  } else {
+    if (!TakeIndex(lAt, pEnd, lV) || lV == 0) return false;
     if (lAt < pEnd && *lAt == '/') {
       ++lAt;
-      if (!TakeIndex(lAt, pEnd, lVN)) return false;
-    } else {
-      if (!TakeIndex(lAt, pEnd, lVT)) return false;
       if (lAt < pEnd && *lAt == '/') {
         ++lAt;
         if (!TakeIndex(lAt, pEnd, lVN)) return false;
+      } else {
+        if (!TakeIndex(lAt, pEnd, lVT)) return false;
+        if (lAt < pEnd && *lAt == '/') {
+          ++lAt;
+          if (!TakeIndex(lAt, pEnd, lVN)) return false;
+        }
       }
     }
+    if (lAt < pEnd && *lAt != ' ' && *lAt != '\n' && *lAt != '\r') return false;
   }
-  if (lAt < pEnd && *lAt != ' ') return false;
   pAt = lAt;
   pV = lV;
   pVT = lVT;
   pVN = lVN;
   return true;
+}
+
+// Whether pByte ends a line.
+inline bool IsLineEnd(char pByte) { return pByte == '\n' || pByte == '\r'; }
+
+// What a byte is to a statement read where it lies: a blank or tab between
+// its numbers, a line end, or anything else.
+enum ByteKind : unsigned char { kOtherByte, kBlankByte, kLineEndByte };
+struct ByteKinds {
+  unsigned char mKind[256];
+  constexpr ByteKinds() : mKind() {
+    mKind[static_cast<unsigned char>(' ')] = kBlankByte;
+    mKind[static_cast<unsigned char>('\t')] = kBlankByte;
+    mKind[static_cast<unsigned char>('\n')] = kLineEndByte;
+    mKind[static_cast<unsigned char>('\r')] = kLineEndByte;
+  }
+  unsigned char operator[](char pByte) const { return mKind[static_cast<unsigned char>(pByte)]; }
+};
+constexpr ByteKinds kByteKinds;
+
+// The kind of statement at pAt (three bytes or more before the end) read
+// where it lies: 0 "v", 1 "vt", 2 "vn", 3 "f", each with the blank (or tab,
+// but for "f") after its keyword; -1 any other.
+inline int InPlaceKindAt(const char* pAt) {
+  const char lFirst = pAt[0], lSecond = pAt[1];
+  if (lFirst == 'v') {
+    if (lSecond == ' ' || lSecond == '\t') return 0;
+    if (pAt[2] != ' ' && pAt[2] != '\t') return -1;
+    return lSecond == 't' ? 1 : lSecond == 'n' ? 2 : -1;
+  }
+  return lFirst == 'f' && lSecond == ' ' ? 3 : -1;
+}
+
+// Whether the statement at pAt (three bytes or more before the end) is of
+// kind Kind as InPlaceKindAt tells.
+template <int Kind>
+inline bool IsInPlaceKind(const char* pAt) {
+  if (Kind == 3) return pAt[0] == 'f' && pAt[1] == ' ';
+  if (Kind == 0) return pAt[0] == 'v' && (pAt[1] == ' ' || pAt[1] == '\t');
+  return pAt[0] == 'v' && pAt[1] == (Kind == 1 ? 't' : 'n') && (pAt[2] == ' ' || pAt[2] == '\t');
+}
+
+// ResolveIndex for an index of a corner read where it lies: most are
+// positive and name an item read.
+ZEVUDE_ALWAYS_INLINE inline int ResolveCommonIndex(int pIndex, size_t pCount) {
+  if (static_cast<uint64_t>(static_cast<int64_t>(pIndex) - 1) < pCount) return pIndex - 1;
+  const int64_t lIndex = pIndex;
+  const int64_t lCount = static_cast<int64_t>(pCount);
+  if (lIndex < 0 && -lIndex <= lCount) return static_cast<int>(lCount + lIndex);
+  return -1;
 }
 
 // ScanDoubles for the coordinates of vertex statements: numbers of the
@@ -207,27 +284,224 @@ KFbxReaderObj::Parser::Parser(KFbxReaderObj& pReader, KFbxScene& pScene, std::st
     : mReader(pReader),
       mManager(pReader.mManager),
       mScene(pScene),
+      mText(pText),
       mStatements(pText, true),
       mView(pView) {}
 
+KObjFaceCorners KFbxReaderObj::Parser::BeginFace(KObjGroup& pGroup) const {
+  KObjFaceCorners lFace;
+  lFace.mGroup = &pGroup;
+  lFace.mFirst = static_cast<int64_t>(mCorners.size());
+  lFace.mPositions = mPositions.size();
+  lFace.mUVs = mUVs.size();
+  lFace.mNormals = mNormals.size();
+  return lFace;
+}
+
+ZEVUDE_ALWAYS_INLINE inline void KFbxReaderObj::Parser::AddCorner(KObjFaceCorners& pFace, int pV, int pVT,
+                                                                  int pVN) {
+  const int lV = ResolveCommonIndex(pV, pFace.mPositions);
+  if (lV < 0) {
+    ++pFace.mOutside;
+    return;
+  }
+  const int lVT = ResolveCommonIndex(pVT, pFace.mUVs);
+  const int lVN = ResolveCommonIndex(pVN, pFace.mNormals);
+  KObjRanges& lRanges = pFace.mGroup->mRanges;
+  lRanges.Add(0, lV, lV);
+  if (lVT >= 0) lRanges.Add(1, lVT, lVT);
+  if (lVN >= 0) {
+    lRanges.Add(2, lVN, lVN);
+  } else {
+    pFace.mAllNormals = false;
+  }
+  mCorners.push_back(KObjCorner{lV, lVT, lVN});
+}
+
+ZEVUDE_NOINLINE void KFbxReaderObj::Parser::EndFace(const KObjFaceCorners& pFace, bool pValid) {
+  KObjGroup& lGroup = *pFace.mGroup;
+  const int64_t lFirst = pFace.mFirst;
+  const int64_t lCount = static_cast<int64_t>(mCorners.size()) - lFirst;
+  // Fewer than three corners make no face.
+  if (!pValid || lCount < 3) {
+    mCorners.Truncate(static_cast<size_t>(lFirst));
+    ++(pValid ? lGroup.mFacesTooSmall : lGroup.mFacesWithoutPosition);
+    return;
+  }
+  lGroup.mCornersOutside += pFace.mOutside;
+  KObjFace lFace;
+  lFace.mFirst = lFirst;
+  lFace.mCount = static_cast<int32_t>(lCount);
+  lFace.mSmoothing = mSmoothing;
+  lFace.mMaterialState = mMaterialState;
+  lFace.mAllNormals = pFace.mAllNormals;
+  if (lGroup.mFaceList.empty()) {
+    lGroup.mFirstSmoothing = mSmoothing;
+  } else if (mSmoothing != lGroup.mFirstSmoothing) {
+    lGroup.mMixedSmoothing = true;
+  }
+  lGroup.mRanges.Add(3, lFirst, lFirst + lCount - 1);
+  if (!pFace.mAllNormals) lGroup.mAllNormals = false;
+  if (mMaterialStates[static_cast<size_t>(mMaterialState)].mTexture) lGroup.mSomeTextured = true;
+  lGroup.mFaceList.push_back(lFace);
+  lGroup.mCornerCount += lCount;
+}
+
+template <int Kind>
+ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadVertexInPlace(const char* pAt,
+                                                                                 const char* pEnd) {
+  // The numbers, separated by blanks and tabs, up to what the statement
+  // takes (a "v" its w) and the line end; more of them, too few, a number
+  // the toolkit's reader does not take where it lies or anything else on
+  // the line: the general reading.
+  constexpr int kMost = Kind == 0 ? 4 : 3;
+  constexpr int kLeast = Kind == 1 ? 1 : 3;
+  const char* const lEnd = pEnd;
+  double lValues[4];
+  int lCount = 0;
+  const char* lAt = pAt;
+  for (;;) {
+    // Past the blank or tab at lAt (and any after it), with the room a
+    // number read where it lies takes.
+    ++lAt;
+    if (static_cast<size_t>(lEnd - lAt) < kNumberRoom) return nullptr;
+    unsigned char lKind = kByteKinds[*lAt];
+    if (lKind == kBlankByte) {
+      while (lAt < lEnd && kByteKinds[*lAt] == kBlankByte) ++lAt;
+      if (static_cast<size_t>(lEnd - lAt) < kNumberRoom) return nullptr;
+      lKind = kByteKinds[*lAt];
+    }
+    if (lKind == kLineEndByte) break;
+    if (lCount == kMost) return nullptr;
+    const size_t lLength = ReadCommonNumberInRoom(lAt, lValues[lCount]);
+    if (lLength == 0) return nullptr;
+    lAt += lLength;
+    ++lCount;
+    lKind = kByteKinds[*lAt];
+    if (lKind == kBlankByte) continue;
+    if (lKind == kLineEndByte) break;
+    return nullptr;
+  }
+  if (lCount < kLeast) return nullptr;
+  if (Kind == 0) {
+    mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
+    if (lCount == 4 || !mPositionW.empty()) {
+      if (mPositionW.empty()) mPositionW.assign(mPositions.size() - 1, 1.0);
+      mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
+    }
+  } else if (Kind == 1) {
+    mUVs.push_back(KObjUV{lValues[0], lCount >= 2 ? lValues[1] : 0.0});
+  } else {
+    mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
+  }
+  return PassLineEnd(lAt, lEnd);
+}
+
+ZEVUDE_ALWAYS_INLINE inline const char* KFbxReaderObj::Parser::ReadFaceInPlace(const char* pAt,
+                                                                               const char* pEnd) {
+  // Corner tokens of the common forms separated by blanks up to the line
+  // end; any other token: the general reading, the corners taken back.
+  KObjGroup& lGroup = CurrentGroup();
+  KObjFaceCorners lFace = BeginFace(lGroup);
+  const char* lAt = pAt;
+  for (;;) {
+    // Past the blank at lAt and any after it.
+    ++lAt;
+    while (lAt < pEnd && *lAt == ' ') ++lAt;
+    if (lAt == pEnd || IsLineEnd(*lAt)) break;
+    int lV, lVT, lVN;
+    if (!ParseCommonCorner(lAt, pEnd, lV, lVT, lVN)) {
+      mCorners.Truncate(static_cast<size_t>(lFace.mFirst));
+      return nullptr;
+    }
+    AddCorner(lFace, lV, lVT, lVN);
+    if (lAt == pEnd || IsLineEnd(*lAt)) break;
+  }
+  EndFace(lFace, true);
+  return PassLineEnd(lAt, pEnd);
+}
+
+template <int Kind>
+ZEVUDE_NOINLINE const char* KFbxReaderObj::Parser::ReadRunInPlace(const char* pAt, const char* pEnd,
+                                                                   const char*& pLast) {
+  const char* lAt = pAt;
+  const char* lLast = pAt;
+  size_t lRead = 0;
+  // Where the text read is next handed back.
+  const char* lHandBackAt = HandBackPoint();
+  for (;;) {
+    const char* const lNext = Kind == 0   ? ReadVertexInPlace<0>(lAt + 1, pEnd)
+                              : Kind == 1 ? ReadVertexInPlace<1>(lAt + 2, pEnd)
+                              : Kind == 2 ? ReadVertexInPlace<2>(lAt + 2, pEnd)
+                                          : ReadFaceInPlace(lAt + 1, pEnd);
+    if (!lNext) break;
+    ++lRead;
+    lLast = lAt;
+    lAt = lNext;
+    if (lAt >= lHandBackAt) {
+      HandBack(lAt);
+      lHandBackAt = HandBackPoint();
+    }
+    if (pEnd - lAt < 3 || !IsInPlaceKind<Kind>(lAt)) break;
+  }
+  mKnownStatements += lRead;
+  pLast = lLast;
+  return lAt == pAt ? nullptr : lAt;
+}
+
 bool KFbxReaderObj::Parser::Parse() {
-  // The text read is handed back a megabyte at a time: what it held is in
-  // the parsed arrays now.
-  const size_t kDiscardStep = size_t(1) << 20;
-  std::string_view lKeyword, lText;
   const std::string lMessage(mReader.mMessage.Buffer());
   // The last statement when no line end follows it (a file cut short).
   std::string lUnended;
-  while (mStatements.Next(lKeyword, lText)) {
-    if (!Handle(lKeyword, lText)) return false;
-    if (lKeyword[0] != '#' && mStatements.LastStatementUnended()) {
-      lUnended = std::string(lKeyword);
-      if (!lText.empty()) lUnended += " " + std::string(lText.substr(0, kQuotedLength));
+  auto lNoteUnended = [&](std::string_view pKeyword, std::string_view pText) {
+    lUnended = std::string(pKeyword);
+    if (!pText.empty()) lUnended += " " + std::string(pText.substr(0, kQuotedLength));
+  };
+  const char* const lBegin = mText.data();
+  const char* const lEnd = lBegin + mText.size();
+  const char* lAt = lBegin;
+  for (;;) {
+    while (lAt < lEnd && IsSpace(*lAt)) ++lAt;
+    if (lAt == lEnd) break;
+    // The statements nearly every file is made of, where they lie, a run
+    // of one kind at a time.
+    const char* lNext = nullptr;
+    const char* lLast = lAt;
+    switch (lEnd - lAt >= 3 ? InPlaceKindAt(lAt) : -1) {
+      case 0:
+        lNext = ReadRunInPlace<0>(lAt, lEnd, lLast);
+        break;
+      case 1:
+        lNext = ReadRunInPlace<1>(lAt, lEnd, lLast);
+        break;
+      case 2:
+        lNext = ReadRunInPlace<2>(lAt, lEnd, lLast);
+        break;
+      case 3:
+        lNext = ReadRunInPlace<3>(lAt, lEnd, lLast);
+        break;
+      default:
+        break;
     }
-    if (mView && mStatements.Tell() - mKept >= kDiscardStep) {
-      mView->Discard(mKept, mStatements.Tell());
-      mKept = mStatements.Tell();
+    if (lNext == lEnd && !mText.empty() && !IsLineEnd(mText.back())) {
+      // The run's last statement ends the text: its words as the general
+      // reading gives them.
+      std::string_view lKeyword, lText;
+      mStatements.Seek(static_cast<size_t>(lLast - lBegin));
+      if (mStatements.Next(lKeyword, lText)) lNoteUnended(lKeyword, lText);
     }
+    if (!lNext) {
+      // Any other statement, from its trimmed text (joined with the lines
+      // a backslash continues it on); a block reads its own statements.
+      std::string_view lKeyword, lText;
+      mStatements.Seek(static_cast<size_t>(lAt - lBegin));
+      if (!mStatements.Next(lKeyword, lText)) break;
+      if (!Handle(lKeyword, lText)) return false;
+      if (lKeyword[0] != '#' && mStatements.LastStatementUnended()) lNoteUnended(lKeyword, lText);
+      lNext = lBegin + mStatements.Tell();
+    }
+    lAt = lNext;
+    if (lAt >= HandBackPoint()) HandBack(lAt);
   }
   if (mKnownStatements == 0 && mUnknownStatements == 0 && !mCommentSeen) {
     // Nothing at all (an empty file, or blanks): no OBJ file either.
@@ -253,6 +527,16 @@ bool KFbxReaderObj::Parser::Parse() {
                      ("the file ends inside a statement, which may be cut short: " + lUnended).c_str());
   }
   return true;
+}
+
+void KFbxReaderObj::Parser::HandBack(const char* pRead) {
+  // The text read is handed back a megabyte at a time: what it held is in
+  // the parsed arrays now.
+  const size_t kStep = size_t(1) << 20;
+  const size_t lRead = static_cast<size_t>(pRead - mText.data());
+  if (!mView || lRead < mKept + kStep) return;
+  mView->Discard(mKept, lRead);
+  mKept = lRead;
 }
 
 void KFbxReaderObj::Parser::ReportFacesNotKept() {
@@ -299,23 +583,11 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
     return true;
   }
   ++mKnownStatements;
-  if (pKeyword == "v") {
-    const int lCount = ScanCoordinates(pText, mStatements.ReadableEnd(pText), lValues, 4);
-    if (lCount < 3) return Fail(pKeyword, pText);
-    mPositions.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
-    if (lCount == 4 || !mPositionW.empty()) {
-      if (mPositionW.empty()) mPositionW.assign(mPositions.size() - 1, 1.0);
-      mPositionW.push_back(lCount == 4 ? lValues[3] : 1.0);
-    }
-  } else if (pKeyword == "vt") {
-    const int lCount = ScanCoordinates(pText, mStatements.ReadableEnd(pText), lValues, 3);
-    if (lCount < 1) return Fail(pKeyword, pText);
-    mUVs.push_back(KObjUV{lValues[0], lCount >= 2 ? lValues[1] : 0.0});
-  } else if (pKeyword == "vn") {
-    if (ScanCoordinates(pText, mStatements.ReadableEnd(pText), lValues, 3) < 3) {
-      return Fail(pKeyword, pText);
-    }
-    mNormals.push_back(KObjVector{lValues[0], lValues[1], lValues[2]});
+  const int lVertexKind = pKeyword == "v" ? 0 : pKeyword == "vt" ? 1 : pKeyword == "vn" ? 2 : -1;
+  if (lVertexKind >= 0) {
+    const int lCount =
+        ScanCoordinates(pText, mStatements.ReadableEnd(pText), lValues, lVertexKind == 0 ? 4 : 3);
+    if (!AddVertex(lVertexKind, lValues, lCount)) return Fail(pKeyword, pText);
   } else if (pKeyword == "vp") {
     if (ScanDoubles(pText, lValues, 3) < 1) return Fail(pKeyword, pText);
   } else if (pKeyword == "f") {
@@ -376,6 +648,27 @@ bool KFbxReaderObj::Parser::Handle(std::string_view pKeyword, std::string_view p
   return true;
 }
 
+bool KFbxReaderObj::Parser::AddVertex(int pKind, const double* pValues, int pCount) {
+  switch (pKind) {
+    case 0:
+      if (pCount < 3) return false;
+      mPositions.push_back(KObjVector{pValues[0], pValues[1], pValues[2]});
+      if (pCount == 4 || !mPositionW.empty()) {
+        if (mPositionW.empty()) mPositionW.assign(mPositions.size() - 1, 1.0);
+        mPositionW.push_back(pCount == 4 ? pValues[3] : 1.0);
+      }
+      return true;
+    case 1:
+      if (pCount < 1) return false;
+      mUVs.push_back(KObjUV{pValues[0], pCount >= 2 ? pValues[1] : 0.0});
+      return true;
+    default:
+      if (pCount < 3) return false;
+      mNormals.push_back(KObjVector{pValues[0], pValues[1], pValues[2]});
+      return true;
+  }
+}
+
 int KFbxReaderObj::Parser::ResolveIndex(int pIndex, size_t pCount) {
   const int64_t lIndex = pIndex;
   const int64_t lCount = static_cast<int64_t>(pCount);
@@ -423,27 +716,20 @@ bool KFbxReaderObj::Parser::ParseIndexTriplet(const char* pToken, const char* pE
   return pV != 0;
 }
 
-KObjGroup& KFbxReaderObj::Parser::CurrentGroup() {
-  if (!mGroup) {
-    auto lEntry = mGroups.try_emplace(mGroupName);
-    if (lEntry.second) lEntry.first->second.mName = mGroupName;
-    mGroup = &lEntry.first->second;
-  }
+KObjGroup& KFbxReaderObj::Parser::FindCurrentGroup() {
+  auto lEntry = mGroups.try_emplace(mGroupName);
+  if (lEntry.second) lEntry.first->second.mName = mGroupName;
+  mGroup = &lEntry.first->second;
   return *mGroup;
 }
 
 void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
   KObjGroup& lGroup = CurrentGroup();
-  KObjBlockArray<KObjCorner>& lCorners = mCorners;
-  KObjFace lFace;
-  lFace.mFirst = static_cast<int64_t>(lCorners.size());
-  lFace.mSmoothing = mSmoothing;
-  lFace.mMaterialState = mMaterialState;
+  KObjFaceCorners lFace = BeginFace(lGroup);
   // The corner tokens are separated by blanks (tabs stay inside a token). A
   // token without a position drops the face; one whose position is out of
   // range is passed over. Both are counted for the report.
   bool lValid = true;
-  int lOutside = 0;
   const char* lAt = pText.data();
   const char* const lEnd = lAt + pText.size();
   while (lValid) {
@@ -458,35 +744,11 @@ void KFbxReaderObj::Parser::ReadFace(std::string_view pText) {
         break;
       }
     }
-    lV = ResolveIndex(lV, mPositions.size());
-    if (lV < 0) {
-      ++lOutside;
-      continue;
-    }
-    lVT = ResolveIndex(lVT, mUVs.size());
-    lVN = ResolveIndex(lVN, mNormals.size());
-    if (lVN < 0) lFace.mAllNormals = false;
-    lCorners.push_back(KObjCorner{lV, lVT, lVN});
-    ++lFace.mCount;
+    AddCorner(lFace, lV, lVT, lVN);
   }
-  // Fewer than three corners make no face.
-  if (!lValid || lFace.mCount < 3) {
-    lCorners.Truncate(static_cast<size_t>(lFace.mFirst));
-    ++(lValid ? lGroup.mFacesTooSmall : lGroup.mFacesWithoutPosition);
-    return;
-  }
-  lGroup.mCornersOutside += lOutside;
-  const uint32_t lSmoothing = static_cast<uint32_t>(lFace.mSmoothing);
-  if (!lGroup.mLastFaces || lGroup.mLastSmoothing != lSmoothing) {
-    lGroup.mLastFaces = &lGroup.mFaces[lSmoothing];
-    lGroup.mLastSmoothing = lSmoothing;
-  }
-  lGroup.mLastFaces->push_back(lGroup.GetFaceCount());
-  if (!lFace.mAllNormals) lGroup.mAllNormals = false;
-  if (mMaterialStates[static_cast<size_t>(lFace.mMaterialState)].mTexture) lGroup.mSomeTextured = true;
-  lGroup.mFaceList.push_back(lFace);
-  lGroup.mCornerCount += lFace.mCount;
+  EndFace(lFace, lValid);
 }
+
 
 void KFbxReaderObj::Parser::SkipBlock() {
   std::string_view lKeyword, lText;

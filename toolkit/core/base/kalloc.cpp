@@ -6,6 +6,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,6 +61,19 @@ void KAdviseLargePages(void* pStart, size_t pSize) {
 void KPreparePages(void* pStart, size_t pSize) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   madvise(pStart, pSize, MADV_POPULATE_WRITE);
+#else
+  (void)pStart;
+  (void)pSize;
+#endif
+}
+
+void KReturnPages(void* pStart, size_t pSize) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  const uintptr_t lPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t lStart = reinterpret_cast<uintptr_t>(pStart);
+  const uintptr_t lFirst = (lStart + lPage - 1) & ~(lPage - 1);
+  const uintptr_t lEnd = (lStart + pSize) & ~(lPage - 1);
+  if (lFirst < lEnd) madvise(reinterpret_cast<void*>(lFirst), lEnd - lFirst, MADV_DONTNEED);
 #else
   (void)pStart;
   (void)pSize;

@@ -63,6 +63,14 @@ void KAdviseLargePages(void* pStart, size_t pSize);
 // come with their first touch.
 void KPreparePages(void* pStart, size_t pSize);
 
+// Hands the memory of the whole pages inside pSize bytes at pStart (a block
+// the caller owns and is about to free) back to the system at once, their
+// bytes reading as zeros if touched again: an allocator that keeps a freed
+// block for later requests (as C run-times do once they have seen large
+// blocks freed) keeps it without holding its memory. Only advice: where the
+// system has no such call, nothing changes.
+void KReturnPages(void* pStart, size_t pSize);
+
 // A block of pSize bytes for a big buffer: from half a large page on, it
 // starts on a large page and the large pages it spans (pSize rounded up to
 // whole ones) are advised as KAdviseLargePages does, so that filling it

@@ -120,6 +120,16 @@ size_t ReadCommonNumberInCopy(const char* pText, size_t pLength, double& pValue)
 size_t ReadCommonNumberInCopy(const char* pText, size_t pLength, int& pValue);
 size_t ReadCommonNumberAfterPlus(const char* pText, double& pValue);
 size_t ReadCommonNumberAfterPlus(const char* pText, int& pValue);
+// ReadCommonNumberAfterPlus into a value of the caller's own, written only
+// when a number is read: the caller's value then never has its address
+// taken by a call, and stays in a register where it can.
+template <typename T>
+inline size_t ReadCommonNumberAfterPlusInto(const char* pText, T& pValue) {
+  T lValue;
+  const size_t lLength = ReadCommonNumberAfterPlus(pText, lValue);
+  if (lLength > 0) pValue = lValue;
+  return lLength;
+}
 
 // ---- The steps ------------------------------------------------------------------
 
@@ -398,6 +408,57 @@ inline size_t ReadLongDecimalInRoom(const char* pText, uint64_t pMinus, double& 
   return StoreDecimal(lDigits, lDecimals, pMinus, static_cast<size_t>(p - pText), pValue);
 }
 
+// Where the build's integers are little-endian, eight bytes of number text
+// are looked at together, as one 64-bit integer (the first byte lowest).
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define ZEVUDE_EIGHT_DIGITS 1
+#else
+#define ZEVUDE_EIGHT_DIGITS 0
+#endif
+
+#if ZEVUDE_EIGHT_DIGITS
+// The digits that start the eight bytes at pText: their count (0 to 8) and,
+// in pDigits, the bytes with each digit's value (0 to 9) in its byte.
+ZEVUDE_ALWAYS_INLINE inline uint32_t LeadingDigitsOfEight(const char* pText, uint64_t& pDigits) {
+  uint64_t lBytes;
+  std::memcpy(&lBytes, pText, sizeof lBytes);
+  // A byte that is no digit keeps a high half, or has a low half above 9,
+  // which adding 6 carries into its high half (a carry out of a byte
+  // changes only the bytes after it: past the first that is no digit).
+  pDigits = lBytes ^ 0x3030303030303030ull;
+  const uint64_t lOthers = (pDigits | (pDigits + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+  return lOthers != 0 ? static_cast<uint32_t>(__builtin_ctzll(lOthers)) >> 3 : 8u;
+}
+
+// The value of the first pCount (0 to 8) digits of pDigits (as
+// LeadingDigitsOfEight gives them): up to three taken one by one (the
+// numbers of most lists of indices), more moved up to the last bytes (zeros
+// before them) and combined in pairs, fours and the eight with three
+// multiplications.
+ZEVUDE_ALWAYS_INLINE inline uint32_t ValueOfLeadingDigits(uint64_t pDigits, uint32_t pCount) {
+  if (pCount <= 3) {
+    const uint32_t lFirst = static_cast<uint32_t>(pDigits & 0xFF);
+    const uint32_t lSecond = static_cast<uint32_t>((pDigits >> 8) & 0xFF);
+    switch (pCount) {
+      case 0:
+        return 0u;
+      case 1:
+        return lFirst;
+      case 2:
+        return lFirst * 10 + lSecond;
+      default:
+        return lFirst * 100 + lSecond * 10 + static_cast<uint32_t>((pDigits >> 16) & 0xFF);
+    }
+  }
+  uint64_t lPlaces = pDigits << (64 - 8 * pCount);
+  lPlaces = lPlaces * 10 + (lPlaces >> 8);
+  lPlaces = ((lPlaces & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+             ((lPlaces >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+            32;
+  return static_cast<uint32_t>(lPlaces);
+}
+#endif
+
 // The decimal, from its first byte: one digit and a point, the form of most
 // numbers below 10 in magnitude, takes one step (its decimals from one load
 // of sixteen bytes); any other form the digits and the point among the 32
@@ -419,15 +480,18 @@ inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
       return StoreDecimal(lDigits, lDecimals, lMinus, lMinus + 2 + lDecimals, pValue);
     }
   }
-  const uint64_t lBits = DigitBits(p) | (uint64_t(DigitBits(p + 16)) << 16);
-  const uint32_t lWhole = LowSetBits(lBits);
+  const uint64_t lFirstBits = DigitBits(p);
+  const uint32_t lWhole = LowSetBits(lFirstBits);
   if (lWhole >= 16) return ReadLongDecimalInRoom(pText, lMinus, pValue);
   const uint32_t lPoint = p[lWhole] == '.' ? 1u : 0u;
-  // The digits and the point (0 to 32 bytes), then the first other byte.
-  const uint32_t lSpan = LowSetBits(lBits | (uint64_t(lPoint) << lWhole));
+  // The digits and the point (0 to 32 bytes), then the first other byte:
+  // the second sixteen bytes looked at only where the first are all digits
+  // and the point.
+  uint32_t lSpan = LowSetBits(lFirstBits | (uint64_t(lPoint) << lWhole));
+  if (lSpan == 16) lSpan = LowSetBits(lFirstBits | (uint64_t(lPoint) << lWhole) | (uint64_t(DigitBits(p + 16)) << 16));
   if (lSpan == lPoint || lSpan > 20) {
     // No digit (a "+" maybe), or more than nineteen.
-    return *pText == '+' ? ReadCommonNumberAfterPlus(pText, pValue) : 0;
+    return *pText == '+' ? ReadCommonNumberAfterPlusInto(pText, pValue) : 0;
   }
   // The whole part moved over the point: the digits in places 1 to 15 (up
   // to sixteen bytes), the number's digits times 10^(16 - span) where it
@@ -445,8 +509,8 @@ inline size_t ReadCommonNumberInRoom(const char* pText, double& pValue) {
 
 // The one to nine digits at pText, then a byte that is no digit: their
 // value into pValue and their end; null for none or more than nine. Digit
-// by digit: most numbers of lists of integers have one to four.
-inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
+// by digit, reading no byte past the first that is no digit.
+inline const char* NineDigitsByDigits(const char* pText, uint32_t& pValue) {
   uint32_t lValue = static_cast<unsigned char>(*pText) - static_cast<unsigned>('0');
   if (lValue >= 10u) return nullptr;
   const char* const lNinth = pText + 8;
@@ -456,6 +520,32 @@ inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
   }
   pValue = lValue;
   return pText;
+}
+
+// NineDigitsByDigits with kNumberRoom readable bytes at pText: where eight
+// bytes are looked at together, the first eight at once (the cost of two or
+// three digits taken one by one, whatever their count).
+inline const char* NineDigitsInRoom(const char* pText, uint32_t& pValue) {
+#if ZEVUDE_EIGHT_DIGITS
+  uint64_t lDigits;
+  const uint32_t lCount = LeadingDigitsOfEight(pText, lDigits);
+  if (lCount == 0) return nullptr;
+  const uint32_t lValue = ValueOfLeadingDigits(lDigits, lCount);
+  if (lCount < 8) {
+    pValue = lValue;
+    return pText + lCount;
+  }
+  const uint32_t lNinth = static_cast<unsigned char>(pText[8]) - static_cast<unsigned>('0');
+  if (lNinth >= 10u) {
+    pValue = lValue;
+    return pText + 8;
+  }
+  if (static_cast<unsigned>(static_cast<unsigned char>(pText[9]) - static_cast<unsigned>('0')) < 10u) return nullptr;
+  pValue = lValue * 10 + lNinth;
+  return pText + 9;
+#else
+  return NineDigitsByDigits(pText, pValue);
+#endif
 }
 
 // The digits, or a minus and the digits (a third of the numbers of some
@@ -473,7 +563,39 @@ inline size_t ReadCommonNumberInRoom(const char* pText, int& pValue) {
     pValue = -static_cast<int>(lValue);
     return static_cast<size_t>(lEnd - pText);
   }
-  return *pText == '+' ? ReadCommonNumberAfterPlus(pText, pValue) : 0;
+  return *pText == '+' ? ReadCommonNumberAfterPlusInto(pText, pValue) : 0;
+}
+
+// ReadCommonNumberInRoom of an integer reading no byte past the first that
+// follows its digits (or its sign, when no digit follows): where the text
+// is known only to end before a byte that is no digit (EndsBeforeNoDigit).
+inline size_t ReadCommonIntegerByDigits(const char* pText, int& pValue) {
+  uint32_t lValue;
+  if (const char* const lEnd = NineDigitsByDigits(pText, lValue)) {
+    pValue = static_cast<int>(lValue);
+    return static_cast<size_t>(lEnd - pText);
+  }
+  if (*pText != '-' && *pText != '+') return 0;
+  const char* const lEnd = NineDigitsByDigits(pText + 1, lValue);
+  if (!lEnd) return 0;
+  pValue = *pText == '-' ? -static_cast<int>(lValue) : static_cast<int>(lValue);
+  return static_cast<size_t>(lEnd - pText);
+}
+
+// The number at pText of a text whose bytes up to pReadable may be read:
+// ReadCommonNumberInRoom where kNumberRoom of them may be, else (an integer
+// known to end before a byte that is no digit) ReadCommonIntegerByDigits.
+// (ReadCommonNumbers reads the integers of lists digit by digit: the
+// indices most lists hold have few digits, which that reads in fewer
+// steps.)
+template <typename T>
+ZEVUDE_ALWAYS_INLINE inline size_t ReadCommonNumberWithin(const char* pText, const char* pReadable, T& pValue) {
+  if constexpr (std::is_same<T, int>::value) {
+    if (static_cast<size_t>(pReadable - pText) < kNumberRoom) return ReadCommonIntegerByDigits(pText, pValue);
+  } else {
+    (void)pReadable;
+  }
+  return ReadCommonNumberInRoom(pText, pValue);
 }
 
 template <typename T>
@@ -498,7 +620,7 @@ inline const char* ReadCommonNumber(const char* pText, const char* pEnd, const c
   const size_t lLeft = static_cast<size_t>(pEnd - pText);
   size_t lLength;
   if (static_cast<size_t>(pReadable - pText) >= kNumberRoom || InPlace<T>(pText, pEnd, pReadable)) {
-    lLength = ReadCommonNumberInRoom(pText, lValue);
+    lLength = ReadCommonNumberWithin(pText, pReadable, lValue);
     // Refused, or digits went on past the end of the text (or made the
     // number too long) where it ends within the room: its own bytes alone.
     if (lLength - 1 >= lLeft && lLeft < kNumberRoom) {
@@ -529,7 +651,12 @@ inline size_t ReadCommonNumbers(const char*& pAt, const char* pEnd, const char* 
   T* lOut = pValues;
   T* const lOutEnd = pValues + pCount;
   while (lOut != lOutEnd && lStart <= lLast) {
-    const size_t lLength = ReadCommonNumberInRoom(lStart, *lOut);
+    size_t lLength;
+    if constexpr (std::is_same<T, int>::value) {
+      lLength = ReadCommonIntegerByDigits(lStart, *lOut);
+    } else {
+      lLength = ReadCommonNumberInRoom(lStart, *lOut);
+    }
     if (lLength == 0) {
       // Separators after the one that ended the number before: past them.
       if (!Separators::kBetween.Has(*lStart)) break;

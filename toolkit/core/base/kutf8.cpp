@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/base/kcompilersettings.h"
+
 namespace zevude_2006_11_1 {
 
 namespace {
@@ -13,6 +15,31 @@ inline bool EightAscii(const unsigned char* pText) {
   uint64_t lWord;
   std::memcpy(&lWord, pText, sizeof(lWord));
   return (lWord & 0x8080808080808080ull) == 0;
+}
+
+// The first byte of pText .. pEnd that may be 0x80 or above: the text is
+// passed 64 bytes a step while they are all below, then 8 (nearly every
+// text is plain ASCII: the check of a whole file costs little beside its
+// reading).
+const unsigned char* PassAscii(const unsigned char* pText, const unsigned char* pEnd) {
+#if ZEVUDE_SSE2
+  while (pEnd - pText >= 64) {
+    const __m128i* lBlock = reinterpret_cast<const __m128i*>(pText);
+    const __m128i lAny = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(lBlock), _mm_loadu_si128(lBlock + 1)),
+                                      _mm_or_si128(_mm_loadu_si128(lBlock + 2), _mm_loadu_si128(lBlock + 3)));
+    if (_mm_movemask_epi8(lAny) != 0) break;
+    pText += 64;
+  }
+#else
+  while (pEnd - pText >= 32) {
+    uint64_t lWords[4];
+    std::memcpy(lWords, pText, sizeof(lWords));
+    if (((lWords[0] | lWords[1] | lWords[2] | lWords[3]) & 0x8080808080808080ull) != 0) break;
+    pText += 32;
+  }
+#endif
+  while (pEnd - pText >= 8 && EightAscii(pText)) pText += 8;
+  return pText;
 }
 
 inline bool IsContinuation(unsigned char pByte) { return (pByte & 0xC0) == 0x80; }
@@ -45,11 +72,9 @@ bool IsValidUtf8(const char* pText, size_t pLength) {
   const unsigned char* lAt = reinterpret_cast<const unsigned char*>(pText);
   const unsigned char* const lEnd = lAt + pLength;
   while (lAt < lEnd) {
-    // Plain text a word at a time.
-    if (lEnd - lAt >= 8 && EightAscii(lAt)) {
-      lAt += 8;
-      continue;
-    }
+    // Plain text many bytes at a time.
+    lAt = PassAscii(lAt, lEnd);
+    if (lAt == lEnd) break;
     const unsigned char lLead = *lAt;
     if (lLead < 0x80) {
       ++lAt;

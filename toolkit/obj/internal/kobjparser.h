@@ -1,6 +1,7 @@
 #ifndef ZEVUDE_OBJ_INTERNAL_KOBJPARSER_H
 #define ZEVUDE_OBJ_INTERNAL_KOBJPARSER_H
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/kalloc.h"
 #include "core/base/kgevector.h"
 #include "core/base/kasciitext.h"
 #include "core/base/knumbertextparse.h"
@@ -68,6 +70,8 @@ class KObjStatementReader {
 // An array of plain items that grows a block of items at a time: what it
 // holds is never moved or copied as it grows, and a block's memory is first
 // touched when items are stored there. Item access is a shift and a mask.
+// A block no item of which is needed any more can be freed on its own
+// (ReleaseBlock), so that what was read goes as the meshes are built.
 template <typename T>
 class KObjBlockArray {
   static_assert(std::is_trivial<T>::value, "blocks are made without constructing items");
@@ -84,20 +88,58 @@ class KObjBlockArray {
   }
   // Throws std::bad_alloc as std::vector does when no block can be made.
   void push_back(const T& pItem) {
-    if (mSize == (mBlocks.size() << kShift)) mBlocks.emplace_back(new T[kBlock]);
-    (*this)[mSize++] = pItem;
+    if (mTail == mTailEnd) NextBlock();
+    *mTail++ = pItem;
+    ++mSize;
   }
   // Keeps the first pCount items (pCount at most size()); the blocks stay.
-  void Truncate(size_t pCount) { mSize = pCount; }
+  void Truncate(size_t pCount) {
+    mSize = pCount;
+    const size_t lBlock = pCount >> kShift;
+    if (lBlock < mBlocks.size()) {
+      mTail = mBlocks[lBlock].get() + (pCount & (kBlock - 1));
+      mTailEnd = mBlocks[lBlock].get() + kBlock;
+    } else {
+      mTail = mTailEnd = nullptr;
+    }
+  }
   // Frees every block.
   void clear() {
     std::vector<std::unique_ptr<T[]>>().swap(mBlocks);
     mSize = 0;
+    mTail = mTailEnd = nullptr;
+  }
+  // The blocks made, and the block item pIndex lies in.
+  size_t BlockCount() const { return mBlocks.size(); }
+  static size_t BlockOf(size_t pIndex) { return pIndex >> kShift; }
+  // The items from pIndex to the end of its block.
+  size_t RunFrom(size_t pIndex) const { return kBlock - (pIndex & (kBlock - 1)); }
+  // Frees block pBlock (below BlockCount()); its items must not be used
+  // again, nor items added. The size stays.
+  void ReleaseBlock(size_t pBlock) {
+    // Its memory goes back to the system even where the allocator keeps
+    // the block for later requests.
+    if (mBlocks[pBlock]) KReturnPages(mBlocks[pBlock].get(), kBlock * sizeof(T));
+    mBlocks[pBlock].reset();
+    mTail = mTailEnd = nullptr;
   }
 
  private:
+  // The block item mSize (the first of a block) goes to: the one kept by a
+  // Truncate, or a new one.
+  void NextBlock() {
+    const size_t lBlock = mSize >> kShift;
+    if (lBlock == mBlocks.size()) mBlocks.emplace_back(new T[kBlock]);
+    mTail = mBlocks[lBlock].get();
+    mTailEnd = mTail + kBlock;
+  }
+
   std::vector<std::unique_ptr<T[]>> mBlocks;
   size_t mSize = 0;
+  // Where the next item goes and the end of its block (both null before
+  // the first).
+  T* mTail = nullptr;
+  T* mTailEnd = nullptr;
 };
 
 // A position or normal as read: its three coordinates.
@@ -135,21 +177,50 @@ struct KObjMaterialState {
   KFbxTexture* mMaps[kObjMapCount] = {};
 };
 
+struct KObjGroup;
+
+// The items of the read's arrays the faces of a group refer to: the least
+// and the greatest position, texture coordinate and normal number, and
+// their corners' places (empty ranges: first above last).
+struct KObjRanges {
+  int64_t mFirst[4] = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+  int64_t mLast[4] = {-1, -1, -1, -1};
+  void Add(int pArray, int64_t pFirst, int64_t pLast) {
+    if (pFirst < mFirst[pArray]) mFirst[pArray] = pFirst;
+    if (pLast > mLast[pArray]) mLast[pArray] = pLast;
+  }
+};
+
+// A face as its corners are read: its group, where they start among the
+// read's corners, the counts of the arrays its indices resolve against, the
+// corners left out (a position past those read) and whether every corner
+// has a normal.
+struct KObjFaceCorners {
+  KObjGroup* mGroup = nullptr;
+  int64_t mFirst = 0;
+  size_t mPositions = 0, mUVs = 0, mNormals = 0;
+  int mOutside = 0;
+  bool mAllNormals = true;
+};
+
 // One group: its faces in file order (their corners held by the parser for
-// all groups), and the faces by smoothing group (ordered as unsigned
-// numbers, so 0 first and negative numbers last), in file order.
+// all groups). The mesh walks them by smoothing group (ordered as unsigned
+// numbers, so 0 first and negative numbers last), each in file order.
 struct KObjGroup {
   std::string mName;
   std::vector<KObjFace> mFaceList;
   // The corners of its faces.
   int64_t mCornerCount = 0;
-  // Numbers of faces in mFaceList by smoothing group.
-  std::map<uint32_t, std::vector<int>> mFaces;
-  // The face list of the smoothing group the last face went to.
-  std::vector<int>* mLastFaces = nullptr;
-  uint32_t mLastSmoothing = 0;
+  // The smoothing group of its first face, and whether another face has
+  // another one.
+  int32_t mFirstSmoothing = 0;
+  bool mMixedSmoothing = false;
   bool mAllNormals = true;
   bool mSomeTextured = false;
+  // What its faces refer to in the read's arrays: positions, texture
+  // coordinates, normals (as read), corners (those of faces not kept may
+  // count too).
+  KObjRanges mRanges;
   // Faces of the group's statements that were not kept, by why, and the
   // corners left out of faces that were (reported once the file is read).
   long long mFacesWithoutPosition = 0;
@@ -159,11 +230,7 @@ struct KObjGroup {
   int GetFaceCount() const { return static_cast<int>(mFaceList.size()); }
   int64_t GetCornerCount() const { return mCornerCount; }
   // Frees the faces (once the group's mesh is built).
-  void ReleaseFaces() {
-    std::vector<KObjFace>().swap(mFaceList);
-    mFaces.clear();
-    mLastFaces = nullptr;
-  }
+  void ReleaseFaces() { std::vector<KObjFace>().swap(mFaceList); }
 };
 
 // A material read from a library, cached by name.
@@ -191,22 +258,61 @@ class KFbxReaderObj::Parser {
   // file named .obj): error set, with one line that says so. The text is not
   // used afterwards.
   bool Parse();
-  // The group nodes under the scene's root node or the reference node; each
-  // group's faces are freed once its mesh stands.
+  // The group nodes under the scene's root node or the reference node. The
+  // meshes are built in the order the groups' last faces come in the file,
+  // and what was read goes as soon as no mesh still to build needs it: each
+  // group's faces, and the blocks of the read's arrays.
   bool BuildNodes(bool pReferenceNode);
 
  private:
   bool Handle(std::string_view pKeyword, std::string_view pText);
   bool Fail(std::string_view pKeyword, std::string_view pText);
+  // The statements nearly every file is made of ("v", "vt", "vn" and "f"
+  // with numbers of the common forms, one line each), read where they lie,
+  // from the blank or tab after their keyword at pAt: the start of the next
+  // line; null, nothing changed, for a statement of any other form, which
+  // Handle reads from its trimmed and joined text (with the same result
+  // for these). Kind: 0 "v", 1 "vt", 2 "vn".
+  // pEnd: the end of the text.
+  template <int Kind>
+  const char* ReadVertexInPlace(const char* pAt, const char* pEnd);
+  // A run of statements of one kind (as above, 3 "f") read where they lie,
+  // from the first at pAt: where the run ends (at a statement of another
+  // kind, or of its kind in another form), pLast the start of its last
+  // statement read; null when the first is not read.
+  template <int Kind>
+  const char* ReadRunInPlace(const char* pAt, const char* pEnd, const char*& pLast);
+  // Hands the text read up to pRead back to mView a megabyte at a time;
+  // where the next hand-back is due (the end of the text when it never is).
+  void HandBack(const char* pRead);
+  const char* HandBackPoint() const {
+    const size_t kStep = size_t(1) << 20;
+    return mView && mText.size() - mKept > kStep ? mText.data() + mKept + kStep : mText.data() + mText.size();
+  }
+  const char* ReadFaceInPlace(const char* pAt, const char* pEnd);
+  // A vertex statement's pCount numbers (pKind as above): false when there
+  // are too few.
+  bool AddVertex(int pKind, const double* pValues, int pCount);
   // The report lines of the faces and corners the groups did not keep.
   void ReportFacesNotKept();
   void ReadFace(std::string_view pText);
+  // A face of pGroup starting at the next corner.
+  KObjFaceCorners BeginFace(KObjGroup& pGroup) const;
+  // Adds the corner of the indices pV, pVT, pVN as the file gives them
+  // (from 1, or negative from the last read; 0 none) to pFace, or counts it
+  // left out when its position names none read.
+  void AddCorner(KObjFaceCorners& pFace, int pV, int pVT, int pVN);
+  // Ends pFace: kept with its corners when it has three or more (pValid:
+  // every token gave a position), else dropped and counted.
+  void EndFace(const KObjFaceCorners& pFace, bool pValid);
   // v, vt, vn of one corner token (pieces between slashes, the second a
   // normal after "//"); false when the token gives no position.
   static bool ParseIndexTriplet(const char* pToken, const char* pEnd, int& pV, int& pVT,
                                 int& pVN);
   static int ResolveIndex(int pIndex, size_t pCount);
-  KObjGroup& CurrentGroup();
+  // The group of the current group name, made when it has no faces yet.
+  KObjGroup& CurrentGroup() { return mGroup ? *mGroup : FindCurrentGroup(); }
+  KObjGroup& FindCurrentGroup();
 
   // Free-form geometry.
   void SkipBlock();
@@ -225,18 +331,34 @@ class KFbxReaderObj::Parser {
   bool ReadMaterial(const std::string& pName, KObjMaterial& pResult);
 
   // Building.
-  void GenerateNormals(KObjGroup& pGroup);
-  // The unit normal of the plane of pFace's first three corners (all zero
-  // when they make no plane).
-  KObjVector FaceNormal(const KObjFace& pFace) const;
+  // Puts the faces of pGroup in the order of the mesh (by smoothing group,
+  // then in file order) and their corners, in that order, into pCorners (a
+  // run per face, mFirst its place there).
+  void GatherCorners(KObjGroup& pGroup, KObjCorner* pCorners) const;
+  // Gives the corners (pCorners, as GatherCorners made them) of the faces
+  // without all their normals one (made normals are numbered kMadeNormal -
+  // k for the k-th of mMadeNormals).
+  void GenerateNormals(KObjGroup& pGroup, KObjCorner* pCorners);
+  // The unit normal of the plane of the first three corners at pCorners
+  // (all zero when they make no plane).
+  KObjVector FaceNormal(const KObjCorner* pCorners) const;
+  // Normal pIndex: one read, one made (kMadeNormal and below), or none (-1,
+  // null).
+  const KObjVector* NormalOf(int pIndex) const {
+    if (pIndex >= 0) return &mNormals[static_cast<size_t>(pIndex)];
+    if (pIndex <= kMadeNormal) return &mMadeNormals[static_cast<size_t>(kMadeNormal - pIndex)];
+    return nullptr;
+  }
   // Whether normals pA and pB (-1: none) have the same coordinates.
   bool SameNormal(int pA, int pB) const {
-    if (pA < 0 || pB < 0) return pA == pB;
-    const KObjVector& lA = mNormals[static_cast<size_t>(pA)];
-    const KObjVector& lB = mNormals[static_cast<size_t>(pB)];
-    return lA.x == lB.x && lA.y == lB.y && lA.z == lB.z;
+    const KObjVector* lA = NormalOf(pA);
+    const KObjVector* lB = NormalOf(pB);
+    if (!lA || !lB) return lA == lB;
+    return lA->x == lB->x && lA->y == lB->y && lA->z == lB->z;
   }
-  KFbxMesh* BuildGroupMesh(KObjGroup& pGroup);
+  // Fills pMesh (made for pGroup, in no scene yet) from the group's faces;
+  // false when the mesh cannot hold them.
+  bool BuildGroupMesh(KObjGroup& pGroup, KFbxMesh& pMesh);
   // The maps of kObjMaps the polygons' material states have, each as a
   // texture element of its channel in layer 0, by polygon (pPolygonStates:
   // the state of each polygon in order; -1 for a polygon without the map).
@@ -253,20 +375,25 @@ class KFbxReaderObj::Parser {
   }
   // Normal pIndex (-1: none, all zero) with w 0 in pOut.
   void SetNormal(int pIndex, KgeTVector& pOut) const {
-    if (pIndex < 0) {
+    const KObjVector* lNormal = NormalOf(pIndex);
+    if (!lNormal) {
       pOut.x = pOut.y = pOut.z = pOut.w = 0.0;
       return;
     }
-    const KObjVector& lNormal = mNormals[static_cast<size_t>(pIndex)];
-    pOut.x = lNormal.x;
-    pOut.y = lNormal.y;
-    pOut.z = lNormal.z;
+    pOut.x = lNormal->x;
+    pOut.y = lNormal->y;
+    pOut.z = lNormal->z;
     pOut.w = 0.0;
   }
+
+  // The number of the first normal made for a mesh; the k-th is
+  // kMadeNormal - k.
+  static constexpr int kMadeNormal = -2;
 
   KFbxReaderObj& mReader;
   KZevUdeManager& mManager;
   KFbxScene& mScene;
+  std::string_view mText;
   KObjStatementReader mStatements;
   KFileView* mView;
   // Where the text read is not yet handed back to mView.
@@ -333,11 +460,17 @@ class KFbxReaderObj::Parser {
   // case name different materials, as "newmtl" finds them).
   std::map<std::string, KObjMaterial> mMaterialCache;
 
-  // Normal generation over smoothing groups: per position, the pass that
-  // last met it and its slot in that pass (made once, for all groups).
-  std::vector<uint32_t> mPassOfPosition;
-  std::vector<int> mSlotOfPosition;
-  uint32_t mPass = 0;
+  // Building one mesh: per position, the control point of the mesh that
+  // last took it (-1: none; all -1 between meshes), or during normal
+  // generation its slot; the normals made for the mesh.
+  std::vector<int> mPointOfPosition;
+  std::vector<KObjVector> mMadeNormals;
+  // Scratch arrays of the mesh being built, kept from mesh to mesh (as
+  // large as the largest mesh needs): its corners in the walk's order, its
+  // points' triplets, their UV numbers and the point made before each for
+  // its position, and each corner's point.
+  std::vector<KObjCorner> mWalk, mPoints;
+  std::vector<int> mPointUV, mEarlierPoint, mCornerPoint;
 };
 
 }  // namespace zevude_2006_11_1
