@@ -144,6 +144,7 @@ TEST_F(GltfMeshTest, CornersOfEveryTrianglePerMaterialAsThePolygonsHoldThem) {
     ASSERT_TRUE(Export(lPath)) << mError;
     GltfFile lFile;
     ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
+    ExpectSceneAsRecorded(lFile, "hub");
     ASSERT_EQ(lFile.mModel.meshes.size(), 1u);
     const tinygltf::Mesh& lGltfMesh = lFile.mModel.meshes[0];
     std::map<int, int> lTriangles;
@@ -306,6 +307,7 @@ TEST_F(GltfSkinTest, InfluencesInSetsOfFourNormalisedNeverDropped) {
   GltfFile lFile;
   WriteSkinned("skinned.glb", lFile, lNode, lMesh);
   if (HasFatalFailure()) return;
+  ExpectSceneAsRecorded(lFile, "skinned");
   const tinygltf::Skin& lSkin = lFile.mModel.skins[0];
   const int lHolder = lFile.Helper("Gear hub ø", "skinnedMesh");
   ASSERT_GE(lHolder, 0);
@@ -466,6 +468,7 @@ TEST_F(GltfMorphTest, ShapesAsTargetsWithNamesAndAnimatedWeights) {
   ASSERT_TRUE(Export(lPath)) << mError;
   GltfFile lFile;
   ASSERT_TRUE(lFile.Load(lPath));
+  ExpectSceneAsRecorded(lFile, "morph");
   const tinygltf::Mesh& lGltfMesh = lFile.mModel.meshes[0];
   ASSERT_TRUE(lGltfMesh.extras.Has("targetNames"));
   EXPECT_EQ(lGltfMesh.extras.Get("targetNames").Get(0).Get<std::string>(), "Smile");

@@ -1,0 +1,78 @@
+// The glTF writer's file layout: the scene the file holds, as a viewer reads
+// it, the one recorded in tests/data/gltf/ whatever the layout.
+#include <cmath>
+
+#include "animation/curvenodes/kfbxtakenode.h"
+#include "animation/curves/kfcurve.h"
+#include "geometry/layers/kfbxlayer.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "gltf_test_util.h"
+#include "scene/surface/kfbxsurfacelambert.h"
+
+namespace zevude_2006_11_1 {
+namespace test {
+namespace {
+
+class GltfLayoutTest : public GltfTest {
+ protected:
+  // A block of a city as the benchmark's scene holds it: pMeshes meshes of
+  // 24 points (single-precision coordinates) with UVs by point, polygons of
+  // 3 to 6 corners over consecutive points, a Lambert per five meshes, and
+  // translation keys at every frame of a second (cubic) on every third
+  // node.
+  void BuildBlock(int pMeshes) {
+    std::vector<KFbxSurfaceMaterial*> lMaterials;
+    for (int m = 0; m * 5 < pMeshes; ++m) {
+      KFbxSurfaceLambert* lMaterial = KFbxSurfaceLambert::Create(mManager, ("facade " + std::to_string(m)).c_str());
+      lMaterial->GetDiffuseColor().Set(fbxDouble3(0.1 * m, 0.5, 0.25));
+      lMaterials.push_back(lMaterial);
+    }
+    const int kPoints = 24;
+    for (int i = 0; i < pMeshes; ++i) {
+      KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+      lMesh->InitControlPoints(kPoints);
+      for (int p = 0; p < kPoints; ++p) {
+        const double lAngle = p * 0.1 + i;
+        lMesh->SetControlPointAt(KgeTVector(float(std::cos(lAngle) * (1 + p * 0.013)), float(std::sin(lAngle) * 2.5),
+                                            float(p * 0.0625 + i), 1.0),
+                                 KgeTVector(0, 0, 1, 0), p);
+      }
+      lMesh->InitTextureUV(kPoints);
+      KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+      lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+      for (int p = 0; p < kPoints; ++p) lUVs->GetDirectArray().SetAt(p, KgeVector2((p % 4) / 3.0, (p / 4) / 5.0));
+      lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+      lMesh->AddMaterial(lMaterials[static_cast<size_t>(i / 5)]);
+      for (int lFirst = 0, lCorners = 3; lFirst + lCorners <= kPoints;
+           lFirst += lCorners - 1, lCorners = lCorners == 6 ? 3 : lCorners + 1) {
+        lMesh->BeginPolygon(0);
+        for (int c = 0; c < lCorners; ++c) lMesh->AddPolygon(lFirst + c);
+      }
+      KFbxNode* lNode = AddNode(("house " + std::to_string(i)).c_str());
+      lNode->SetNodeAttribute(lMesh);
+      lNode->SetLclTranslation(KgeTVector(i * 3.0, 0.0, -i * 0.5, 0.0));
+      if (i % 3 == 0 && lNode->AddTakeNode("Take 001") && lNode->SetCurrentTakeNode("Take 001")) {
+        KFCurve* lCurve = lNode->GetCurrentTakeNode()->GetTransformTranslationX();
+        for (int k = 0; lCurve && k < 31; ++k) lCurve->KeyAppendFast(Seconds(k / 30.0), float(i * 3.0 + std::sin(k * 0.2)));
+        lNode->SetCurrentTakeNode(0);
+      }
+    }
+  }
+};
+
+// The block as a viewer reads it, in a .glb and beside a .gltf: every node,
+// vertex, index, material and key as recorded.
+TEST_F(GltfLayoutTest, BlockWrittenAsRecorded) {
+  BuildBlock(12);
+  for (const char* lName : {"block.glb", "block.gltf"}) {
+    const std::string lPath = PathFor(lName);
+    ASSERT_TRUE(Export(lPath)) << mError;
+    GltfFile lFile;
+    ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
+    ExpectSceneAsRecorded(lFile, "block");
+  }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace zevude_2006_11_1
