@@ -1,5 +1,9 @@
-// The glTF writer's file layout: the scene the file holds, as a viewer reads
-// it, the one recorded in tests/data/gltf/ whatever the layout.
+// The glTF writer's file layout: the data of many meshes and channels in a
+// few views that their accessors share (one per kind of data and vertex
+// stride, not one per accessor), every accessor where glTF wants it (inside
+// its view, on a four-byte boundary, a stride on the views of vertex data),
+// and the scene the file holds, as a viewer reads it, the one recorded in
+// tests/data/gltf/ whatever the layout.
 #include <cmath>
 
 #include "animation/curvenodes/kfbxtakenode.h"
@@ -59,6 +63,57 @@ class GltfLayoutTest : public GltfTest {
     }
   }
 };
+
+// The views: as many for a block of 15 houses as for one of 3, each accessor
+// inside its view on a four-byte boundary; the vertex data with a stride,
+// the indices with their target, the keys without one.
+TEST_F(GltfLayoutTest, ManyMeshesAndChannelsShareAFewViews) {
+  size_t lViews[2] = {0, 0};
+  for (int lSize = 0; lSize < 2; ++lSize) {
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    std::swap(mScene, lScene);
+    BuildBlock(lSize == 0 ? 3 : 15);
+    std::swap(mScene, lScene);
+    const std::string lPath = PathFor(lSize == 0 ? "small block.glb" : "large block.glb");
+    ASSERT_TRUE(Export(lPath, lScene)) << mError;
+    GltfFile lFile;
+    ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
+    const tinygltf::Model& m = lFile.mModel;
+    lViews[lSize] = m.bufferViews.size();
+    EXPECT_EQ(m.meshes.size(), lSize == 0 ? 3u : 15u);
+    std::set<int> lUsed;
+    for (const tinygltf::Accessor& a : m.accessors) {
+      ASSERT_GE(a.bufferView, 0);
+      const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+      lUsed.insert(a.bufferView);
+      EXPECT_EQ(a.byteOffset % 4, 0u);
+      EXPECT_EQ(v.byteOffset % 4, 0u);
+      const size_t lElement = static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) *
+                                                  tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType)));
+      EXPECT_LE(a.byteOffset + (a.count - 1) * (v.byteStride ? v.byteStride : lElement) + lElement, v.byteLength);
+    }
+    EXPECT_EQ(lUsed.size(), m.bufferViews.size()) << "every view serves an accessor";
+    for (const tinygltf::Mesh& lMesh : m.meshes) {
+      for (const tinygltf::Primitive& lPrimitive : lMesh.primitives) {
+        const tinygltf::Accessor& lPosition = m.accessors[static_cast<size_t>(lPrimitive.attributes.at("POSITION"))];
+        const tinygltf::BufferView& lVertices = m.bufferViews[static_cast<size_t>(lPosition.bufferView)];
+        EXPECT_EQ(lVertices.target, TINYGLTF_TARGET_ARRAY_BUFFER);
+        EXPECT_EQ(lVertices.byteStride, 20u) << "position and UV side by side";
+        const tinygltf::Accessor& lIndices = m.accessors[static_cast<size_t>(lPrimitive.indices)];
+        EXPECT_EQ(m.bufferViews[static_cast<size_t>(lIndices.bufferView)].target, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+      }
+    }
+    for (const tinygltf::AnimationSampler& s : m.animations.at(0).samplers) {
+      for (int lAccessor : {s.input, s.output}) {
+        const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(m.accessors[static_cast<size_t>(lAccessor)].bufferView)];
+        EXPECT_EQ(v.target, 0);
+        EXPECT_EQ(v.byteStride, 0u);
+      }
+    }
+  }
+  EXPECT_EQ(lViews[0], lViews[1]);
+  EXPECT_LE(lViews[1], 3u) << "vertices, indices, keys";
+}
 
 // The block as a viewer reads it, in a .glb and beside a .gltf: every node,
 // vertex, index, material and key as recorded.
