@@ -10,6 +10,7 @@
 #include "animation/curves/kfcurve.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "gltf/internal/kgltfwriterimpl.h"
 #include "gltf_test_util.h"
 #include "scene/surface/kfbxsurfacelambert.h"
 
@@ -126,6 +127,70 @@ TEST_F(GltfLayoutTest, BlockWrittenAsRecorded) {
     ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
     ExpectSceneAsRecorded(lFile, "block");
   }
+}
+
+// A view that would grow past the limit (libtinygltf prints an offset in a
+// view as an int) leaves the data of its kind to a new view; each piece of
+// data lies whole in one view, on a four-byte boundary, the bytes between
+// them zero, and every view is in the buffer once.
+TEST_F(GltfLayoutTest, AFullViewLeavesItsKindToANewOne) {
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  lExporter->SetFileFormat(eFbxWriterGlb);
+  ASSERT_TRUE(lExporter->Initialize(PathFor("unwritten.glb").c_str()));
+  KString lMessage;
+  GltfWriterImpl lImpl(*mManager, *lExporter->GetWriter(), lMessage);
+  lImpl.mModel.buffers.resize(1);
+  lImpl.mViewLimit = 64;
+  using Data = GltfWriterImpl::Data;
+  struct Piece {
+    Data mKind;
+    size_t mStride, mLength;
+    int mView;       // expected
+    size_t mOffset;  // expected
+  };
+  const Piece kPieces[] = {
+      {Data::eVertices, 12, 36, 0, 0},  {Data::eIndices, 0, 6, 1, 0},  {Data::eVertices, 12, 24, 0, 36},
+      {Data::eIndices, 0, 6, 1, 8},     {Data::eVertices, 20, 40, 2, 0}, {Data::eVertices, 12, 12, 3, 0},
+      {Data::eImage, 0, 5, 4, 0},       {Data::eImage, 0, 3, 5, 0},    {Data::eIndices, 0, 70, 6, 0},
+      {Data::eKeys, 0, 8, 7, 0},        {Data::eIndices, 0, 2, 8, 0},
+  };
+  std::vector<std::pair<int, size_t>> lPlaces;
+  unsigned char lFill = 1;
+  for (const Piece& lPiece : kPieces) {
+    int lView = -1;
+    size_t lOffset = 0;
+    unsigned char* lBytes = lImpl.AddData(lPiece.mKind, lPiece.mStride, lPiece.mLength, lView, lOffset);
+    std::memset(lBytes, lFill++, lPiece.mLength);
+    EXPECT_EQ(lView, lPiece.mView) << lPiece.mLength;
+    EXPECT_EQ(lOffset, lPiece.mOffset) << lPiece.mLength;
+    lPlaces.push_back({lView, lOffset});
+  }
+  lImpl.TakeBuffer();
+  const tinygltf::Model& m = lImpl.mModel;
+  ASSERT_EQ(m.bufferViews.size(), 9u);
+  EXPECT_EQ(m.bufferViews[0].byteStride, 12u);
+  EXPECT_EQ(m.bufferViews[0].target, TINYGLTF_TARGET_ARRAY_BUFFER);
+  EXPECT_EQ(m.bufferViews[1].target, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+  EXPECT_EQ(m.bufferViews[1].byteStride, 0u);
+  EXPECT_EQ(m.bufferViews[2].byteStride, 20u);
+  EXPECT_EQ(m.bufferViews[7].target, 0);
+  size_t lEnd = 0;
+  for (const tinygltf::BufferView& v : m.bufferViews) {
+    EXPECT_EQ(v.byteOffset % 4, 0u);
+    EXPECT_GE(v.byteOffset, lEnd) << "views do not overlap";
+    lEnd = v.byteOffset + v.byteLength;
+    EXPECT_LE(v.byteLength, 70u);
+  }
+  ASSERT_EQ(m.buffers.at(0).data.size(), lEnd);
+  // Every piece's bytes where its view and offset say, zeros between.
+  std::vector<unsigned char> lExpected(lEnd, 0);
+  for (size_t i = 0; i < lPlaces.size(); ++i) {
+    const size_t lStart = m.bufferViews[static_cast<size_t>(lPlaces[i].first)].byteOffset + lPlaces[i].second;
+    std::fill(lExpected.begin() + static_cast<long>(lStart), lExpected.begin() + static_cast<long>(lStart + kPieces[i].mLength),
+              static_cast<unsigned char>(i + 1));
+  }
+  EXPECT_EQ(m.buffers[0].data, lExpected);
+  lExporter->Destroy();
 }
 
 }  // namespace
