@@ -176,6 +176,18 @@ struct ResultRow {
   } mThis, mBase;
 };
 
+// A format held to the FBX 6 binary write (Format::mWriteOnly): its write
+// and the FBX 6 binary write of the same scene, in the same run and build
+// (instructions -1 when not counted).
+struct FbxComparison {
+  std::string mFormat;
+  int mMeshes = 0;
+  double mMB = 0, mFbxMB = 0;
+  double mWriteSeconds = 0, mFbxWriteSeconds = 0;
+  double mWritePeakMB = -1, mFbxWritePeakMB = -1;
+  double mWriteInstructions = -1, mFbxWriteInstructions = -1;
+};
+
 // The best of pRuns measures: shortest times, highest peak; not ok when one
 // failed. A measure whose scene totals differ from the first's is not ok.
 struct Best {
@@ -376,15 +388,19 @@ int ReportColdAndInstructions(const Builds& pBuilds, const Format& pFormat, int 
 // The row of a format written and not read (pFormat.mWriteOnly) at each
 // size: its write beside the FBX 6 binary write of the same scene (the
 // measure the format's writer is held to), time, the memory the write added
-// at its peak and, with --instructions, the instructions of both; the
-// number of failed measures.
+// at its peak and, with --instructions, the instructions of both, which
+// also go to pComparisons; the number of failed measures. The scene of a
+// size is the one the fbx6-binary row writes at that size (as many meshes
+// as make its FBX 6 binary file that size), so that the FBX 6 figures here
+// are that row's.
 int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
-                    const std::string& pFolder, std::vector<std::string>& pWritten) {
+                    const std::string& pFolder, std::vector<std::string>& pWritten,
+                    std::vector<FbxComparison>& pComparisons) {
   const Format& lFbx = *FindFormat("fbx6-binary");
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
-  const std::string lProbePath = lStem + "probe" + lExtension;
-  const Measure lProbe = RunMeasure(pBuilds.mThis, pFormat, 40, lProbePath, "");
+  const std::string lProbePath = lStem + "probe-fbx6.fbx";
+  const Measure lProbe = RunMeasure(pBuilds.mThis, lFbx, 40, lProbePath, "");
   pWritten.push_back(lProbePath);
   if (!lProbe.mOk || lProbe.mWriteMB <= 0) {
     std::printf("%-16s failed to write\n", pFormat.mName);
@@ -412,9 +428,18 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
       continue;
     }
     std::printf("%-16s %7.1f | write %.3f s, %.1f MB/s, peak +%.1f MB | FBX 6 binary of the same scene "
-                "(%.1f MB): %.3f s, peak +%.1f MB | no reader yet",
+                "(%d meshes, %.1f MB): %.3f s, peak +%.1f MB | no reader yet",
                 pFormat.mName, lA.mWriteMB, lA.mWriteSeconds, lA.mWriteMB / lA.mWriteSeconds, lA.mWritePeakMB,
-                lB.mWriteMB, lB.mWriteSeconds, lB.mWritePeakMB);
+                lMeshes, lB.mWriteMB, lB.mWriteSeconds, lB.mWritePeakMB);
+    FbxComparison lComparison;
+    lComparison.mFormat = pFormat.mName;
+    lComparison.mMeshes = lMeshes;
+    lComparison.mMB = lA.mWriteMB;
+    lComparison.mFbxMB = lB.mWriteMB;
+    lComparison.mWriteSeconds = lA.mWriteSeconds;
+    lComparison.mFbxWriteSeconds = lB.mWriteSeconds;
+    lComparison.mWritePeakMB = lA.mWritePeakMB;
+    lComparison.mFbxWritePeakMB = lB.mWritePeakMB;
     if (pBuilds.mInstructions) {
       Instructions lOwn{lA.mWriteInstructions, 0};
       Instructions lTheirs{lB.mWriteInstructions, 0};
@@ -423,7 +448,10 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
       std::printf("\n  millions of instructions: write %s, FBX 6 binary write %s (%s)", MillionsText(lOwn.mWrite).c_str(),
                   MillionsText(lTheirs.mWrite).c_str(), RatioText(lTheirs.mWrite, lOwn.mWrite).c_str());
       lFailed += lOwn.mWrite < 0 || lTheirs.mWrite < 0;
+      lComparison.mWriteInstructions = lOwn.mWrite;
+      lComparison.mFbxWriteInstructions = lTheirs.mWrite;
     }
+    pComparisons.push_back(lComparison);
     std::printf("\n\n");
   }
   return lFailed;
@@ -433,12 +461,12 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
 // pRows; the number of failed measures.
 int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
                  const std::string& pFolder, bool pKeep, double pLimit,
-                 std::vector<ResultRow>& pRows) {
+                 std::vector<ResultRow>& pRows, std::vector<FbxComparison>& pComparisons) {
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
   std::vector<std::string> lWritten;
   if (pFormat.mWriteOnly) {
-    const int lFailed = ReportWriteOnly(pBuilds, pFormat, pSizes, pFolder, lWritten);
+    const int lFailed = ReportWriteOnly(pBuilds, pFormat, pSizes, pFolder, lWritten, pComparisons);
     if (!pKeep) {
       std::error_code lIgnored;
       for (const std::string& lPath : lWritten) fs::remove(lPath, lIgnored);
@@ -599,9 +627,9 @@ std::vector<std::string> ResultSections(const std::string& pPath) {
 }
 
 // The section of this build's figures: its title, the command line pCommand
-// that made it, and the table of pRows.
+// that made it, the table of pRows and that of pComparisons (when any).
 std::string ResultSection(const Builds& pBuilds, const std::string& pCommand,
-                          const std::vector<ResultRow>& pRows) {
+                          const std::vector<ResultRow>& pRows, const std::vector<FbxComparison>& pComparisons) {
   std::string lText;
   char lLine[1024];
   const std::time_t lNow = std::time(nullptr);
@@ -641,18 +669,38 @@ std::string ResultSection(const Builds& pBuilds, const std::string& pCommand,
         lPeak.c_str());
     lText += lLine;
   }
+  if (pComparisons.empty()) return lText;
+  // The formats held to the FBX 6 binary write, each beside that write of
+  // the same scene.
+  lText += "\nFormats held to the FBX 6 binary write: each writes the scene of the fbx6-binary row at that "
+           "size, beside the FBX 6 binary write of the same scene in the same run (this build alone; the "
+           "ratio is the FBX 6 figure over the format's: 1 or more meets it).\n\n"
+           "| format | meshes | MB | FBX 6 MB | write Minstr | FBX 6 write Minstr | ratio | write peak +MB | "
+           "FBX 6 write peak +MB |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const FbxComparison& lRow : pComparisons) {
+    const auto lMillions = [](double pCount) { return pCount < 0 ? -1 : pCount / 1e6; };
+    std::snprintf(lLine, sizeof lLine, "| %s | %d | %.1f | %.1f | %s | %s | %s | %s | %s |\n", lRow.mFormat.c_str(),
+                  lRow.mMeshes, lRow.mMB, lRow.mFbxMB,
+                  ResultCell(false, lMillions(lRow.mWriteInstructions), -1, "%.1f").c_str(),
+                  ResultCell(false, lMillions(lRow.mFbxWriteInstructions), -1, "%.1f").c_str(),
+                  RatioText(lRow.mWriteInstructions, lRow.mFbxWriteInstructions).c_str(),
+                  ResultCell(false, lRow.mWritePeakMB, -1, "%.1f").c_str(),
+                  ResultCell(false, lRow.mFbxWritePeakMB, -1, "%.1f").c_str());
+    lText += lLine;
+  }
   return lText;
 }
 
-// Writes the figures of pRows in Markdown to pPath, as the section of this
+// Writes the figures of pRows (and of pComparisons, a second table) in
+// Markdown to pPath, as the section of this
 // build's type: a section of that type already in the file is replaced, the
 // other build types' sections are kept (in their order, this one's added
 // after them when new). False when the file cannot be written.
 bool WriteResults(const std::string& pPath, const Builds& pBuilds, const std::string& pCommand,
-                  const std::vector<ResultRow>& pRows) {
+                  const std::vector<ResultRow>& pRows, const std::vector<FbxComparison>& pComparisons) {
   const std::string lTitle = "## " + BuildTypeTitle() + "\n";
   std::vector<std::string> lSections = ResultSections(pPath);
-  const std::string lOurs = ResultSection(pBuilds, pCommand, pRows);
+  const std::string lOurs = ResultSection(pBuilds, pCommand, pRows, pComparisons);
   bool lReplaced = false;
   for (std::string& lSection : lSections) {
     if (lSection.compare(0, lTitle.size(), lTitle) == 0) {
@@ -821,14 +869,15 @@ int main(int pArgCount, char** pArgs) {
     std::printf("(no processor counters and no valgrind: instructions are not counted where the "
                 "counters are missing)\n");
   std::vector<ResultRow> lRows;
+  std::vector<FbxComparison> lComparisons;
   for (int f = 0; f < kFormatCount; ++f) {
     const Format& lFormat = kFormats[f];
     if (!lOnly.empty() && std::find(lOnly.begin(), lOnly.end(), lFormat.mName) == lOnly.end())
       continue;
     lFailed += ReportFormat(lBuilds, lFormat, lSizes, lFolder, lKeep,
-                            lFormat.mText ? lFromChars : lMemcpy, lRows);
+                            lFormat.mText ? lFromChars : lMemcpy, lRows, lComparisons);
   }
-  if (!lResults.empty() && !WriteResults(lResults, lBuilds, lCommand, lRows)) {
+  if (!lResults.empty() && !WriteResults(lResults, lBuilds, lCommand, lRows, lComparisons)) {
     std::fprintf(stderr, "cannot write %s\n", lResults.c_str());
     ++lFailed;
   }
