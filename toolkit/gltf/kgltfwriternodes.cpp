@@ -273,7 +273,8 @@ void GltfWriterImpl::WriteUserProperties(KFbxNode& pNode, tinygltf::Node& pGltfN
   const int lCount = pNode.GetPropertyCount();
   for (int i = 0; i < lCount; ++i) {
     const KFbxProperty lProperty = pNode.GetProperty(i);
-    if (!lProperty.IsValid() || !lProperty.GetFlag(eFbxPropertyUser)) continue;
+    // An invalid property has no flags.
+    if (!lProperty.GetFlag(eFbxPropertyUser)) continue;
     const std::string lName = Utf8OrLatin1(lProperty.GetName());
     tinygltf::Value lValue;
     bool lBool = false;
