@@ -649,8 +649,11 @@ std::string ResultSection(const Builds& pBuilds, const std::string& pCommand,
              ", built the same way, and the speed-up (the baseline's figure over this "
              "build's).";
   }
-  lText += "\n\n| format | MB | write s | read s | cold read s | write Minstr | read Minstr | "
-           "peak/size |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  lText += "\n";
+  if (!pRows.empty()) {
+    lText += "\n| format | MB | write s | read s | cold read s | write Minstr | read Minstr | "
+             "peak/size |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  }
   for (const ResultRow& lRow : pRows) {
     const ResultRow::Side& lA = lRow.mThis;
     const ResultRow::Side& lB = lRow.mBase;
