@@ -109,10 +109,15 @@ if [ -n "$baseline" ]; then
   [ -f "$dir/src/CMakeLists.txt" ] && grep -q "add_subdirectory(bench)" "$dir/src/CMakeLists.txt" ||
     { echo "error: $baseline has no benchmark folder to build against" >&2; exit 2; }
   # This tree's benchmark driver, built against the revision's toolkit (the
-  # public interface it uses is the same); files are copied only when they
+  # public interface it uses is the same), with the tests' support headers it
+  # includes (the FBX 7 record writer); files are copied only when they
   # changed, so an unchanged driver is not rebuilt.
-  for f in bench/*; do
-    cmp -s "$f" "$dir/src/$f" || cp "$f" "$dir/src/$f"
+  for folder in bench tests/support; do
+    [ -d "$folder" ] || continue
+    mkdir -p "$dir/src/$folder"
+    for f in "$folder"/*; do
+      cmp -s "$f" "$dir/src/$f" || cp "$f" "$dir/src/$f"
+    done
   done
   for f in "$dir"/src/bench/*; do
     [ -e "bench/$(basename "$f")" ] || rm -f "$f"

@@ -1,5 +1,7 @@
 #include "benchscene.h"
 
+#include "benchfbx7.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,10 @@ const Format kFormats[] = {
     {"dxf", "dxf", -1, true, 200, 100},
     {"fbx5-ascii", "fbx", 4, true, 200, 100},
     {"glb", "glb", -1, false, 200, 100, true},
+    // FBX 7.4 binary files of the tests' record writer, read only: arrays
+    // plain, and compressed as exporters store them.
+    {"fbx7-binary", "fbx", kFbx7Plain, false, 400, 100},
+    {"fbx7-zlib", "fbx", kFbx7Compressed, false, 200, 100},
 };
 const int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 
@@ -57,6 +63,9 @@ const Format* FindFormat(const std::string& pName) {
 
 bool Export(KZevUdeManager& pManager, KFbxScene& pScene, const std::string& pPath,
             const Format& pFormat) {
+  if (pFormat.mFbxKind == kFbx7Plain || pFormat.mFbxKind == kFbx7Compressed) {
+    return WriteFbx7Scene(pScene, pPath, pFormat.mFbxKind == kFbx7Compressed);
+  }
   int lWriter = GetIOPluginRegistry()->FindWriterByExtension(pFormat.mExtension);
   if (lWriter < 0) return false;
   if (pFormat.mFbxKind > 0) lWriter += pFormat.mFbxKind;

@@ -15,14 +15,20 @@ struct Format {
   const char* mName;
   const char* mExtension;
   // Offset from the first FBX writer entry: 0 FBX 6 binary, 1 FBX 6 ASCII,
-  // 2 FBX 6 enciphered, 4 FBX 5 ASCII; -1 other formats
+  // 2 FBX 6 enciphered, 4 FBX 5 ASCII; -1 other formats. kFbx7Plain and
+  // kFbx7Compressed: FBX 7.4 binary written by WriteFbx7Scene.
   int mFbxKind;
   bool mText;                        // compared with from_chars rather than memcpy
   double mReadTarget, mWriteTarget;  // MB/s
   // A format the toolkit writes and does not read yet: its row has the
   // write alone, beside the FBX 6 binary write of the same scene.
   bool mWriteOnly = false;
+  // Measured only when named (--formats): formats whose reader is yet to
+  // come.
+  bool mOnRequest = false;
 };
+constexpr int kFbx7Plain = 7;
+constexpr int kFbx7Compressed = 8;
 
 // Every format, in the order of the table.
 extern const Format kFormats[];

@@ -54,6 +54,8 @@
 // toolkit_bench [--sizes MB,MB,...] [--formats NAME,NAME,...] [--runs N]
 //               [--folder DIR] [--baseline EXECUTABLE [--baseline-name NAME]]
 //               [--instructions] [--pause SECONDS] [--results FILE]
+//   --formats       the formats measured (default every format but those
+//                   measured only when named)
 //   --runs N        runs of each measure (default 3)
 //   --folder DIR    where the generated files go; they are kept there (by
 //                   default a temporary folder, removed at the end)
@@ -875,8 +877,8 @@ int main(int pArgCount, char** pArgs) {
   std::vector<FbxComparison> lComparisons;
   for (int f = 0; f < kFormatCount; ++f) {
     const Format& lFormat = kFormats[f];
-    if (!lOnly.empty() && std::find(lOnly.begin(), lOnly.end(), lFormat.mName) == lOnly.end())
-      continue;
+    const bool lNamed = std::find(lOnly.begin(), lOnly.end(), lFormat.mName) != lOnly.end();
+    if ((!lOnly.empty() || lFormat.mOnRequest) && !lNamed) continue;
     lFailed += ReportFormat(lBuilds, lFormat, lSizes, lFolder, lKeep,
                             lFormat.mText ? lFromChars : lMemcpy, lRows, lComparisons);
   }

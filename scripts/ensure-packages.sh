@@ -24,7 +24,8 @@ ensure_packages() {
 
 # Build tools (lld: the faster linker) and the toolkit's libraries.
 TOOLKIT_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache libgtest-dev
-  zlib1g-dev libxml2-dev libxml2-utils libtiff-dev nettle-dev libtinygltf-dev libpng-dev)
+  zlib1g-dev libdeflate-dev libxml2-dev libxml2-utils libtiff-dev nettle-dev libtinygltf-dev
+  libpng-dev)
 # clang with its run-time libraries (the sanitizers', libFuzzer), which Debian
 # only recommends: ./test.sh compiles the sanitized test tree with it,
 # scripts/fuzz.sh the fuzzers.

@@ -244,6 +244,7 @@
 #include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
+#include "fbx/reader7/kfbxreaderfbx7.h"
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "fbx/writer6/kfbxwriterfbx6.h"
 

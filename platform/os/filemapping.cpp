@@ -61,6 +61,21 @@ void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t
   madvise(reinterpret_cast<void*>(lFirst), lLast - lFirst, MADV_DONTNEED);
 }
 
+void PopulateFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t pEnd) {
+  if (!pView || pEnd > pSize) pEnd = pView ? pSize : 0;
+  if (pStart >= pEnd) return;
+  const size_t lPage = PageSize();
+  const uintptr_t lBase = reinterpret_cast<uintptr_t>(pView);
+  // The pages the bytes touch, from the one holding pStart.
+  const uintptr_t lFirst = (lBase + pStart) & ~(uintptr_t(lPage) - 1);
+  const uintptr_t lLast = lBase + pEnd;
+  void* const lAt = reinterpret_cast<void*>(lFirst);
+#if defined(MADV_POPULATE_READ)
+  if (madvise(lAt, lLast - lFirst, MADV_POPULATE_READ) == 0) return;
+#endif
+  madvise(lAt, lLast - lFirst, MADV_WILLNEED);
+}
+
 bool ReadFileAt(FILE* pStream, size_t pOffset, void* pBuffer, size_t pSize) {
   const int lDescriptor = pStream ? fileno(pStream) : -1;
   if (lDescriptor < 0) return false;

@@ -26,6 +26,14 @@ void UnmapFileView(const void* pView, size_t pSize);
 // read again from the file.
 void DiscardFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t pEnd);
 
+// Maps at once the whole pages inside bytes [pStart, pEnd) of the view (pSize
+// its size) from the system's file cache, reading them from the file first
+// where the cache lacks them, as a view mapped with pPopulate would have
+// them: for a reader that knows only after a first look how much of the file
+// it reads. Only advice: where the system does not take it, the pages come
+// as they are first touched.
+void PopulateFileViewPages(const void* pView, size_t pSize, size_t pStart, size_t pEnd);
+
 // The size of the regular file open on pStream; 0 when it is not one or is
 // unknown.
 size_t FileSizeOf(FILE* pStream);

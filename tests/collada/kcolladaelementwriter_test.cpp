@@ -66,8 +66,9 @@ TEST_F(ColladaWriterHelpers, AccessorsAndArrayElementNames) {
   EXPECT_EQ(Text(ColladaAddArray(mRoot, "int", "1 2", "i", 2)), "<int_array id=\"i\" count=\"2\">1 2</int_array>");
   EXPECT_EQ(Text(ColladaAddArray(mRoot, "bool", "true", "b", 1)),
             "<bool_array id=\"b\" count=\"1\">true</bool_array>");
-  EXPECT_EQ(Text(ColladaAddArray(mRoot, "IDREF", "x", "r", 1)),
-            "<array type=\"IDREF\" id=\"r\" count=\"1\">x</array>");
+  EXPECT_EQ(Text(ColladaAddArray(mRoot, "IDREF", "x", "r", 1)), "<IDREF_array id=\"r\" count=\"1\">x</IDREF_array>");
+  EXPECT_EQ(Text(ColladaAddArray(mRoot, "token", "x", "t", 1)),
+            "<array type=\"token\" id=\"t\" count=\"1\">x</array>");
 }
 
 TEST_F(ColladaWriterHelpers, DoubleArraysBreakEverySixteenValues) {

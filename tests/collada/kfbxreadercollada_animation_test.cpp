@@ -1,5 +1,6 @@
 // Animations: channel targets, the curves of "Take 001", key types and
 // tangents, and the take span.
+#include "collada_schema_util.h"
 #include "collada_test_util.h"
 
 #include <cfloat>
@@ -302,14 +303,41 @@ TEST_F(ColladaTest, BadMatrixChannelsAreWarnedOfAndKeepWhatTheyCan) {
 TEST_F(ColladaTest, AnimationErrors) {
   EXPECT_FALSE(ReadText(AnimatedDocument(Animation("1", "nothing(0)", {{"INPUT", "0", 1}, {"OUTPUT", "0", 1}}))));
   EXPECT_TRUE(HasReport("ERROR: shape not found for animation: nothing(0)"));
-  EXPECT_FALSE(ReadText(AnimatedDocument(Animation("1", "n/t.X", {{"INPUT", "0 1", 3}, {"OUTPUT", "0", 1}}))));
-  EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #1-0"));
-  // The same bad source in an animation nested in a good one fails the read
-  // alike.
-  EXPECT_FALSE(ReadText(AnimatedDocument(Animation("2", "n/t.Y", {{"INPUT", "0 1", 2}, {"OUTPUT", "0 1", 2}},
-                                                   Animation("3", "n/t.X", {{"INPUT", "0 1 2", 4},
-                                                                            {"OUTPUT", "0", 1}})))));
-  EXPECT_TRUE(HasReport("ERROR: reading array in <source>: #3-0"));
+}
+
+// A sampler whose source the animation lacks, or holds in a form that cannot
+// be read (a count beyond its numbers), drops its own channel, named with
+// the sampler and the source; the document's other channels, nested or
+// not, its geometry and its camera read.
+TEST_F(ColladaTest, ASamplerWithoutItsSourceDropsItsChannelAlone) {
+  const std::string lPath = DataPath("animation_lost_sources.dae");
+  if (HaveColladaSchema()) {
+    EXPECT_EQ(ValidateCollada(lPath), 0);
+  }
+  ASSERT_TRUE(ReadFile(lPath));
+  const std::string kTail = "; the document's other channels are read";
+  EXPECT_EQ(CountReports("Warning: animation channel \"Box/location.Y\" not read: the INPUT of its sampler "
+                         "\"Box-location-Y-sampler\" is the source \"#Box-location-Y-input\", which the animation "
+                         "does not hold" + kTail),
+            1);
+  EXPECT_EQ(CountReports("Warning: animation channel \"Box/location.Z\" not read: the INPUT of its sampler "
+                         "\"Box-location-Z-sampler\" is the source \"#Box-location-Z-input\", which the animation "
+                         "holds in a form that cannot be read (reading array in <source>)" + kTail),
+            1);
+  KFbxNode* lBox = mScene->FindNodeByName("Box");
+  ASSERT_NE(lBox, nullptr);
+  ASSERT_NE(lBox->GetMesh(), nullptr);
+  KFbxNode* lShot = mScene->FindNodeByName("Shot");
+  ASSERT_NE(lShot, nullptr);
+  ASSERT_NE(lShot->GetCamera(), nullptr);
+  KFbxTakeNode* lTake = Take(mScene, "Box");
+  ASSERT_NE(lTake, nullptr);
+  EXPECT_EQ(lTake->GetTransformTranslationY()->KeyGetCount(), 0);
+  EXPECT_EQ(lTake->GetTransformTranslationZ()->KeyGetCount(), 0);
+  ASSERT_EQ(lTake->GetTransformTranslationX()->KeyGetCount(), 2);
+  EXPECT_EQ(lTake->GetTransformTranslationX()->KeyGetValue(1), 5.0f);
+  ASSERT_EQ(lTake->GetTransformRotationZ()->KeyGetCount(), 2);
+  EXPECT_NEAR(lTake->GetTransformRotationZ()->KeyGetValue(1), 90.0, 1e-4);
 }
 
 }  // namespace

@@ -66,10 +66,11 @@ TEST_F(ColladaRobustnessTest, HostileRigsFailCleanly) {
       {Replaced("target=\"j2/rz.ANGLE\"", "target=\"missing/rz.ANGLE\""), true},
       {Replaced("target=\"mw(0)\"", "target=\"mw(99)\""), true},
       {Replaced("target=\"mw(0)\"", "target=\"nothing(0)\""), false},
-      {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">0</float_array>"), false},
+      // An animation source that cannot be read drops its channel alone.
+      {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">0</float_array>"), true},
       {Replaced("count=\"2\">0 90</float_array>", "count=\"2\">3e38 -3e38</float_array>"), true},
       {Replaced("count=\"2\">0 1</float_array>", "count=\"2\">1e38 -1e38</float_array>"), true},
-      {Replaced("<accessor source=\"#o-array\" count=\"2\">", "<accessor source=\"#o-array\" count=\"1\">"), false},
+      {Replaced("<accessor source=\"#o-array\" count=\"2\">", "<accessor source=\"#o-array\" count=\"1\">"), true},
       {Replaced("count=\"1\">g</Name_array>", "count=\"1\">sk</Name_array>"), true},
       // A skin of itself deforms nothing: the morph it hid is animated but
       // never instanced.
@@ -150,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, ColladaExporterFormPrefixSweepTest,
 
 TEST_F(ColladaRobustnessTest, SeededByteFlipsFailCleanlyOrRead) {
   for (const char* lName : {"small.dae", "scene.dae", "rig.dae", "polylist.dae", "skin_idref.dae", "morph_idref.dae",
-                            "skin_over_morph.dae", "textured.dae", "primitives.dae"}) {
+                            "skin_over_morph.dae", "textured.dae", "primitives.dae", "lid_sampler_morph.dae",
+                            "animation_lost_sources.dae", "cube_instance_per_material.dae"}) {
     const std::string lText = FileText(DataPath(lName));
     const std::string lPath = WriteTemporary("");
     KFbxReaderCollada lReader(*mManager);

@@ -93,17 +93,15 @@ TEST_F(ColladaWriterControllersTest, Skin) {
   EXPECT_NEAR(lSkin->GetCluster(1)->GetControlPointWeights()[1], 0.3, 1e-6);
 }
 
-// Collada skins hold no link mode: a link of another mode than Total1 is
-// written with its weights as they are, and the line says which link of
-// which mesh lost which mode.
+// Collada skins hold no link mode: an Additive link is written with its
+// weights as they stand, and the line says which link of which mesh lost
+// which mode.
 TEST_F(ColladaWriterControllersTest, ALostLinkModeIsNamedWithItsLinkAndMesh) {
   KFbxMesh* lMesh = AddMesh("Arm");
   AddCluster(lMesh, "Shoulder", {0}, {1.0})->SetLinkMode(KFbxCluster::eADDITIVE);
   Export();
-  EXPECT_EQ(CountReports("Warning: link \"Shoulder\"'s mode is not supported. It will be treated as mode "
-                         "eTOTAL1: the skin of mesh \"Arm\" is written with its weights as they are, "
-                         "since Collada skins hold no link mode, and the link's mode Additive is "
-                         "lost."),
+  EXPECT_EQ(CountReports("Warning: link \"Shoulder\"'s mode Additive is not written: Collada skins hold no link "
+                         "mode, and the skin of mesh \"Arm\" is written with its weights as they stand"),
             1);
 }
 
@@ -149,7 +147,11 @@ TEST_F(ColladaWriterControllersTest, Morph) {
   AddShape(lNode, lMesh, "Frown", -1.0, 0.0);
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<controller id=\"Head-lib-morph\">\n      <morph source=\"#Head-lib\" method=\"RELATIVE\">"));
-  EXPECT_TRUE(Contains(lText, "<Name_array id=\"Head-lib-morph-targets-array\" count=\"2\">\n Smile-lib Frown-lib\n</Name_array>"));
+  // The targets by their geometries' ids, as Collada names them.
+  EXPECT_TRUE(Contains(lText, "<IDREF_array id=\"Head-lib-morph-targets-array\" count=\"2\">\n Smile-lib Frown-lib\n"
+                              "</IDREF_array>\n          <technique_common>\n"
+                              "            <accessor source=\"#Head-lib-morph-targets-array\" count=\"2\">\n"
+                              "              <param type=\"IDREF\"/>"));
   EXPECT_TRUE(Contains(lText, "<float_array id=\"Head-lib-morph-weights-array\" count=\"2\">\n0.5 0\n"));
   EXPECT_TRUE(Contains(lText, "<instance_controller url=\"#Head-lib-morph\"/>"));
   EXPECT_TRUE(Contains(lText, "<geometry id=\"Smile-lib\" name=\"SmileMesh\">"));

@@ -349,13 +349,21 @@ TEST_F(ColladaWriterGeometryTest, TexturesBindIntoTheirChannels) {
   EXPECT_TRUE(Contains(lText, "<image id=\"Wood-image\" name=\"Wood\">\n      "
                               "<init_from>file:///C:/maps/wood.tif</init_from>"));
   EXPECT_TRUE(Contains(lText, "<init_from>file:///tex/gloss.png</init_from>"));
+  // The image reaches the channel through a surface and a sampler
+  // parameter of the effect, before its technique.
+  EXPECT_TRUE(Contains(lText, "<profile_COMMON>\n        <newparam sid=\"Wood-image-surface\">\n"
+                              "          <surface type=\"2D\">\n            <init_from>Wood-image</init_from>\n"
+                              "          </surface>\n        </newparam>\n"
+                              "        <newparam sid=\"Wood-image-sampler\">\n          <sampler2D>\n"
+                              "            <source>Wood-image-surface</source>\n          </sampler2D>\n"
+                              "        </newparam>\n        <newparam sid=\"Glow-image-surface\">"));
   // The texture replaces the colour, in the channel's place.
-  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Wood-image\" texcoord=\"CHANNEL0\">\n"
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Wood-image-sampler\" texcoord=\"CHANNEL0\">\n"
                               "                <extra>\n                  <technique profile=\"MAYA\">\n"
                               "                    <wrapU sid=\"wrapU0\">FALSE</wrapU>\n"
                               "                    <wrapV sid=\"wrapV0\">TRUE</wrapV>\n"
                               "                    <blend_mode>ADD</blend_mode>"));
-  EXPECT_TRUE(Contains(lText, "<emission>\n              <texture texture=\"Glow-image\""));
+  EXPECT_TRUE(Contains(lText, "<emission>\n              <texture texture=\"Glow-image-sampler\""));
   // A Lambert has no specular channel.
   EXPECT_FALSE(Contains(lText, "<specular>"));
   EXPECT_TRUE(Contains(lText, "<image id=\"Gloss-image\""));
@@ -380,7 +388,7 @@ TEST_F(ColladaWriterGeometryTest, TextureWithoutTheModelsMaterial) {
   EXPECT_TRUE(Contains(lText, "<instance_material symbol=\"Paint-diffuse-Material\" "
                               "target=\"#Paint-diffuse-Material\"/>"));
   EXPECT_TRUE(Contains(lText, "<effect id=\"Paint-diffuse-Material-fx\""));
-  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Paint-image\""));
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"Paint-image-sampler\""));
 }
 
 // A texture that does not use the model's material (as 3DS maps and OBJ
@@ -408,7 +416,7 @@ TEST_F(ColladaWriterGeometryTest, ATexturedMaterialIsWrittenOnceWithItsColoursAn
   EXPECT_TRUE(Contains(lText, "<polygons material=\"Brick\" count=\"2\">"));
   EXPECT_TRUE(Contains(lText, "<instance_material symbol=\"Brick\" target=\"#Brick\"/>"));
   EXPECT_TRUE(Contains(lText, "<color sid=\"specular\">0.25 0.5 0.75 1</color>"));
-  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"BrickMap-image\""));
+  EXPECT_TRUE(Contains(lText, "<diffuse>\n              <texture texture=\"BrickMap-image-sampler\""));
 
   KFbxScene* lBack = ReadBack();
   KFbxMesh* lBackMesh = lBack->GetRootNode()->GetChild(0)->GetMesh();

@@ -173,8 +173,8 @@ TEST_F(ColladaWriterNodesTest, AttributesWithoutGeometry) {
   std::string lText = Export();
   EXPECT_TRUE(Contains(lText, "<node id=\"Bone\" name=\"Bone\" type=\"JOINT\"/>"));
   EXPECT_TRUE(Contains(NodeElement(lText, "Empty"), "<translate sid=\"translate\">1"));
-  EXPECT_TRUE(HasReport("Warning: Null not supported by COLLADA. Node \"Empty\" will lose its geometric information. "
-                        "The node transforms will be saved."));
+  // A plain null reads back as such: nothing is lost, nothing said.
+  for (const std::string& lLine : mReports->Texts()) EXPECT_EQ(lLine.find("Empty"), std::string::npos) << lLine;
 }
 
 TEST_F(ColladaWriterNodesTest, HierarchyAndTransformsRoundTrip) {

@@ -84,8 +84,9 @@ const FailureCase kFailures[] = {
     {"NotXmlCollada", {"{dir}/garbage.dae", "{dir}/a.fbx"}, 1,
      "cannot read '{dir}/garbage.dae': Unable to parse xml/dae file: XML error at line 1: Start "
      "tag expected, '<' not found", true},
-    {"BadSourceInANestedAnimation", {"{dir}/nested.dae", "{dir}/a.fbx"}, 1,
-     "cannot read '{dir}/nested.dae': Unable to parse xml/dae file: reading array in <source>: #t"},
+    {"UnknownShapeInANestedAnimation", {"{dir}/nested.dae", "{dir}/a.fbx"}, 1,
+     "cannot read '{dir}/nested.dae': Unable to parse xml/dae file: shape not found for animation: "
+     "nothing(0)"},
     {"BinaryObj", {"{dir}/noise.obj", "{dir}/a.fbx"}, 1,
      "cannot read '{dir}/noise.obj': not an OBJ file: it holds binary data"},
     {"BinaryDxf", {"{dir}/noise.dxf", "{dir}/a.fbx"}, 1,
@@ -146,19 +147,19 @@ TEST_P(ConvertFailure, ExitsWithItsCodeAndOneLineReason) {
   WriteText(PathOf("noise.obj"), lNoise);
   WriteText(PathOf("noise.dxf"), lNoise);
   WriteText(PathOf("garbage.dae"), "garbage");
-  // A times array that says four values and holds three, in an animation
+  // A channel of a shape the document does not have, in an animation
   // nested in another.
   WriteText(PathOf("nested.dae"),
             "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
             "version=\"1.4.1\"><asset><up_axis>Y_UP</up_axis></asset><library_animations>"
             "<animation id=\"outer\"><animation id=\"inner\">"
-            "<source id=\"t\"><float_array id=\"ta\" count=\"4\">0 1 2</float_array><technique_common>"
-            "<accessor source=\"#ta\" count=\"4\"/></technique_common></source>"
+            "<source id=\"t\"><float_array id=\"ta\" count=\"1\">0</float_array><technique_common>"
+            "<accessor source=\"#ta\" count=\"1\"/></technique_common></source>"
             "<source id=\"v\"><float_array id=\"va\" count=\"1\">0</float_array><technique_common>"
             "<accessor source=\"#va\" count=\"1\"/></technique_common></source>"
             "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#t\"/>"
             "<input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
-            "<channel source=\"#s\" target=\"n/t.X\"/></animation></animation></library_animations>"
+            "<channel source=\"#s\" target=\"nothing(0)\"/></animation></animation></library_animations>"
             "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\" name=\"n\">"
             "<translate sid=\"t\">0 0 0</translate></node></visual_scene></library_visual_scenes>"
             "<scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>\n");

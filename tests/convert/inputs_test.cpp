@@ -163,17 +163,18 @@ TEST_F(ConvertTest, APipeAsTheInputIsRefusedAtOnce) {
 }
 
 TEST_F(ConvertTest, AnFbxVersionNotReadIsNamedWhateverTheEncoding) {
-  // A binary header of version 7400 with a 7.x record after it, and the
-  // ASCII form.
+  // A binary header of version 7000 (7.0: the first FBX 7 files, which
+  // the toolkit does not read; 7.1 to 7.7 it reads) with a 7.x record after
+  // it, and the ASCII form.
   std::string lBinary(reinterpret_cast<const char*>(kFbxBinaryMagic), kFbxBinaryMagicSize);
   lBinary.append("\0\x1a\0", 3);
-  const uint32_t lVersion = 7400;
+  const uint32_t lVersion = 7000;
   lBinary.append(reinterpret_cast<const char*>(&lVersion), 4);
   lBinary.append(std::string(64, '\0'));
   WriteText(PathOf("binary7.fbx"), lBinary);
   WriteText(PathOf("ascii7.fbx"),
-            "; FBX 7.4.0 project file\n; ----------------------------------------------------\n\n"
-            "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n");
+            "; FBX 7.0.0 project file\n; ----------------------------------------------------\n\n"
+            "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7000\n}\n");
   for (const char* lName : {"binary7.fbx", "ascii7.fbx"}) {
     SCOPED_TRACE(lName);
     const RunResult lRun = RunConvert({PathOf(lName), PathOf("out.obj")});

@@ -210,9 +210,8 @@ const MessageCase kMessages[] = {
      "programs (technique profile \"MAX3D\"), which the toolkit does not read",
      false},
     {"ColladaWriterLinkMode", "fbx/fbx5_scene.fbx", "out.dae",
-     "Warning: link \"Hips\"'s mode is not supported. It will be treated as mode eTOTAL1: the skin of "
-     "mesh \"Box\" is written with its weights as they are, since Collada skins hold no link mode, and "
-     "the link's mode Additive is lost.",
+     "Warning: link \"Hips\"'s mode Additive is not written: Collada skins hold no link mode, and the "
+     "skin of mesh \"Box\" is written with its weights as they stand",
      true},
     {"ColladaWriterReport", "3ds/scene.3ds", "out.dae",
      // Two markers, one kind of line: the first names its node, the count

@@ -6,13 +6,20 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "converthelpers.h"
 #include "core/model/kzevudemanager.h"
+#include "geometry/deformers/kfbxcluster.h"
+#include "geometry/layers/kfbxshape.h"
+#include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxdeformationbaking.h"
 #include "io/plugins/kfbximporter.h"
+#include "animation/curves/kfcurve.h"
 #include "scene/attributes/kfbxcamera.h"
+#include "scene/attributes/kfbxskeleton.h"
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 
@@ -42,7 +49,8 @@ const Target kTargets[] = {
     {"Collada", "out.dae", {}, 0, 0, false},
     {"Obj", "out.obj", {}, 0, 0, false},
     {"ThreeDs", "out.3ds", {}, 3, 0, true},
-    {"Dxf", "out.dxf", {}, 4, 0, false},
+    // The DXF writer triangulates by default.
+    {"Dxf", "out.dxf", {}, 3, 0, false},
 };
 
 // pPolygon turned to start at its smallest corner (its winding kept).
@@ -231,6 +239,66 @@ TEST_F(ConvertTest, ColladaCamerasKeepTheirHorizontalAngleThrough3ds) {
     EXPECT_NEAR(lNode->GetCamera()->GetDefaultFieldOfView(), lCamera.mHorizontal, 0.005);
   }
   lScene->Destroy();
+}
+
+// A shaped and skinned mesh converted to DXF and to OBJ arrives deformed in
+// both, alike: the converter writes with each writer's own options, which
+// triangulate DXF and deform both, with the shape's weight the scene holds.
+TEST_F(ConvertTest, ShapedAndSkinnedMeshesArriveDeformedInDxfAsInObj) {
+  KFbxScene* lScene = KFbxScene::Create(mManager, "");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+  lMesh->InitControlPoints(4);
+  const double kPoints[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+  for (int i = 0; i < 4; ++i) lMesh->GetControlPoints()[i] = KgeTVector(kPoints[i][0], kPoints[i][1], kPoints[i][2], 1);
+  lMesh->BeginPolygon();
+  for (int i = 0; i < 4; ++i) lMesh->AddPolygon(i);
+  KFbxNode* lLid = KFbxNode::Create(mManager, "lid");
+  lLid->SetNodeAttribute(lMesh);
+  lLid->SetLclTranslation(fbxDouble3(5, 0, 0));
+  lLid->SetLclScaling(fbxDouble3(1, 3, 1));
+  lScene->GetRootNode()->AddChild(lLid);
+  // A shape lifting the far edge by 2, at the weight 50.
+  KFbxShape* lShape = KFbxShape::Create(mManager, "");
+  lShape->InitControlPoints(4);
+  for (int i = 0; i < 4; ++i) {
+    lShape->GetControlPoints()[i] = lMesh->GetControlPoints()[i];
+    if (i >= 2) lShape->GetControlPoints()[i][1] += 2.0;
+  }
+  ASSERT_EQ(lMesh->AddShape(lShape, "open"), 0);
+  lMesh->GetShapeChannel(lLid->GetDefaultTakeNode(), 0)->SetValue(50.0f);
+  // Every point bound to a joint at (0, 0, 500), then turned 90 degrees
+  // about X.
+  KFbxNode* lJoint = KFbxNode::Create(mManager, "joint");
+  lJoint->SetNodeAttribute(KFbxSkeleton::Create(mManager, ""));
+  lScene->GetRootNode()->AddChild(lJoint);
+  lJoint->SetLclTranslation(fbxDouble3(0, 0, 500));
+  KFbxCluster* lCluster = KFbxCluster::Create(mManager, "");
+  lCluster->SetLink(lJoint);
+  lCluster->SetLinkMode(KFbxCluster::eNORMALIZE);
+  lCluster->SetTransformMatrix(GetNodeDefaultGlobalMatrix(lLid));
+  lCluster->SetTransformLinkMatrix(GetNodeDefaultGlobalMatrix(lJoint));
+  for (int i = 0; i < 4; ++i) lCluster->AddControlPointIndex(i, 1.0);
+  ASSERT_GE(lMesh->AddCluster(lCluster), 0);
+  lJoint->SetLclRotation(fbxDouble3(90, 0, 0));
+  const std::string lSource = PathOf("lid.fbx");
+  ASSERT_TRUE(WriteFbx(*mManager, *lScene, lSource));
+  // Placed (x + 5, 3 y, z), moved halfway by the shape, turned about the
+  // joint: (x, y, z) goes to (x, 500 - z, 500 + y).
+  const std::set<Corner> kExpected = {{5, 500, 500}, {6, 500, 500}, {6, 499, 503}, {5, 499, 503}};
+  for (const char* lOutput : {"lid.dxf", "lid.obj"}) {
+    SCOPED_TRACE(lOutput);
+    const RunResult lRun = RunConvert({lSource, PathOf(lOutput)});
+    ASSERT_EQ(lRun.mExitCode, 0) << lRun.mErr;
+    KFbxScene* lBack = KFbxScene::Create(mManager, "");
+    std::string lError;
+    ASSERT_TRUE(ReadFile(*mManager, PathOf(lOutput), *lBack, lError)) << lError;
+    std::set<Corner> lCorners;
+    for (const MeshShape& lRead : CollectMeshes(*lBack)) {
+      for (const Polygon& lPolygon : lRead.mPolygons) lCorners.insert(lPolygon.begin(), lPolygon.end());
+    }
+    EXPECT_EQ(lCorners, kExpected) << lRun.mErr;
+    lBack->Destroy();
+  }
 }
 
 }  // namespace

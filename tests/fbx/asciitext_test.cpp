@@ -746,7 +746,9 @@ TEST(FbxAsciiRead, ABlockIndexBuiltInPartsIsTheOneBuiltWhole) {
   const std::string lFull = kText;
   const std::vector<std::string> lTexts = {
       lFull, lFull.substr(0, lFull.find("Leaf")),  // blocks left open
-      "A: \"x { y\n  ; z { w\n}\nB {\n   \t; {\nC: \"}\" }\r\n;{\nD: 1  ; {\n}\n}", "{{}"};
+      "A: \"x { y\n  ; z { w\n}\nB {\n   \t; {\nC: \"}\" }\r\n;{\nD: 1  ; {\n}\n}", "{{}",
+      // A semicolon on a token is text, one after a separator a comment.
+      "E: a;{\n}\nF: 1,;{ z\n\"q\";}{\n:;}\n}"};
   for (const std::string& lText : lTexts) {
     const unsigned char* const lBytes = reinterpret_cast<const unsigned char*>(lText.data());
     const uint32_t lSize = static_cast<uint32_t>(lText.size());
@@ -940,9 +942,10 @@ TEST(FbxAsciiRead, ValueListsEndTheSameAtEveryPlace) {
   }
 }
 
-// A line whose first character after white space is a semicolon is a
-// comment wherever it stands: the braces and quotes in it neither open nor
-// close anything; a semicolon after anything else on its line is text.
+// A semicolon opens a comment that runs to the end of its line, whether it
+// fills the line or follows the values on it: the braces and quotes in it
+// neither open nor close anything, and nothing in it is a value. One that
+// goes on an unquoted token, or stands in a quoted text, is text.
 TEST(FbxAsciiRead, CommentLinesHideBracesAndQuotes) {
   struct Case {
     const char* mText;
@@ -954,8 +957,11 @@ TEST(FbxAsciiRead, CommentLinesHideBracesAndQuotes) {
       {"A: {\r  ; \"open { \r\t; }\r  B: 1\r}\rC: 2\r", "A={B=1 } C=2 "},
       {";{\n\v\f; \"\nA: {\n B: 1\n}\nC: 2", "A={B=1 } C=2 "},
       {"A: \"x;{\", 1\nB: {\n C: 2\n}\n", "A=x;{|1 B={C=2 } "},
-      {"A: 1 ;{\n B: 2\n}\nC: 3\n", "A=1|;{B=2 } C=3 "},
-      {"A: {\n B: 1 ; }\n}\nC: 2\n", "A={B=1|; } "},
+      // The brace in the comment opens nothing: the one that closes it
+      // ends the top level.
+      {"A: 1 ;{\n B: 2\n}\nC: 3\n", "A=1 B=2 "},
+      {"A: {\n B: 1 ; }\n}\nC: 2\n", "A={B=1 } C=2 "},
+      {"A: 1,2, ; \"x\", 3: {\nB: x;y,\"z\";w\n", "A=1|2 B=x;y|z "},
       {"\"A\": 1\n;\nB: {\n;}\n C: 2\n}\n", "A=1 B={C=2 } "},
   };
   for (const Case& lCase : kCases) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/model/kzevudemanager.h"
+#include "fbx6readertesthelpers.h"
 #include "fbxtesthelpers.h"
 #include "io/plugins/kfbximporter.h"
 #include "scene/document/kfbxscene.h"
@@ -219,35 +220,65 @@ long long CachedBytes(const std::string& pPath) {
   return lCached;
 }
 
-// A file whose right header is followed by zeros (here 64 MB of them, a
-// file with holes) is refused before the rest of it is read: a binary file
-// at its first record, which cannot be one; a text file at its first NUL
-// byte, which no text holds (it was read whole as a scene with nothing in
+// The bytes of the top level of the binary file pFile up to its null record
+// (the records of the main section, whole): the top-level list followed
+// from its first record by the records' end offsets.
+Bytes WholeTopLevelRecords(const Bytes& pFile) {
+  const bool lSwap = pFile[22] != 0;
+  size_t lAt = kFbxBinaryHeaderSize;
+  for (;;) {
+    uint32_t lEnd = U32At(pFile, lAt);
+    if (lSwap) lEnd = __builtin_bswap32(lEnd);
+    if (lEnd == 0) return Bytes(pFile.begin(), pFile.begin() + static_cast<long>(lAt));
+    lAt = lEnd;
+  }
+}
+
+// A file whose right start is followed by zeros (here 64 MB of them, a file
+// with holes) is refused having read little of it, counted by the pages of
+// the file the system then holds: a binary file whose header alone is
+// right at its first record, which cannot be one; one whose top-level
+// records are whole at the null record the zeros begin with, where the
+// list ends (the section's end after it is not there); a text file at its
+// first NUL byte, which no text holds, after its header line or past its
+// first few KB of text (it was read whole as a scene with nothing more in
 // it, and the read succeeded).
-TEST(FbxCorruptInput, ZerosAfterARightHeaderAreRefusedUnread) {
+TEST(FbxCorruptInput, ZerosAfterARightStartAreRefusedUnread) {
+  const std::string kText = "; FBX 6.1.0 project file\n";
+  std::string lLongText = kText + "Objects:  {\n";
+  while (lLongText.size() < 10000) lLongText += "\tModel: \"Model::Box\", \"Null\" {\n\t}\n";
+  lLongText += "}\n";
+  const std::string lProject = ::testing::TempDir() + "fbx_zeros_whole_" + std::to_string(::getpid());
+  WriteFbxFile(lProject + ".fbx", true, TriangleScene());
+  const Bytes lWhole = ReadFileBytes(lProject + ".fbx");
+  std::remove((lProject + ".fbx").c_str());
+  const Bytes lRecords = WholeTopLevelRecords(lWhole);
+  const Bytes lBigEndianRecords = WholeTopLevelRecords(BigEndianTwin(lWhole));
   MemoryWriter lWriter(true);
   const Bytes lBinary = lWriter.Finish();
-  const std::string kText = "; FBX 6.1.0 project file\n";
   const struct {
     const char* mName;
-    std::string mHeader;
+    std::string mStart;
     const char* mError;
   } kCases[] = {
       {"binary", std::string(lBinary.begin(), lBinary.begin() + kFbxBinaryHeaderSize),
        "File is corrupted: the first record, at offset 27, cannot be one: it claims to end at "
        "offset 0 (its header ends at offset 40, the file at 67108864)"},
+      {"records", std::string(lRecords.begin(), lRecords.end()), nullptr},
+      {"big-endian records", std::string(lBigEndianRecords.begin(), lBigEndianRecords.end()),
+       nullptr},
       {"text", kText,
        "File is corrupted: a text file holds no NUL byte, and this one holds one at offset 25"},
+      {"long text", lLongText, nullptr},
   };
   for (const auto& lCase : kCases) {
     SCOPED_TRACE(lCase.mName);
-    const std::string lPath = ::testing::TempDir() + "fbx_zeros_" + lCase.mName + "_" +
-                              std::to_string(::getpid()) + ".fbx";
+    const std::string lPath = ::testing::TempDir() + "fbx_zeros_" + std::to_string(::getpid()) + ".fbx";
     {
       FILE* lStream = std::fopen(lPath.c_str(), "wb");
       ASSERT_NE(lStream, nullptr);
-      ASSERT_EQ(std::fwrite(lCase.mHeader.data(), 1, lCase.mHeader.size(), lStream),
-                lCase.mHeader.size());
+      ASSERT_EQ(std::fwrite(lCase.mStart.data(), 1, lCase.mStart.size(), lStream),
+                lCase.mStart.size());
       std::fclose(lStream);
     }
     ASSERT_EQ(truncate(lPath.c_str(), 64 << 20), 0);
@@ -258,7 +289,15 @@ TEST(FbxCorruptInput, ZerosAfterARightHeaderAreRefusedUnread) {
     const bool lRead = lImporter->Initialize(lPath.c_str()) && lImporter->Import(*lScene);
     EXPECT_FALSE(lRead);
     EXPECT_EQ(lImporter->GetLastErrorID(), KFbxIO::eFileCorrupted);
-    EXPECT_STREQ(lImporter->GetLastErrorString(), lCase.mError);
+    const std::string lError = lImporter->GetLastErrorString();
+    if (lCase.mError) {
+      EXPECT_EQ(lError, lCase.mError);
+    } else if (lCase.mName == std::string("long text")) {
+      EXPECT_EQ(lError, "File is corrupted: a text file holds no NUL byte, and this one holds one "
+                        "at offset " + std::to_string(lLongText.size()));
+    } else {
+      EXPECT_NE(lError.find("File is corrupted"), std::string::npos) << lError;
+    }
     const long long lCached = CachedBytes(lPath);
     if (lCached >= 0) {
       EXPECT_LT(lCached, 8LL << 20);

@@ -213,9 +213,9 @@ TEST_F(Fbx5CameraLight, CameraBlocksGiveTheirFieldOfViewAndFocalLength) {
   }
 }
 
-// Values a camera block does not hold are named, each once per write, when
-// they differ from what a read gives back; they come back as a read gives
-// them.
+// Values a camera block does not hold are named when they differ from what
+// a read gives back, with the properties added to the camera's node, on
+// one line for the camera each write; they come back as a read gives them.
 TEST_F(Fbx5CameraLight, ACameraNamesWhatTheBlockCannotHold) {
   KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
   KFbxNode* lNode = AddNode("eye", lCamera);
@@ -237,22 +237,17 @@ TEST_F(Fbx5CameraLight, ACameraNamesWhatTheBlockCannotHold) {
     lRead->FindProperty("GateFit").Get(&lReadFit, eFbxEnum);
     EXPECT_EQ(lReadFit, 0);
   }
-  const std::string kHeld = "\" is not written: FBX 5 files cannot hold it";
-  const std::vector<std::string> lOnce = {
-      "Warning: property \"UseMotionBlur\" of the Camera of \"eye" + kHeld,
-      "Warning: property \"GateFit\" of the Camera of \"eye" + kHeld,
-      "Warning: property \"Lens Maker\" of \"eye" + kHeld};
-  std::vector<std::string> lTwice = lOnce;
-  lTwice.insert(lTwice.end(), lOnce.begin(), lOnce.end());
-  EXPECT_EQ(mWarnings->Texts(), lTwice);
+  const std::string lOnce =
+      "Warning: properties of the Camera \"eye\" are not written: FBX 5 files cannot hold them\n"
+      "  \"UseMotionBlur\", \"GateFit\", \"Lens Maker\"";
+  EXPECT_EQ(mWarnings->Texts(), std::vector<std::string>({lOnce, lOnce}));
   EXPECT_EQ(WarningsOf("Model::plain"), std::vector<std::string>());
 }
 
 // A camera that holds many added properties the FBX 5 layout has no place
 // for (one read from another program's file holds dozens) gives one line
-// that counts and names them, not one line per property; two such cameras
-// give that line once, counted twice. (Each built-in value the layout
-// does not hold is a loss of its own, named on its own line.)
+// that names them, not one line per property; two such cameras give that
+// line once, counted twice.
 TEST_F(Fbx5CameraLight, ManyPropertiesOfACameraAreOneLine) {
   for (const char* lName : {"eye", "eye2"}) {
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
@@ -273,16 +268,10 @@ TEST_F(Fbx5CameraLight, ManyPropertiesOfACameraAreOneLine) {
   std::string lNames;
   for (int i = 0; i < 40; ++i) lNames += std::string(i == 0 ? "  " : ", ") + "\"Extra " + std::to_string(i) + "\"";
   const std::string lExpected =
-      "Warning: 40 properties of the Camera of \"eye\" are not written: FBX 5 files cannot hold them "
+      "Warning: properties of the Camera \"eye\" are not written: FBX 5 files cannot hold them "
       "(and 1 more like it)\n" +
       lNames + "\n";
-  EXPECT_NE(lMessage.find(lExpected), std::string::npos) << lMessage;
-  size_t lLines = 0;
-  for (size_t lAt = lMessage.find("of the Camera of"); lAt != std::string::npos;
-       lAt = lMessage.find("of the Camera of", lAt + 1)) {
-    ++lLines;
-  }
-  EXPECT_EQ(lLines, 1u) << lMessage;
+  EXPECT_EQ(lMessage, lExpected);
 }
 
 // What the light fields hold comes back; shadows, decay, attenuation and
@@ -323,22 +312,20 @@ TEST_F(Fbx5CameraLight, ALightKeepsWhatItsFieldsHoldAndNamesTheRest) {
       EXPECT_EQ(PropertyLines(*LightOf(pRead, "plain")), lBareValues);
     });
   }
-  const std::string kHeld = "\" is not written: FBX 5 files cannot hold it";
-  std::vector<std::string> lOnce;
+  std::string lOnce =
+      "Warning: properties of the Light \"lamp\" are not written: FBX 5 files cannot hold them\n ";
+  const char* lSeparator = " \"";
   for (const char* lName :
        {"DrawGroundProjection", "DrawFrontFacingVolumetricLight", "DrawVolumetricLight",
         "DecayType", "DecayStart", "EnableNearAttenuation", "NearAttenuationStart",
         "NearAttenuationEnd", "EnableFarAttenuation", "FarAttenuationStart", "FarAttenuationEnd",
-        "CastShadows", "ShadowColor"}) {
-    lOnce.push_back(std::string("Warning: property \"") + lName + "\" of the Light of \"lamp" +
-                    kHeld);
+        "CastShadows", "ShadowColor", "HotSpot"}) {
+    lOnce += std::string(lSeparator) + lName + "\"";
+    lSeparator = ", \"";
   }
-  lOnce.push_back("Warning: property \"HotSpot\" of \"lamp" + kHeld);
-  // The first write of each format warns; the second holds what the read
-  // gave, which it writes whole.
-  std::vector<std::string> lTwice = lOnce;
-  lTwice.insert(lTwice.end(), lOnce.begin(), lOnce.end());
-  EXPECT_EQ(mWarnings->Texts(), lTwice);
+  // The first write of each format warns, one line for the light; the
+  // second holds what the read gave, which it writes whole.
+  EXPECT_EQ(mWarnings->Texts(), std::vector<std::string>({lOnce, lOnce}));
   EXPECT_EQ(WarningsOf("Model::plain"), std::vector<std::string>());
 }
 

@@ -378,9 +378,6 @@ TEST_F(Fbx5LayerErrors, IndicesOutOfRange) {
       {"TextureUVVerticeIndex",
        Square(1, {Field("MappingInformationType", {S("ByPolygon")}), lUVs,
                   Field("TextureUVVerticeIndex", {I(0), I(1), I(4), I(0), I(1), I(2)})})},
-      {"Materials", Square(0, {Block("Material", {S("Material::M")}, {}),
-                               Field("MaterialAssignation", {S("ByPolygon")}),
-                               Field("Materials", {I(0), I(1)})})},
   };
   for (const Case& lCase : kCases) {
     SCOPED_TRACE(lCase.mField);
@@ -398,6 +395,29 @@ TEST_F(Fbx5LayerErrors, IndicesOutOfRange) {
     EXPECT_NE(mErrorText.find(lCase.mField), std::string::npos) << mErrorText;
     // What was read before stays in the scene.
     EXPECT_NE(MeshOf("Bad"), nullptr);
+  }
+}
+
+// A material index past the model's materials (another program's file
+// holds them) is read as none, with one line naming the model: the file is
+// read, not refused.
+TEST_F(Fbx5LayerErrors, MaterialIndicesPastTheModelsMaterialsAreReadAsNone) {
+  const std::vector<TField> lFields =
+      Square(0, {Block("Material", {S("Material::M")}, {}), Field("MaterialAssignation", {S("ByPolygon")}),
+                 Field("Materials", {I(0), I(1)})});
+  const std::string lPath = PathOf("materials.fbx");
+  for (const bool lBinary : {true, false}) {
+    SCOPED_TRACE(lBinary);
+    WriteFbx5File(lPath, lBinary, 5000, {LayeredModel("Bad", lFields), LayeredModel("Good", Square(0, {}))});
+    ASSERT_TRUE(Import(lPath)) << mErrorText;
+    EXPECT_EQ(mMessage, "Warning: the mesh of \"Bad\" names material 1, which its model does not have "
+                        "(it has 1): read as no material\n");
+    const KFbxLayerElementMaterial* lMaterials = MeshOf("Bad")->GetLayer(0)->GetMaterials();
+    ASSERT_NE(lMaterials, nullptr);
+    ASSERT_EQ(lMaterials->GetIndexArray().GetCount(), 2);
+    EXPECT_EQ(lMaterials->GetIndexArray().GetAt(0), 0);
+    EXPECT_EQ(lMaterials->GetIndexArray().GetAt(1), -1);
+    EXPECT_NE(MeshOf("Good"), nullptr);
   }
 }
 

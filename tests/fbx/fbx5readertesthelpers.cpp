@@ -216,6 +216,7 @@ bool Fbx5ReaderTest::ImportWithFileOptions(const std::string& pPath) {
   const bool lOk = lImporter->Initialize(pPath.c_str()) && lImporter->Import(*mScene, nullptr);
   mErrorId = lImporter->GetLastErrorID();
   mErrorText = lImporter->GetLastErrorString();
+  mMessage = lImporter->GetMessage().Buffer();
   lImporter->Destroy();
   return lOk;
 }

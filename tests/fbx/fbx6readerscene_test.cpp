@@ -210,9 +210,11 @@ TEST_F(Scene, MaterialAndTextureIndicesBecomeLayerContents) {
   KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
   ASSERT_NE(lMaterials, nullptr);
   EXPECT_EQ(lMaterials->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
-  ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 1);
-  EXPECT_STREQ(lMaterials->GetDirectArray().GetAt(0)->GetName(), "Blue");
-  EXPECT_EQ(lMaterials->GetIndexArray().GetAt(0), 0);
+  // The mesh lists the node's materials, the one no polygon uses too.
+  ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 2);
+  EXPECT_STREQ(lMaterials->GetDirectArray().GetAt(0)->GetName(), "Red");
+  EXPECT_STREQ(lMaterials->GetDirectArray().GetAt(1)->GetName(), "Blue");
+  EXPECT_EQ(lMaterials->GetIndexArray().GetAt(0), 1);
   KFbxLayerElementTexture* lTextures = lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES);
   ASSERT_NE(lTextures, nullptr);
   ASSERT_EQ(lTextures->GetDirectArray().GetCount(), 1);
@@ -224,17 +226,35 @@ TEST_F(Scene, MaterialAndTextureIndicesBecomeLayerContents) {
   EXPECT_EQ(lMaterials->GetIndexArray().GetAt(0), -1);
 }
 
-TEST_F(Scene, IndicesPastTheNodesMaterialsOrTexturesAreCorrupt) {
+// An index naming a material or texture the node does not have (another
+// program's file holds them) is read as none, with one line naming the
+// model: the file is read, not refused.
+TEST_F(Scene, IndicesPastTheNodesMaterialsOrTexturesAreReadAsNone) {
   const std::string lPath = PathOf("past.fbx");
   const struct {
     int mMaterial;
     int mTexture;
-    const char* mField;
-  } lCases[] = {{2, 0, "Materials"}, {0, 1, "TextureId"}};
+    const char* mLine;
+  } lCases[] = {
+      {2, 0, "Warning: the mesh of \"Tri\" names material 2, which its model does not have (it has 2): "
+             "read as no material\n"},
+      {-3, 0, "Warning: the mesh of \"Tri\" names material -3, which its model does not have (it has 2): "
+              "read as no material\n"},
+      {0, 1, "Warning: the mesh of \"Tri\" names texture 1, which its model does not have (it has 1): "
+             "read as no texture\n"}};
   for (const auto& lCase : lCases) {
-    SCOPED_TRACE(lCase.mField);
-    WriteFbxFile(lPath, true, IndexedSurfaces(lCase.mMaterial, lCase.mTexture));
-    ExpectCorruptTri(lPath, lCase.mField);
+    SCOPED_TRACE(lCase.mLine);
+    for (const bool lBinary : {true, false}) {
+      WriteFbxFile(lPath, lBinary, IndexedSurfaces(lCase.mMaterial, lCase.mTexture));
+      ASSERT_TRUE(Import(lPath)) << mErrorText;
+      EXPECT_EQ(mMessage, lCase.mLine);
+      KFbxLayer* lLayer = MeshOf("Tri")->GetLayer(0);
+      EXPECT_EQ(lLayer->GetMaterials()->GetIndexArray().GetAt(0),
+                lCase.mMaterial == 0 ? 0 : -1);
+      EXPECT_EQ(lLayer->GetMaterials()->GetDirectArray().GetCount(), 2);
+      EXPECT_EQ(lLayer->GetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES)->GetIndexArray().GetAt(0),
+                lCase.mTexture == 0 ? 0 : -1);
+    }
   }
 }
 
@@ -407,9 +427,10 @@ TEST_F(Scene, ASecondImportFindsOnlyItsOwnObjects) {
     KFbxMesh* lMesh = dynamic_cast<KFbxMesh*>(lTri->GetNodeAttribute());
     ASSERT_NE(lMesh, nullptr);
     KFbxLayerElementMaterial* lMaterials = lMesh->GetLayer(0)->GetMaterials();
-    ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 1);
-    // The material is the one of the same scene.
-    EXPECT_EQ(lMaterials->GetDirectArray().GetAt(0), lScene->FindMaterialByName("Blue"));
+    ASSERT_EQ(lMaterials->GetDirectArray().GetCount(), 2);
+    // The materials are those of the same scene.
+    EXPECT_EQ(lMaterials->GetDirectArray().GetAt(0), lScene->FindMaterialByName("Red"));
+    EXPECT_EQ(lMaterials->GetDirectArray().GetAt(1), lScene->FindMaterialByName("Blue"));
   }
   EXPECT_NE(mScene->GetRootNode()->GetChild(0), lOther->GetRootNode()->GetChild(0));
   lImporter->Destroy();

@@ -74,6 +74,7 @@ bool Fbx6ReaderTest::Import(const std::string& pPath, const char* pPassword) {
   }
   mErrorId = lImporter->GetLastErrorID();
   mErrorText = lImporter->GetLastErrorString();
+  mMessage = lImporter->GetMessage().Buffer();
   lImporter->Destroy();
   return lOk;
 }

@@ -58,6 +58,8 @@ class Fbx6ReaderTest : public ProjectFolderTest {
   KFbxScene* mScene = nullptr;
   int mErrorId = -1;
   std::string mErrorText;
+  // The importer's message (GetMessage) of the last Import.
+  std::string mMessage;
 };
 
 }  // namespace testing_fbx

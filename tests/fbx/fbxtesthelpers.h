@@ -194,6 +194,42 @@ std::string Describe(const std::vector<TField>& pFields, int pDepth = 0);
 // same file.
 Bytes BigEndianTwin(Bytes pFile);
 
+// The field name of the outermost block that pText leaves open, "" when
+// every block closes. Comment lines and quoted texts hold no braces.
+inline std::string OutermostOpenBlock(const std::string& pText) {
+  size_t lDepth = 0;
+  std::string lOutermost;
+  bool lLineStart = true;
+  for (size_t i = 0; i < pText.size(); ++i) {
+    const char c = pText[i];
+    if (c == '\n' || c == '\r') {
+      lLineStart = true;
+      continue;
+    }
+    if (lLineStart && (c == ' ' || c == '\t')) continue;
+    if (lLineStart && c == ';') {
+      while (i + 1 < pText.size() && pText[i + 1] != '\n' && pText[i + 1] != '\r') ++i;
+      continue;
+    }
+    lLineStart = false;
+    if (c == '"') {
+      while (i + 1 < pText.size() && pText[i + 1] != '"' && pText[i + 1] != '\n') ++i;
+      if (i + 1 < pText.size() && pText[i + 1] == '"') ++i;
+    } else if (c == '{') {
+      if (lDepth++ == 0) {
+        // The field's name: its line up to the first colon.
+        const size_t lLine = pText.rfind('\n', i);
+        size_t lStart = lLine == std::string::npos ? 0 : lLine + 1;
+        while (pText[lStart] == ' ' || pText[lStart] == '\t') ++lStart;
+        lOutermost = pText.substr(lStart, pText.find(':', lStart) - lStart);
+      }
+    } else if (c == '}' && lDepth > 0) {
+      --lDepth;
+    }
+  }
+  return lDepth > 0 ? lOutermost : "";
+}
+
 }  // namespace testing_fbx
 }  // namespace zevude_2006_11_1
 

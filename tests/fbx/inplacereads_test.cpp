@@ -24,6 +24,7 @@
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
+#include "fbx6readertesthelpers.h"
 #include "fbx6writertesthelpers.h"
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxmesh.h"
@@ -460,8 +461,9 @@ TEST_F(InPlaceReads, BothByteOrdersReadAsTheSameSceneBothWays) {
   const Read lLittleLevels = ReadFrom(mLittle, false);
   const Read lBig = ReadFrom(mBig, true);
   const Read lBigLevels = ReadFrom(mBig, false);
-  // What the scene holds, as read: property values, layer contents (the
-  // second material element of version 100 without its name), channel
+  // What the scene holds, as read: property values, layer contents (each
+  // material element lists the node's materials, the second of version 100
+  // without its name), channel
   // layer kinds, defaults and keys (one of the arm's two translation keys).
   for (const char* lSeen :
        {"KFbxNode \"left arm\"", "KFbxNode \"elbow joint\"",
@@ -469,8 +471,8 @@ TEST_F(InPlaceReads, BothByteOrdersReadAsTheSameSceneBothWays) {
         "\"Lcl Scaling\" Lcl Scaling 0x9 1,2,0.5", "\"Lcl Translation\" Lcl Translation 0x9 0,4.75,-0.5",
         "\"InheritType\" Enum 0x0 2", "\"DiffuseColor\" Color 0x0 0.8,0.55,0.4",
         "\"TransparencyFactor\" Number 0x0 0.25",
-        "materials \"surfaces\" map 3 ref 2 values cloth skin tone indices 0 1",
-        "materials \"\" map 5 ref 2 values cloth indices 0", "textures 3 \"grain\"",
+        "materials \"surfaces\" map 3 ref 2 values skin tone cloth indices 1 0",
+        "materials \"\" map 5 ref 2 values skin tone cloth indices 1", "textures 3 \"grain\"",
         "uvs 10 \"glow\" map 1 ref 0 values 0,0 1,-1 2,-2 3,-3", "take \"walk\"", "\"T\" 1 0",
         "\"R\" 2 0", "\"Y\" 0 0 default 0.3 keys (23093079000 2.1",
         "\"Y\" 0 0 default -0.15 keys (23093079000 -1.05"}) {
@@ -503,6 +505,173 @@ TEST_F(InPlaceReads, DamagedLittleEndianFilesReadAlikeBothWays) {
 
 TEST_F(InPlaceReads, DamagedBigEndianFilesReadAlikeBothWays) {
   SweepBothWays(mBig, 8, 16, 23);
+}
+
+// A file of a few KB holding a block of each kind read in place: a model
+// with its property block, a material element and a layer of it, a
+// material with its property block, and a take with a channel tree.
+std::vector<TField> SmallInPlaceScene() {
+  const auto lProperty = [](const char* pName, const char* pType, std::vector<TValue> pValues) {
+    std::vector<TValue> lValues = {S(pName), S(pType), S("A")};
+    lValues.insert(lValues.end(), pValues.begin(), pValues.end());
+    return Field("Property", lValues);
+  };
+  std::vector<TField> lTree = TriangleScene(
+      {Field("Version", {I(232)}),
+       Block("Properties60", {},
+             {lProperty("Lcl Translation", "Lcl Translation", {D(1.5), D(-2.25), D(3.125)}),
+              lProperty("Lcl Scaling", "Lcl Scaling", {D(1), D(2), D(0.5)}),
+              lProperty("Visibility", "Visibility", {D(0.5)})}),
+       Block("LayerElementMaterial", {I(0)},
+             {Field("Version", {I(101)}), Field("Name", {S("surfaces")}),
+              Field("MappingInformationType", {S("AllSame")}),
+              Field("ReferenceInformationType", {S("IndexToDirect")}), Field("Materials", {I(0)})}),
+       Block("Layer", {I(0)},
+             {Field("Version", {I(100)}),
+              Block("LayerElement", {},
+                    {Field("Type", {S("LayerElementMaterial")}), Field("TypedIndex", {I(0)})})})},
+      {Block("Material", {S("Material::skin tone"), S("")},
+             {Field("Version", {I(102)}), Field("ShadingModel", {S("lambert")}),
+              Block("Properties60", {},
+                    {Field("Property", {S("DiffuseColor"), S("ColorRGB"), S(""), D(0.8), D(0.55), D(0.4)}),
+                     Field("Property", {S("TransparencyFactor"), S("double"), S(""), D(0.25)})})})},
+      {Field("Connect", {S("OO"), S("Material::skin tone"), S("Model::Tri")})}, {"Material"});
+  lTree.push_back(Block(
+      "Takes", {},
+      {Field("Current", {S("walk")}),
+       Block("Take", {S("walk")},
+             {Field("LocalTime", {L(0), L(92372316000)}),
+              Field("ReferenceTime", {L(0), L(92372316000)}),
+              Block("Model", {S("Model::Tri")},
+                    {Field("Version", {D(1.1)}),
+                     Block("Channel", {S("Transform")},
+                           {Block("Channel", {S("T")},
+                                  {Block("Channel", {S("Y")},
+                                         {Field("Default", {D(0.3)}), Field("KeyVer", {I(4005)}),
+                                          Field("KeyCount", {I(2)}),
+                                          Field("Key", {L(23093079000), D(2.1), C('L'), L(69279237000),
+                                                        D(-3.7), C('L')})}),
+                                   Field("LayerType", {I(1)})})})})})}));
+  return lTree;
+}
+
+// The small file, written binary in both byte orders.
+class InPlaceSmallFile : public InPlaceReads {
+ protected:
+  void SetUp() override {
+    InPlaceReads::SetUp();
+    const std::string lPath = PathOf("small in place.fbx");
+    WriteFbxFile(lPath, true, SmallInPlaceScene());
+    mSmall = ReadFileBytes(lPath);
+  }
+  // Every cut of pFile, or a change of every byte of it (each byte one
+  // way: a bit low or high, a nibble, the whole byte, a zero or a letter,
+  // in turn), reads alike both ways.
+  void SweepEvery(const Bytes& pFile, bool pCuts) {
+    const uint8_t kChanges[] = {0x01, 0x80, 0x20, 0xff, 0x0f};
+    for (size_t lAt = 0; lAt < pFile.size(); ++lAt) {
+      Bytes lBytes = pFile;
+      if (pCuts) {
+        lBytes.resize(lAt);
+      } else {
+        const size_t lWay = lAt % 7;
+        lBytes[lAt] = lWay < 5 ? static_cast<uint8_t>(lBytes[lAt] ^ kChanges[lWay])
+                               : lWay == 5 ? uint8_t{0} : uint8_t{'D'};
+        if (lBytes[lAt] == pFile[lAt]) continue;
+      }
+      SCOPED_TRACE((pCuts ? "cut at " : "byte changed at ") + std::to_string(lAt));
+      ExpectSameBothWays(lBytes);
+      if (HasFatalFailure()) return;
+    }
+  }
+  Bytes mSmall;
+};
+
+// The small file reads whole both ways, each kind of block read where it
+// lies; its every cut reads alike both ways (an in-place read never keeps
+// what the general read drops, nor drops what it keeps).
+TEST_F(InPlaceSmallFile, EveryCutReadsAlikeBothWays) {
+  ASSERT_LT(mSmall.size(), 4096u);
+  const Read lWhole = ReadFrom(mSmall, true);
+  for (const char* lSeen : {"\"Lcl Translation\" Lcl Translation 0x1 1.5,-2.25,3.125",
+                            "\"DiffuseColor\" Color 0x0 0.8,0.55,0.4",
+                            "materials \"surfaces\" map 5 ref 2 values skin tone indices 0",
+                            "\"Y\" 0 0 default 0.3 keys (23093079000 2.1"}) {
+    EXPECT_NE(lWhole.mScene.find(lSeen), std::string::npos) << lSeen << "\n" << lWhole.mScene;
+  }
+  EXPECT_EQ(lWhole.mScene, ReadFrom(mSmall, false).mScene);
+  for (const char* lKind : {"LayerElementMaterial", "Layer", "Channel"}) {
+    EXPECT_EQ(CountBlocks(lWhole.mNames, lKind), 0) << lKind << " entered: " << lWhole.mNames;
+  }
+  SweepEvery(mSmall, true);
+}
+
+// A change of every byte of the small file reads alike both ways, in both
+// byte orders (each order a suite of its own: CTest runs them side by
+// side).
+class InPlaceSmallFileBytes : public InPlaceSmallFile {};
+class InPlaceSmallFileBigEndianBytes : public InPlaceSmallFile {};
+
+TEST_F(InPlaceSmallFileBytes, EveryChangedByteReadsAlikeBothWays) {
+  SweepEvery(mSmall, false);
+}
+
+TEST_F(InPlaceSmallFileBigEndianBytes, EveryChangedByteOfTheTwinReadsAlikeBothWays) {
+  const Bytes lBig = BigEndianTwin(mSmall);
+  ASSERT_EQ(ReadFrom(lBig, true).mScene, ReadFrom(mSmall, true).mScene);
+  SweepEvery(lBig, false);
+}
+
+// A "Layer" block of up to 16 entries is read where it lies, a longer one
+// (17, or many more) through its level: every entry of each is assigned
+// alike both ways, the read in place never writing past the entries it
+// keeps.
+TEST_F(InPlaceSmallFile, LayersOfManyEntriesReadAlikeBothWays) {
+  for (const int lEntries : {16, 17, 40}) {
+    SCOPED_TRACE(lEntries);
+    // Entries of each UV channel's and texture channel's kind, then
+    // material entries, each naming element 0 of its kind.
+    std::vector<TField> lElements;
+    std::vector<TField> lLayer = {Field("Version", {I(100)})};
+    const char* const kKinds[] = {"LayerElementUV", "LayerElementNormal", "LayerElementSmoothing",
+                                  "LayerElementMaterial"};
+    for (const char* lKind : kKinds) {
+      std::vector<TField> lFields = {Field("Version", {I(101)}), Field("Name", {S(std::string("of ") + lKind)}),
+                                     Field("MappingInformationType", {S("ByPolygon")}),
+                                     Field("ReferenceInformationType", {S("Direct")})};
+      if (std::string(lKind) == "LayerElementUV") {
+        lFields.push_back(Field("UV", {D(0.5), D(0.25)}));
+      } else if (std::string(lKind) == "LayerElementNormal") {
+        lFields.push_back(Field("Normals", {D(0), D(0), D(1)}));
+      } else if (std::string(lKind) == "LayerElementSmoothing") {
+        lFields.push_back(Field("Smoothing", {I(1)}));
+      } else {
+        lFields[2] = Field("MappingInformationType", {S("AllSame")});
+        lFields[3] = Field("ReferenceInformationType", {S("IndexToDirect")});
+        lFields.push_back(Field("Materials", {I(0)}));
+      }
+      lElements.push_back(Block(lKind, {I(0)}, lFields));
+    }
+    for (int e = 0; e < lEntries; ++e) {
+      lLayer.push_back(Block("LayerElement", {},
+                             {Field("Type", {S(kKinds[e % 4])}), Field("TypedIndex", {I(0)})}));
+    }
+    lElements.push_back(Block("Layer", {I(0)}, lLayer));
+    const std::string lPath = PathOf("layer.fbx");
+    WriteFbxFile(lPath, true,
+                 TriangleScene(lElements, {Block("Material", {S("Material::M"), S("")}, {})},
+                               {Field("Connect", {S("OO"), S("Material::M"), S("Model::Tri")})},
+                               {"Material"}));
+    const Bytes lFile = ReadFileBytes(lPath);
+    const Read lInPlace = ReadFrom(lFile, true);
+    EXPECT_EQ(lInPlace.mScene, ReadFrom(lFile, false).mScene);
+    for (const char* lSeen : {"normals \"of LayerElementNormal\"", "smoothing \"of LayerElementSmoothing\"",
+                              "materials \"of LayerElementMaterial\"", "\"of LayerElementUV\""}) {
+      EXPECT_NE(lInPlace.mScene.find(lSeen), std::string::npos) << lSeen << "\n" << lInPlace.mScene;
+    }
+    // Up to 16 entries the layer is read where it lies.
+    EXPECT_EQ(CountBlocks(lInPlace.mNames, "Layer"), lEntries <= 16 ? 0 : 1) << lInPlace.mNames;
+  }
 }
 
 }  // namespace

@@ -103,15 +103,24 @@ TEST_F(SideFolders, LinksInsideTheDataFolderAreRemovedAsLinks) {
   }
 }
 
-// A folder doc.fbd beside doc.fbx without a project file, empty or holding
-// files of its own: doc.fbx is read, by the field file and by the importer,
-// and the folder is left as it is, by the reads and by the next write.
+// A folder doc.fbd beside doc.fbx without a project file, empty, holding
+// files of its own, or holding folders named like the project files
+// ("Project.txt", "Project.bin"), which are no project files: doc.fbx is
+// read, by the field file and by the importer, and the folder is left as
+// it is, by the reads and by the next write.
 TEST_F(SideFolders, AFolderBesideWithoutAProjectFileDoesNotKeepTheFileFromBeingRead) {
   ASSERT_TRUE(Export("doc.fbx", kBinary));
-  for (const bool lEmpty : {true, false}) {
-    SCOPED_TRACE(lEmpty ? "empty" : "with a file");
+  for (const char* lHeld : {"", "notes.txt", "Project.txt/", "Project.bin/"}) {
+    const std::string lName = lHeld;
+    const bool lEmpty = lName.empty();
+    SCOPED_TRACE(lEmpty ? "empty" : lName);
+    fs::remove_all(PathOf("doc.fbd"));
     fs::create_directories(PathOf("doc.fbd"));
-    if (!lEmpty) WriteFileText(PathOf("doc.fbd/notes.txt"), "notes");
+    if (lName == "notes.txt") WriteFileText(PathOf("doc.fbd/notes.txt"), "notes");
+    if (!lEmpty && lName.back() == '/') {
+      fs::create_directories(PathOf("doc.fbd/" + lName));
+      WriteFileText(PathOf("doc.fbd/" + lName + "inside.txt"), "; FBX 6.1.0 project file\n");
+    }
     EXPECT_EQ(ReadPath(), PathOf("doc.fbx"));
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
     std::string lError;
@@ -119,8 +128,10 @@ TEST_F(SideFolders, AFolderBesideWithoutAProjectFileDoesNotKeepTheFileFromBeingR
     lScene->Destroy();
     ASSERT_TRUE(Export("doc.fbx", kBinary));
     EXPECT_TRUE(fs::is_directory(PathOf("doc.fbd")));
-    if (!lEmpty) {
+    if (lName == "notes.txt") {
       EXPECT_EQ(ReadFileText(PathOf("doc.fbd/notes.txt")), "notes");
+    } else if (!lEmpty) {
+      EXPECT_EQ(ReadFileText(PathOf("doc.fbd/" + lName + "inside.txt")), "; FBX 6.1.0 project file\n");
     }
   }
 }

@@ -7,7 +7,11 @@
 #include "scene/surface/kfbxsurfacelambert.h"
 #include "scene/surface/kfbxsurfacephong.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
+#include <sstream>
 
 namespace zevude_2006_11_1 {
 namespace test {
@@ -108,10 +112,11 @@ TEST_F(DxfWriterTest, LayersAndPolylinesOfMeshNodes) {
             "2=plain;"
             " 70=   0; 62=   0;  6=CONTINUOUS;");
   // The polyline header, vertices in world coordinates (x, -z, y). The
-  // face count is that of the records: the pentagon gives three.
+  // face count is that of the records: the pentagon gives three, the first
+  // of which lies on the points of the triangle and is left out.
   EXPECT_EQ(Pairs("POLYLINE", "VERTEX"),
             "  0=POLYLINE;  8=shape; 62=   1; 66=   1; 10=0.0; 20=0.0; 30=0.0; 70=   64; 71=   5; "
-            "72=   5;");
+            "72=   4;");
   EXPECT_EQ(Pairs("VERTEX", "VERTEX", 1),
             "  0=VERTEX;  8=shape; 10=12.000000; 20=-0.000000; 30=0.000000; 70=   192;");
   // Face records: triangle, quad, and the pentagon as a fan, reversed.
@@ -123,9 +128,11 @@ TEST_F(DxfWriterTest, LayersAndPolylinesOfMeshNodes) {
             "73=   2; 74=   1;");
   EXPECT_EQ(
       Pairs("VERTEX", "SEQEND", 7),
-      "  0=VERTEX;  8=shape; 62=   1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   3; 72=   2; 73=   1;"
       "  0=VERTEX;  8=shape; 62= 1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   4; 72=   3; 73=   1;"
       "  0=VERTEX;  8=shape; 62= 1; 10=0.0; 20=0.0; 30=0.0; 70=   128; 71=   5; 72=   4; 73=   1;");
+  EXPECT_NE(mMessage.find("1 face of mesh \"shape\" not written: it lies on the points of another face"),
+            std::string::npos)
+      << mMessage;
   // A mesh without materials: no colour lines; its point (1, 2, 3) under
   // the parent at x = 10.
   EXPECT_EQ(Pairs("plain", "SEQEND", 1).find(" 62="), std::string::npos);
@@ -147,7 +154,9 @@ TEST_F(DxfWriterTest, TheFaceCountIsTheNumberOfFaceRecords) {
   const Case kCases[] = {
       {"pentagon", kPentagonPoints, {{0, 1, 2, 3, 4}}, 3},
       {"hexagon", kHexagonPoints, {{0, 1, 2, 3, 4, 5}}, 4},
-      {"mixed", kHexagonPoints, {{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}, 1 + 1 + 4 + 3},
+      // The hexagon's first triangle lies on the triangle's points: left
+      // out.
+      {"mixed", kHexagonPoints, {{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}, 1 + 1 + 3 + 3},
   };
   for (const Case& lCase : kCases) {
     SCOPED_TRACE(lCase.mName);
@@ -173,6 +182,134 @@ TEST_F(DxfWriterTest, TheFaceCountIsTheNumberOfFaceRecords) {
     EXPECT_EQ(lNode->GetMesh()->GetPolygonCount(), lCase.mRecords);
     EXPECT_EQ(lNode->GetMesh()->GetControlPointsCount(), static_cast<int>(lCase.mPoints.size()));
   }
+}
+
+// The face records of the drawing's polyfaces as a DXF reader meets them:
+// each record's vertex numbers (groups 71 to 74, a 0 ending them), by
+// polyface. A strict reader refuses the drawing for a face with fewer than
+// three different vertices or on the vertices of a face before it.
+std::vector<std::vector<std::vector<int>>> FaceRecords(const std::string& pText) {
+  std::vector<std::vector<std::vector<int>>> lPolyfaces;
+  std::istringstream lStream(pText);
+  std::string lCode, lValue;
+  std::vector<int>* lFace = nullptr;
+  while (std::getline(lStream, lCode) && std::getline(lStream, lValue)) {
+    const int lGroup = std::stoi(lCode);
+    if (lGroup == 0 && lValue == "POLYLINE") lPolyfaces.emplace_back();
+    if (lGroup == 0) lFace = nullptr;
+    if (lGroup == 70 && std::stoi(lValue) == 128 && !lPolyfaces.empty()) {
+      lPolyfaces.back().emplace_back();
+      lFace = &lPolyfaces.back().back();
+    }
+    if (lFace && lGroup >= 71 && lGroup <= 74 && std::stoi(lValue) != 0) lFace->push_back(std::abs(std::stoi(lValue)));
+  }
+  return lPolyfaces;
+}
+
+// A polygon of 66 corners over 64 points (its first point visited again
+// twice), a quad repeating a corner, a face of two corners and a face given
+// twice: with or without triangulation (whose triangles of the polygon hold
+// one twice), the drawing holds no face a strict reader refuses, each face
+// left out is counted in a line naming the mesh, the face count is that of
+// the records, and the drawing reads back.
+TEST_F(DxfWriterTest, NoFaceRepeatsAPointOrAnotherFace) {
+  std::vector<std::array<double, 3>> lPoints;
+  for (int i = 0; i < 64; ++i) {
+    const double lAngle = i * 2.0 * 3.14159265358979323846 / 64.0;
+    lPoints.push_back({10.0 * std::cos(lAngle), 0.0, 10.0 * std::sin(lAngle)});
+  }
+  std::vector<int> lRing;
+  for (int i = 0; i < 64; ++i) {
+    if (i == 16 || i == 53) lRing.push_back(0);
+    lRing.push_back(i);
+  }
+  ASSERT_EQ(lRing.size(), 66u);
+  lPoints.push_back({20, 0, 0});
+  lPoints.push_back({21, 0, 0});
+  lPoints.push_back({21, 0, 1});
+  AddMesh("ring plate", lPoints, {lRing});
+  AddMesh("odd faces", lPoints, {{64, 65, 66, 66}, {64, 65}, {64, 65, 66}, {66, 65, 64}, {1, 2, 3}});
+  for (const bool lTriangulate : {false, true}) {
+    SCOPED_TRACE(lTriangulate ? "triangulated" : "as fans");
+    ASSERT_TRUE(WriteDxf(lTriangulate));
+    const auto lPolyfaces = FaceRecords(mText);
+    ASSERT_EQ(lPolyfaces.size(), 2u);
+    for (const auto& lFaces : lPolyfaces) {
+      std::set<std::vector<int>> lSeen;
+      for (std::vector<int> lFace : lFaces) {
+        std::sort(lFace.begin(), lFace.end());
+        EXPECT_GE(lFace.size(), 3u);
+        EXPECT_EQ(std::adjacent_find(lFace.begin(), lFace.end()), lFace.end());
+        EXPECT_TRUE(lSeen.insert(lFace).second);
+      }
+    }
+    // The odd faces: the quad of a repeated corner is the triangle (64,
+    // 65, 66), which the next two repeat; the two-corner face covers
+    // nothing.
+    EXPECT_EQ(lPolyfaces[1].size(), 2u);
+    // The triangles of the quad are one face and one of no surface.
+    EXPECT_NE(mMessage.find(std::string(lTriangulate ? "2 faces" : "1 face") +
+                            " of mesh \"odd faces\" not written: with fewer than 3 corners, or a point visited "
+                            "twice, it covers no surface, and DXF readers refuse such faces\n"),
+              std::string::npos)
+        << mMessage;
+    EXPECT_NE(mMessage.find("2 faces of mesh \"odd faces\" not written: it lies on the points of another face of "
+                            "the mesh, and DXF readers refuse a face twice\n"),
+              std::string::npos)
+        << mMessage;
+    if (!lTriangulate) {
+      EXPECT_NE(mMessage.find("1 face of 4 corners of mesh \"odd faces\" written with 3: it visits a point twice "
+                              "in a row\n"),
+                std::string::npos)
+          << mMessage;
+    }
+    // The fan from the ring's first corner meets that point again; the
+    // triangulation makes one triangle twice.
+    EXPECT_NE(mMessage.find(lTriangulate ? "1 face of mesh \"ring plate\" not written: it lies on the points"
+                                         : "faces of mesh \"ring plate\" not written: with fewer than 3 corners"),
+              std::string::npos)
+        << mMessage;
+    // Each polyface's face count is its records'.
+    const std::string lRing = Pairs("POLYLINE", "VERTEX");
+    EXPECT_NE(lRing.find(" 72=   " + std::to_string(lPolyfaces[0].size()) + ";"), std::string::npos) << lRing;
+    KFbxScene* lBack = ReadBack();
+    KFbxNode* lOdd = lBack->GetRootNode()->FindChild("odd_faces", false);
+    ASSERT_NE(lOdd, nullptr);
+    EXPECT_EQ(lOdd->GetMesh()->GetPolygonCount(), 2);
+    KFbxNode* lPlate = lBack->GetRootNode()->FindChild("ring_plate", false);
+    ASSERT_NE(lPlate, nullptr);
+    EXPECT_EQ(lPlate->GetMesh()->GetPolygonCount(), static_cast<int>(lPolyfaces[0].size()));
+  }
+}
+
+// Layer names as a drawing of this release holds them: ASCII alone, a Latin
+// letter as the ASCII letters it reads as, any other character "_", never
+// the "\U+" escape a common DXF library refuses the drawing for; names a
+// layer would share with another (alike but for what a layer name cannot
+// hold) are numbered, so that each mesh reads back as its own.
+TEST_F(DxfWriterTest, LayerNamesAreAsciiAndEachLayerIsOneMesh) {
+  const struct {
+    const char* name;
+    const char* layer;
+  } kNames[] = {{"Gr\xC3\xBCne Wand", "Grune_Wand"}, {"Stra\xC3\x9F" "e", "Strasse"},
+                {"\xC5\x92uvre \xC3\x98st", "OEuvre_Ost"}, {"\xD0\x94\xD0\xBE\xD0\xBC", "___"},
+                {"a b", "a_b"}, {"a_b", "a_b_2"}};
+  for (const auto& lName : kNames) AddMesh(lName.name, kPentagonPoints, {{0, 1, 2}});
+  ASSERT_TRUE(WriteDxf());
+  EXPECT_TRUE(std::all_of(mText.begin(), mText.end(), [](char pChar) { return (pChar & 0x80) == 0; }));
+  EXPECT_EQ(mText.find("\\U+"), std::string::npos);
+  KFbxScene* lBack = ReadBack();
+  ASSERT_EQ(lBack->GetRootNode()->GetChildCount(), 6);
+  for (const auto& lName : kNames) {
+    EXPECT_NE(Pairs("LAYER", "ENDTAB").find(" 2=" + std::string(lName.layer) + ";"), std::string::npos) << lName.layer;
+    KFbxNode* lNode = lBack->GetRootNode()->FindChild(lName.layer, false);
+    ASSERT_NE(lNode, nullptr) << lName.layer;
+    EXPECT_EQ(lNode->GetMesh()->GetPolygonCount(), 1) << lName.layer;
+  }
+  EXPECT_NE(mMessage.find("6 names changed: DXF layer names hold ASCII letters, digits, '-', '_' and '$', one name a "
+                          "layer whatever its case (\"Gr\xC3\xBCne Wand\" written as \"Grune_Wand\")"),
+            std::string::npos)
+      << mMessage;
 }
 
 TEST_F(DxfWriterTest, PolygonsCarryTheirOwnMaterialColour) {
@@ -307,6 +444,9 @@ TEST_F(DxfWriterTest, AMeshPastTheSixteenBitCountsIsSplitOnItsLayer) {
     }
   }
   ASSERT_GT(lGridPoints, 32767);
+  // A face given again and one of no surface, left out of their polyface.
+  lPolygons.push_back(lPolygons[20000]);
+  lPolygons.push_back({7, 8, 7, 8});
   // A polygon of every grid point (a fan of more triangles than a
   // polyface holds) at the end.
   std::vector<int> lRing;
@@ -332,6 +472,8 @@ TEST_F(DxfWriterTest, AMeshPastTheSixteenBitCountsIsSplitOnItsLayer) {
                           "bits (32,767 at most)\n"),
             std::string::npos)
       << mMessage;
+  EXPECT_NE(mMessage.find("1 face of mesh \"grid\" not written: it lies on the points"), std::string::npos);
+  EXPECT_NE(mMessage.find("1 face of mesh \"grid\" not written: with fewer than 3 corners"), std::string::npos);
 
   KFbxScene* lBack = ReadBack();
   KFbxNode* lNode = lBack->GetRootNode()->FindChild("grid", false);

@@ -62,7 +62,8 @@ const std::vector<OutputFormat>& Outputs() {
        "fbx",
        kFbx & ~(kOtherMaps | kBumpMap | kLights | kOmniShadows),
        {"is not written: FBX 5 files hold diffuse textures only", "UV set name",
-        "property \"CastShadows\" of the Light of \"Lamp\" is not written"}},
+        "properties of the Light \"Lamp\" are not written: FBX 5 files cannot hold them (and 1 "
+        "more like it)\n  \"CastShadows\""}},
       {"Collada",
        eFbxWriterCollada,
        "dae",
@@ -93,8 +94,8 @@ const std::vector<OutputFormat>& Outputs() {
        {"textures not written: DXF holds no textures", "UV sets not written: DXF holds no UV sets",
         "lights not written: DXF holds no lights", "written as colour indices",
         "2 skeletons not written: DXF holds no skeletons",
-        "changed: DXF layer names hold letters, digits, '-', '_' and '$'",
-        "(\"01 - Default\" written as \"01_-_Default\")",
+        "changed: DXF layer names hold ASCII letters, digits, '-', '_' and '$', one name a layer whatever its case",
+        "(\"Terraind\xC3\xA6k\" written as \"Terraindaek\")",
         "reads back as \"Material", "is not written: DXF holds a material's diffuse colour alone",
         "are written as one colour (index 254): DXF tells materials apart by their colour alone"}},
   };
@@ -228,14 +229,19 @@ class EveryOutputMaterialsTest : public FormatsTest {
   }
 
   // The node of pBack written for the mesh pName: by its name, else by the
-  // name OBJ and DXF give it (blanks made "_"), else by the shortened one
-  // 3DS gives it (the start of the name).
+  // name OBJ and DXF give it (blanks made "_"; DXF: "ae" for the letter
+  // "\xC3\xA6"), else by the shortened one 3DS gives it (the start of the
+  // name).
   static KFbxNode* BackNode(KFbxScene& pBack, const std::string& pName) {
     std::string lUnderscored = pName;
     for (char& lChar : lUnderscored) {
       if (lChar == ' ') lChar = '_';
     }
-    for (const std::string& lName : {pName, lUnderscored}) {
+    std::string lAscii = lUnderscored;
+    for (size_t lAt = lAscii.find("\xC3\xA6"); lAt != std::string::npos; lAt = lAscii.find("\xC3\xA6")) {
+      lAscii.replace(lAt, 2, "ae");
+    }
+    for (const std::string& lName : {pName, lUnderscored, lAscii}) {
       if (KFbxNode* lNode = pBack.FindNodeByName(lName.c_str())) return lNode;
     }
     std::vector<KFbxNode*> lPending{pBack.GetRootNode()};
@@ -393,8 +399,9 @@ TEST_F(EveryOutputMaterialsTest, EachValueComesBackOrTheMessageNamesIt) {
   }
 }
 
-// OBJ and DXF names keep every character the format holds, in the form it
-// defines (DXF: a letter outside ASCII as its "\U+" escape); what it cannot
+// OBJ and DXF names keep every character the format holds (DXF: a Latin
+// letter outside ASCII as the ASCII letters it reads as, never the "\U+"
+// escape a common DXF library refuses the whole drawing for); what it cannot
 // hold becomes "_", and one message line gives the count and an example.
 TEST_F(EveryOutputMaterialsTest, NamesKeepTheCharactersTheFormatHolds) {
   const char* const kNames[] = {"Door-01", "Terraind\xC3\xA6k", "01 - Default", "Gr\xC3\xA6s 2"};
@@ -414,10 +421,10 @@ TEST_F(EveryOutputMaterialsTest, NamesKeepTheCharactersTheFormatHolds) {
        "material each (\"01 - Default\" written as \"01_-_Default\")\n"},
       {eFbxWriterDxf,
        "names.dxf",
-       {"\nDoor-01\n", "\nTerraind\\U+00E6k\n", "\n01_-_Default\n", "\nGr\\U+00E6s_2\n"},
-       {"Door-01", "Terraind\xC3\xA6k", "01_-_Default", "Gr\xC3\xA6s_2"},
-       "2 names changed: DXF layer names hold letters, digits, '-', '_' and '$' (\"01 - Default\" "
-       "written as \"01_-_Default\")\n"},
+       {"\nDoor-01\n", "\nTerraindaek\n", "\n01_-_Default\n", "\nGraes_2\n"},
+       {"Door-01", "Terraindaek", "01_-_Default", "Graes_2"},
+       "3 names changed: DXF layer names hold ASCII letters, digits, '-', '_' and '$', one name a layer "
+       "whatever its case (\"Terraind\xC3\xA6k\" written as \"Terraindaek\")\n"},
   };
   for (const auto& lCase : kCases) {
     SCOPED_TRACE(lCase.mFile);

@@ -176,16 +176,19 @@ TEST_F(WriterNotesTest, StructureAndSurfacesLeftOutAreSaid) {
       lLine.replace(lLine.find('@'), 1, lFormat);
       lExpected.push_back(lLine);
     }
+    if (lFormat == "DXF") {
+      // The pentagon's triangulation holds the triangle (0, 1, 2) again.
+      lExpected.insert(lExpected.begin(), "1 face of mesh \"fan\" not written: it lies on the points of another "
+                                          "face of the mesh, and DXF readers refuse a face twice");
+    }
     if (lFormat == "OBJ") {
       lExpected.push_back("1 UV set name not written: OBJ holds no UV set names");
       lExpected.push_back("1 UV set not written: OBJ holds no more than one UV set per mesh");
     } else {
       lExpected.push_back("2 UV sets not written: DXF holds no UV sets");
       lExpected.push_back("1 normal set not written: DXF holds no normals");
+      // The writer's own options triangulate: no polygon is left to split.
       lExpected.push_back("2 materials written as colour indices: DXF holds no materials");
-      lExpected.push_back(
-          "1 polygon of more than 4 corners written as triangles: DXF faces hold at most 4 "
-          "corners");
       // Both of the Lambert's grey: one colour index, which reads back as
       // one material named after it.
       lExpected.push_back(

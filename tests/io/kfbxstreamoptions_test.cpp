@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/base/ktimemode.h"
@@ -10,6 +11,9 @@
 #include "core/model/kfbxclassregistry.h"
 #include "io/options/kfbxstreamoptionsfbx.h"
 #include "io/options/kfbxstreamoptionsformats.h"
+#include "io/plugins/kfbxexporter.h"
+#include "io/plugins/kfbxioregistry.h"
+#include "io/plugins/kfbxwriter.h"
 #include "io_test_util.h"
 #include "scene/document/kfbxsceneinfo.h"
 #include "scene/document/kfbxtakeinfo.h"
@@ -257,14 +261,64 @@ TEST_F(IOTest, OtherFormatsHaveTheirOptionsAndDefaults) {
                "3ds Reader Ambiant Light Option");
 }
 
-TEST_F(IOTest, DxfSetsStartUnresetAndResetTurnsTheirBoolsOn) {
+// Every writer of the registry hands out its options with their documented
+// defaults, the set the converter and an export without options write with.
+TEST_F(IOTest, EveryWriterGivesItsOptionsWithTheirDefaults) {
+  const std::string kFbx =
+      "PASSWORD='';PASSWORD ENABLE=1;MODEL=1;TEXTURE=1;MATERIAL=1;MEDIA=1;LINK=1;SHAPE=1;GOBO=1;ANIMATION=1;"
+      "CHARACTER=1;GLOBAL SETTINGS=1;PIVOT=1;EMBEDDED=0;CONSTRAINT=1;TEMPLATE=0;MODEL COUNT=0;DEVICE COUNT=0;"
+      "CHARACTER COUNT=0;ACTOR COUNT=0;CONSTRAINT_COUNT=0;MEDIA COUNT=0;CURRENT TAKE NAME='';";
+  const std::map<std::string, std::string> kDefaults = {
+      {"fbx", kFbx},
+      {"dxf", "TRIANGULATE=1;DEFORMATION=1;"},
+      {"3ds",
+       "REFERENCENODE=0;MATERIAL=1;TEXTURE=1;ANIMATION=1;MESH=1;LIGHT=1;CAMERA=1;AMBIENT LIGHT=1;RESCALING=1;"
+       "FILTER=0;TEXUVBYPOLY=1;MESH COUNT=0;LIGHT COUNT=0;CAMERA COUNT=0;TAKE NAME='';"},
+      {"obj", "TRIANGULATE=0;DEFORMATION=1;"},
+      {"dae", "TRIANGULATE=0;SINGLE MATRIX=0;FRAME RATE=30.000000;"},
+      {"gltf", "FRAME RATE=0.000000;"},
+      {"glb", "FRAME RATE=0.000000;"},
+  };
+  KFbxIOPluginRegistry* lRegistry = GetIOPluginRegistry();
+  KFbxExporter* lExporter = KFbxExporter::Create(mManager, "");
+  ASSERT_GT(lRegistry->GetWriterFormatCount(), 0);
+  for (int i = 0; i < lRegistry->GetWriterFormatCount(); ++i) {
+    const KFbxIOWriterEntry* lEntry = lRegistry->GetWriterEntry(i);
+    ASSERT_NE(lEntry, nullptr);
+    SCOPED_TRACE(lEntry->mDescription);
+    const auto lExpected = kDefaults.find(lEntry->mExtension);
+    ASSERT_NE(lExpected, kDefaults.end()) << lEntry->mExtension;
+    KFbxWriter* lWriter = lRegistry->CreateWriter(*mManager, *lExporter, i);
+    ASSERT_NE(lWriter, nullptr);
+    KFbxStreamOptions* lOptions = lWriter->GetWriteOptions();
+    ASSERT_NE(lOptions, nullptr);
+    EXPECT_EQ(Describe(*lOptions), lExpected->second);
+    lOptions->Destroy();
+    delete lWriter;
+  }
+  lExporter->Destroy();
+  // The set of the Motion formats, which no writer hands out.
+  EXPECT_EQ(Describe(*KFbxStreamOptionsMotionWriter::Create(mManager, "")),
+            "TRANSLATION=0;ROTATION=0;SCALING=0;UNUSED SEGMENTS=0;GAPS AS VALID DATA=0;C3D REAL FORMAT=0;"
+            "FROM GLOBAL POSITION=0;REQUIRE SINGLE ROOT NODE=0;FRAME RATE USED=0;FRAME RANGE=0;"
+            "RENAME DUPLICATE NAMES=0;TAKE NAME='';START=0;FRAME COUNT=0;FRAME RATE=" +
+                std::to_string(GetFrameRate(GetGlobalTimeMode())) + ";ASF SCENE OWNED=0;");
+}
+
+// The DXF writer's set starts with its defaults, as every writer's does;
+// the reader's starts unreset (its parser turns the drawing to Y up itself,
+// where the reset's reference node would turn it again).
+TEST_F(IOTest, DxfSetsAndTheirReset) {
   KFbxStreamOptionsDxfWriter* lWriter = KFbxStreamOptionsDxfWriter::Create(mManager, "");
   KFbxStreamOptionsDxfReader* lReader = KFbxStreamOptionsDxfReader::Create(mManager, "");
   ASSERT_NE(lWriter, nullptr);
   ASSERT_NE(lReader, nullptr);
-  EXPECT_EQ(Describe(*lWriter), "TRIANGULATE=0;DEFORMATION=0;");
+  EXPECT_EQ(Describe(*lWriter), "TRIANGULATE=1;DEFORMATION=1;");
+  lWriter->SetBoolOption("TRIANGULATE", false);
   lWriter->Reset();
   EXPECT_EQ(Describe(*lWriter), "TRIANGULATE=1;DEFORMATION=1;");
+  EXPECT_EQ(Describe(*lReader),
+            "REFERENCENODE=0;WELD VERTICES=0;OBJECT DERIVATION LABEL=0;OBJECT DERIVATION=0;");
   lReader->Reset();
   EXPECT_EQ(Describe(*lReader),
             "REFERENCENODE=1;WELD VERTICES=1;OBJECT DERIVATION LABEL=0;OBJECT DERIVATION=0;");

@@ -175,11 +175,11 @@ TEST_F(ReadersAndWritersReport, EveryWriterListsItsReportsInTheMessage) {
       {eFbxWriterFbx6Encrypted, "fbx6encrypted.fbx",
        "property \"FocalLength\" of \"eye\" is not written", true},
       {eFbxWriterFbx5Binary, "fbx5.fbx",
-       "property \"Lens Maker\" of the Camera of \"eye\" is not written: FBX 5 files "
-       "cannot hold it",
+       "properties of the Camera \"eye\" are not written: FBX 5 files cannot hold them\n"
+       "  \"Lens Maker\"",
        true},
       {eFbxWriterFbx5Ascii, "fbx5ascii.fbx",
-       "property \"Lens Maker\" of the Camera of \"eye\" is not written", true},
+       "properties of the Camera \"eye\" are not written", true},
       {eFbxWriterDxf, "scene.dxf", "1 camera not written: DXF holds no cameras", false},
       {eFbxWriter3ds, "scene.3ds", "1 directional light not written: 3DS holds no directional",
        false},
@@ -406,16 +406,16 @@ TEST_F(ReadersAndWritersReport, EveryKindOfReportIsOneMarkedLine) {
   }
   ASSERT_TRUE(Export(*lCameras, eFbxWriterFbx5Ascii, PathOf("cameras.fbx"), lMessage)) << lMessage;
   EXPECT_EQ(lMessage,
-            "Warning: property \"Lens Maker\" of the Camera of \"eye\" is not written: FBX 5 "
-            "files cannot hold it (and 2 more like it)\n");
+            "Warning: properties of the Camera \"eye\" are not written: FBX 5 files cannot hold "
+            "them (and 2 more like it)\n  \"Lens Maker\"\n");
   ASSERT_TRUE(Export(*lCameras, eFbxWriterObj, PathOf("cameras.obj"), lMessage)) << lMessage;
   EXPECT_EQ(lMessage, "Warning: 3 cameras not written: OBJ holds no cameras\n");
 }
 
 // The same loss on many objects is one line with their count, whatever
-// the format; different losses of one object are as many lines. Lights
-// with properties FBX 5 cannot hold, and NURBS a Collada document holds as
-// meshes.
+// the format. Lights with properties FBX 5 cannot hold (the properties a
+// light loses are one loss, one line naming them), and NURBS a Collada
+// document holds as meshes.
 TEST_F(ReadersAndWritersReport, LinesGroupByWhatIsLostNotByObject) {
   KFbxScene* lLights = KFbxScene::Create(mManager, "");
   AddTriangle(*lLights, "body");
@@ -432,10 +432,8 @@ TEST_F(ReadersAndWritersReport, LinesGroupByWhatIsLostNotByObject) {
   std::string lMessage;
   ASSERT_TRUE(Export(*lLights, eFbxWriterFbx5Ascii, PathOf("lights.fbx"), lMessage)) << lMessage;
   EXPECT_EQ(lMessage,
-            "Warning: property \"DecayType\" of the Light of \"Lamp\" is not written: FBX 5 files "
-            "cannot hold it (and 1 more like it)\n"
-            "Warning: property \"CastShadows\" of the Light of \"Lamp\" is not written: FBX 5 files "
-            "cannot hold it (and 1 more like it)\n");
+            "Warning: properties of the Light \"Lamp\" are not written: FBX 5 files cannot hold "
+            "them (and 1 more like it)\n  \"DecayType\", \"CastShadows\"\n");
 
   // Surfaces without a tessellation step: each is said to be triangulated,
   // and to be written with one step per span.

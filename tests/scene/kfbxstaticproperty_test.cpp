@@ -720,6 +720,53 @@ TEST_F(StaticPropertyTest, TypeAndStoreByIndexAsTheHandleAtThatIndex) {
   lByHandle->Destroy();
 }
 
+// A run of stores (the reader's stores of a property block) into an object
+// one of whose static properties was removed stores each value in the
+// property at its list index, as the handle there does, and reads each
+// type there: every later static property has moved up the list, so its
+// list index no longer names its own slot. The stores are the reader's,
+// with each property's own flags and value type, onto properties no
+// handle has been made of (the ones a run writes straight into their
+// slots).
+TEST_F(StaticPropertyTest, AStaticValueRunAfterARemovedPropertyStoresWhereTheHandleDoes) {
+  const uint32_t kMask = eFbxPropertyAnimatable | eFbxPropertyUser | eFbxPropertyAnimated;
+  KFbxNode* lByRun = Node("run");
+  KFbxNode* lByHandle = Node("handle");
+  const int lRemoved = lByRun->FindPropertyIndex("Lcl Translation");
+  ASSERT_GE(lRemoved, 0);
+  for (KFbxNode* lNode : {lByRun, lByHandle}) lNode->GetProperty(lRemoved).Destroy();
+  const int lCount = lByHandle->GetPropertyCount();
+  ASSERT_EQ(lByRun->GetPropertyCount(), lCount);
+  KFbxObject::StaticValueRun lRun(*lByRun);
+  int lStored = 0;
+  for (int i = 0; i < lCount; ++i) {
+    KFbxProperty lHandle = lByHandle->GetProperty(i);
+    SCOPED_TRACE(std::to_string(i) + " " + lHandle.GetName());
+    EXPECT_TRUE(lRun.GetDataTypeAt(i) == lHandle.GetPropertyDataType());
+    EXPECT_EQ(lRun.GetValueTypeAt(i), lHandle.GetPropertyDataType().GetType());
+    const uint32_t lFlags = lHandle.GetFlags() & kMask;
+    const int32_t lType = lHandle.GetPropertyDataType().GetType();
+    const fbxDouble3 lVector(i, -0.5 * i, 2.0 + i);
+    const double lNumber = 0.25 + i;
+    const void* const lValue = lType == eFbxDouble3 ? static_cast<const void*>(&lVector) : &lNumber;
+    const EFbxType lGiven = lType == eFbxDouble3 ? eFbxDouble3 : eFbxDouble;
+    if (lType != eFbxDouble3 && lType != eFbxDouble) continue;
+    EXPECT_EQ(lRun.SetFlagsAndValueAt(i, kMask, lFlags, lValue, lGiven),
+              lHandle.SetFlagsAndValue(kMask, lFlags, lValue, lGiven));
+    ++lStored;
+  }
+  EXPECT_GT(lStored, 10);
+  // Each property holds what its own handle was given.
+  for (int i = 0; i < lCount; ++i) {
+    SCOPED_TRACE(std::to_string(i) + " " + lByHandle->GetProperty(i).GetName());
+    EXPECT_STREQ(lByRun->GetProperty(i).GetName(), lByHandle->GetProperty(i).GetName());
+    EXPECT_EQ(lByRun->GetProperty(i).GetDouble3(), lByHandle->GetProperty(i).GetDouble3());
+    EXPECT_EQ(lByRun->GetProperty(i).GetDouble(), lByHandle->GetProperty(i).GetDouble());
+  }
+  lByRun->Destroy();
+  lByHandle->Destroy();
+}
+
 // Every store that writes a static value straight into its slot hands the
 // property to the take nodes as a Set does: the curves of a node's current
 // take (a copy of the default take, made unbound while the default take

@@ -249,6 +249,7 @@ const char* ColladaGetArrayElementName(const char* pType) {
   if (!pType) return "";
   if (std::strcmp(pType, "float") == 0) return "float_array";
   if (std::strcmp(pType, "name") == 0) return "Name_array";
+  if (std::strcmp(pType, "IDREF") == 0) return "IDREF_array";
   if (std::strcmp(pType, "int") == 0) return "int_array";
   if (std::strcmp(pType, "bool") == 0) return "bool_array";
   return "";

@@ -345,7 +345,7 @@ xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vec
   return AddNumberArray(pParent, "float", lText, pId, static_cast<int>(pValues.size()));
 }
 
-xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames) {
+xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames, const char* pType) {
   KString lText("\n");
   int lLength = 0;
   for (int i = 0; i < pNames.GetCount(); ++i) {
@@ -360,7 +360,8 @@ xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringLis
     lText += lName;
   }
   lText += '\n';
-  return ColladaAddArray(pParent, "name", lText, pId, pNames.GetCount());
+  return ColladaAddArray(pParent, pType && std::strcmp(pType, "IDREF") == 0 ? "IDREF" : "name", lText, pId,
+                         pNames.GetCount());
 }
 
 xmlNode* ColladaAddFloatSource(xmlNode* pParent, const char* pId, const std::vector<KgeTVector>& pItems) {
@@ -427,7 +428,7 @@ xmlNode* ColladaAddNameSource(xmlNode* pParent, const char* pId, const KStringLi
   xmlNode* lSource = AddChild(pParent, "source");
   AddProp(lSource, "id", pId ? pId : "");
   KString lArrayId = ArrayId(pId);
-  ColladaAddNameArray(lSource, lArrayId.Buffer(), pNames);
+  ColladaAddNameArray(lSource, lArrayId.Buffer(), pNames, pParamType);
   ColladaAddAccessor(AddAccessorParent(lSource, pCommon), Reference(lArrayId).Buffer(),
                      pNames.GetCount(), 1, nullptr, pParamType);
   return lSource;

@@ -209,6 +209,48 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
       ReportWarning("node channel not found for animation" + lSuffix);
       continue;
     }
+    // The sampler's arrays, read before the node gets a take: a sampler
+    // whose source the document lacks or cannot be read drops its channel
+    // alone, named, and the rest of the document reads.
+    const KString lSamplerId = ColladaGetAttribute(lChannel, "source").Mid(1);
+    xmlNode* lSamplerElement = ColladaFindChildById(pElement, lSamplerId);
+    if (!lSamplerElement) continue;
+    Sampler lSampler;
+    int64_t lOutputStride = 1;
+    std::vector<xmlNode*> lInputs;
+    ColladaFindChildrenByName(lSamplerElement, "input", lInputs);
+    bool lDropped = false;
+    for (xmlNode* lInput : lInputs) {
+      KString lSemantic = ColladaGetAttribute(lInput, "semantic");
+      KString lSourceId = ColladaGetAttribute(lInput, "source");
+      xmlNode* lSource = ColladaFindChildById(pElement, lSourceId.Mid(1));
+      bool lRead = true;
+      int64_t lStride = 1;
+      if (lSemantic == "INPUT") {
+        lRead = ColladaReadWideSource(lSource, lSampler.times, lStride);
+      } else if (lSemantic == "OUTPUT") {
+        lRead = ColladaReadWideSource(lSource, lSampler.values, lStride);
+        lOutputStride = lStride;
+      } else if (lSemantic == "IN_TANGENT") {
+        lRead = ColladaReadWideSource(lSource, lSampler.inTangents, lStride);
+      } else if (lSemantic == "OUT_TANGENT") {
+        lRead = ColladaReadWideSource(lSource, lSampler.outTangents, lStride);
+      } else if (lSemantic == "INTERPOLATION") {
+        lRead = ColladaReadNameSource(lSource, lSampler.interpolations);
+      } else {
+        ReportWarning("unknown animation source: " + lSemantic);
+      }
+      if (!lRead) {
+        ReportWarning("animation channel \"" + lTarget + "\" not read: the " + lSemantic + " of its sampler \"" +
+                      lSamplerId + "\" is the source \"" + lSourceId + "\", which the animation " +
+                      (lSource ? "holds in a form that cannot be read (reading array in <source>)"
+                               : "does not hold") +
+                      "; the document's other channels are read");
+        lDropped = true;
+        break;
+      }
+    }
+    if (lDropped) continue;
     const char* lTakeName = mTakeName.Buffer();
     if (lNode->AddTakeNode(lTakeName) || lNode->GetCurrentTakeNode() == nullptr ||
         KString(lNode->GetCurrentTakeNode()->GetName()) != lTakeName) {
@@ -310,37 +352,6 @@ bool KFbxReaderColladaImpl::ImportAnimation(xmlNode* pElement, KFbxScene& pScene
     }
     lCurves = lFoundCurves;
 
-    xmlNode* lSamplerElement = ColladaFindChildById(pElement, ColladaGetAttribute(lChannel, "source").Mid(1));
-    if (!lSamplerElement) continue;
-    Sampler lSampler;
-    int64_t lOutputStride = 1;
-    std::vector<xmlNode*> lInputs;
-    ColladaFindChildrenByName(lSamplerElement, "input", lInputs);
-    for (xmlNode* lInput : lInputs) {
-      KString lSemantic = ColladaGetAttribute(lInput, "semantic");
-      KString lSourceId = ColladaGetAttribute(lInput, "source");
-      xmlNode* lSource = ColladaFindChildById(pElement, lSourceId.Mid(1));
-      bool lRead = true;
-      int64_t lStride = 1;
-      if (lSemantic == "INPUT") {
-        lRead = ColladaReadWideSource(lSource, lSampler.times, lStride);
-      } else if (lSemantic == "OUTPUT") {
-        lRead = ColladaReadWideSource(lSource, lSampler.values, lStride);
-        lOutputStride = lStride;
-      } else if (lSemantic == "IN_TANGENT") {
-        lRead = ColladaReadWideSource(lSource, lSampler.inTangents, lStride);
-      } else if (lSemantic == "OUT_TANGENT") {
-        lRead = ColladaReadWideSource(lSource, lSampler.outTangents, lStride);
-      } else if (lSemantic == "INTERPOLATION") {
-        lRead = ColladaReadNameSource(lSource, lSampler.interpolations);
-      } else {
-        ReportWarning("unknown animation source: " + lSemantic);
-      }
-      if (!lRead) {
-        ReportError("reading array in <source>: " + lSourceId);
-        return mImportStatus = false;
-      }
-    }
     if (lMatrix) {
       KeyMatrixChannel(lNode, *lMatrix, lTarget, lCurves.data(), lSampler.times, lSampler.values, lOutputStride,
                        lSampler.interpolations, !lSampler.inTangents.empty() || !lSampler.outTangents.empty());

@@ -250,6 +250,17 @@ bool KFbxReaderColladaImpl::ImportLight(KFbxScene& pScene, xmlNode* pElement) {
   return mImportStatus = true;
 }
 
+KFbxCamera* KFbxReaderColladaImpl::ReadCameraElement(xmlNode* pElement) {
+  const int lFirst = mAttributeTable.GetCount();
+  const bool lRead = ImportCamera(pElement);
+  auto* lLibrary = reinterpret_cast<KFbxCamera*>(mAttributeTable.GetReferenceAt(lFirst));
+  mAttributeTable.Truncate(lFirst);
+  KFbxCamera* lCamera = lRead && lLibrary ? KFbxCamera::Create(&mManager, "") : nullptr;
+  if (lCamera) CopyCameraSettings(lCamera, lLibrary);
+  if (lLibrary) lLibrary->Destroy();
+  return lCamera;
+}
+
 void KFbxReaderColladaImpl::CopyCameraSettings(KFbxCamera* pTarget, KFbxCamera* pSource) {
   pTarget->SetCameraProjectionType(pSource->GetCameraProjectionType());
   pTarget->SetInterestPosition(pSource->GetInterestPosition());

@@ -18,17 +18,6 @@
 
 namespace zevude_2006_11_1 {
 
-namespace {
-
-bool IsInstance(const xmlNode* pElement) {
-  for (const char* lName : {"instance", "instance_geometry", "instance_camera", "instance_light", "instance_controller"}) {
-    if (ColladaIsElement(pElement, lName)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void KFbxReaderColladaImpl::CountMeshUses(xmlNode* pElement) {
   // The walk of the visual scene's build: its nodes (and those of "node"
   // and "instance_node" children) with their instances, in the same order;
@@ -44,7 +33,7 @@ void KFbxReaderColladaImpl::CountMeshUses(xmlNode* pElement) {
       if (!ColladaIsDefaultCameraId(ColladaGetAttribute(lChild, "id").Buffer())) CountMeshUses(lChild);
       continue;
     }
-    if (lVisualScene || !IsInstance(lChild)) continue;
+    if (lVisualScene || !IsInstanceElement(lChild)) continue;
     const KString lFragment = ColladaGetUrl(lChild).fragment;
     if (lFragment.IsEmpty()) continue;
     const int lIndex = mAttributeTable.Find(lFragment.Buffer());

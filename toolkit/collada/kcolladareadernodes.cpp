@@ -36,13 +36,6 @@ KgeTVector Cross(const KgeTVector& pA, const KgeTVector& pB) {
                     pA[0] * pB[1] - pA[1] * pB[0], 0.0);
 }
 
-bool IsOneOf(const KString& pText, std::initializer_list<const char*> pNames) {
-  for (const char* lName : pNames) {
-    if (pText == lName) return true;
-  }
-  return false;
-}
-
 // Whether any layer of pMesh has a texture element.
 bool HasTextures(const KFbxMesh* pMesh) {
   for (int l = 0; l < pMesh->GetLayerCount(); ++l) {
@@ -78,19 +71,51 @@ bool KFbxReaderColladaImpl::IsImportableNodeId(const KString& pId) {
   return true;
 }
 
+bool KFbxReaderColladaImpl::IsInstanceElement(const xmlNode* pElement) {
+  for (const char* lName : {"instance", "instance_geometry", "instance_camera", "instance_light", "instance_controller"}) {
+    if (ColladaIsElement(pElement, lName)) return true;
+  }
+  return false;
+}
+
+KString KFbxReaderColladaImpl::ExtraInstanceName(const KString& pNodeId, const xmlNode* pInstance) {
+  return pNodeId + "-" + ColladaGetUrl(pInstance).fragment;
+}
+
 bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode,
                                               const KString& pId) {
   NoteGivenName(pElement, pNode, pId);
   if (!ImportTransforms(pElement, pNode)) return mImportStatus = false;
   KString lType = ColladaGetAttribute(pElement, "type");
+  // A node holds one attribute: the first instance goes to the node, each
+  // further one (some exporters write an instance_geometry per material of
+  // a node) to a child node of its own, where the node is.
+  int lInstances = 0;
+  KString lFirstExtra;
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
        lChild = ColladaNextElement(lChild->next)) {
     KString lName = ColladaElementName(lChild);
     if (lName == "boundingbox") {
       WarnOnce(lName, "Bounding boxes are not supported");
-    } else if (IsOneOf(lName, {"instance", "instance_geometry", "instance_camera",
-                               "instance_light", "instance_controller"})) {
-      if (!ImportInstance(lChild, pNode)) return mImportStatus = false;
+    } else if (IsInstanceElement(lChild)) {
+      KFbxNode* lHolder = pNode;
+      if (lInstances++ > 0) {
+        lHolder = KFbxNode::Create(&mManager, ExtraInstanceName(pId, lChild).Buffer());
+        if (!lHolder) return mImportStatus = false;
+        lHolder->SetTransformInheritType(1);
+        pNode->AddChild(lHolder);
+        mExtraInstanceNodes.insert(lHolder);
+        if (lFirstExtra.IsEmpty()) lFirstExtra = lHolder->GetName();
+      }
+      if (!ImportInstance(lChild, lHolder)) return mImportStatus = false;
+      if (lHolder != pNode) {
+        if (!lHolder->GetNodeAttribute()) {
+          KFbxNull* lNull = KFbxNull::Create(&mManager, "");
+          if (!lNull) return mImportStatus = false;
+          lHolder->SetNodeAttribute(lNull);
+        }
+        FinishNodeTurns(lHolder);
+      }
     } else if (lName == "node" || lName == "instance_node") {
       KString lChildId = ColladaGetAttribute(lChild, "id");
       if (!IsImportableNodeId(lChildId)) continue;
@@ -102,6 +127,11 @@ bool KFbxReaderColladaImpl::ImportNodeContent(xmlNode* pElement, KFbxNode* pNode
       if (!ImportNodeContent(lChild, lNode, lChildId)) return mImportStatus = false;
       pNode->AddChild(lNode);
     }
+  }
+  if (lInstances > 1) {
+    ReportWarning("node \"" + pId + "\" holds " + KString(lInstances) + " instances: the first is read into the "
+                  "node, each other one into a child node of its own, named after the node and the element it "
+                  "instances (\"" + lFirstExtra + "\" ...)");
   }
   if (!pNode->GetNodeAttribute()) {
     if (lType == "JOINT") {
@@ -319,14 +349,22 @@ std::vector<KFbxNode*> KFbxReaderColladaImpl::FindNodesInstancing(xmlNode* pElem
       !(ColladaIsElement(pElement, "visual_scene") || ColladaIsElement(pElement, "node"))) {
     return lNodes;
   }
-  xmlNode* lInstance = nullptr;
-  for (const char* lName : {"instance_camera", "instance_controller", "instance_geometry", "instance_light"}) {
-    if ((lInstance = ColladaFindChildByName(pElement, lName)) != nullptr) break;
-  }
-  if (lInstance && ColladaGetAttribute(lInstance, "url").Mid(1) == pId) {
-    KFbxNode* lFound = pParent->FindChild(ColladaGetAttribute(pElement, "name").Buffer(), true);
-    // The nodes are named after their ids.
-    if (!lFound) lFound = pParent->FindChild(ColladaGetAttribute(pElement, "id").Buffer(), true);
+  // The node holds its first instance, a child node each further one
+  // (ImportNodeContent).
+  int lInstances = 0;
+  for (xmlNode* lInstance = ColladaNextElement(pElement->children); lInstance;
+       lInstance = ColladaNextElement(lInstance->next)) {
+    if (!IsInstanceElement(lInstance)) continue;
+    const bool lFirst = lInstances++ == 0;
+    if (ColladaGetAttribute(lInstance, "url").Mid(1) != pId) continue;
+    KFbxNode* lFound = nullptr;
+    if (lFirst) {
+      lFound = pParent->FindChild(ColladaGetAttribute(pElement, "name").Buffer(), true);
+      // The nodes are named after their ids.
+      if (!lFound) lFound = pParent->FindChild(ColladaGetAttribute(pElement, "id").Buffer(), true);
+    } else {
+      lFound = pParent->FindChild(ExtraInstanceName(ColladaGetAttribute(pElement, "id"), lInstance).Buffer(), true);
+    }
     if (lFound) lNodes.push_back(lFound);
   }
   for (xmlNode* lChild = ColladaNextElement(pElement->children); lChild;
@@ -463,8 +501,10 @@ bool KFbxReaderColladaImpl::ImportNodeGeometry(xmlNode* pElement, KFbxNode* pNod
       CopyCameraSettings(lCamera, static_cast<KFbxCamera*>(pAttribute));
       KgeTVector lEye, lInterest, lUp;
       KgeMatrix lMatrix;
-      // The lookat is a child of the node, the instance's parent.
-      if (ImportLookAt(pElement ? pElement->parent : nullptr, lEye, lInterest, lUp, lMatrix)) {
+      // The lookat is a child of the node, the instance's parent; a child
+      // node made for a further instance stands where that node is.
+      if (!mExtraInstanceNodes.count(pNode) &&
+          ImportLookAt(pElement ? pElement->parent : nullptr, lEye, lInterest, lUp, lMatrix)) {
         lCamera->SetPosition(lEye);
         lCamera->SetInterestPosition(lInterest);
         lCamera->SetUpVector(lUp);

@@ -123,6 +123,7 @@ void KFbxReaderColladaImpl::ClearReadState() {
   mExactNames.clear();
   mGivenNames.clear();
   mNodeOfElement.clear();
+  mExtraInstanceNodes.clear();
   mClosingTurns.clear();
   mOpeningTurns.clear();
   mShapeNames.clear();

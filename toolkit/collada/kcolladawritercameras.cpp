@@ -4,6 +4,7 @@
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "animation/curves/kfcurve.h"
+#include "collada/internal/kcolladareaderimpl.h"
 #include "collada/internal/kcolladawriterimpl.h"
 #include "core/model/kfbxproperty.h"
 #include "io/plugins/kfbxnotwritten.h"
@@ -60,7 +61,56 @@ xmlNode* NewLibraryItem(KFbxWriterColladaImpl& pWriter, const char* pTag, const 
   return lElement;
 }
 
+// Whether two reals are the same but for the last bits a value computed
+// again from the document's numbers may differ in.
+bool SameReal(double pA, double pB) {
+  return pA == pB || std::fabs(pA - pB) <= 1e-12 * std::fmax(std::fabs(pA), std::fabs(pB));
+}
+
+// Whether pRead holds pProperty's value: reals compared as SameReal, other
+// values exactly.
+bool Holds(const KFbxProperty& pProperty, const KFbxProperty& pRead) {
+  if (!pRead.IsValid()) return false;
+  switch (pProperty.GetPropertyDataType().GetType()) {
+    case eFbxDouble:
+      return SameReal(pProperty.GetDouble(), pRead.GetDouble());
+    case eFbxDouble3: {
+      const fbxDouble3 lValue = pProperty.GetDouble3();
+      const fbxDouble3 lRead = pRead.GetDouble3();
+      return SameReal(lValue[0], lRead[0]) && SameReal(lValue[1], lRead[1]) && SameReal(lValue[2], lRead[2]);
+    }
+    default:
+      return pProperty.IsEqual(pRead);
+  }
+}
+
 }  // namespace
+
+void KFbxWriterColladaImpl::WarnUnheldProperties(const KFbxNodeAttribute& pAttribute,
+                                                 const KFbxNodeAttribute& pRead) {
+  const KFbxNode* lNode = pAttribute.GetNode();
+  const KString lOwner = "the " + pAttribute.GetTypeName() + " of " +
+                         Quoted(lNode ? ExactName(lNode) : ExactName(&pAttribute));
+  std::vector<KString> lAdded;
+  for (int i = 0; i < pAttribute.GetPropertyCount(); ++i) {
+    const KFbxProperty lProperty = pAttribute.GetProperty(i);
+    if (!lProperty.IsStatic()) {
+      lAdded.emplace_back(lProperty.GetName());
+    } else if (!Holds(lProperty, pRead.GetStaticPropertyHandle(lProperty.GetStaticIndex()))) {
+      ReportWarning("property " + Quoted(lProperty.GetName()) + " of " + lOwner +
+                    " is not written: Collada cannot hold it");
+    }
+  }
+  if (lAdded.empty()) return;
+  if (lAdded.size() == 1) {
+    ReportWarning("property " + Quoted(lAdded.front()) + " of " + lOwner + " is not written: Collada cannot hold it");
+    return;
+  }
+  KString lText = KString(static_cast<int>(lAdded.size())) + " properties of " + lOwner +
+                  " are not written: Collada cannot hold them\n ";
+  for (size_t i = 0; i < lAdded.size(); ++i) lText += (i == 0 ? " " : ", ") + Quoted(lAdded[i]);
+  ReportWarning(lText);
+}
 
 xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
   KString lName = KString(mFileNames.NameOf(*pNode));
@@ -129,6 +179,13 @@ xmlNode* KFbxWriterColladaImpl::ExportCamera(KFbxNode* pNode) {
   if (lCamera->GetDefaultRoll() != 0.0 || (lRollCurve && lRollCurve->KeyGetCount() > 0)) {
     xmlNode* lExtra = xmlNewChild(lElement, nullptr, X("extra"), nullptr);
     AddValue(ColladaAddTechnique(lExtra, kColladaOwnProfile), "roll", "roll", ColladaNumber(lCamera->GetDefaultRoll()));
+  }
+  // What the document does not hold of the camera: what a read of the
+  // element gives, compared with the camera.
+  KFbxReaderColladaImpl lReader(mManager);
+  if (KFbxCamera* lRead = lReader.ReadCameraElement(lElement)) {
+    WarnUnheldProperties(*lCamera, *lRead);
+    lRead->Destroy();
   }
   return lElement;
 }

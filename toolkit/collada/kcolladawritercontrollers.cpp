@@ -1,6 +1,7 @@
 // The Collada writer's controllers: the skin of a mesh deformed by clusters
 // and the morph of a mesh with shapes, whose targets become meshes written
 // as geometries at the end of the document.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/layers/kfbxshape.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxdeformationbaking.h"
 #include "scene/nodes/kfbxnode.h"
 
 namespace zevude_2006_11_1 {
@@ -164,16 +166,6 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
         lWarned = true;
         continue;
       }
-      if (lCluster->GetLinkMode() != KFbxCluster::eTOTAL1 && !lWarned) {
-        // What is lost, in words: Collada skins keep weights, no link mode.
-        const char* lMode =
-            lCluster->GetLinkMode() == KFbxCluster::eADDITIVE ? "Additive" : "Normalize";
-        ReportWarning("link " + Quoted(mFileNames.NameOf(*lCluster->GetLink())) +
-                      "'s mode is not supported. It will be treated as mode eTOTAL1: the skin of"
-                      " mesh " + Quoted(lName) + " is written with its weights as they are, since Collada"
-                      " skins hold no link mode, and the link's mode " + lMode + " is lost.");
-        lWarned = true;
-      }
       lJoints.push_back(lCluster);
     }
   }
@@ -217,8 +209,11 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
   std::string lCounts;
   std::string lPairs;
   const int lPointCount = pMesh->GetControlPointsCount();
+  // The points some joint weighs whose weights do not sum to 1.
+  int lUneven = 0;
   for (int v = 0; v < lPointCount; ++v) {
     int lInfluences = 0;
+    double lTotal = 0.0;
     for (size_t j = 0; j < lJoints.size(); ++j) {
       KFbxCluster* lCluster = lJoints[j];
       const int* lIndices = lCluster->GetControlPointIndices();
@@ -230,11 +225,31 @@ bool KFbxWriterColladaImpl::ExportSkinController(KFbxMesh* pMesh, KFbxNode* pNod
       }
       if (lFound < 0) continue;
       lWeights.push_back(ColladaFinite(lClusterWeights[lFound]));
+      lTotal += lWeights.back();
       AppendNumber(lPairs, static_cast<int>(j));
       AppendNumber(lPairs, static_cast<int>(lWeights.size()) - 1);
       ++lInfluences;
     }
     AppendNumber(lCounts, lInfluences);
+    // Weights as a file holds them, in single precision.
+    if (lInfluences > 0 && std::fabs(lTotal - 1.0) > 1e-6) ++lUneven;
+  }
+  // Collada skins hold no link mode: their weights act as they stand. The
+  // first joint's mode, which governs the skin, is lost where it changes
+  // what the weights do: always for Additive, which chains the links'
+  // moves; for Normalize (which divides by a point's total weight) and
+  // Total1 (which keeps what weight is missing on the point's own place)
+  // only at points whose weights do not sum to 1.
+  const int lMode = lJoints.front()->GetLinkMode();
+  if (lMode == KFbxCluster::eADDITIVE || lUneven > 0) {
+    const char* lModeName = lMode == KFbxCluster::eADDITIVE ? "Additive"
+                            : lMode == KFbxCluster::eTOTAL1 ? "Total1"
+                                                            : "Normalize";
+    KString lLine = "link " + Quoted(mFileNames.NameOf(*lJoints.front()->GetLink())) + "'s mode " + lModeName +
+                    " is not written: Collada skins hold no link mode, and the skin of mesh " + Quoted(lName) +
+                    " is written with its weights as they stand";
+    if (lMode != KFbxCluster::eADDITIVE) lLine += ", which do not sum to 1 at " + KString(lUneven) + (lUneven == 1 ? " point" : " points");
+    ReportWarning(lLine);
   }
   // A weight a float holds exactly in that float's shortest text.
   ColladaAddFloatArraySource(lSkinElement, lWeightsId.Buffer(), KStringList(), lWeights, true, true);
@@ -307,17 +322,16 @@ bool KFbxWriterColladaImpl::ExportMorphController(KFbxMesh* pMesh, KFbxNode* pNo
     lTargetIds.Add(lTarget.id.Buffer());
     // Shape weights are percentages; Collada's are fractions. The node's own
     // geometry holds them (a mesh made for the file belongs to no node).
-    KFbxGeometry* lOwn = pNode->GetGeometry();
-    const double lWeight = lOwn && lOwn->GetShapeCount() == lShapeCount ? lOwn->GetShapeChannelDefaultValue(i)
-                                                                         : pMesh->GetShapeChannelDefaultValue(i);
-    lWeights.push_back(ColladaFinite(lWeight / 100.0));
+    lWeights.push_back(ColladaFinite(ShapeWeightInScene(pNode, pMesh, i) / 100.0));
   }
   KString lTargetsId = UniqueId(lId + "-targets");
   KString lWeightsId = UniqueId(lId + "-weights");
   mMorphWeightIds[pNode] = lWeightsId;
   KStringList lWeightNames;
   lWeightNames.Add("WEIGHT");
-  ColladaAddNameSource(lMorph, lTargetsId.Buffer(), lTargetIds, "name", true);
+  // The targets are the ids of their geometries: an IDREF array, as
+  // Collada has a morph name them.
+  ColladaAddNameSource(lMorph, lTargetsId.Buffer(), lTargetIds, "IDREF", true);
   ColladaAddFloatArraySource(lMorph, lWeightsId.Buffer(), lWeightNames, lWeights, true, true);
   xmlNode* lTargets = xmlNewChild(lMorph, nullptr, X("targets"), nullptr);
   ColladaAddInput(lTargets, "MORPH_TARGET", lTargetsId.Buffer(), -1, -1);

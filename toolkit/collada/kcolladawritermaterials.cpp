@@ -30,6 +30,12 @@ const int kChannelTypes[6] = {
     KFbxLayerElement::eEMISSIVE_TEXTURES,    KFbxLayerElement::eREFLECTION_TEXTURES,
     KFbxLayerElement::eSPECULAR_TEXTURES,    KFbxLayerElement::eTRANSPARENT_TEXTURES};
 
+// The sids of the surface and sampler parameters an effect gets for each
+// image it binds: the image's id (unique in the document, so the sids are
+// unique in the effect) with these endings, which no channel's sid has.
+const char kSurfaceSuffix[] = "-surface";
+const char kSamplerSuffix[] = "-sampler";
+
 // The children of each shader in the order Collada has them.
 const char* const kLambertOrder[] = {"emission", "ambient", "diffuse", "reflective", "reflectivity",
                                      "transparent", "transparency", "index_of_refraction", nullptr};
@@ -524,14 +530,17 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
   }
   // A channel holds one colour, parameter or texture: a second texture is
   // not written.
+  const KString lSampler = SamplerSid(pImageId);
   if (xmlNode* lExisting = ColladaFindChildByName(lChannelElement, "texture")) {
     const KString lHeld = ColladaGetAttribute(lExisting, "texture");
-    if (lHeld != pImageId) {
-      ReportWarning("The " + lChannel + " channel of " + Quoted(lUrl.url) + " holds the texture " + Quoted(lHeld) +
-                    " already: texture " + Quoted(ExactName(pTexture)) + " not written");
+    if (lHeld != lSampler) {
+      ReportWarning("The " + lChannel + " channel of " + Quoted(lUrl.url) + " holds the texture " +
+                    Quoted(ImageOfSamplerSid(lHeld)) + " already: texture " + Quoted(ExactName(pTexture)) +
+                    " not written");
     }
     return true;
   }
+  AddSamplerParameters(lProfile, lTechnique, pImageId);
   // The texture takes the colour's place; the colour stays beside it, in
   // the toolkit's own technique, where readers that know it find it.
   KString lColour;
@@ -552,9 +561,37 @@ bool KFbxWriterColladaImpl::ExportMaterialEffect(xmlNode* pMaterialElement, KFbx
   return true;
 }
 
+KString KFbxWriterColladaImpl::SamplerSid(const KString& pImageId) { return pImageId + kSamplerSuffix; }
+
+KString KFbxWriterColladaImpl::ImageOfSamplerSid(const KString& pSid) {
+  const int lSuffix = static_cast<int>(std::strlen(kSamplerSuffix));
+  return pSid.GetLen() > lSuffix && pSid.Right(lSuffix) == kSamplerSuffix ? pSid.Left(pSid.GetLen() - lSuffix) : pSid;
+}
+
+void KFbxWriterColladaImpl::AddSamplerParameters(xmlNode* pProfile, xmlNode* pTechnique, const KString& pImageId) {
+  const KString lSurfaceSid = pImageId + kSurfaceSuffix;
+  for (xmlNode* c = ColladaNextElement(pProfile->children); c; c = ColladaNextElement(c->next)) {
+    if (ColladaIsElement(c, "newparam") && ColladaAttributeIs(c, "sid", lSurfaceSid.Buffer())) return;
+  }
+  // The parameters stand before the technique, as the profile orders its
+  // children: the surface the image initialises, then the sampler of it.
+  xmlNode* lSurfaceParameter = NewElement("newparam");
+  xmlNewProp(lSurfaceParameter, X("sid"), X(lSurfaceSid.Buffer()));
+  xmlNode* lSurface = xmlNewChild(lSurfaceParameter, nullptr, X("surface"), nullptr);
+  xmlNewProp(lSurface, X("type"), X("2D"));
+  xmlNewTextChild(lSurface, nullptr, X("init_from"), X(pImageId.Buffer()));
+  xmlAddPrevSibling(pTechnique, lSurfaceParameter);
+  xmlNode* lSamplerParameter = NewElement("newparam");
+  xmlNewProp(lSamplerParameter, X("sid"), X(SamplerSid(pImageId).Buffer()));
+  xmlNode* lSampler = xmlNewChild(lSamplerParameter, nullptr, X("sampler2D"), nullptr);
+  xmlNewTextChild(lSampler, nullptr, X("source"), X(lSurfaceSid.Buffer()));
+  xmlAddPrevSibling(pTechnique, lSamplerParameter);
+}
+
 xmlNode* KFbxWriterColladaImpl::ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer) {
   xmlNode* lTexture = NewElement("texture");
-  xmlNewProp(lTexture, X("texture"), X(pImageId.Buffer()));
+  // Collada names a sampler of the effect there, never an image.
+  xmlNewProp(lTexture, X("texture"), X(SamplerSid(pImageId).Buffer()));
   xmlNewProp(lTexture, X("texcoord"), X(("CHANNEL" + KString(pLayer)).Buffer()));
   xmlNode* lExtra = xmlNewChild(lTexture, nullptr, X("extra"), nullptr);
   xmlNode* lMaya = ColladaAddTechnique(lExtra, "MAYA");

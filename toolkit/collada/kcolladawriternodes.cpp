@@ -14,6 +14,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxlayerindices.h"
 #include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxnull.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 #include "scene/surface/kfbxsurfacematerial.h"
@@ -370,7 +371,10 @@ bool KFbxWriterColladaImpl::ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNod
   int lType = lAttribute->GetAttributeType();
   switch (lType) {
     case KFbxNodeAttribute::eNULL:
-      WarnLost("Null not supported by COLLADA. ");
+      // A node without instance reads as a null: only what such a null
+      // does not hold is lost.
+      if (!mReadNull) mReadNull = KFbxNull::Create(&mManager, "");
+      if (mReadNull) WarnUnheldProperties(*lAttribute, *mReadNull);
       return true;
     case KFbxNodeAttribute::eMARKER:
       WarnLost("Marker not supported by COLLADA. ");

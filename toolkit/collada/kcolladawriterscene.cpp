@@ -19,6 +19,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxlight.h"
+#include "scene/attributes/kfbxnull.h"
 #include "scene/document/kfbxaxissystem.h"
 #include "scene/document/kfbxglobalsettings.h"
 #include "scene/document/kfbxscene.h"
@@ -66,6 +67,7 @@ KFbxWriterColladaImpl::~KFbxWriterColladaImpl() {
     if (lMaterial.second) lMaterial.second->Destroy();
   }
   if (mReadPhong) mReadPhong->Destroy();
+  if (mReadNull) mReadNull->Destroy();
   for (KFCurve* lCurve : mMadeCurves) delete lCurve;
 }
 

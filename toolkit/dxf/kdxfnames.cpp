@@ -16,10 +16,28 @@ int HexValue(char pChar) {
   return -1;
 }
 
+// The ASCII letters each letter from U+00C0 to U+017F reads as; null for
+// the two signs among them (U+00D7, U+00F7).
+const char* const kLatinLetters[] = {
+    // U+00C0
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y",
+    // U+0100
+    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
+    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
+    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
+    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
+    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
+    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
+    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
+    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s"};
+static_assert(sizeof(kLatinLetters) / sizeof(kLatinLetters[0]) == 0x180 - 0xC0, "one entry a code point");
+
 }  // namespace
 
 std::string DxfSymbolName(const std::string& pName, bool& pReplaced) {
-  static const char kHex[] = "0123456789ABCDEF";
   pReplaced = false;
   std::string lName;
   lName.reserve(pName.size());
@@ -36,13 +54,11 @@ std::string DxfSymbolName(const std::string& pName, bool& pReplaced) {
     const bool lNameChar = (lCode >= 'a' && lCode <= 'z') || (lCode >= 'A' && lCode <= 'Z') ||
                         (lCode >= '0' && lCode <= '9') || lCode == '-' || lCode == '_' ||
                         lCode == '$';
+    const char* lLetters = lSize > 1 && lCode >= 0xC0 && lCode < 0x180 ? kLatinLetters[lCode - 0xC0] : nullptr;
     if (lNameChar) {
       lName += static_cast<char>(lCode);
-    } else if (lCode >= 0xA0 && lCode <= 0xFFFF && (lSize > 1)) {
-      lName += "\\U+";
-      for (int lShift = 12; lShift >= 0; lShift -= 4) lName += kHex[(lCode >> lShift) & 15];
     } else {
-      lName += '_';
+      lName += lLetters ? lLetters : "_";
       pReplaced = true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dxf/internal/kdxffacefilter.h"
 #include "geometry/mesh/kfbxmesh.h"
 
 namespace zevude_2006_11_1 {
@@ -19,7 +20,7 @@ void KDxfPolygonRecords::Step() {
   mSize = std::max(mMesh.GetPolygonSize(mPolygon), 0);
 }
 
-bool KDxfPolyfacePieces::Plan(const KFbxMesh& pMesh, long long pRecords) {
+bool KDxfPolyfacePieces::Plan(const KFbxMesh& pMesh, long long pRecords, const KDxfFaceFilter& pFilter) {
   mPieces.clear();
   mPoints.clear();
   const int lPointCount = pMesh.GetControlPointsCount() > 0 ? pMesh.GetControlPointsCount() : 0;
@@ -42,11 +43,14 @@ bool KDxfPolyfacePieces::Plan(const KFbxMesh& pMesh, long long pRecords) {
   auto Valid = [lPointCount](int pPoint) { return pPoint >= 0 && pPoint < lPointCount; };
   const int lPolygons = pMesh.GetPolygonCount();
   KDxfPolygonRecords lFaces(pMesh);
+  size_t lRecord = 0;
   for (int p = 0; p < lPolygons; ++p) {
     const int lCount = lFaces.MoveTo(p);
     for (int j = 0; j < lCount; ++j) {
+      const KDxfFaceFilter::EFate lFate = pFilter.Fate(lRecord++);
+      if (!KDxfFaceFilter::IsWritten(lFate)) continue;
       int lCorners[4];
-      const int lCornerCount = lFaces.Corners(j, lCorners);
+      const int lCornerCount = KDxfFaceFilter::WrittenCorners(lFate, lCorners, lFaces.Corners(j, lCorners));
       // The points this record adds to the open piece.
       size_t lNew = 0;
       for (int k = 0; k < lCornerCount; ++k) {

@@ -13,6 +13,7 @@
 #include "core/base/knumbertextfixed.h"
 #include "core/base/knumbertextint.h"
 #include "core/base/kutf8.h"
+#include "dxf/internal/kdxffacefilter.h"
 #include "dxf/internal/kdxfnames.h"
 #include "dxf/internal/kdxfpolyfacepieces.h"
 #include "dxf/kfbxreaderdxf.h"
@@ -57,6 +58,8 @@ bool IsMesh(KFbxNodeAttribute* pAttribute) {
 KFbxWriterDxf::KFbxWriterDxf(KZevUdeManager& pManager)
     : KFbxFileStreamWriter(pManager), mTriangulate(true), mDeformation(true) {}
 
+KFbxWriterDxf::~KFbxWriterDxf() = default;
+
 KFbxStreamOptions* KFbxWriterDxf::GetWriteOptions() {
   return KFbxStreamOptionsDxfWriter::Create(&mManager, "");
 }
@@ -88,6 +91,8 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   mKnown.clear();
   mLayerColors.clear();
   mChangedNames.Clear();
+  mLayerNames.clear();
+  mTakenLayerNames.clear();
   KFbxNode* lRoot = pScene.GetRootNode();
   const int lChildren = lRoot ? lRoot->GetChildCount() : 0;
   const int lDescendants = lRoot ? lRoot->GetChildCount(true) : 0;
@@ -145,7 +150,9 @@ bool KFbxWriterDxf::Write(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   Group("  0", "EOF");
   mOut.Flush();
   if (!CheckStream()) return false;
-  mChangedNames.Report(mMessage, "DXF layer names hold letters, digits, '-', '_' and '$'");
+  mChangedNames.Report(mMessage,
+                       "DXF layer names hold ASCII letters, digits, '-', '_' and '$', one name a layer whatever "
+                       "its case");
   ReportGeometryOnlyFormat(mMessage, lKinds, "DXF");
   ReportFlatFormat(mMessage, lKinds, "DXF");
   mConvention.ReportInvalidAxes(mMessage, "DXF");
@@ -173,12 +180,27 @@ void KFbxWriterDxf::ReportReplaced() {
   }
 }
 
-std::string KFbxWriterDxf::LayerName(KFbxNode& pNode, bool pNote) {
+const std::string& KFbxWriterDxf::LayerName(KFbxNode& pNode) {
+  const auto lKnown = mLayerNames.find(&pNode);
+  if (lKnown != mLayerNames.end()) return lKnown->second;
   const std::string lName = Utf8OrLatin1(mFileNames.NameOf(pNode));
   bool lReplaced = false;
-  std::string lWritten = DxfSymbolName(lName, lReplaced);
-  if (pNote && lReplaced) mChangedNames.Note(lName, lWritten);
-  return lWritten;
+  const std::string lBase = DxfSymbolName(lName, lReplaced);
+  // Layers are told apart ignoring case, and each layer reads back as one
+  // mesh: a name another layer has (two names alike but for what a layer
+  // name cannot hold, or for case) is numbered.
+  std::string lWritten = lBase;
+  auto Key = [](std::string pText) {
+    for (char& lChar : pText) {
+      if (lChar >= 'a' && lChar <= 'z') lChar = static_cast<char>(lChar - 'a' + 'A');
+    }
+    return pText;
+  };
+  for (int lNumber = 2; !mTakenLayerNames.insert(Key(lWritten)).second; ++lNumber) {
+    lWritten = lBase + "_" + std::to_string(lNumber);
+  }
+  if (lWritten != lName) mChangedNames.Note(lName, lWritten);
+  return mLayerNames.emplace(&pNode, lWritten).first->second;
 }
 
 void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
@@ -208,7 +230,7 @@ void KFbxWriterDxf::WriteLayerTable(KFbxNode* pNode, bool pRecursive) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
     const int lColor = MeshColor(lMesh);
     Group("  0", "LAYER");
-    Group("  2", LayerName(*pNode, true).c_str());
+    Group("  2", LayerName(*pNode).c_str());
     GroupInt(" 70", 0);
     GroupInt(" 62", pNode->GetVisibility() ? lColor : -lColor);
     Group("  6", "CONTINUOUS");
@@ -224,7 +246,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
   KFbxNodeAttribute* lAttribute = mMeshesForFile.Find(pNode);
   if (IsMesh(lAttribute)) {
     KFbxMesh& lMesh = *static_cast<KFbxMesh*>(lAttribute);
-    const std::string lNameText = LayerName(*pNode, false);
+    const std::string& lNameText = LayerName(*pNode);
     const char* lName = lNameText.c_str();
     const int lPoints = lMesh.GetControlPointsCount();
     const int lPolygons = lMesh.GetPolygonCount();
@@ -244,14 +266,17 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     const KgeMatrix lWritten = mConvention.ToDefault(lGlobal);
     const bool lHasMaterials = lMesh.GetMaterialCount() > 0;
 
-    // The number of face records: a polygon of more than four corners is
-    // written as a fan of (corners - 2) triangles.
-    long long lFaceRecords = 0;
+    // The face records: a polygon of more than four corners is written as
+    // a fan of (corners - 2) triangles; a record that covers no surface or
+    // repeats another is not written.
     for (int p = 0; p < lPolygons; ++p) {
-      const int lSize = lMesh.GetPolygonSize(p);
-      lFaceRecords += DxfRecordCount(lSize);
-      if (lSize > 4) ++mSplitPolygons;
+      if (lMesh.GetPolygonSize(p) > 4) ++mSplitPolygons;
     }
+    if (!mFaceFilter) mFaceFilter.reset(new KDxfFaceFilter());
+    KDxfFaceFilter& lFilter = *mFaceFilter;
+    lFilter.Decide(lMesh);
+    const long long lFaceRecords = lFilter.GetWrittenCount();
+    NoteLeftOutFaces(lFilter, Utf8OrLatin1(mFileNames.NameOf(*pNode)));
     NoteLeftOut(lMesh);
     NoteMaterials(lMesh, lNameText);
     // The colour of each material index, as NoteMaterials found them; the
@@ -322,6 +347,9 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     // pEnd; pVertexOf gives the vertex number each control point has in the
     // polyface being written.
     KDxfPolygonRecords lFaces(lMesh);
+    // The number, across the mesh, of the next record to write: the records
+    // are met in order, each once.
+    size_t lRecord = 0;
     auto lPutRecords = [&](int p, int pFirst, int pEnd, const auto& pVertexOf) {
       // The polygon's colour: its material's with materials by polygon
       // (none when it has no material), else the mesh's when above 0.
@@ -332,13 +360,15 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
         lColor = lMeshColor;
       }
       for (int j = pFirst; j < pEnd; ++j) {
+        const KDxfFaceFilter::EFate lFate = lFilter.Fate(lRecord++);
+        if (!KDxfFaceFilter::IsWritten(lFate)) continue;
         char* lAt = PutText(mOut.Room(lRecordSize), lHead, lHeadLength);
         // The further triangles of a fan write their colour with one blank.
         if (j == 0 && lColor >= 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n   "), lColor));
         if (j > 0 && lColor > 0) lAt = PutLine(PutInt(PutText(lAt, " 62\n "), lColor));
         lAt = PutText(lAt, kNoPosition);
         int lCorners[4];
-        const int lCount = lFaces.Corners(j, lCorners);
+        const int lCount = KDxfFaceFilter::WrittenCorners(lFate, lCorners, lFaces.Corners(j, lCorners));
         for (int k = 0; k < lCount; ++k) {
           lAt = PutLine(PutInt(PutText(lAt, kCornerCodes[k], kCornerCodeLength), pVertexOf(lCorners[k])));
         }
@@ -347,7 +377,7 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
     };
 
     KDxfPolyfacePieces lPlan;
-    if (!lPlan.Plan(lMesh, lFaceRecords)) {
+    if (!lPlan.Plan(lMesh, lFaceRecords, lFilter)) {
       // The whole mesh in one polyface: every control point, then every
       // face record.
       lPutHeader(lPoints, static_cast<int>(std::min<long long>(lFaceRecords, INT_MAX)));
@@ -388,6 +418,30 @@ void KFbxWriterDxf::WritePolyfaceMesh(KFbxNode* pNode, bool pRecursive) {
   }
   if (!pRecursive) return;
   for (int i = 0; i < pNode->GetChildCount(); ++i) WritePolyfaceMesh(pNode->GetChild(i), true);
+}
+
+void KFbxWriterDxf::NoteLeftOutFaces(const KDxfFaceFilter& pFilter, const std::string& pMesh) {
+  const long long lDegenerate = pFilter.GetDegenerateCount();
+  const long long lRepeated = pFilter.GetRepeatedCount();
+  const long long lShortened = pFilter.GetShortenedCount();
+  const std::string lOf = " of mesh \"" + pMesh + "\" ";
+  if (lDegenerate > 0) {
+    mMessage += (std::to_string(lDegenerate) + (lDegenerate == 1 ? " face" : " faces") + lOf +
+                 "not written: with fewer than 3 corners, or a point visited twice, it covers no surface, and DXF "
+                 "readers refuse such faces\n")
+                    .c_str();
+  }
+  if (lRepeated > 0) {
+    mMessage += (std::to_string(lRepeated) + (lRepeated == 1 ? " face" : " faces") + lOf +
+                 "not written: it lies on the points of another face of the mesh, and DXF readers refuse a face "
+                 "twice\n")
+                    .c_str();
+  }
+  if (lShortened > 0) {
+    mMessage += (std::to_string(lShortened) + (lShortened == 1 ? " face" : " faces") + " of 4 corners" + lOf +
+                 "written with 3: it visits a point twice in a row\n")
+                    .c_str();
+  }
 }
 
 void KFbxWriterDxf::NoteLeftOut(KFbxMesh& pMesh) {

@@ -1,8 +1,10 @@
 #ifndef ZEVUDE_DXF_KFBXWRITERDXF_H
 #define ZEVUDE_DXF_KFBXWRITERDXF_H
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/kgevector.h"
@@ -13,6 +15,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KDxfFaceFilter;
 class KFbxExporter;
 class KFbxMesh;
 class KFbxNode;
@@ -38,7 +41,9 @@ class KFbxSurfaceMaterial;
 // deformers, shapes, nulls, skeletons, the node hierarchy, UV sets, textures,
 // normals) gets one message line per kind with its count, as do the
 // materials written as colour indices and the polygons written as
-// triangles; each material a read does not give back as it is (DXF holds a
+// triangles; a face that covers no surface (visiting a point twice) or lies
+// on the points of another face is not written (DXF readers refuse the
+// drawing for it), one line per mesh and kind; each material a read does not give back as it is (DXF holds a
 // colour index per face, which a read makes a Lambert material named after
 // the order it meets the colours in) is named with what changes. A mesh past
 // the 16-bit counts of a polyface is written as several polyfaces on its
@@ -46,9 +51,10 @@ class KFbxSurfaceMaterial;
 class KFbxWriterDxf : public KFbxFileStreamWriter {
  public:
   explicit KFbxWriterDxf(KZevUdeManager& pManager);
+  ~KFbxWriterDxf() override;
 
-  // A new KFbxStreamOptionsDxfWriter as created (both options false),
-  // owned by the caller.
+  // A new KFbxStreamOptionsDxfWriter with its defaults ("TRIANGULATE" and
+  // "DEFORMATION" on), owned by the caller.
   KFbxStreamOptions* GetWriteOptions() override;
   // Writes pScene to the created file. False with writer error 4 ("Stream
   // options not set") when pOptions is not a KFbxStreamOptionsDxfWriter,
@@ -72,6 +78,9 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   int MeshColor(KFbxMesh& pMesh);
   // Counts what DXF leaves out of pMesh: its normal sets.
   void NoteLeftOut(KFbxMesh& pMesh);
+  // The lines of the face records of the mesh named pMesh that pFilter
+  // leaves out or writes shortened.
+  void NoteLeftOutFaces(const KDxfFaceFilter& pFilter, const std::string& pMesh);
   // Notes the materials of pMesh (written as colour indices) and the
   // colours its faces, written on the layer pLayer, come back with (a face
   // without one of its own takes the layer's), with the materials those
@@ -101,9 +110,10 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   static int ColorOfMaterial(const KFbxSurfaceMaterial* pMaterial);
   // The colour index of material pIndex of pMesh; -1 when it has none.
   int MaterialColor(KFbxMesh& pMesh, int pIndex);
-  // The layer name of pNode: its name as a symbol name (DxfSymbolName);
-  // with pNote a replaced character is counted for the warning.
-  std::string LayerName(KFbxNode& pNode, bool pNote);
+  // The layer name of pNode: its name as a symbol name (DxfSymbolName),
+  // numbered when another layer of the write has it (ignoring case);
+  // made, and a changed name noted for the warning, on the first request.
+  const std::string& LayerName(KFbxNode& pNode);
 
   // A group pair of the code pCode (its line's text) and the value pValue.
   void Group(const char* pCode, const char* pValue);
@@ -146,6 +156,12 @@ class KFbxWriterDxf : public KFbxFileStreamWriter {
   };
   std::vector<LayerColors> mLayerColors;
   KFbxChangedNames mChangedNames;
+  // The faces each mesh writes, decided mesh by mesh (its room kept from
+  // one to the next); made by the first mesh written.
+  std::unique_ptr<KDxfFaceFilter> mFaceFilter;
+  // The layer name of each node met, and those taken, in upper case.
+  std::unordered_map<const KFbxNode*, std::string> mLayerNames;
+  std::unordered_set<std::string> mTakenLayerNames;
 };
 
 // The registry's create callback: a new DXF writer for pManager (the

@@ -79,7 +79,8 @@ xmlNode* ColladaFindAccessor(const xmlNode* pSource);
 // The generic "array" or the typed array of pType ("float", "name", "int",
 // "bool"), whichever comes first.
 xmlNode* ColladaFindArray(const xmlNode* pSource, const char* pType);
-// "float_array", "Name_array", "int_array", "bool_array"; "" for other types.
+// "float_array", "Name_array", "IDREF_array" (type "IDREF"), "int_array",
+// "bool_array"; "" for other types.
 const char* ColladaGetArrayElementName(const char* pType);
 // The element's name.
 KString ColladaElementName(const xmlNode* pNode);
@@ -276,8 +277,11 @@ xmlNode* ColladaAddColorArray(xmlNode* pParent, const char* pId,
 // as for ColladaWriteReal.
 xmlNode* ColladaAddDoubleArray(xmlNode* pParent, const char* pId, const std::vector<double>& pValues,
                                bool pSingle = false);
-// The names, a line broken once it runs past 70 characters.
-xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames);
+// The names, a line broken once it runs past 70 characters, in a
+// "Name_array", or with pType "IDREF" an "IDREF_array" (names that are ids
+// of the document's elements).
+xmlNode* ColladaAddNameArray(xmlNode* pParent, const char* pId, const KStringList& pNames,
+                             const char* pType = "name");
 
 // Whole sources: a "source" with "id" = pId (the first two omit it for a
 // null id), its array pId + "-array" and the accessor reading it. Each
@@ -300,7 +304,9 @@ xmlNode* ColladaAddFloatArraySource(xmlNode* pParent, const char* pId, const KSt
 // accessor of stride 2 with the float params "X" and "Y" under
 // "technique_common".
 xmlNode* ColladaAddPointArraySource(xmlNode* pParent, const char* pId, const std::vector<double>& pValues);
-// Names read by one nameless "param" of pParamType.
+// Names read by one nameless "param" of pParamType: in an "IDREF_array"
+// for the type "IDREF" (ids of the document's elements, as a morph's
+// targets are), else in a "Name_array".
 xmlNode* ColladaAddNameSource(xmlNode* pParent, const char* pId, const KStringList& pNames,
                               const char* pParamType, bool pCommon);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -120,6 +121,14 @@ class ColladaTable {
     return pIndex >= 0 && pIndex < GetCount() ? mReferences[static_cast<size_t>(pIndex)] : kReference();
   }
   int GetCount() const { return static_cast<int>(mReferences.size()); }
+  // Forgets the entries from pIndex on.
+  void Truncate(int pIndex) {
+    if (pIndex < 0 || pIndex >= GetCount()) return;
+    mReferences.resize(static_cast<size_t>(pIndex));
+    for (auto lEntry = mFirst.begin(); lEntry != mFirst.end();) {
+      lEntry = lEntry->second >= pIndex ? mFirst.erase(lEntry) : std::next(lEntry);
+    }
+  }
   void Clear() {
     mReferences.clear();
     mFirst.clear();
@@ -323,6 +332,14 @@ class KFbxReaderColladaImpl {
 
   // Nodes and transforms.
   bool ImportNodeContent(xmlNode* pElement, KFbxNode* pNode, const KString& pId);
+  // Whether pElement is an instance a node holds ("instance",
+  // "instance_geometry", "instance_camera", "instance_light",
+  // "instance_controller").
+  static bool IsInstanceElement(const xmlNode* pElement);
+  // The name of the child node that the node of id pNodeId makes for its
+  // instance pInstance when that is not its first: the node's id, "-" and
+  // the id the instance's url names.
+  static KString ExtraInstanceName(const KString& pNodeId, const xmlNode* pInstance);
   bool ImportTransforms(xmlNode* pElement, KFbxNode* pNode);
   // Once pNode's content is read: a camera's or light's post-rotation
   // takes the turn between Collada's view axis and the toolkit's, and its
@@ -398,6 +415,12 @@ class KFbxReaderColladaImpl {
 
   // Cameras and lights.
   bool ImportCamera(xmlNode* pElement);
+  // The camera a node instancing the camera element pElement (which has an
+  // id) gets from a read, as ImportCamera and the instance's copy make it:
+  // new, of the manager, owned by the caller; null when the element does not
+  // read. The writer compares it with the camera it wrote, to name what the
+  // document does not hold. Leaves the id tables of this reader as they were.
+  KFbxCamera* ReadCameraElement(xmlNode* pElement);
   bool ImportLight(KFbxScene& pScene, xmlNode* pElement);
   void CopyCameraSettings(KFbxCamera* pTarget, KFbxCamera* pSource);
   void CopyLightSettings(KFbxLight* pTarget, KFbxLight* pSource);
@@ -587,6 +610,8 @@ class KFbxReaderColladaImpl {
   // The node made for each node element of the visual scenes, the
   // clusters awaiting their joints and the joints nothing resolved.
   std::unordered_map<const xmlNode*, KFbxNode*> mNodeOfElement;
+  // The child nodes made for a node's instances after its first.
+  std::unordered_set<const KFbxNode*> mExtraInstanceNodes;
   std::vector<ColladaJointBinding> mJointBindings;
   std::vector<ColladaJointBinding> mUnresolvedJoints;
   KString mFirstError;

@@ -27,6 +27,8 @@ class KFbxLayer;
 class KFbxLayerElement;
 class KFbxMesh;
 class KFbxNode;
+class KFbxNodeAttribute;
+class KFbxNull;
 class KFbxObject;
 class KFbxScene;
 class KFbxSceneInfo;
@@ -130,6 +132,13 @@ class KFbxWriterColladaImpl {
   bool ExportNodeAttribute(xmlNode* pHolder, KFbxNode* pNode);
 
   // Cameras and lights.
+  // One warning for each built-in property of pAttribute whose value
+  // pRead, the attribute (of the same class) a read of the document gives,
+  // does not hold: "property "<name>" of the <kind> of "<node>" is not
+  // written: Collada cannot hold it"; then one for the properties added to
+  // pAttribute, with their names on a line that continues it. Nothing when
+  // the document holds every value.
+  void WarnUnheldProperties(const KFbxNodeAttribute& pAttribute, const KFbxNodeAttribute& pRead);
   xmlNode* ExportCamera(KFbxNode* pNode);
   xmlNode* ExportLight(KFbxNode* pNode);
   xmlNode* ExportLibraryCameras(KFbxNode* pNode);
@@ -175,7 +184,19 @@ class KFbxWriterColladaImpl {
   bool ExportLayerTextures(KFbxMesh* pMesh);
   bool ExportMaterialEffect(xmlNode* pMaterialElement, KFbxTexture* pTexture, const KString& pImageId,
                             int pLayer, int pChannel);
+  // The "texture" element binding the image pImageId; its "texture"
+  // attribute names the image's sampler parameter (SamplerSid).
   xmlNode* ExportTexture(KFbxTexture* pTexture, const KString& pImageId, int pLayer);
+  // Collada binds an image into a channel through a "sampler2D" parameter
+  // of the effect, which names a "surface" parameter initialised from the
+  // image. The sid of the image pImageId's sampler, and the image id of such
+  // a sid (pSid itself when it is none).
+  static KString SamplerSid(const KString& pImageId);
+  static KString ImageOfSamplerSid(const KString& pSid);
+  // Adds the surface and sampler parameters of image pImageId to
+  // pProfile (a "profile_COMMON"), before its technique pTechnique, unless
+  // it has them.
+  void AddSamplerParameters(xmlNode* pProfile, xmlNode* pTechnique, const KString& pImageId);
   static void GetMaterialChannelName(int pChannel, KString& pName);
   // Whether the texture names a file (an image needs one).
   static bool HasFileName(const KFbxTexture* pTexture);
@@ -325,6 +346,9 @@ class KFbxWriterColladaImpl {
   // name; destroyed with the writer's state.
   std::map<std::string, KFbxSurfaceMaterial*> mTextureMaterials;
   KFbxSurfacePhong* mReadPhong = nullptr;
+  // A null as a read gives a node without instance (made on the first null
+  // written, destroyed with the writer's state).
+  KFbxNull* mReadNull = nullptr;
   // The polygon groups of each mesh written: the material symbol of each
   // and the material it stands for.
   std::map<const KFbxMesh*, std::vector<std::pair<KString, KFbxSurfaceMaterial*>>> mGroupMaterials;

@@ -6,6 +6,7 @@
 
 namespace zevude_2006_11_1 {
 
+class KDxfFaceFilter;
 class KFbxMesh;
 
 // The face records of a mesh as a polyface mesh holds them: a polygon of up
@@ -89,9 +90,11 @@ class KDxfPolyfacePieces {
     size_t mEndPoint;
   };
 
-  // Plans pMesh, of pRecords face records in all: false, nothing planned,
-  // when the whole mesh fits one polyface.
-  bool Plan(const KFbxMesh& pMesh, long long pRecords);
+  // Plans the records of pMesh that pFilter (which decided pMesh) writes,
+  // pRecords of them: false, nothing planned, when the whole mesh fits one
+  // polyface. The pieces' record ranges hold the records left out too
+  // (mRecords counts those written).
+  bool Plan(const KFbxMesh& pMesh, long long pRecords, const KDxfFaceFilter& pFilter);
   const std::vector<Piece>& GetPieces() const { return mPieces; }
   const std::vector<int>& GetPoints() const { return mPoints; }
 

@@ -24,7 +24,8 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
   // unused).
   std::vector<unsigned char>& lListing = pLevel.mListing;
   lListing.clear();
-  lListing.reserve(size_t{pEnd - pStart} + kFbxRecordHeaderSize);
+  const uint32_t lHeaderSize = KFbxRecordHeaderSize(mWide);
+  lListing.reserve(size_t{pEnd - pStart} + lHeaderSize);
   // The bytes [lPartStart, lPartEnd) of the file are in lPart.
   std::vector<unsigned char> lPart;
   uint32_t lPartStart = 0;
@@ -53,10 +54,10 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
   KFbxRecord lRecord;
   for (;;) {
     // (Null when there is no room for a header before the section's end.)
-    const unsigned char* lHeader = lBytes(lPosition, kFbxRecordHeaderSize);
+    const unsigned char* lHeader = lBytes(lPosition, lHeaderSize);
     if (!lHeader) return false;
     const KFbxRecordStep lStep =
-        KFbxRecordCursor::ReadHeader(lHeader, lPosition, pEnd, mSwap, lRecord);
+        KFbxRecordCursor::ReadHeader(lHeader, lPosition, pEnd, mSwap, mWide, lRecord);
     // The null record that closes the list; one that stands before the end
     // of a record's block is refused by the view's parse.
     if (lStep == KFbxRecordStep::eClosed || (lStep == KFbxRecordStep::eNullTooEarly && !pBlock)) {
@@ -80,14 +81,18 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
       const unsigned char* const lRangeBytes = reinterpret_cast<const unsigned char*>(lRange);
       lListing.insert(lListing.end(), lRangeBytes, lRangeBytes + sizeof lRange);
     }
-    StoreU32(lListing.data() + lAt, static_cast<uint32_t>(lListing.size()), mSwap);
+    if (mWide) {
+      StoreU64(lListing.data() + lAt, lListing.size(), mSwap);
+    } else {
+      StoreU32(lListing.data() + lAt, static_cast<uint32_t>(lListing.size()), mSwap);
+    }
     lPartSize = lEndOffset - lPosition > kListingPart ? kListingHeader : kListingPart;
     lPosition = lEndOffset;
   }
-  lListing.insert(lListing.end(), kFbxRecordHeaderSize, 0);
+  lListing.insert(lListing.end(), lHeaderSize, 0);
   const uint32_t lSize = static_cast<uint32_t>(lListing.size());
   pLevel.Setup(lListing.data(), lSize, true, mSwap, nullptr,
-               KFbxFieldSection::Source::eListing);
+               KFbxFieldSection::Source::eListing, mWide);
   if (!pLevel.Parse(0, lSize)) return false;
   for (uint32_t i = 0; i < pLevel.GetInstanceCount(); ++i) {
     KFbxFieldInstance& lInstance = pLevel.GetInstanceInFileOrder(i);
@@ -97,7 +102,7 @@ bool KFbxFieldFile::ListApart(KFbxFieldSection& pLevel, uint32_t pStart, uint32_
     lInstance.mBlockStart = lRange[0];
     lInstance.mBlockEnd = lRange[1];
   }
-  pLevel.SetSpan(pStart, pEnd, lPosition + static_cast<uint32_t>(kFbxRecordHeaderSize));
+  pLevel.SetSpan(pStart, pEnd, lPosition + lHeaderSize);
   return true;
 }
 

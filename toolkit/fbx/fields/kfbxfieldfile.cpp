@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "core/base/kalloc.h"
 #include "core/base/kobjectarena.h"
 #include "core/base/ksortedmap.h"
 #include "core/files/kpath.h"
+#include "fbx/internal/kfbxarrayvalues.h"
 #include "fbx/internal/kfbxfieldsection.h"
 
 namespace zevude_2006_11_1 {
@@ -51,6 +53,24 @@ void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision) {
   pMajor = pVersion / 1000;
   pMinor = (pVersion % 1000) / 100;
   pRevision = pVersion % 100;
+}
+
+KString FileVersionText(int pVersion) {
+  int lMajor = 0;
+  int lMinor = 0;
+  int lRevision = 0;
+  SplitFileVersion(pVersion, lMajor, lMinor, lRevision);
+  KString lText;
+  lText += lMajor;
+  lText += ".";
+  lText += lMinor;
+  lText += ".";
+  lText += lRevision;
+  return lText;
+}
+
+KString UnsupportedVersionText(int pVersion) {
+  return KString("FBX file version ") + FileVersionText(pVersion) + " is not supported in this product";
 }
 
 KFbxFieldFile::KFbxFieldFile()
@@ -102,10 +122,12 @@ void KFbxFieldFile::Reset() {
   mBaseFile = new KChainedFile(0, nullptr, 0, true);
   mCurrentFile = mBaseFile;
   mVersion = 6100;
+  mVersionDeclared = false;
   mOpenMode = 0;
   mVersion2000 = false;
   mBinary = false;
   mSwap = false;
+  mWide = false;
   mEnciphered = false;
   mFolder = "";
   ClearSections();
@@ -209,11 +231,15 @@ bool KFbxFieldFile::LoadReadBuffer(long pEncipheredStart) {
   ReleaseReadBuffer();
   KChainedFile* lFile = mCurrentFile;
   // Bytes that reach the reader unchanged from a disk file are mapped
-  // (unless the file is small enough to copy at less cost), their pages at
-  // once unless the read is lean (see SetReadBytes).
+  // (unless the file is small enough to copy at less cost). Their pages come
+  // as they are read, never before the file shows what it holds: a binary
+  // section's once its top level is read whole (ProjectOpenSection), unless
+  // the read is lean (see SetReadBytes); a text's as its blocks are indexed,
+  // up to its first NUL byte (a text holds none). So a file whose right start
+  // is followed by anything else (a gigabyte of zeros) is refused having
+  // read little of it.
   FILE* const lStream = lFile == mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
-  const bool lPopulate = !IsLeanSize(KFileView::SizeOf(lStream));
-  if (lStream && mReadView.Map(lStream, KFileView::kSmallFile, lPopulate)) {
+  if (lStream && mReadView.Map(lStream, KFileView::kSmallFile, false)) {
     if (mReadView.GetSize() >= std::numeric_limits<uint32_t>::max()) {
       mReadView.Close();
       mError.SetLastErrorID(eReadError);
@@ -285,24 +311,39 @@ void KFbxFieldFile::SetReadBytes() {
   // start.
   mLeanRead = mReadView.IsMapped() && IsLeanSize(mReadSize);
   if (mLeanRead) mReadView.BoundFaults(kLeanFaultPiece);
+  mTextNul = kNoTextNul;
   if (!mBinary) {
     mAsciiIndex.reset(new KFbxAsciiBlockIndex);
     if (!mLeanRead || !IndexAsciiApart()) {
-      mAsciiIndex->Build(mReadBuffer, static_cast<uint32_t>(mReadSize));
+      mAsciiIndex->Begin();
+      for (size_t lAt = 0; lAt < mReadSize; lAt += kAsciiIndexPart) {
+        if (!IndexAsciiPart(mReadBuffer + lAt, lAt)) break;
+      }
+      mAsciiIndex->End();
       if (mLeanRead) mReadView.Discard(0, mReadSize);
     }
   }
 }
 
+bool KFbxFieldFile::IndexAsciiPart(const unsigned char* pPart, size_t pAt) {
+  const size_t lBytes = std::min(kAsciiIndexPart, mReadSize - pAt);
+  const void* lNul = std::memchr(pPart, 0, lBytes);
+  const size_t lText = lNul ? static_cast<size_t>(static_cast<const unsigned char*>(lNul) - pPart)
+                            : lBytes;
+  mAsciiIndex->Add(pPart, static_cast<uint32_t>(lText));
+  if (!lNul) return true;
+  mTextNul = pAt + lText;
+  return false;
+}
+
 bool KFbxFieldFile::IndexAsciiApart() {
-  constexpr size_t kPart = 64u << 10;
-  std::vector<unsigned char> lPart(kPart);
+  std::vector<unsigned char> lPart(kAsciiIndexPart);
   FILE* const lStream = mBaseFile ? mBaseFile->GetDiskStream() : nullptr;
   mAsciiIndex->Begin();
-  for (size_t lAt = 0; lAt < mReadSize; lAt += kPart) {
-    const size_t lBytes = std::min(kPart, mReadSize - lAt);
+  for (size_t lAt = 0; lAt < mReadSize; lAt += kAsciiIndexPart) {
+    const size_t lBytes = std::min(kAsciiIndexPart, mReadSize - lAt);
     if (!KFileView::ReadAt(lStream, lAt, lPart.data(), lBytes)) return false;
-    mAsciiIndex->Add(lPart.data(), static_cast<uint32_t>(lBytes));
+    if (!IndexAsciiPart(lPart.data(), lAt)) break;
   }
   mAsciiIndex->End();
   return true;
@@ -328,7 +369,9 @@ void KFbxFieldFile::ReleaseReadBuffer() {
   mDiscardBytes = 0;
   mDiscarded = {0, 0};
   mLeanRead = false;
+  mTextNul = kNoTextNul;
   mAsciiIndex.reset();
+  mArrayBlockStart = 0;
   // What was read apart goes with the file (a window may be a MB).
   ReleaseWindow();
 }
@@ -392,6 +435,7 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
                                uint32_t pStart, uint32_t pEnd, const unsigned char* pName,
                                uint32_t pNameLength) {
   using Source = KFbxFieldSection::Source;
+  pLevel.mVersion7Texts = !mBinary && mVersion >= 7000;
   const Source lParentSource = pParent ? pParent->mSource : Source::eFile;
   // The top level of a lean binary read, a section of it or a block of a
   // listed one: listed when large, else read into the window.
@@ -401,18 +445,18 @@ bool KFbxFieldFile::BuildLevel(KFbxFieldSection& pLevel, const KFbxFieldSection*
   bool lParsed = false;
   if (lParentSource == Source::eWindow) {
     // A block inside a window is read there too.
-    pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow);
+    pLevel.Setup(pParent->mData, pParent->mSize, true, mSwap, nullptr, Source::eWindow, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
   } else if (lApart && pEnd - pStart >= kDiscardSection &&
              ListApart(pLevel, pStart, pEnd, pName != nullptr)) {
     return true;
   } else if (const unsigned char* lWindow =
                  lApart ? ReadWindow(pStart, pEnd, pParent ? pParent->GetLimit() : pEnd) : nullptr) {
-    pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap);
+    pLevel.SetupWindow(lWindow, pStart, pEnd, mSwap, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
   } else {
     pLevel.Setup(mReadBuffer, static_cast<uint32_t>(mReadSize), mBinary, mSwap,
-                 mAsciiIndex.get());
+                 mAsciiIndex.get(), Source::eFile, mWide);
     lParsed = pLevel.Parse(pStart, pEnd, pName != nullptr);
     // Listing a large section's blocks touched pages all through it.
     if (lParsed && mLeanRead && pEnd - pStart >= kDiscardBatch) mReadView.Discard(pStart, pEnd);

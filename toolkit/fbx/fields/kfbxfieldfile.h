@@ -19,7 +19,9 @@
 
 namespace zevude_2006_11_1 {
 
+class KFbxArrayValues;
 class KFbxFieldSection;
+struct KFbxFieldInstance;
 class KFbxRecordCursor;
 class KFbxAsciiBlockIndex;
 class KSortedStringMap;
@@ -28,6 +30,16 @@ struct KFbxFileHeaderInfo;
 // Splits a file version number N (major * 1000 + minor * 100 + revision) into
 // N / 1000, (N % 1000) / 100 and N % 100.
 void SplitFileVersion(int pVersion, int& pMajor, int& pMinor, int& pRevision);
+// The major, minor and revision of pVersion (SplitFileVersion) joined by
+// ".": "6.1.0" for 6100.
+KString FileVersionText(int pVersion);
+// "FBX file version ", FileVersionText, " is not supported in this product".
+KString UnsupportedVersionText(int pVersion);
+
+// Whether pVersion is one of the version 7 file versions the field file
+// reads, 7100 (7.1) to 7799 (7.7 and its revisions): the record layer of
+// binary and ASCII files, the values and arrays.
+inline bool IsReadableVersion7(int pVersion) { return pVersion >= 7100 && pVersion <= 7799; }
 
 // The FBX field file: named fields with typed values in nested blocks, in a
 // binary file (records, see kfbxconstants.h) or an ASCII file (one line per
@@ -219,6 +231,39 @@ class KFbxFieldFile : public KFbx {
   KTime FieldReadTime(const char* pFieldName) override;
   void FieldReadTimeSpan(const char* pFieldName, KTime& pStart, KTime& pStop) override;
 
+  // Arrays of version 7 files, read alike from both forms: a binary value
+  // of the letter 'f', 'd', 'l', 'i' or 'b' (its elements stored plainly or
+  // as a zlib stream), or in an ASCII file a value "*N" whose field's block
+  // holds one field "a" with the N elements.
+  //
+  // The number of elements of the array at the value cursor of the selected
+  // field, checked against the file's bytes before the caller sizes
+  // anything by it (binary: when the block was parsed, a plain array's
+  // stored bytes being its count times its element size and a compressed
+  // one's count times its element size at most 1032 times its stored bytes,
+  // what deflate can give; ASCII: the values of its "a"). -1 when the value
+  // at the cursor is no array (nothing recorded), or, with error 0 "File is
+  // corrupted" and a detail naming the field, when it is an ASCII array
+  // whose count disagrees with its "a", or one of more than INT_MAX
+  // elements. The cursor does not move.
+  int FieldReadArrayCount();
+  // Reads the array at the value cursor into pValues, pCount elements (the
+  // count FieldReadArrayCount gives), each converted as the one-value reads
+  // convert a value of the array's element type; the cursor moves past the
+  // array. A compressed array is inflated straight into pValues. False,
+  // with error 0 "File is corrupted" and a detail naming the field, where
+  // the array lies and what is wrong, when its stream does not inflate to
+  // exactly its elements (damaged, cut, too long, a failed Adler-32 check),
+  // and false when there is no array at the cursor or pCount is not its
+  // count (pValues then unchanged): never part of an array.
+  bool FieldReadArray(double* pValues, int pCount);
+  bool FieldReadArray(float* pValues, int pCount);
+  bool FieldReadArray(int* pValues, int pCount);
+  bool FieldReadArray(kLongLong* pValues, int pCount);
+  // Booleans ('b') as the bytes stored, other elements as the low byte of
+  // their int.
+  bool FieldReadArray(char* pValues, int pCount);
+
   // How many nested blocks FieldReadBlockBegin refused as damaged since the
   // file object was made, and the detail of the last one ("" before any):
   // a read that went on past one is incomplete.
@@ -256,6 +301,10 @@ class KFbxFieldFile : public KFbx {
   void PushFileLayer(KChainedFile* pLayer);
 
   int GetVersion() const { return mVersion; }
+  // Whether the file declares its version: an ASCII header line, or the
+  // header extension's "FBXVersion" (a binary header's alone does not: the
+  // FBX 5 files carry 3000 there). False before a file is opened.
+  bool IsVersionDeclared() const { return mVersionDeclared; }
   void SetVersion(int pVersion) { mVersion = pVersion; }
   // 0 opened for reading, 1 created, 2 opened for reading and updating.
   int GetOpenMode() const { return mOpenMode; }
@@ -264,6 +313,10 @@ class KFbxFieldFile : public KFbx {
   void SetBinary(bool pBinary) { mBinary = pBinary; }
   bool IsByteOrderReversed() const { return mSwap; }
   void SetByteOrderReversed(bool pReversed) { mSwap = pReversed; }
+  // Whether the binary file's record headers are the wide ones of version
+  // 7500 and later (25 bytes, their numbers 64-bit), as its binary header's
+  // version says.
+  bool HasWideRecords() const { return mWide; }
   bool IsEnciphered() const { return mEnciphered; }
   void SetEnciphered(bool pEnciphered) { mEnciphered = pEnciphered; }
   bool IsVersion2000OrLater() const { return mVersion2000; }
@@ -345,7 +398,10 @@ class KFbxFieldFile : public KFbx {
   // base layer, the rest through the current layer (pEncipheredStart < 0:
   // everything through the current layer); what a layer cannot read (a last
   // block cut short) is left out. A disk file read straight through the base
-  // layer is mapped rather than copied, and the pages of the blocks read are
+  // layer is mapped rather than copied, its pages brought in as the file
+  // shows what it holds (a binary section's once its top level is read
+  // whole, a text's as its blocks are indexed, up to its first NUL byte,
+  // GetTextNulOffset), and the pages of the blocks read are
   // handed back to the system as reading goes on (see FieldReadBlockEnd); a
   // binary one of a few MB has its sections read apart from the mapping.
   // False, with error 12 "Read error", when the file cannot be read or is
@@ -368,6 +424,12 @@ class KFbxFieldFile : public KFbx {
   // Binary: the position after the top level's null record; ASCII: the end
   // of the top level's text. 0 without a read tree.
   long GetReadTreeEnd() const;
+  // The position of the first NUL byte of a loaded ASCII file, which no
+  // text holds; -1 when it has none (or the file is binary). The blocks of
+  // the text are indexed up to it, and its bytes past it are not read.
+  long GetTextNulOffset() const {
+    return mTextNul == kNoTextNul ? -1 : static_cast<long>(mTextNul);
+  }
   // The loaded bytes (null when none) and their number.
   const unsigned char* GetReadBuffer() const;
   size_t GetReadBufferSize() const;
@@ -778,6 +840,14 @@ class KFbxFieldFile : public KFbx {
   // at a time apart from the view, whose pages stay untouched; false when
   // they cannot be read (the index is then to be built from the view).
   bool IndexAsciiApart();
+  // Indexes the next part of the ASCII file, the kAsciiIndexPart bytes (or
+  // the rest of the file) at pPart, which lie at pAt in the file, up to its
+  // first NUL byte; false, mTextNul set, when the part holds one.
+  bool IndexAsciiPart(const unsigned char* pPart, size_t pAt);
+  static constexpr size_t kAsciiIndexPart = size_t(64) << 10;
+  static constexpr size_t kNoTextNul = ~size_t(0);
+  // The first NUL byte of the loaded ASCII file (kNoTextNul when none).
+  size_t mTextNul = kNoTextNul;
   // Block [pStart, pEnd) of a mapped file was read: its pages go back to the
   // system, gathered in batches of kDiscardBatch bytes (kLeanDiscardBatch
   // for a lean read; a call per block
@@ -824,12 +894,16 @@ class KFbxFieldFile : public KFbx {
 
   KErrorState mError;
   int mVersion;
+  bool mVersionDeclared = false;
   int mOpenMode;
   KChainedFile* mBaseFile;
   KChainedFile* mCurrentFile;
   bool mVersion2000;
   bool mBinary;
   bool mSwap;
+  // Binary files of version 7500 and later: wide record headers (decided
+  // by the binary header's version, never by the records).
+  bool mWide = false;
   bool mEnciphered;
   bool mWriting;
   // SetReadInPlace: a setting of the object, kept by Reset.
@@ -859,6 +933,24 @@ class KFbxFieldFile : public KFbx {
   const unsigned char* mReadBuffer;
   size_t mReadSize;
   std::unique_ptr<KFbxAsciiBlockIndex> mAsciiIndex;
+  // Arrays: the reader of binary ones (made when first needed); the block
+  // of an ASCII array, parsed apart from the levels, and where it starts (0
+  // for none).
+  std::unique_ptr<KFbxArrayValues> mArrays;
+  std::unique_ptr<KFbxFieldSection> mArrayBlock;
+  uint32_t mArrayBlockStart = 0;
+  // FieldReadArrayCount's look at the ASCII array of the selected instance
+  // of pLevel: its count, or -1; pBlock its "a" field's instance in
+  // mArrayBlock (null when it has no elements).
+  int AsciiArray(KFbxFieldSection& pLevel, KFbxFieldInstance& pInstance,
+                 KFbxFieldInstance*& pElements);
+  // FieldReadArray for each element type.
+  template <typename T>
+  bool ReadArrayValues(T* pValues, int pCount);
+  // Error 0 for the array of the selected instance of pLevel: "File is
+  // corrupted: the array of "name" at offset N " and pWhat; false.
+  bool DamagedArray(const KFbxFieldSection& pLevel, const KFbxFieldInstance& pInstance,
+                    uint32_t pOffset, const char* pWhat);
   std::vector<std::unique_ptr<KFbxFieldSection>> mLevels;
   // The depth of the read tree and its innermost level (SetLevelCount).
   int mLevelCount;

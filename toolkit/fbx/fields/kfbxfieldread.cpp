@@ -40,26 +40,28 @@ void ReadArray(KFbxFieldSection* pLevel, T* pValues, int pCount,
   }
 }
 
-// The binary value of the letter pLetter whose payload is at pData (byte
-// order reversed when pSwap is set) into pValue, as FieldReadBinaryValues
-// gives it.
-inline void DecodeBinaryValue(const unsigned char* pData, char pLetter, bool pSwap,
-                              KFbxBinaryValue& pValue) {
-  pValue.mTicks = 0;
-  pValue.mDouble = 0.0;
-  pValue.mType = pLetter;
-  pValue.mChar = 0;
-  if (pLetter == 'C') {
-    pValue.mChar = static_cast<char>(pData[0]);
-  } else if (pLetter == 'L' || pLetter == 'D') {
-    const uint64_t lBits = LoadU64(pData, pSwap);
-    if (pLetter == 'L') {
-      std::memcpy(&pValue.mTicks, &lBits, sizeof lBits);
+// The binary value pValue of the data pData (byte order reversed when
+// pSwap is set) into pOut, as FieldReadBinaryValues gives it: a text, a raw
+// value or an array gives its letter alone.
+inline void DecodeBinaryValue(const unsigned char* pData, const KFbxValue& pValue, bool pSwap,
+                              KFbxBinaryValue& pOut) {
+  const char lLetter = pValue.mLetter;
+  const unsigned char* const lPayload = pData + pValue.mPayload;
+  pOut.mTicks = 0;
+  pOut.mDouble = 0.0;
+  pOut.mType = lLetter;
+  pOut.mChar = 0;
+  if (lLetter == 'C') {
+    pOut.mChar = static_cast<char>(lPayload[0]);
+  } else if (lLetter == 'L' || lLetter == 'D') {
+    const uint64_t lBits = LoadU64(lPayload, pSwap);
+    if (lLetter == 'L') {
+      std::memcpy(&pOut.mTicks, &lBits, sizeof lBits);
     } else {
-      std::memcpy(&pValue.mDouble, &lBits, sizeof lBits);
+      std::memcpy(&pOut.mDouble, &lBits, sizeof lBits);
     }
-  } else if (pLetter == 'F') {
-    pValue.mDouble = LoadF32(pData, pSwap);
+  } else if (lLetter == 'F') {
+    pOut.mDouble = LoadF32(lPayload, pSwap);
   }
 }
 
@@ -215,7 +217,7 @@ bool KFbxFieldFile::FieldReadBlockInPlace(KFbxRecordCursor& pBlock) {
     return false;
   }
   pBlock = KFbxRecordCursor(lLevel->mData, lInstance->mBlockStart, lInstance->mBlockEnd,
-                            lLevel->mSwap);
+                            lLevel->mSwap, lLevel->mWide);
   return true;
 }
 
@@ -305,26 +307,15 @@ int KFbxFieldFile::FieldReadBlockValues(KFbxBlockField& pField, KFbxBinaryValue*
   const uint32_t lEnd = static_cast<uint32_t>(pField.mPlace >> 32);
   if (!lLevel || !lLevel->mBinary || !pValues || lEnd > lLevel->mSize) return 0;
   const unsigned char* const d = lLevel->mData;
-  const bool lSwap = lLevel->mSwap;
-  uint32_t lAt = static_cast<uint32_t>(pField.mPlace);
+  // Each value checked against the field's list (the walk that listed the
+  // field checked them all; a place given otherwise reads nothing past it).
+  KFbxValueCursor lValues(d, static_cast<uint32_t>(pField.mPlace), lEnd, lLevel->mSwap);
   int lRead = 0;
-  // Each value lies inside the field's list (the walk that listed the field
-  // checked them all; a place given otherwise reads nothing past it).
-  for (; lRead < pCount && lAt < lEnd; ++lRead) {
-    const unsigned char lLetter = d[lAt];
-    const int lSize = KFbxValueSize(lLetter);
-    if (lSize > 0 && lEnd - lAt > static_cast<uint32_t>(lSize)) {
-      DecodeBinaryValue(d + lAt + 1, static_cast<char>(lLetter), lSwap, pValues[lRead]);
-      lAt += 1 + static_cast<uint32_t>(lSize);
-    } else if (lSize == 0 && lEnd - lAt >= 5 && KFbxReadU32(d + lAt + 1, lSwap) <= lEnd - lAt - 5) {
-      // A text or raw value: no number, no letter.
-      pValues[lRead] = KFbxBinaryValue{0, 0.0, static_cast<char>(lLetter), 0};
-      lAt += 5 + KFbxReadU32(d + lAt + 1, lSwap);
-    } else {
-      break;
-    }
+  KFbxValue lValue;
+  for (; lRead < pCount && lValues.Next(lValue) == KFbxValueStep::eValue; ++lRead) {
+    DecodeBinaryValue(d, lValue, lLevel->mSwap, pValues[lRead]);
   }
-  pField.mPlace = PlaceOf(lAt, lEnd);
+  pField.mPlace = PlaceOf(lValues.Position(), lEnd);
   return lRead;
 }
 
@@ -440,29 +431,19 @@ int KFbxFieldFile::FieldReadBinaryValues(KFbxBinaryValue* pValues, int pCount) {
   if (lInstance->mRun) {
     // The letters and payloads one after the other, checked when the level
     // was parsed.
-    uint32_t lAt = lInstance->mRunCursor;
+    KFbxValueCursor lValues(d, lInstance->mRunCursor, lInstance->mRunEnd, lSwap);
+    KFbxValue lValue;
     for (uint32_t i = 0; i < lRead; ++i) {
-      const unsigned char lLetter = d[lAt++];
-      const int lSize = KFbxValueSize(lLetter);
-      if (lSize > 0) {
-        DecodeBinaryValue(d + lAt, static_cast<char>(lLetter), lSwap, pValues[i]);
-        lAt += static_cast<uint32_t>(lSize);
-      } else {
-        // A text or raw value: no number, no letter.
-        pValues[i] = KFbxBinaryValue{0, 0.0, static_cast<char>(lLetter), 0};
-        lAt += 4 + KFbxReadU32(d + lAt, lSwap);
-      }
+      lValues.Take(lValue);
+      DecodeBinaryValue(d, lValue, lSwap, pValues[i]);
     }
-    lInstance->mRunCursor = lAt;
+    lInstance->mRunCursor = lValues.Position();
     lInstance->mValueCursor += lRead;
   } else {
     KFbxValueRef lValue;
     for (uint32_t i = 0; i < lRead && lInstance->Next(*lLevel, lValue); ++i) {
-      if (KFbxValueSize(static_cast<unsigned char>(lValue.mLetter)) > 0) {
-        DecodeBinaryValue(d + lValue.mOffset, lValue.mLetter, lSwap, pValues[i]);
-      } else {
-        pValues[i] = KFbxBinaryValue{0, 0.0, lValue.mLetter, 0};
-      }
+      DecodeBinaryValue(d, KFbxValue{lValue.mOffset, lValue.mLength, 1, 0, lValue.mLetter}, lSwap,
+                        pValues[i]);
     }
   }
   return static_cast<int>(lRead);

@@ -140,6 +140,7 @@ bool KFbxFieldFile::ReadBinaryHeader() {
   mVersion = lVersion > static_cast<uint32_t>(std::numeric_limits<int>::max())
                  ? std::numeric_limits<int>::max()
                  : static_cast<int>(lVersion);
+  mWide = KFbxHasWideRecords(mVersion);
   return true;
 }
 
@@ -201,17 +202,7 @@ bool KFbxFieldFile::ReadFooter(long pEndPosition, long& pSectionStart, int& pSec
 // ASCII header -------------------------------------------------------------------------------------
 
 void KFbxFieldFile::WriteAsciiHeader() {
-  int lMajor = 0;
-  int lMinor = 0;
-  int lRevision = 0;
-  SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
-  KString lTitle(" FBX ");
-  lTitle += lMajor;
-  lTitle += ".";
-  lTitle += lMinor;
-  lTitle += ".";
-  lTitle += lRevision;
-  lTitle += " project file";
+  const KString lTitle = KString(" FBX ") + FileVersionText(mVersion) + " project file";
   KString lRule(" ");
   lRule += KString('-', 52);
   mWriting = true;
@@ -252,6 +243,7 @@ bool KFbxFieldFile::ReadAsciiHeader() {
     }
   }
   mVersion = static_cast<int>(lVersion);
+  mVersionDeclared = true;
   return true;
 }
 

@@ -95,7 +95,7 @@ bool KFbxFieldFile::ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHe
   uint32_t lAfter = lPosition;
   bool lFound = false;
   if (mBinary) {
-    lFound = KFbxFieldSection::FindBinaryRecord(mReadBuffer, lSize, mSwap, lPosition,
+    lFound = KFbxFieldSection::FindBinaryRecord(mReadBuffer, lSize, mSwap, mWide, lPosition,
                                                 "FBXHeaderExtension", lBlockStart, lBlockEnd,
                                                 lAfter);
   } else if (mAsciiIndex) {
@@ -113,7 +113,10 @@ bool KFbxFieldFile::ReadHeaderExtension(long& pPosition, KFbxFileHeaderInfo* pHe
   SetLevelCount(1);
   bool lResult = true;
   const int lHeaderVersion = FieldReadInt("FBXHeaderVersion", 0);
-  mVersion = FieldReadInt("FBXVersion", mVersion);
+  if (FieldGetInstanceCount("FBXVersion") > 0) {
+    mVersion = FieldReadInt("FBXVersion", mVersion);
+    mVersionDeclared = true;
+  }
   if (mBinary) {
     const int lType = FieldReadInt("EncryptionType", 0);
     if (lType == 0 || lType == 1) {

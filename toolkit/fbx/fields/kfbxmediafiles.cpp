@@ -26,6 +26,31 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
+// The bytes of base64 text (RFC 4648: "+" and "/", "=" padding) appended to
+// pBytes; characters outside the alphabet (line breaks, blanks) are passed
+// over. Version 7 ASCII files store embedded media this way, in chunks
+// whose texts are joined before decoding.
+void AppendBase64(const char* pText, size_t pLength, std::vector<unsigned char>& pBytes) {
+  uint32_t lBits = 0;
+  int lHave = 0;
+  for (size_t i = 0; i < pLength; ++i) {
+    const char c = pText[i];
+    int lDigit = -1;
+    if (c >= 'A' && c <= 'Z') lDigit = c - 'A';
+    else if (c >= 'a' && c <= 'z') lDigit = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') lDigit = c - '0' + 52;
+    else if (c == '+') lDigit = 62;
+    else if (c == '/') lDigit = 63;
+    if (lDigit < 0) continue;
+    lBits = (lBits << 6) | static_cast<uint32_t>(lDigit);
+    lHave += 6;
+    if (lHave >= 8) {
+      lHave -= 8;
+      pBytes.push_back(static_cast<unsigned char>((lBits >> lHave) & 0xffu));
+    }
+  }
+}
+
 // Files are copied into raw values in pieces of at most this size.
 constexpr size_t kEmbedPiece = 524288;
 
@@ -296,7 +321,24 @@ bool KFbxFieldFile::ExtractEmbeddedFile(KString& pFileName, KString& pRelativeNa
     if (lFolderFile >= 0) close(lFolderFile);
   } else {
     int lCount = 0;
-    const void* lBytes = FieldReadRaw(lCount);
+    const void* lBytes = nullptr;
+    // A version 7 ASCII file holds the content as base64 texts: every text
+    // of the field, joined, then decoded (the decoded bytes are at most
+    // three quarters of the text's, which the file holds).
+    std::vector<unsigned char> lDecoded;
+    if (!IsBinary() && GetVersion() >= 7000) {
+      while (FieldReadGetRemain() > 0) {
+        size_t lLength = 0;
+        const char* lText = FieldReadText(lLength);
+        if (lText) AppendBase64(lText, lLength, lDecoded);
+      }
+      if (!lDecoded.empty() && lDecoded.size() <= static_cast<size_t>(INT_MAX)) {
+        lBytes = lDecoded.data();
+        lCount = static_cast<int>(lDecoded.size());
+      }
+    } else {
+      lBytes = FieldReadRaw(lCount);
+    }
     if (!lBytes || lCount <= 0) {
       if (lFolderFile >= 0) close(lFolderFile);
       return false;

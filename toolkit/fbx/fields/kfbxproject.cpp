@@ -17,7 +17,9 @@
 #include "core/files/kfile.h"
 #include "core/files/kpath.h"
 #include "fbx/fields/kfbxfieldfile.h"
+#include "fbx/internal/kfbxrecordcursor.h"
 #include "io/files/kcompanionnames.h"
+#include "io/files/kfilecontent.h"
 #include "io/files/kstagedfiles.h"
 #include "io/files/kfbxfileheaderinfo.h"
 #include "os/widetext.h"
@@ -37,6 +39,18 @@ constexpr int kKeyOffset = 38;
 constexpr const char* kNotAnFbxFile =
     "Not a file this toolkit reads: it starts with neither a binary FBX header nor an FBX "
     "header line";
+
+// Whether the text file open on pFile starts at its "FBXHeaderExtension"
+// field, without the header line (StartsAtFbxHeaderExtension, looking at
+// its first 4 KB); the position comes back to pPosition.
+bool TextStartsAtHeaderExtension(KChainedFile& pFile, long pPosition) {
+  unsigned char lStart[4096];
+  const bool lSeek = pFile.SetPosition(0) == 0;
+  const size_t lGot = lSeek ? pFile.Read(lStart, sizeof(lStart)) : 0;
+  pFile.ClearError();
+  pFile.SetPosition(pPosition);
+  return StartsAtFbxHeaderExtension(lStart, lGot);
+}
 
 }  // namespace
 
@@ -283,7 +297,10 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
   } else {
     mBinary = false;
     if (!ReadAsciiHeader()) {
-      if (pReportCorrupt) {
+      // A text that starts at its header extension, as an old exporter
+      // wrote them, is read by its content: the extension's "FBXVersion"
+      // gives the version.
+      if (pReportCorrupt && !TextStartsAtHeaderExtension(*mCurrentFile, mCurrentFile->Tell())) {
         mError.SetLastError(eFileCorrupted, kNotAnFbxFile);
         return false;
       }
@@ -293,22 +310,17 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
   mVersion2000 = mVersion > 1999;
   long lPosition = mBinary ? static_cast<long>(mCurrentFile->Tell()) : 0;
   // A version this toolkit does not read is named as such, whatever the
-  // encoding: the header tells it before anything of a later layout (a
-  // binary file's wider records) is read as if it were ours.
+  // encoding: the header tells it before anything of another layout is read
+  // as if it were one the field file knows. Versions 7100 to 7799 are read
+  // at this level (records and values); whether their objects are read is
+  // the importer's to say.
   const auto VersionNotRead = [&]() {
     int lMajor = 0;
     int lMinor = 0;
     int lRevision = 0;
     SplitFileVersion(mVersion, lMajor, lMinor, lRevision);
-    if (lMajor < 7) return false;
-    KString lText("FBX file version ");
-    lText += lMajor;
-    lText += ".";
-    lText += lMinor;
-    lText += ".";
-    lText += lRevision;
-    lText += " is not supported in this product";
-    mError.SetLastError(eVersionNotSupportedYet, lText.Buffer());
+    if (lMajor < 7 || IsReadableVersion7(mVersion)) return false;
+    mError.SetLastError(eVersionNotSupportedYet, UnsupportedVersionText(mVersion).Buffer());
     // The importer still asks for the version the file declared.
     ClearSections();
     AppendSection(lPosition, mVersion);
@@ -318,20 +330,28 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
   // The first record of a binary file must be one before the file is taken
   // into memory: a right header followed by zeros (or by anything else that
   // is no record) is refused here, whatever the file's size, rather than
-  // read whole first.
+  // read whole first. Its header is checked as every record's is
+  // (KFbxRecordCursor::ReadHeader), with the file as its block.
   const auto FirstRecordNotOne = [&]() {
-    unsigned char lRecord[13];
+    unsigned char lRecord[kFbxWideRecordHeaderSize];
+    const uint32_t lHeaderSize = KFbxRecordHeaderSize(mWide);
     long lSize = -1;
     if (mCurrentFile->Seek(2, 0) == 0) lSize = mCurrentFile->Tell();
     const bool lRead = mCurrentFile->SetPosition(lPosition) == 0 &&
-                       mCurrentFile->Read(lRecord, sizeof(lRecord)) == sizeof(lRecord);
+                       mCurrentFile->Read(lRecord, lHeaderSize) == lHeaderSize;
     mCurrentFile->ClearError();
     mCurrentFile->SetPosition(lPosition);
-    // A file cut short within the record is left to the reading.
-    if (!lRead || lSize < 0) return false;
-    const uint64_t lEnd = LoadU32(lRecord, mSwap);
-    const uint64_t lHeaderEnd = static_cast<uint64_t>(lPosition) + sizeof(lRecord) + lRecord[12];
-    if (lEnd > lHeaderEnd && lEnd <= static_cast<uint64_t>(lSize)) return false;
+    // A file cut short within the record is left to the reading, and so is
+    // one of 4 GB or more (which the reading refuses).
+    if (!lRead || lSize < 0 || static_cast<unsigned long>(lSize) >= UINT32_MAX) return false;
+    KFbxRecord lFirst;
+    const KFbxRecordStep lStep =
+        KFbxRecordCursor::ReadHeader(lRecord, static_cast<uint32_t>(lPosition),
+                                     static_cast<uint32_t>(lSize), mSwap, mWide, lFirst);
+    if (lStep == KFbxRecordStep::eRecord) return false;
+    const uint64_t lEnd = mWide ? LoadU64(lRecord, mSwap) : LoadU32(lRecord, mSwap);
+    const uint64_t lHeaderEnd =
+        static_cast<uint64_t>(lPosition) + lHeaderSize + lRecord[lHeaderSize - 1];
     KString lText("File is corrupted: the first record, at offset ");
     lText += static_cast<int>(lPosition);
     lText += ", cannot be one: it claims to end at offset ";
@@ -341,31 +361,28 @@ bool KFbxFieldFile::ProjectOpenFile(bool pReportCorrupt, bool pCheckCrc, bool pO
     lText += ", the file at ";
     lText += KString(std::to_string(lSize).c_str());
     lText += ")";
+    if (lStep == KFbxRecordStep::eListPastEnd) lText += ", before its name and values end";
     mError.SetLastError(eFileCorrupted, lText.Buffer());
     return true;
   };
   if (mBinary && FirstRecordNotOne()) return false;
-  // A text file holds no NUL byte: one among its first bytes (a right
-  // header followed by zeros) refuses the file before it is taken into
-  // memory, whatever its size.
-  const auto TextStartHoldsNul = [&]() {
-    unsigned char lStart[4096];
-    const bool lSeek = mCurrentFile->SetPosition(0) == 0;
-    const size_t lGot = lSeek ? mCurrentFile->Read(lStart, sizeof(lStart)) : 0;
-    mCurrentFile->ClearError();
-    mCurrentFile->SetPosition(lPosition);
-    const void* lNul = lGot > 0 ? std::memchr(lStart, 0, lGot) : nullptr;
-    if (!lNul) return false;
-    KString lText("File is corrupted: a text file holds no NUL byte, and this one holds one at offset ");
-    lText += static_cast<int>(static_cast<const unsigned char*>(lNul) - lStart);
-    mError.SetLastError(eFileCorrupted, lText.Buffer());
-    return true;
-  };
-  if (!mBinary && TextStartHoldsNul()) return false;
   if (!LoadReadBuffer()) return false;
+  // A text file holds no NUL byte: its first one refuses the file wherever
+  // it lies, the text after it unread.
+  if (!mBinary && GetTextNulOffset() >= 0) {
+    KString lText("File is corrupted: a text file holds no NUL byte, and this one holds one at offset ");
+    lText += KString(std::to_string(GetTextNulOffset()).c_str());
+    mError.SetLastError(eFileCorrupted, lText.Buffer());
+    return false;
+  }
   if (!ReadHeaderExtension(lPosition, pHeaderInfo)) return false;
   mVersion2000 = mVersion > 1999;
   if (VersionNotRead()) return false;
+  if (mBinary && mEnciphered && mVersion >= 7000) {
+    mError.SetLastError(eVersionNotSupportedYet,
+                        "Enciphered files of FBX version 7 are not supported");
+    return false;
+  }
 
   if (mBinary && mEnciphered) {
     if (pCheckCrc && !CheckCrc()) return false;
@@ -452,7 +469,9 @@ bool KFbxFieldFile::ProjectOpenSection(int pSectionIndex) {
   mCurrentSection = pSectionIndex;
   // A section that does not parse has its detail from OpenReadTree.
   bool lOpened = OpenReadTree(GetSectionStart(pSectionIndex));
-  if (lOpened && mBinary && !ReadFileIdAndTime()) {
+  // The footer code of a version 7 file is made another way, unknown here:
+  // nothing in it is needed to read the file, which is not refused for it.
+  if (lOpened && mBinary && mVersion < 7000 && !ReadFileIdAndTime()) {
     KString lText = CorruptDetail(nullptr, 0);
     lText += ": its \"FileId\" and \"CreationTime\" do not agree with the code at offset ";
     lText += static_cast<int>(GetReadTreeEnd());
@@ -462,6 +481,12 @@ bool KFbxFieldFile::ProjectOpenSection(int pSectionIndex) {
   if (!lOpened) {
     ReleaseReadTree();
     return false;
+  }
+  // The section's records are whole up to its null record and its end is
+  // where it should be: their pages come in at once (see LoadReadBuffer).
+  if (mBinary && mReadView.IsMapped() && !mLeanRead) {
+    mReadView.Populate(static_cast<size_t>(GetSectionStart(pSectionIndex)),
+                       static_cast<size_t>(GetReadTreeEnd()));
   }
   if (mBinary) ReadPassword();
   mWriting = false;

@@ -94,14 +94,17 @@ inline void ReadColors(KFbx& pFbx, KFbxLayerElementColorValue* pColors, int pCou
 // into pVectors: the values go into the last three quarters of the vectors'
 // storage, then each vector takes its three from there, first to last (the
 // vector being written never reaches values not yet taken).
-inline void ReadVectors(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
+// pRead(values, count) reads the 3 * pCount doubles (an FBX 7 array read
+// whole, or the values of an FBX 6 field).
+template <typename Read>
+void ReadVectorsWith(KgeTVector* pVectors, int pCount, Read pRead) {
   static_assert(sizeof(KgeTVector) == 4 * sizeof(double) &&
                     std::is_standard_layout<KgeTVector>::value,
                 "vectors are read as groups of three doubles");
   if (!pVectors || pCount <= 0) return;
   double* lStorage = &pVectors[0].x;
   double* lValues = lStorage + pCount;
-  pFbx.FieldReadDoubleArray(lValues, 3 * pCount);
+  pRead(lValues, 3 * pCount);
   int i = 0;
 #if ZEVUDE_SSE2
   // Two vectors a step, each as two pairs (x y, then z with the 0 the load
@@ -127,6 +130,11 @@ inline void ReadVectors(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
     lStorage[2] = lZ;
     lStorage[3] = 0.0;
   }
+}
+
+inline void ReadVectors(KFbx& pFbx, KgeTVector* pVectors, int pCount) {
+  ReadVectorsWith(pVectors, pCount,
+                  [&pFbx](double* pValues, int pValueCount) { pFbx.FieldReadDoubleArray(pValues, pValueCount); });
 }
 
 inline void WriteVectors(KFbx& pFbx, const KgeTVector* pVectors, int pCount) {

@@ -19,7 +19,7 @@ enum : unsigned char {
   kBlank = 2,       // white space other than line ends
   kTokenEnd = 4,    // ends an unquoted token: white space, ",:@\"{}"
   kBlockMark = 8,   // what the block index stops at: "\"{};"
-  kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{}"
+  kColonStop = 16,  // ends the look for a name's colon: line ends, NUL, ":\",@{};"
   kRunToken = 32,   // a character of a number token: digits, ".+-eE"
   kRunBreak = 64,   // separates the values of a run: ",", blank, tab, line ends
 };
@@ -29,7 +29,8 @@ struct CharClasses {
   constexpr CharClasses() : mOf() {
     mOf[static_cast<unsigned char>('\n')] = kLineEnd | kTokenEnd | kColonStop;
     mOf[static_cast<unsigned char>('\r')] = kLineEnd | kTokenEnd | kColonStop;
-    mOf[static_cast<unsigned char>(';')] = kBlockMark;
+    // A comment may follow a value on its line: no name's colon lies past it.
+    mOf[static_cast<unsigned char>(';')] = kBlockMark | kColonStop;
     for (const char c : {' ', '\t', '\v', '\f'}) mOf[static_cast<unsigned char>(c)] = kBlank | kTokenEnd;
     for (const char c : {',', ':', '@'}) mOf[static_cast<unsigned char>(c)] = kTokenEnd | kColonStop;
     for (const char c : {'"', '{', '}'}) {
@@ -49,6 +50,12 @@ inline bool IsLineEnd(unsigned char pChar) { return Is(pChar, kLineEnd); }
 
 // White space other than line ends.
 inline bool IsBlank(unsigned char pChar) { return Is(pChar, kBlank); }
+
+// Whether a ";" after pBefore (the character before it, outside a quoted
+// text) opens a comment, which runs to the end of its line: any ";" but one
+// that goes on an unquoted token. A comment is never a value, whether it
+// fills its line or follows the values on it ("1,2, ; the last two").
+inline bool OpensComment(unsigned char pBefore) { return Is(pBefore, kTokenEnd); }
 
 // The end of the unquoted token at pAt: the first character from it that
 // ends a token (pEnd when none). Sixteen characters a step while they are

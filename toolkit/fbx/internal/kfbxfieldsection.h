@@ -19,7 +19,7 @@ namespace zevude_2006_11_1 {
 class KFbxFieldSection;
 
 // The blocks of an ASCII file: for every "{" that opens a block (outside
-// quoted texts and comment lines), the position after it and the position
+// quoted texts and comments), the position after it and the position
 // of its matching "}" (the end of the text when it has none). Built once per
 // loaded file by one pass over the text.
 class KFbxAsciiBlockIndex {
@@ -49,9 +49,10 @@ class KFbxAsciiBlockIndex {
   std::vector<uint32_t> mStack;  // the blocks open where Add is (indices)
   uint32_t mPartStart = 0;       // the position of the next part
   Scan mScan = Scan::eUnquoted;
-  // Whether only white space other than line ends stands between the start
-  // of the line and the next part.
-  bool mLineStartsAhead = true;
+  // Whether a ";" at the start of the next part opens a comment (see
+  // fbxascii::OpensComment): the text starts there, or the last part does
+  // not end inside an unquoted token.
+  bool mOpensComment = true;
   uint32_t mUnclosed = 0;        // the outermost block left open, when mHasUnclosed
   bool mHasUnclosed = false;
 };
@@ -198,13 +199,16 @@ class KFbxFieldSection {
   // to its end only (offsets the file's).
   enum class Source : uint8_t { eFile, eListing, eWindow };
   // Works on the loaded file pData of pSize bytes, whose numbers are
-  // byte-reversed when pSwap is set; pSource says what pData is. The level
-  // is to be parsed next (which clears what it held).
+  // byte-reversed when pSwap is set and whose record headers are wide when
+  // pWide is (a binary file of version 7500 or later); pSource says what
+  // pData is. The level is to be parsed next (which clears what it held).
   void Setup(const unsigned char* pData, uint32_t pSize, bool pBinary, bool pSwap,
-             const KFbxAsciiBlockIndex* pIndex, Source pSource = Source::eFile);
+             const KFbxAsciiBlockIndex* pIndex, Source pSource = Source::eFile,
+             bool pWide = false);
   // Binary: works on the block [pStart, pEnd) of the file, whose bytes are
   // at pWindow (pEnd > pStart), its offsets kept the file's.
-  void SetupWindow(const unsigned char* pWindow, uint32_t pStart, uint32_t pEnd, bool pSwap);
+  void SetupWindow(const unsigned char* pWindow, uint32_t pStart, uint32_t pEnd, bool pSwap,
+                   bool pWide);
 
   // Parses the level's records from pStart up to its null record, none
   // reaching past pEnd. False when a record is damaged: an EndOffset of a
@@ -215,6 +219,9 @@ class KFbxFieldSection {
   // before its end would leave the records after it unread, and fails.
   // GetFailure then says where and why.
   bool ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock = false);
+  // ParseBinary for records of one width (kWide: wide headers).
+  template <bool kWide>
+  bool ParseRecords(uint32_t pStart, uint32_t pEnd, bool pBlock);
   // Parses the ASCII text from pStart to pEnd; never fails.
   bool ParseAscii(uint32_t pStart, uint32_t pEnd);
   // ParseBinary or ParseAscii by the level's mode.
@@ -225,8 +232,8 @@ class KFbxFieldSection {
   // record (after the null record that follows it, if one does). False
   // otherwise.
   static bool FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
-                               uint32_t pStart, const char* pName, uint32_t& pBlockStart,
-                               uint32_t& pBlockEnd, uint32_t& pAfter);
+                               bool pWide, uint32_t pStart, const char* pName,
+                               uint32_t& pBlockStart, uint32_t& pBlockEnd, uint32_t& pAfter);
   // ASCII: when the first field from pStart is named pName (exact
   // comparison) and has a block, the block's range. False otherwise.
   static bool FindAsciiRecord(const unsigned char* pData, uint32_t pSize,
@@ -321,6 +328,11 @@ class KFbxFieldSection {
   void ReleaseListing() { std::vector<unsigned char>().swap(mListing); }
   bool mBinary = true;
   bool mSwap = false;
+  // Binary: whether the record headers are wide (KFbxRecordHeaderSize).
+  bool mWide = false;
+  // ASCII: whether the texts are a version 7 file's, with its references
+  // (FbxUnescapeVersion7Text); set by the field file, kept by Setup.
+  bool mVersion7Texts = false;
   std::vector<KFbxValueRef> mValues;
   KFbxTextArena mText;
 
@@ -570,12 +582,9 @@ inline const char* KFbxFieldInstance::GetText(KFbxFieldSection& pLevel, size_t& 
 inline bool KFbxFieldInstance::TakeDoublesInPlace(const KFbxFieldSection& pLevel,
                                                   double* pValues, uint32_t pCount) {
   if (!pLevel.mBinary || !mRun || mValueCount - mValueCursor < pCount) return false;
-  const unsigned char* const lAt = pLevel.mData + mRunCursor;
-  for (uint32_t i = 0; i < pCount; ++i) {
-    if (lAt[9 * i] != 'D') return false;
-  }
-  for (uint32_t i = 0; i < pCount; ++i) pValues[i] = LoadF64(lAt + 9 * i + 1, pLevel.mSwap);
-  mRunCursor += 9 * pCount;
+  KFbxValueCursor lValues(pLevel.mData, mRunCursor, mRunEnd, pLevel.mSwap);
+  if (!lValues.TakeDoubles(pValues, pCount)) return false;
+  mRunCursor = lValues.Position();
   mValueCursor += pCount;
   return true;
 }
@@ -583,23 +592,19 @@ inline bool KFbxFieldInstance::TakeDoublesInPlace(const KFbxFieldSection& pLevel
 inline bool KFbxFieldInstance::TakeIntsInPlace(const KFbxFieldSection& pLevel, int* pValues,
                                                uint32_t pCount) {
   if (!pLevel.mBinary || !mRun || mValueCount - mValueCursor < pCount) return false;
-  const unsigned char* const lAt = pLevel.mData + mRunCursor;
-  for (uint32_t i = 0; i < pCount; ++i) {
-    if (lAt[5 * i] != 'I') return false;
-  }
-  for (uint32_t i = 0; i < pCount; ++i) {
-    pValues[i] = static_cast<int32_t>(LoadU32(lAt + 5 * i + 1, pLevel.mSwap));
-  }
-  mRunCursor += 5 * pCount;
+  KFbxValueCursor lValues(pLevel.mData, mRunCursor, mRunEnd, pLevel.mSwap);
+  if (!lValues.TakeInts(pValues, pCount)) return false;
+  mRunCursor = lValues.Position();
   mValueCursor += pCount;
   return true;
 }
 
 inline bool KFbxFieldInstance::SkipBinaryText(const KFbxFieldSection& pLevel) {
   if (!pLevel.mBinary || !mRun || mValueCursor >= mValueCount) return false;
-  const unsigned char* const lValue = pLevel.mData + mRunCursor;
-  if (lValue[0] != 'S') return false;
-  mRunCursor += 5 + LoadU32(lValue + 1, pLevel.mSwap);
+  const unsigned char* lAt = pLevel.mData + mRunCursor;
+  size_t lLength = 0;
+  if (!KFbxValueCursor::TakeTextAt(lAt, pLevel.mData + mRunEnd, pLevel.mSwap, lLength)) return false;
+  mRunCursor = static_cast<uint32_t>(lAt - pLevel.mData);
   ++mValueCursor;
   return true;
 }

@@ -7,6 +7,7 @@
 #include "core/model/kfbxobject.h"
 #include "core/model/kfbxproperty.h"
 #include "fbx/fields/ifbxobject.h"
+#include "fbx/fields/kfbxfieldfile.h"
 #include "io/files/kcompanionnames.h"
 #include "io/files/kfbxfileheaderinfo.h"
 #include "io/files/kstagedfiles.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr int kWrongPasswordEvent = 16;
 // The first file version past the ones the readers take.
 constexpr int kFirstUnreadVersion = 7000;
+// The first version of the FBX 5 files, the oldest layout the readers are
+// made for.
+constexpr int kOldestLayoutVersion = 5000;
 }  // namespace
 
 KFbxReaderFbxCommon::KFbxReaderFbxCommon(KZevUdeManager& pManager, KFbxImporter& pImporter)
@@ -88,14 +92,31 @@ bool KFbxReaderFbxCommon::FileOpen(const char* pFileName) {
   }
   const int lId = mFbx->GetLastErrorID();
   // A file of a later major version opens far enough to tell its version:
-  // the importer refuses it by that version, with its own message.
-  if (lId == eFileVersionNotSupportedYet && mFbx->GetVersion() >= kFirstUnreadVersion) {
+  // the importer refuses it by that version, with its own message. A
+  // version the readers read (7.1 to 7.7 included) that does not open is
+  // damaged, and fails with the field file's reason.
+  if (lId == eFileVersionNotSupportedYet && mFbx->GetVersion() >= kFirstUnreadVersion &&
+      !IsReadableVersion7(mFbx->GetVersion())) {
     mOpenPath = lPath;
     return true;
   }
   mError.SetLastError(lId >= 0 && lId <= eFileNotCreated ? lId : eUnidentifiedError,
                       mFbx->GetLastErrorString());
+  NameUnreadVersion();
   return false;
+}
+
+void KFbxReaderFbxCommon::NameUnreadVersion() {
+  const int lVersion = mFbx ? mFbx->GetVersion() : 0;
+  if (mError.GetLastErrorID() != eFileCorrupted || !mFbx->IsVersionDeclared() || lVersion <= 0 ||
+      lVersion >= kOldestLayoutVersion) {
+    return;
+  }
+  KString lText = UnsupportedVersionText(lVersion);
+  lText += ": it does not read as the FBX 5 files it precedes (";
+  lText += mError.GetLastErrorString();
+  lText += ")";
+  mError.SetLastError(eFileVersionNotSupportedAnymore, lText.Buffer());
 }
 
 void KFbxReaderFbxCommon::KeepProbe(std::unique_ptr<KFbxReaderFbxCommon> pProbe) {
@@ -116,13 +137,16 @@ bool KFbxReaderFbxCommon::FileClose() {
 bool KFbxReaderFbxCommon::IsFileOpen() { return mFbx != nullptr; }
 
 KFbxStreamOptions* KFbxReaderFbxCommon::GetReadOptions(bool pParseFile) {
-  return GetReadOptionsFromFile(nullptr, pParseFile);
+  KFbxStreamOptions* lOptions = GetReadOptionsFromFile(nullptr, pParseFile);
+  if (!lOptions) NameUnreadVersion();
+  return lOptions;
 }
 
 bool KFbxReaderFbxCommon::Read(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
   const size_t lFoldersBefore = mFbx ? mFbx->GetExtractionFolders().size() : 0;
   const size_t lNotesBefore = mFbx ? mFbx->GetExtractionNotes().size() : 0;
   const bool lResult = ReadFromFile(pScene, pOptions, nullptr);
+  if (!lResult) NameUnreadVersion();
   // The files the read wrote beside the file: one line per folder, and one
   // for each that went elsewhere than asked.
   if (mFbx) {

@@ -1,10 +1,12 @@
 #ifndef ZEVUDE_FBX_KFBXREADERFBXCOMMON_H
 #define ZEVUDE_FBX_KFBXREADERFBXCOMMON_H
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/base/kitemarray.h"
 #include "core/base/kstring.h"
 #include "io/plugins/kfbxreader.h"
 
@@ -31,6 +33,10 @@ class KFbxStreamOptionsFbx;
 class KSortedPointerMap;
 class KFbxStreamOptionsFbxReader;
 class KFbxTakeInfo;
+class KFbxSurfaceMaterial;
+class KFbxTexture;
+class KFbxVideo;
+class KZevUdeManager;
 
 // Option values by key; nothing when the set has no option pKey.
 void SetOptionInt(KFbxStreamOptions& pOptions, const char* pKey, int pValue);
@@ -71,9 +77,38 @@ bool IsTemplateModelName(const char* pName);
 // every take description.
 void WriteSummary(KFbx& pFbx, const KFbxStreamOptionsFbx& pOptions);
 
-// What both FBX readers share: the field file they own, the importer that
+// An extracted media file pFileName holding the TIFF bytes the writer made
+// of an image of another format (pOriginalFilename): read (and so removed),
+// the name changed to ".tif", then handed to pManager's image converters,
+// or written back as that ".tif" file when the manager has none;
+// pRelativeName empties when the name changed. Nothing happens when the
+// TIFF read fails. Callers pass only files their own read extracted.
+void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilename,
+                           KString& pFileName, KString& pRelativeName);
+
+// The file fields of a video block after its property list, as both readers
+// read them: "UseMipMap"; "OriginalFormat" and "OriginalFilename" when
+// "Version" is above 100; "Filename" (passed over: the name is the video's
+// own); "RelativeFilename"; and "Content", extracted beside the read file
+// and, when the writer stored a TIFF conversion, converted back
+// (ConvertExtractedMedia). The video then takes the resulting file and
+// relative names. True when the file name is not empty.
+bool ReadVideoFileFields(IFbxObject& pFbx, KZevUdeManager& pManager, KFbxVideo& pVideo);
+
+// The form of an object's property block: its field name, the name of its
+// entries and the number of texts before an entry's values (FBX 6
+// "Properties60" of "Property" entries: name, type, flags; FBX 7
+// "Properties70" of "P" entries: name, type, label, flags).
+struct KFbxPropertyBlockForm {
+  const char* mBlock;
+  const char* mEntry;
+  uint32_t mEntryLength;
+  uint32_t mTexts;
+};
+
+// What the FBX readers share: the field file they own, the importer that
 // made them, the options of the read in progress and the camera resolution
-// of the file header. The reader slots here have one body for both readers;
+// of the file header. The reader slots here have one body for all readers;
 // each reader supplies GetReadOptionsFromFile and ReadFromFile.
 class KFbxReaderFbxCommon : public KFbxReader {
  public:
@@ -89,9 +124,11 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // no file at all is opened with ".fbx" appended. The header's camera
   // resolution is kept when width and height are non-zero and its mode is
   // not empty. A file of major version 7 or more gives true with nothing
-  // open but its version, for the importer to refuse. False with the field
+  // open but its version, for the importer to refuse (a damaged version 7
+  // file too). False with the field
   // file's error 0-4 (any other becomes 7
-  // "Unidentified error") and its text as the message.
+  // "Unidentified error") and its text as the message (for a file older
+  // than FBX 5, see NameUnreadVersion).
   bool FileOpen(const char* pFileName) override;
   // Keeps pProbe, a reader whose FileOpen has just succeeded on the file
   // this reader is made for: the next FileOpen of the same file takes the
@@ -178,6 +215,12 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool OpenTakeFile(IFbxObject*& pTakeFile, int& pError, KString& pErrorText);
   // The content of one "Take" block of pFbx into pScene; false here.
   virtual bool ReadTakeContent(IFbxObject& pFbx, KFbxScene& pScene, KFbxTakeInfo& pTakeInfo);
+  // The model the next "Model" block of a take names, pFound being what the
+  // name finds: for a name several models of the file share, each block of
+  // the take is the next of them (BeginTakeModels starts a take); pFound
+  // itself here.
+  virtual void BeginTakeModels() {}
+  virtual KFbxObject* TakeModel(KFbxObject* pFound) { return pFound; }
   // The content of one "Take" block of pFbx: "TimeWarps" (installed as the
   // current time-warp set while the block is read), the thumbnail, and the
   // "Model", "GenericNode", "Texture", "Material" and "Constraint" channel
@@ -227,6 +270,26 @@ class KFbxReaderFbxCommon : public KFbxReader {
   bool IsOptionOn(const char* pKey) const;
   // Records error 0 "File is corrupted" with a detail naming what is wrong.
   void SetCorrupt(const char* pObject, const char* pField);
+  // A file that declares a version older than the FBX 5 files (below 5000,
+  // IsVersionDeclared) and fails as corrupt is of a layout the readers are
+  // not made for: error 0 becomes
+  // error 2 "File version is not supported anymore", its text naming the
+  // version ("FBX file version 2.0.0 is not supported in this product")
+  // and keeping what failed. An older file that reads is read.
+  void NameUnreadVersion();
+  // Every entry of pIndices, an index list of the mesh of the model pModel
+  // into its pCount materials or textures (pWhat: "material" or "texture"),
+  // that names none of them (not -1, "none", and below -1 or not below
+  // pCount) becomes -1: such a file is read, its polygons there without
+  // one. When any did, one line naming the model and the first such index.
+  void DropMissingIndices(KTypedArray<int32_t>& pIndices, int pCount, const char* pModel,
+                          const char* pWhat);
+  // DropMissingIndices for the material and texture elements of every
+  // geometry of pScene with a node, against the materials and textures
+  // connected to the node (object layouts, before the indices are baked);
+  // and each material element read without materials gets the node's, all
+  // of them in their order, so that baking keeps the mesh's list whole.
+  void DropMissingNodeIndices(KFbxScene& pScene);
   // Starts a read's message: empty, and the field file's error and damaged
   // blocks as they stand now are not problems of this read.
   void BeginFieldFileNotes();
@@ -246,6 +309,35 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // unlock the file. Sets no error.
   bool CheckPassword(const KString& pPassword);
 
+  // Property blocks --------------------------------------------------------------
+
+  using PropertyBlockForm = KFbxPropertyBlockForm;
+  static const PropertyBlockForm kProperties60;
+  static const PropertyBlockForm kProperties70;
+  // The property block of form pForm of the current object block onto
+  // pObject: each entry's value, flags ('A' animatable, 'U' user-defined,
+  // '+' animated) and, for user-defined numbers and enums, limits and enum
+  // names; a property the object lacks is made with the entry's type (for a
+  // node, properties found on its attribute are set there). False when the
+  // block has no such field.
+  bool ReadPropertyBlock(KFbxObject& pObject, const PropertyBlockForm& pForm);
+  // Called by ReadPropertyBlock for pObject before its block is looked for:
+  // the defaults a reader knows for the object's properties (FBX 7 property
+  // templates) set first. Nothing here.
+  virtual void ApplyPropertyDefaults(KFbxObject& /*pObject*/) {}
+
+  // The blocks of a material (sub-type pSubType, else its "ShadingModel":
+  // a Phong, Lambert or plain surface material named pName; old colour
+  // properties of versions below 102 converted), a texture (names, UV
+  // placement, alpha source, cropping) and a video (file fields, embedded
+  // "Content" extracted as ReadVideoFileFields does), each with its
+  // property block of form pForm. The material is null when it cannot be
+  // made; the video's result is ReadVideoFileFields'.
+  KFbxSurfaceMaterial* ReadMaterialBlock(const char* pSubType, const char* pName,
+                                         const PropertyBlockForm& pForm);
+  bool ReadTextureBlock(KFbxTexture& pTexture, const PropertyBlockForm& pForm);
+  bool ReadVideoBlock(KFbxVideo& pVideo, const PropertyBlockForm& pForm);
+
   // Geometry blocks both readers share ------------------------------------------
 
   // "PolygonVertexIndex" as the polygons of pMesh: a value v >= 0 is the next
@@ -263,9 +355,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
   // pGeometry's layers. With pFbx5 only the kinds FBX 5 files hold
   // (materials, normals, colours, polygon groups, diffuse textures and UVs),
   // their mapping names read as FBX 5 names. False, with error 0 naming
-  // pName and the field, for an index outside its direct array, a material
-  // or texture index below -1, a "Layer" number out of reach or a
-  // "TypedIndex" below 0. The elements read that no "Layer" block placed are
+  // pName and the field, for an index outside its direct array, a "Layer"
+  // number out of reach or a "TypedIndex" below 0 (material and texture
+  // indices are checked against the node's lists, DropMissingNodeIndices). The elements read that no "Layer" block placed are
   // freed (KZevUdeManager::ReleaseLayerElement).
   bool ReadLayerBlocks(KFbxLayerContainer& pGeometry, const char* pName, bool pFbx5);
   // One element list each: every field of the kind's name in file order
@@ -305,6 +397,9 @@ class KFbxReaderFbxCommon : public KFbxReader {
   int mFileErrorId = -1;
   KString mFileErrorText;
   int mDamagedBlocksBefore = 0;
+  // FBX 7 property entries of the wrong type (a text where the property
+  // holds a number) ReadPropertyBlock passed over, this read.
+  int mWrongTypeEntries = 0;
 };
 
 // Curve reading both FBX readers share.

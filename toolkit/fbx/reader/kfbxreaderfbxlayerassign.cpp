@@ -54,23 +54,17 @@ bool ReadEntryInPlace(EntryInPlace& pEntry) {
   KFbxRecord lNull;
   if (lBlock.Next(lType) != KFbxRecordStep::eRecord || lBlock.Next(lIndex) != KFbxRecordStep::eRecord ||
       lBlock.Next(lNull) != KFbxRecordStep::eClosed || lType.HasBlock() || lIndex.HasBlock() ||
-      !lType.IsNamed("Type", 4) || !lIndex.IsNamed("TypedIndex", 10) || lType.mValueCount != 1 ||
-      lIndex.mValueCount != 1) {
+      !lType.IsNamed("Type", 4) || !lIndex.IsNamed("TypedIndex", 10)) {
     return false;
   }
-  // "Type": one text filling its list.
-  const unsigned char* const lText = lBlock.At(lType.mValues);
-  const uint32_t lTypeList = lType.mValuesEnd - lType.mValues;
-  if (lTypeList < 5 || lText[0] != 'S' || uint64_t{lBlock.U32(lText + 1)} + 5 != lTypeList ||
-      std::memchr(lText + 5, 0, lTypeList - 5)) {
+  // "Type": one text filling its list; "TypedIndex": one 32-bit integer.
+  size_t lLength = 0;
+  const char* const lText = lBlock.OneText(lType, lLength);
+  if (!lText || std::memchr(lText, 0, lLength) || !lBlock.OneInt(lIndex, pEntry.mIndex)) {
     return false;
   }
-  // "TypedIndex": one 32-bit integer.
-  const unsigned char* const lNumber = lBlock.At(lIndex.mValues);
-  if (lIndex.mValuesEnd - lIndex.mValues != 5 || lNumber[0] != 'I') return false;
-  pEntry.mType = reinterpret_cast<const char*>(lText + 5);
-  pEntry.mTypeLength = lTypeList - 5;
-  pEntry.mIndex = lBlock.Int(lNumber + 1);
+  pEntry.mType = lText;
+  pEntry.mTypeLength = lLength;
   return true;
 }
 

@@ -346,18 +346,15 @@ bool ReadElementInPlace(const char* pArray, ElementInPlace& pElement) {
       pElement.mValues = lValues;
       pElement.mCount = lValueCount;
     } else if (r == 0) {
-      if (lValueCount != 1 || lListLength != 5 || lValues[0] != 'I') return false;
-      pElement.mVersion = lBlock.Int(lValues + 1);
+      if (!lBlock.OneInt(lRecord, pElement.mVersion)) return false;
     } else {
-      if (lValueCount != 1 || lListLength < 5 || lValues[0] != 'S') return false;
-      const uint32_t lLength = lBlock.U32(lValues + 1);
-      const char* const lText = reinterpret_cast<const char*>(lValues + 5);
-      if (uint64_t(lLength) + 5 != lListLength || std::memchr(lText, 0, lLength) ||
-          (r == 1 && lLength > kLongestInPlaceName)) {
+      size_t lLength = 0;
+      const char* const lText = lBlock.OneText(lRecord, lLength);
+      if (!lText || std::memchr(lText, 0, lLength) || (r == 1 && lLength > kLongestInPlaceName)) {
         return false;
       }
       pElement.mTexts[r - 1] = lText;
-      pElement.mLengths[r - 1] = lLength;
+      pElement.mLengths[r - 1] = static_cast<uint32_t>(lLength);
     }
   }
   // The null record closes the block.
@@ -423,21 +420,12 @@ void EachElementInPlace(IFbxObject& pFbx, const char* pField, int pFieldIndex, c
 // The material elements of the current binary block, as
 // ReadLayerElementMaterials reads them, into pList: each block as written
 // read where it lies (EachElementInPlace), any other entered. pCreate makes
-// an element (null when it cannot); pCorrupt says the first bad index. False
-// after a bad index. Apart from the ASCII path, which it leaves as it was.
-template <typename Create, typename Corrupt>
+// an element (null when it cannot). Apart from the ASCII path, which it
+// leaves as it was.
+template <typename Create>
 ZEVUDE_NOINLINE
-bool ReadMaterialsInPlace(IFbxObject& pFbx, int pFieldIndex, bool pFbx5,
-                          fbxlayers::ElementList<KFbxLayerElementMaterial>& pList, Create pCreate,
-                          Corrupt pCorrupt) {
-  bool lOk = true;
-  // -1 is "no material"; the rest is checked against the node's list.
-  auto lCheck = [&](const KFbxLayerElementMaterial& pElement) {
-    if (lOk && !IndicesInRange(pElement.GetIndexArray(), -1, 0x7fffffff)) {
-      pCorrupt();
-      lOk = false;
-    }
-  };
+void ReadMaterialsInPlace(IFbxObject& pFbx, int pFieldIndex, bool pFbx5,
+                          fbxlayers::ElementList<KFbxLayerElementMaterial>& pList, Create pCreate) {
   EachElementInPlace(
       pFbx, "LayerElementMaterial", pFieldIndex, "Materials",
       [&](const ElementInPlace& pBlock) {
@@ -445,7 +433,6 @@ bool ReadMaterialsInPlace(IFbxObject& pFbx, int pFieldIndex, bool pFbx5,
         if (!lElement) return;
         TakeElementHeader(pBlock, pFbx5, *lElement);
         TakeInts(pBlock, lElement->GetIndexArray());
-        lCheck(*lElement);
         pList.push_back(lElement);
       },
       [&](bool pBlock) {
@@ -455,11 +442,9 @@ bool ReadMaterialsInPlace(IFbxObject& pFbx, int pFieldIndex, bool pFbx5,
           const SmallBlock lBlock(pFbx);
           ReadElementHeader(lBlock, *lElement, pFbx5);
           ReadIntField(pFbx, lBlock, FieldName("Materials"), lElement->GetIndexArray());
-          lCheck(*lElement);
         }
         pList.push_back(lElement);
       });
-  return lOk;
 }
 
 }  // namespace
@@ -609,26 +594,21 @@ bool KFbxReaderFbxCommon::ReadLayerBlocks(KFbxLayerContainer& pGeometry, const c
   return lOk;
 }
 
-bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, const char* pName) {
+bool KFbxReaderFbxCommon::ReadLayerElementMaterials(LayerElementLists& pLists, const char* /*pName*/) {
+  // The indices are checked against the node's list once it is known
+  // (DropMissingNodeIndices): one naming none of its materials is dropped.
   const int lField = pLists.mFields[kMaterials];
   if (__builtin_expect(mFbx->IsBinary(), 1)) {
-    return ReadMaterialsInPlace(
-        *mFbx, lField, pLists.mFbx5, pLists.mMaterials,
-        [this] { return mManager.CreateLayerElementMaterial(""); },
-        [this, pName] { SetCorrupt(pName, "Materials"); });
+    ReadMaterialsInPlace(*mFbx, lField, pLists.mFbx5, pLists.mMaterials,
+                         [this] { return mManager.CreateLayerElementMaterial(""); });
+    return true;
   }
-  bool lOk = true;
   ReadElementList(*mFbx, "LayerElementMaterial", lField, pLists.mFbx5, pLists.mMaterials,
                   [this] { return mManager.CreateLayerElementMaterial(""); },
                   [&](KFbxLayerElementMaterial& pElement, const SmallBlock& pBlock) {
                     ReadIntField(*mFbx, pBlock, FieldName("Materials"), pElement.GetIndexArray());
-                    // -1 is "no material"; the rest is checked against the node's list.
-                    if (lOk && !IndicesInRange(pElement.GetIndexArray(), -1, 0x7fffffff)) {
-                      SetCorrupt(pName, "Materials");
-                      lOk = false;
-                    }
                   });
-  return lOk;
+  return true;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementNormals(LayerElementLists& pLists) {
@@ -683,9 +663,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementPolygonGroups(LayerElementLists& pList
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, int pChannel,
-                                                   const char* pName) {
+                                                   const char* /*pName*/) {
   IFbxObject& lFbx = *mFbx;
-  bool lOk = true;
   const int lField = pLists.mFields[TextureBit(pChannel)];
   EachElementField(lFbx, kChannels[pChannel].mTextures, lField, [&](bool pBlock) {
     KFbxLayerElementTexture* lElement = mManager.CreateLayerElementTexture("");
@@ -705,11 +684,8 @@ bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, in
         lCount = lFbx.FieldReadGetCount();
         fbxfields::AppendInts(lFbx, lIndices, lCount);
         lFbx.FieldReadEnd();
-        // -1 is "no texture"; the rest is checked against the node's list.
-        if (lOk && !IndicesInRange(lIndices, -1, 0x7fffffff)) {
-          SetCorrupt(pName, "TextureId");
-          lOk = false;
-        }
+        // -1 is "no texture"; the rest is checked against the node's list
+        // (DropMissingNodeIndices).
       }
     }
     // Only an element with texture indices is listed; any other goes back.
@@ -719,7 +695,7 @@ bool KFbxReaderFbxCommon::ReadLayerElementTextures(LayerElementLists& pLists, in
       mManager.ReleaseLayerElement(lElement);
     }
   });
-  return lOk;
+  return true;
 }
 
 bool KFbxReaderFbxCommon::ReadLayerElementUVs(LayerElementLists& pLists, int pChannel,

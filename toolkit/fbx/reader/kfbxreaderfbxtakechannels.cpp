@@ -164,6 +164,7 @@ bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
     KFbxObject* lObject = pFindByName(lUnprefixed.Buffer());
     return lObject || lUnprefixed == lValue ? lObject : pFindByName(lValue);
   };
+  BeginTakeModels();
   while (pFbx.FieldReadBegin("Model")) {
     ReportProgress(nullptr, static_cast<float>(++lDone) * 100.0f / lDenominator);
     const char* lModel = pFbx.FieldReadString();
@@ -172,7 +173,7 @@ bool KFbxReaderFbxCommon::ReadTakeChannels(IFbxObject& pFbx, KFbxScene& pScene,
         std::strcmp(lModel, "Model::Camera Switcher") == 0) {
       lObject = pScene.GetCameraSwitcherNode();
     } else {
-      lObject = FindTakeModel(*lMain, lModel);
+      lObject = TakeModel(FindTakeModel(*lMain, lModel));
     }
     ReadObjectTake(lObject, lTakeName, lMerge, pShapes);
     pFbx.FieldReadEnd();

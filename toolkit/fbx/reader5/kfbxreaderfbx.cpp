@@ -199,6 +199,7 @@ bool KFbxReaderFbx::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions,
       }
       if (lResult) {
         if (!lFbx5) {
+          DropMissingNodeIndices(pScene);
           pScene.BakeMaterialIndices();
           pScene.BakeTextureIndices();
           pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());

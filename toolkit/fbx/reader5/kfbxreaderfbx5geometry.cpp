@@ -237,13 +237,10 @@ bool KFbxReaderFbx::ReadMaterialIndices(KFbxMesh& pMesh) {
     lLayer->SetMaterials(nullptr);
     return true;
   }
-  // -1 is "no material".
-  for (const int lIndex : lValues) {
-    if (lIndex < -1 || lIndex >= lMaterials) {
-      SetCorrupt(CurrentModelName(), "Materials");
-      return false;
-    }
-  }
+  // -1 is "no material"; an index of a material the model does not have
+  // is dropped to it.
+  DropMissingIndices(lElement->GetIndexArray(), lMaterials, CurrentModelName(),
+                     "material");
   return true;
 }
 

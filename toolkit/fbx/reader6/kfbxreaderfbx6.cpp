@@ -15,6 +15,7 @@
 #include "geometry/layers/kfbxlayer.h"
 #include "geometry/mesh/kfbxgeometry.h"
 #include "fbx/reader5/kfbxreaderfbx.h"
+#include "fbx/reader7/kfbxreaderfbx7.h"
 #include "fbx/fields/kfbxsceneinfofields.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxtrimnurbssurface.h"
@@ -123,6 +124,9 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
   pScene.Clear();
   mNodeMap.Clear();
   mModels.clear();
+  mModelsOfOneName.clear();
+  mGroupOfFound.clear();
+  mLayeredTextures.clear();
   mProducerModels.clear();
   mWaitingCopyParts.clear();
   mTypeNames.clear();
@@ -156,6 +160,7 @@ bool KFbxReaderFbx6::ReadFromFile(KFbxScene& pScene, KFbxStreamOptions* pOptions
     mImporter.ReportProgress(0, "Reading connections", "", 0.0f);
     lResult = ReadConnections(pScene);
   }
+  if (lResult) ResolveLayeredTextures(pScene);
   RemoveProducerCameraModels(pScene);
   if (lResult) lResult = ResolveClusters(pScene);
   if (lResult && IsOptionOn("ANIMATION") && lOptions->mTakeInfo.GetCount() > 0) {
@@ -264,62 +269,8 @@ void KFbxReaderFbx6::ReadHierarchyView(KFbxScene& pScene) {
   mFbx->FieldReadEnd();
 }
 
-bool KFbxReaderFbx6::CheckNodeIndices(KFbxScene& pScene) {
-  const KFbxClassId& lMaterialClass = KFbxSurfaceMaterial::ClassId;
-  const KFbxClassId& lTextureClass = KFbxTexture::ClassId;
-  // Whether every entry of an indexed element names one of pCount objects
-  // of the node or is -1.
-  auto lInRange = [](const KFbxLayerElement* pElement, const KTypedArray<int32_t>& pIndices,
-                     int pCount) {
-    if (!pElement || pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT) return true;
-    return fbxlayers::AllInRange(pIndices.GetArray(), pIndices.GetCount(), -1, pCount);
-  };
-  // The check changes no geometry: the count is asked once.
-  const int lGeometries = pScene.GetGeometryCount();
-  for (int g = 0; g < lGeometries; ++g) {
-    KFbxGeometry* lGeometry = pScene.GetGeometry(g);
-    KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
-    if (!lNode) continue;
-    // The node's material and texture counts, asked only for an element
-    // that indexes them.
-    int lMaterials = -1;
-    int lTextures = -1;
-    const auto lCount = [lNode](int& pCount, const KFbxClassId& pClass) {
-      if (pCount < 0) pCount = lNode->GetSrcObjectCount(pClass);
-      return pCount;
-    };
-    const char* lField = nullptr;
-    for (int l = 0; !lField && l < lGeometry->GetLayerCount(); ++l) {
-      KFbxLayer* lLayer = lGeometry->GetLayer(l);
-      const KFbxLayerElementMaterial* lMaterial = lLayer->GetMaterials();
-      if (lMaterial && lMaterial->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
-          !lInRange(lMaterial, lMaterial->GetIndexArray(), lCount(lMaterials, lMaterialClass))) {
-        lField = "Materials";
-      }
-      for (int t = KFbxLayerElement::eDIFFUSE_TEXTURES;
-           !lField && t <= KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES; ++t) {
-        if (t > KFbxLayerElement::eDIFFUSE_TEXTURES && t < KFbxLayerElement::eEMISSIVE_TEXTURES) {
-          continue;
-        }
-        const KFbxLayerElementTexture* lTexture = lLayer->GetTextures(t);
-        if (lTexture && lTexture->GetReferenceMode() != KFbxLayerElement::eDIRECT &&
-            !lInRange(lTexture, lTexture->GetIndexArray(), lCount(lTextures, lTextureClass))) {
-          lField = "TextureId";
-        }
-      }
-    }
-    if (lField) {
-      KString lName("Model::");
-      lName += lNode->GetName();
-      SetCorrupt(lName.Buffer(), lField);
-      return false;
-    }
-  }
-  return true;
-}
-
 bool KFbxReaderFbx6::BakeScene(KFbxScene& pScene) {
-  if (!CheckNodeIndices(pScene)) return false;
+  DropMissingNodeIndices(pScene);
   pScene.BakeMaterialIndices();
   pScene.BakeTextureIndices();
   pScene.FixSkeletonInheritTypeRecursive(pScene.GetRootNode());
@@ -386,6 +337,12 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
     return true;
   }
   if (Same(pType, "Material")) return ReadMaterial(pScene, pSubType, pName, pFullName);
+  if (Same(pType, "LayeredTexture")) {
+    KFbxObject* lLayered = nullptr;
+    const bool lOk = ReadGenericObject(pScene, pType, pSubType, pName, pFullName, &lLayered);
+    if (lLayered) mLayeredTextures.push_back(lLayered);
+    return lOk;
+  }
   if (Same(pType, "Texture")) {
     KFbxTexture* lTexture = KFbxTexture::Create(&mManager, pName);
     if (!lTexture) return true;
@@ -425,9 +382,16 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene& pScene, const char* pType, const char
   return ReadGenericObject(pScene, pType, pSubType, pName, pFullName);
 }
 
+bool KFbxReaderFbx6::ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
+                                  const char* pFullName) {
+  KFbxSurfaceMaterial* lMaterial = ReadMaterialBlock(pSubType, pName, kProperties60);
+  if (lMaterial) Register(pScene, lMaterial, pFullName);
+  return true;
+}
+
 bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
                                        const char* pSubType, const char* pName,
-                                       const char* pFullName) {
+                                       const char* pFullName, KFbxObject** pMade) {
   KFbxClassId lClass = mManager.FindClassByTypeName(pType, pSubType);
   if (!lClass.IsValid()) {
     // A class of its own per type and sub-type, found again by later objects
@@ -441,6 +405,7 @@ bool KFbxReaderFbx6::ReadGenericObject(KFbxScene& pScene, const char* pType,
   }
   KFbxObject* lObject = mManager.CreateClass(lClass, pName);
   if (!lObject) return true;
+  if (pMade) *pMade = lObject;
   ReadObjectProperties(*lObject);
   Register(pScene, lObject, pFullName);
   static const char* const kLeaveOut[] = {"Properties60", nullptr};
@@ -475,8 +440,8 @@ KString KFbxReaderFbx6::GetProducerCameraName(const char* pName) {
 KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, int /*pSubFormat*/) {
   const KString lFileName = pImporter.GetFileName();
   if (lFileName.IsEmpty()) return new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
-  // One probe tells the major version: below 6 the FBX 5 reader, else the
-  // FBX 6 reader (the importer refuses majors above 6).
+  // One probe tells the major version: below 6 the FBX 5 reader, 7 the FBX 7
+  // reader, else the FBX 6 reader (the importer refuses majors above 7).
   // The reader made keeps the probe, so that the importer's FileOpen does
   // not load the file a second time.
   int lMajor = 0, lMinor = 0, lRevision = 0;
@@ -493,6 +458,8 @@ KFbxReader* CreateFbxReader(KZevUdeManager& pManager, KFbxImporter& pImporter, i
   KFbxReaderFbxCommon* lReader = nullptr;
   if (lMajor < 6) {
     lReader = new (std::nothrow) KFbxReaderFbx(pManager, pImporter);
+  } else if (lMajor == 7) {
+    lReader = new (std::nothrow) KFbxReaderFbx7(pManager, pImporter);
   } else {
     lReader = new (std::nothrow) KFbxReaderFbx6(pManager, pImporter);
   }

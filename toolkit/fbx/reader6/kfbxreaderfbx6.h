@@ -2,6 +2,7 @@
 #define ZEVUDE_FBX_KFBXREADERFBX6_H
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/ksortedmap.h"
@@ -165,11 +166,37 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
                   const char* pFullName);
   // An object of a type without reader of its own: an object of the class
   // registered for (pType, pSubType), a take-node container class named
-  // pType + "_" + pSubType made on first use, with its property list.
+  // pType + "_" + pSubType made on first use, with its property list; the
+  // object made through pMade (may be null).
   bool ReadGenericObject(KFbxScene& pScene, const char* pType, const char* pSubType,
-                         const char* pName, const char* pFullName);
+                         const char* pName, const char* pFullName, KFbxObject** pMade = nullptr);
+  // A "LayeredTexture" (a kind the toolkit does not hold, read as a generic
+  // object) becomes the textures it layers, once the connections are read:
+  // each goes where the layered texture was connected, the first in its
+  // place among a node's textures (so the mesh's texture indices keep
+  // naming what they named), the others after the node's textures; the
+  // layered texture goes. One line each says so.
+  void ResolveLayeredTextures(KFbxScene& pScene);
+  // The line for a model of a kind the toolkit does not hold: "<pKind>
+  // "<name>" is read as <pReadAs>: the toolkit holds no <pKinds>".
+  void NoteKindNotHeld(KFbxNode& pNode, const char* pKind, const char* pReadAs,
+                       const char* pKinds);
   void ReadSkin(KFbxSkin& pSkin);
   bool ReadConnections(KFbxScene& pScene);
+  // Groups the models of this read that share a name (a file of another
+  // program may hold two "Model::Box"), each group in file order, and says
+  // so, one line a group: the name finds one of them only, so the
+  // connections that name it are given to them in turn (ModelNamed).
+  void FindModelsOfOneName();
+  // The object pFound, which FindObject gave for a name, as a connection
+  // means it: for a name several models share, with pParentLink (the
+  // connection makes it the child of a node) the next of them that has no
+  // parent link yet (the last when all have), which becomes the current
+  // one; otherwise the current one (the first before any parent link).
+  // Any other object is itself.
+  KFbxObject* ModelNamed(KFbxObject* pFound, bool pParentLink);
+  void BeginTakeModels() override;
+  KFbxObject* TakeModel(KFbxObject* pFound) override;
   bool ReadRelations(KFbxScene& pScene);
   // Producer cameras into the camera settings and the last camera-switcher
   // model (in node-map order) as the scene's camera-switcher node. While
@@ -201,8 +228,8 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // scene; each read of the block adds one.
   void ReadGlobalToolsSettings(KFbxScene& pScene);
   // Material and texture indices of the geometry layers checked against
-  // their node's lists, then the scene's passes after reading.
-  bool CheckNodeIndices(KFbxScene& pScene);
+  // their node's lists (DropMissingNodeIndices), then the scene's passes
+  // after reading. True.
   bool BakeScene(KFbxScene& pScene);
   // Every trimmed surface of the scene rebuilds its regions.
   void RebuildTrimSurfaceRegions(KFbxScene& pScene);
@@ -213,7 +240,7 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // The "Properties60" block of the current object block onto pObject (for
   // a node, properties found on its attribute are set there). False when the
   // block has no "Properties60" field.
-  bool ReadObjectProperties(KFbxObject& pObject);
+  bool ReadObjectProperties(KFbxObject& pObject) { return ReadPropertyBlock(pObject, kProperties60); }
 
   bool ReadModel(KFbxNode& pNode, const char* pType);
   bool ReadNodeAttribute(KFbxNode& pNode, const char* pType);
@@ -229,8 +256,8 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
 
   bool ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
                     const char* pFullName);
-  bool ReadTexture(KFbxTexture& pTexture);
-  bool ReadVideo(KFbxVideo& pVideo);
+  bool ReadTexture(KFbxTexture& pTexture) { return ReadTextureBlock(pTexture, kProperties60); }
+  bool ReadVideo(KFbxVideo& pVideo) { return ReadVideoBlock(pVideo, kProperties60); }
 
   std::vector<KString> mTypeNames;  // "Definitions", first occurrences in file order
   std::vector<KFbxNode*> mModels;   // the models this read made, in file order
@@ -242,6 +269,20 @@ class KFbxReaderFbx6 : public KFbxReaderFbxCommon {
   // cameras, as found then, that BeforeChanging looks for.
   std::vector<const KFbxObject*> mWaitingCopyParts;
   KString mCorruptObject;           // full name of the object being read
+  // The groups of models of one name (FindModelsOfOneName): the models in
+  // file order, how many a parent link has taken, the current one; and the
+  // group of the model FindObject gives for the name.
+  struct ModelsOfOneName {
+    std::vector<KFbxNode*> mModels;
+    size_t mParented = 0;
+    KFbxNode* mCurrent = nullptr;
+    // How many "Model" blocks of the take being read named them.
+    size_t mTakeBlocks = 0;
+  };
+  std::vector<ModelsOfOneName> mModelsOfOneName;
+  // The "LayeredTexture" objects of this read (ResolveLayeredTextures).
+  std::vector<KFbxObject*> mLayeredTextures;
+  std::unordered_map<const KFbxObject*, size_t> mGroupOfFound;
 };
 
 // Attribute blocks both FBX readers share (the current block is the model's).
@@ -302,23 +343,6 @@ bool ReadCharacterPose(KFbx& pFbx, KZevUdeManager& pManager, KFbxCharacterPose& 
 // fails, or pose scenes nest 16 deep already.
 bool ImportCharacterPoseScene(KFbx& pFbx, KZevUdeManager& pManager, KFbxScene& pScene);
 
-// An extracted media file pFileName holding the TIFF bytes the writer made
-// of an image of another format (pOriginalFilename): read (and so removed),
-// the name changed to ".tif", then handed to pManager's image converters,
-// or written back as that ".tif" file when the manager has none;
-// pRelativeName empties when the name changed. Nothing happens when the
-// TIFF read fails. Callers pass only files their own read extracted.
-void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilename,
-                           KString& pFileName, KString& pRelativeName);
-
-// The file fields of a video block after its property list, as both readers
-// read them: "UseMipMap"; "OriginalFormat" and "OriginalFilename" when
-// "Version" is above 100; "Filename" (passed over: the name is the video's
-// own); "RelativeFilename"; and "Content", extracted beside the read file
-// and, when the writer stored a TIFF conversion, converted back
-// (ConvertExtractedMedia). The video then takes the resulting file and
-// relative names. True when the file name is not empty.
-bool ReadVideoFileFields(IFbxObject& pFbx, KZevUdeManager& pManager, KFbxVideo& pVideo);
 
 // The cluster fields of the current block ("Mode", "UserData", "Indexes",
 // "Weights", the matrices), shared by cluster blocks and "Link" fields: the

@@ -1,6 +1,7 @@
 // Model blocks: the node's own fields, its attribute and its properties.
 
 #include <cstring>
+#include <string>
 
 #include "animation/curvenodes/kfbxtakenode.h"
 #include "character/characters/kfbxcharacterlink.h"
@@ -16,6 +17,7 @@
 #include "fbx/reader5/kfbxreaderfbx.h"
 #include "fbx/reader6/kfbxreaderfbx6.h"
 #include "geometry/mesh/kfbxmesh.h"
+#include "io/plugins/kfbxreportlines.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
@@ -386,8 +388,36 @@ bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode& pNode, const char* pType) {
     return true;
   }
   if (lIs("Nurb") || lIs("Patch")) return ReadSurfaceAttribute(pNode, pType);
-  // Any other type string leaves the node without attribute.
+  if (lIs("CameraStereo")) {
+    // A stereo camera keeps what a camera holds (its own stereo values stay
+    // among its properties).
+    KFbxCamera* lCamera = KFbxCamera::Create(&mManager, "");
+    if (!lCamera) return false;
+    ReadCamera(*lCamera);
+    pNode.SetNodeAttribute(lCamera);
+    NoteKindNotHeld(pNode, "stereo camera", "a camera", "stereo cameras");
+    return true;
+  }
+  // A geometry of these kinds is an object of its own that the connections
+  // give the node.
+  for (const char* lGeometry : {"NurbsSurface", "NurbsCurve", "TrimNurbsSurface", "Boundary"}) {
+    if (lIs(lGeometry)) return false;
+  }
+  // Any other type string leaves the node without attribute: a null.
+  if (lIs("LodGroup")) {
+    NoteKindNotHeld(pNode, "LOD group", "a null", "LOD groups");
+  } else {
+    const std::string lKind = std::string("model of type ") + pType;
+    NoteKindNotHeld(pNode, lKind.c_str(), "a null", (std::string(pType) + " models").c_str());
+  }
   return false;
+}
+
+void KFbxReaderFbx6::NoteKindNotHeld(KFbxNode& pNode, const char* pKind, const char* pReadAs,
+                                     const char* pKinds) {
+  const std::string lLine = std::string(pKind) + " \"" + pNode.GetName() + "\" is read as " +
+                            pReadAs + ": the toolkit holds no " + pKinds;
+  AppendReportLine(mMessage, lLine.c_str());
 }
 
 }  // namespace zevude_2006_11_1

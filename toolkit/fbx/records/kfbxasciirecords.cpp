@@ -93,12 +93,10 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
   pEnd = BeginParse(pStart, pEnd);
   const unsigned char* d = mData;
   uint32_t i = pStart;
-  bool lLineStart = pStart == 0 || IsLineEnd(d[pStart - 1]);
   mNoColonUntil = 0;
   while (i < pEnd) {
     const unsigned char c = d[i];
     if (IsLineEnd(c)) {
-      lLineStart = true;
       ++i;
       continue;
     }
@@ -106,11 +104,13 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
       i = EndOfBlanks(d, i + 1, pEnd);
       continue;
     }
-    if (lLineStart && c == ';') {  // a comment line
+    if (c == ';') {
+      // A comment, whether it fills its line or follows values on it: a
+      // token never starts with ";" (one that goes on a token is read with
+      // it), so this one follows white space, a separator or a quoted text.
       while (i < pEnd && !IsLineEnd(d[i])) ++i;
       continue;
     }
-    lLineStart = false;
     if (c == '{') {
       // The block of the last field: its text is read when it is entered.
       uint32_t lClose = 0;
@@ -160,10 +160,7 @@ bool KFbxFieldSection::ParseAscii(uint32_t pStart, uint32_t pEnd) {
       AddFieldInstance(lNameStart, lLength);
       // The values that follow, read in place when they are plain numbers.
       const uint32_t lAfter = TakeValueRun(i, pEnd);
-      if (lAfter != i) {
-        i = lAfter;
-        lLineStart = IsLineEnd(d[i - 1]);
-      }
+      i = lAfter;
     } else if (lToken.mSeparator != '@' && (lLength > 0 || lToken.mQuoted)) {
       // A token before an at sign would be a block position: blocks are
       // known from their braces instead.

@@ -65,15 +65,6 @@ __attribute__((target("avx2"))) uint32_t NextBlockMarkWide(const unsigned char* 
 }
 #endif
 
-// Whether only white space other than line ends stands between the start of
-// the line and pAt; pBefore when the text is a part of a longer one and only
-// such white space stands before pAt in it (pBefore: whether the line starts
-// so before the part).
-bool StartsLine(const unsigned char* pText, uint32_t pAt, bool pBefore) {
-  while (pAt > 0 && IsBlank(pText[pAt - 1])) --pAt;
-  return pAt == 0 ? pBefore : IsLineEnd(pText[pAt - 1]);
-}
-
 // The position of the quote that closes the quoted text whose opening quote
 // is at pAt, when it closes before a line end and pEnd, and is followed by a
 // comma, a line end or pEnd (a quoted value for sure); 0 otherwise.
@@ -383,7 +374,7 @@ void KFbxAsciiBlockIndex::Begin() {
   mStack.clear();
   mPartStart = 0;
   mScan = Scan::eUnquoted;
-  mLineStartsAhead = true;
+  mOpensComment = true;
   mHasUnclosed = false;
   mUnclosed = 0;
 }
@@ -418,8 +409,8 @@ void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
     if (i >= pSize) break;
     const unsigned char c = pPart[i++];
     if (c == ';') {
-      // A line whose first character after white space is ";" is a comment.
-      if (StartsLine(pPart, i - 1, mLineStartsAhead)) mScan = Scan::eComment;
+      // A ";" that does not go on an unquoted token opens a comment.
+      if (i >= 2 ? OpensComment(pPart[i - 2]) : mOpensComment) mScan = Scan::eComment;
     } else if (c == '"') {
       mScan = Scan::eQuoted;
     } else if (c == '{') {
@@ -431,7 +422,7 @@ void KFbxAsciiBlockIndex::Add(const unsigned char* pPart, uint32_t pSize) {
       mStack.pop_back();
     }
   }
-  mLineStartsAhead = StartsLine(pPart, pSize, mLineStartsAhead);
+  if (pSize > 0) mOpensComment = OpensComment(pPart[pSize - 1]);
   mPartStart += pSize;
 }
 

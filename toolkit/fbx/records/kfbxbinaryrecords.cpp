@@ -1,5 +1,6 @@
 // Binary record parsing: a level's records, their value lists checked.
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/base/kcompilersettings.h"
@@ -15,10 +16,11 @@ bool KFbxFieldSection::Fail(uint32_t pRecord, uint32_t pOffset, const char* pRea
   mFailure.mReason = pReason;
   mFailure.mNumber = pNumber;
   // The record's name, when its header and name lie inside the file.
-  if (pRecord <= mSize && mSize - pRecord >= kFbxRecordHeaderSize) {
-    const uint32_t lLength = mData[pRecord + kFbxRecordHeaderSize - 1];
-    if (mSize - pRecord - kFbxRecordHeaderSize >= lLength) {
-      mFailure.mNameOffset = pRecord + static_cast<uint32_t>(kFbxRecordHeaderSize);
+  const uint32_t lHeader = KFbxRecordHeaderSize(mWide);
+  if (pRecord <= mSize && mSize - pRecord >= lHeader) {
+    const uint32_t lLength = mData[pRecord + lHeader - 1];
+    if (mSize - pRecord - lHeader >= lLength) {
+      mFailure.mNameOffset = pRecord + lHeader;
       mFailure.mNameLength = lLength;
     }
   }
@@ -73,7 +75,7 @@ bool AllLettersAre(const unsigned char* pList, uint32_t pCount, unsigned char pL
   return lDifferent == 0;
 }
 
-// AllLettersAre for values of pFixed payload bytes (8, 4 or 1). Apart from
+// AllLettersAre for values of pFixed payload bytes (8, 4 or 1; not 2). Apart from
 // ParseBinary's loop, whose registers its vectors would take.
 ZEVUDE_NOINLINE
 bool AllLettersOfSizeAre(const unsigned char* pList, uint32_t pCount, unsigned char pLetter,
@@ -96,8 +98,10 @@ inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint
   // depending on a letter read (any other list takes the walk below, which
   // also says what is wrong).
   if (pCount > 0 && pEnd > pStart) {
+    // (16-bit values, rare, take the walk.)
     const int lFixed = KFbxValueSize(d[pStart]);
-    if (lFixed > 0 && uint64_t(pEnd - pStart) == uint64_t(pCount) * uint64_t(lFixed + 1)) {
+    if (lFixed > 0 && lFixed != 2 &&
+        uint64_t(pEnd - pStart) == uint64_t(pCount) * uint64_t(lFixed + 1)) {
       const unsigned char lLetter = d[pStart];
       // (A list of one value is its first letter.)
       if (pCount == 1 || AllLettersOfSizeAre(d + pStart, pCount, lLetter, lFixed)) {
@@ -108,10 +112,12 @@ inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint
     }
   }
   // The walk: a fixed-size value is one step with no test but the loop's;
-  // a value passing the list's end, an unknown letter and a count that
-  // disagrees are told apart after it (by CheckValueWalk, which says where).
+  // a value passing the list's end, an unknown letter, an array whose count
+  // does not fit its bytes and a count that disagrees are told apart after
+  // it (by CheckValueWalk, which says where).
   uint32_t lCount = 0;
-  if (KFbxWalkValues(d, pStart, pEnd, mSwap, lCount) == pEnd && lCount == pCount) {
+  KFbxValueCursor lValues(d, pStart, pEnd, mSwap);
+  if (lValues.Walk(lCount) == pEnd && lCount == pCount) {
     pInstance.mValueCount = lCount;
     return true;
   }
@@ -120,35 +126,32 @@ inline bool KFbxFieldSection::SetBinaryValues(KFbxFieldInstance& pInstance, uint
 
 bool KFbxFieldSection::CheckValueWalk(KFbxFieldInstance& pInstance, uint32_t pStart,
                                       uint32_t pEnd, uint32_t pCount) {
-  const unsigned char* const d = mData;
-  const uint32_t lRecord = pInstance.mNameOffset - static_cast<uint32_t>(kFbxRecordHeaderSize);
-  uint32_t lPosition = pStart;
+  const uint32_t lRecord = pInstance.mNameOffset - KFbxRecordHeaderSize(mWide);
+  KFbxValueCursor lValues(mData, pStart, pEnd, mSwap);
   uint32_t lCount = 0;
-  while (lPosition < pEnd) {
-    if (lCount == pCount) {
-      return Fail(lRecord, lPosition, "more values than the record counts", pCount);
-    }
-    const uint32_t lValue = lPosition;
-    const unsigned char lLetter = d[lPosition++];
-    const int lFixed = KFbxValueSize(lLetter);
-    uint32_t lLength = static_cast<uint32_t>(lFixed);
-    if (lFixed <= 0) {
-      if (lFixed < 0) {
-        Fail(lRecord, lValue, "a value of unknown type", lLetter);
+  for (;;) {
+    const uint32_t lAt = lValues.Position();
+    if (lAt >= pEnd) break;
+    if (lCount == pCount) return Fail(lRecord, lAt, "more values than the record counts", pCount);
+    KFbxValue lValue;
+    const KFbxValueStep lStep = lValues.Next(lValue);
+    switch (lStep) {
+      case KFbxValueStep::eValue:
+        ++lCount;
+        continue;
+      case KFbxValueStep::eUnknownType:
+        Fail(lRecord, lAt, "a value of unknown type", mData[lAt]);
         mFailure.mNumberIsLetter = true;
         return false;
-      }
-      if (pEnd - lPosition < 4) {
-        return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
-      }
-      lLength = KFbxReadU32(d + lPosition, mSwap);
-      lPosition += 4;
+      case KFbxValueStep::eArrayEncoding:
+        return Fail(lRecord, lAt, "an array in an unknown encoding",
+                    LoadU32(mData + lAt + 5, mSwap));
+      case KFbxValueStep::eArraySize:
+        return Fail(lRecord, lAt, "an array whose element count does not fit its bytes",
+                    LoadU32(mData + lAt + 1, mSwap));
+      default:
+        return Fail(lRecord, lAt, "a value passing the end of the value list", pEnd);
     }
-    if (lLength > pEnd - lPosition) {
-      return Fail(lRecord, lValue, "a value passing the end of the value list", pEnd);
-    }
-    lPosition += lLength;
-    ++lCount;
   }
   pInstance.mValueCount = lCount;
   if (lCount != pCount) return Fail(lRecord, pEnd, "fewer values than the record counts", pCount);
@@ -180,7 +183,9 @@ bool KFbxFieldSection::FailRecord(KFbxRecordStep pStep, uint32_t pPosition, uint
     // No room for another record header: the list is cut short.
     return Fail(UINT32_MAX, pPosition, "the list of records ends without its null record");
   }
-  const uint32_t lEndOffset = KFbxReadU32(mData + pPosition, mSwap);
+  const uint64_t lEndOffset = mWide ? LoadU64(mData + pPosition, mSwap)
+                                    : KFbxReadU32(mData + pPosition, mSwap);
+  const int64_t lShown = lEndOffset > INT64_MAX ? INT64_MAX : static_cast<int64_t>(lEndOffset);
   switch (pStep) {
     case KFbxRecordStep::eNullTooEarly:
       return Fail(pPosition, pPosition, "a null record before the end of its block", pEnd);
@@ -188,21 +193,26 @@ bool KFbxFieldSection::FailRecord(KFbxRecordStep pStep, uint32_t pPosition, uint
       // (Each record starts at the end offset of the one before, so an end
       // offset past the record's start is past the one before too.)
       return Fail(pPosition, pPosition, "an end offset that does not follow the record",
-                  lEndOffset);
+                  lShown);
     case KFbxRecordStep::eEndPastBlock:
-      return Fail(pPosition, pPosition, "an end offset past the end of its block", lEndOffset);
+      return Fail(pPosition, pPosition, "an end offset past the end of its block", lShown);
     default:
       return Fail(pPosition, pPosition, "a name and value list passing the record's end offset",
-                  lEndOffset);
+                  lShown);
   }
 }
 
 bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) {
+  return mWide ? ParseRecords<true>(pStart, pEnd, pBlock) : ParseRecords<false>(pStart, pEnd, pBlock);
+}
+
+template <bool kWide>
+bool KFbxFieldSection::ParseRecords(uint32_t pStart, uint32_t pEnd, bool pBlock) {
   pEnd = BeginParse(pStart, pEnd);
-  KFbxRecordCursor lCursor(mData, pStart, pEnd, mSwap);
+  KFbxRecordCursor lCursor(mData, pStart, pEnd, mSwap, kWide);
   KFbxRecord lRecord;
   for (;;) {
-    const KFbxRecordStep lStep = lCursor.Next(lRecord);
+    const KFbxRecordStep lStep = lCursor.NextOf<kWide>(lRecord);
     if (lStep != KFbxRecordStep::eRecord) {
       if (lStep == KFbxRecordStep::eClosed) {
         mEnd = lCursor.End();
@@ -210,7 +220,7 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
       }
       // The null record ends a top level wherever it stands.
       if (lStep == KFbxRecordStep::eNullTooEarly && !pBlock) {
-        mEnd = lCursor.Position() + static_cast<uint32_t>(kFbxRecordHeaderSize);
+        mEnd = lCursor.Position() + lCursor.HeaderSize();
         break;
       }
       return FailRecord(lStep, lCursor.Position(), pEnd);
@@ -246,11 +256,11 @@ bool KFbxFieldSection::ParseBinary(uint32_t pStart, uint32_t pEnd, bool pBlock) 
 }
 
 bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSize, bool pSwap,
-                                        uint32_t pStart, const char* pName,
+                                        bool pWide, uint32_t pStart, const char* pName,
                                         uint32_t& pBlockStart, uint32_t& pBlockEnd,
                                         uint32_t& pAfter) {
   if (!pName) return false;
-  KFbxRecordCursor lCursor(pData, pStart, pSize, pSwap);
+  KFbxRecordCursor lCursor(pData, pStart, pSize, pSwap, pWide);
   KFbxRecord lRecord;
   if (lCursor.Next(lRecord) != KFbxRecordStep::eRecord || !lRecord.HasBlock() ||
       !lRecord.IsNamed(pName, static_cast<uint32_t>(std::strlen(pName)))) {
@@ -259,8 +269,10 @@ bool KFbxFieldSection::FindBinaryRecord(const unsigned char* pData, uint32_t pSi
   pBlockStart = lRecord.mValuesEnd;
   pBlockEnd = lRecord.mEnd;
   pAfter = lRecord.mEnd;
-  if (pSize - lRecord.mEnd >= kFbxRecordHeaderSize && lCursor.U32(pData + lRecord.mEnd) == 0) {
-    pAfter = lRecord.mEnd + static_cast<uint32_t>(kFbxRecordHeaderSize);
+  const uint32_t lHeader = lCursor.HeaderSize();
+  if (pSize - lRecord.mEnd >= lHeader && lCursor.U32(pData + lRecord.mEnd) == 0 &&
+      (!pWide || lCursor.U32(pData + lRecord.mEnd + 4) == 0)) {
+    pAfter = lRecord.mEnd + lHeader;
   }
   return true;
 }

@@ -41,23 +41,25 @@ char* KFbxTextArena::Copy(const unsigned char* pText, size_t pLength) {
 // KFbxFieldSection ---------------------------------------------------------------------
 
 void KFbxFieldSection::Setup(const unsigned char* pData, uint32_t pSize, bool pBinary,
-                             bool pSwap, const KFbxAsciiBlockIndex* pIndex, Source pSource) {
+                             bool pSwap, const KFbxAsciiBlockIndex* pIndex, Source pSource,
+                             bool pWide) {
   mData = pData;
   mSize = pSize;
   mBinary = pBinary;
   mSwap = pSwap;
+  mWide = pBinary && pWide;
   mAsciiIndex = pIndex;
   mSource = pSource;
   // (The level's tables are cleared when it is parsed.)
 }
 
 void KFbxFieldSection::SetupWindow(const unsigned char* pWindow, uint32_t pStart, uint32_t pEnd,
-                                   bool pSwap) {
+                                   bool pSwap, bool pWide) {
   // The level reads offset p at mData + p, which lies in the window for
   // every p from pStart to pEnd; parsing never reads past mSize (pEnd) nor,
   // inside the block, before its start.
   Setup(reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(pWindow) - pStart),
-        pEnd, true, pSwap, nullptr, Source::eWindow);
+        pEnd, true, pSwap, nullptr, Source::eWindow, pWide);
 }
 
 bool KFbxFieldSection::Parse(uint32_t pStart, uint32_t pEnd, bool pBlock) {

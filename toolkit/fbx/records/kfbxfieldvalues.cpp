@@ -63,19 +63,14 @@ bool KFbxFieldInstance::Next(const KFbxFieldSection& pLevel, KFbxValueRef& pValu
     pValue = pLevel.mValues[mFirstValue + mValueCursor - 1];
     return true;
   }
-  const unsigned char* const d = pLevel.mData;
-  uint32_t lAt = mRunCursor;
   if (pLevel.mBinary) {
     // Checked when the level was parsed: a known letter, a payload inside
     // the list.
-    const unsigned char lLetter = d[lAt++];
-    uint32_t lLength = static_cast<uint32_t>(KFbxValueSize(lLetter));
-    if (lLength == 0) {
-      lLength = KFbxReadU32(d + lAt, pLevel.mSwap);
-      lAt += 4;
-    }
-    pValue = KFbxValueRef{lAt, lLength, static_cast<char>(lLetter)};
-    mRunCursor = lAt + lLength;
+    KFbxValueCursor lValues(pLevel.mData, mRunCursor, mRunEnd, pLevel.mSwap);
+    KFbxValue lValue;
+    lValues.Take(lValue);
+    pValue = KFbxValueRef{lValue.mPayload, lValue.mLength, lValue.mLetter};
+    mRunCursor = lValues.Position();
     return true;
   }
   return NextInTextRun(pLevel, pValue);
@@ -123,6 +118,7 @@ kLongLong LongLongOf(const KFbxFieldSection& pLevel, const KFbxValueRef& pValue)
   }
   switch (pValue.mLetter) {
     case 'C': return static_cast<signed char>(lData[0]);
+    case 'Y': return static_cast<int16_t>(LoadU16(lData, pLevel.mSwap));
     case 'I': return static_cast<int32_t>(KFbxReadU32(lData, pLevel.mSwap));
     case 'L': return ToLongLong(LoadU64(lData, pLevel.mSwap));
     case 'F': return DoubleToLongLong(LoadF32(lData, pLevel.mSwap));
@@ -142,6 +138,7 @@ inline int BinaryIntOf(const unsigned char* pData, char pLetter, bool pSwap) {
     case 'F': return DoubleToInt(LoadF32(pData, pSwap));
     case 'D': return DoubleToInt(LoadF64(pData, pSwap));
     case 'C': return static_cast<signed char>(pData[0]);
+    case 'Y': return static_cast<int16_t>(LoadU16(pData, pSwap));
     case 'L': return SaturateToInt(ToLongLong(LoadU64(pData, pSwap)));
     default: return 0;
   }
@@ -244,21 +241,17 @@ void TakeBinaryValues(KFbxFieldInstance& pInstance, const KFbxFieldSection& pLev
   const uint32_t lRead = std::min(pCount, pInstance.mValueCount - pInstance.mValueCursor);
   const unsigned char* const d = pLevel.mData;
   const bool lSwap = pLevel.mSwap;
-  uint32_t lAt = pInstance.mRunCursor;
+  KFbxValueCursor lValues(d, pInstance.mRunCursor, pInstance.mRunEnd, lSwap);
   uint32_t i = 0;
   for (; i < lRead; ++i) {
-    const unsigned char lLetter = d[lAt];
-    const int lSize = KFbxValueSize(lLetter);
-    if (lSize > 0) {
-      pValues[i] = pConvert(d + lAt + 1, static_cast<char>(lLetter), lSwap);
-      lAt += static_cast<uint32_t>(lSize) + 1;
-    } else {
-      // A text or raw value: its length follows the letter; no number.
-      pValues[i] = T(0);
-      lAt += 5 + KFbxReadU32(d + lAt + 1, lSwap);
-    }
+    KFbxValue lValue;
+    lValues.Take(lValue);
+    // A text, raw value or array: no number.
+    pValues[i] = KFbxValueSize(static_cast<unsigned char>(lValue.mLetter)) > 0
+                     ? pConvert(d + lValue.mPayload, lValue.mLetter, lSwap)
+                     : T(0);
   }
-  pInstance.mRunCursor = lAt;
+  pInstance.mRunCursor = lValues.Position();
   pInstance.mValueCursor += lRead;
   for (; i < pCount; ++i) pValues[i] = T(0);
 }
@@ -547,7 +540,9 @@ const char* KFbxFieldInstance::GetString(KFbxFieldSection& pLevel) {
   if (!pLevel.mBinary) {
     char* lCopy = pLevel.mText.Copy(lData, lLength);
     // The line ends and quotes the writer wrote as references.
-    if (lCopy) FbxUnescapeText(lCopy, lLength);
+    if (lCopy) {
+      (pLevel.mVersion7Texts ? FbxUnescapeVersion7Text : FbxUnescapeText)(lCopy, lLength);
+    }
     return lCopy ? lCopy : "";
   }
   // Binary texts end at their first zero byte, as a C string would; an
@@ -594,7 +589,7 @@ const char* KFbxFieldInstance::GetTextApart(KFbxFieldSection& pLevel, size_t& pL
   if (!pLevel.mBinary && std::memchr(lData, '&', lPart)) {
     char* lCopy = pLevel.mText.Copy(lData, lPart);
     if (!lCopy) return "";
-    pLength = FbxUnescapeText(lCopy, lPart);
+    pLength = (pLevel.mVersion7Texts ? FbxUnescapeVersion7Text : FbxUnescapeText)(lCopy, lPart);
     return lCopy;
   }
   pLength = lPart;

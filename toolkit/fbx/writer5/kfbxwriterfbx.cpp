@@ -204,6 +204,16 @@ bool KFbxWriterFbx::WriteToFile(KFbxScene& pScene, KFbxStreamOptions* pOptions, 
   const KFbxDefaultConvention lConvention(pScene);
   if (lRoot && lRoot->GetChildCount() > 0 && lConvention.IsNeeded()) {
     mAxesNode = MakeAxesNode(mManager, *lRoot, lConvention);
+    if (mAxesNode) {
+      KString lText("the scene is written under the node \"");
+      lText += mAxesNode->GetName();
+      lText += "\" added above its nodes, which ";
+      lText += lConvention.IsAxisChange() && lConvention.IsUnitChange()
+                   ? "turns and scales it to Y up and centimetres"
+                   : lConvention.IsAxisChange() ? "turns it to Y up" : "scales it to centimetres";
+      lText += ": FBX 5 files hold no axis system or unit";
+      ReportWriterWarning(*this, lText);
+    }
   }
 
   // Group A: media, the scene's camera switcher, the models, the password

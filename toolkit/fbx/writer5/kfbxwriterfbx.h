@@ -31,6 +31,7 @@ class KFbxMesh;
 class KFbxNode;
 class KFbxNull;
 class KFbxNurb;
+class KFbxNurbsSurface;
 class KFbxObject;
 class KFbxOpticalReference;
 class KFbxPatch;
@@ -238,8 +239,18 @@ class KFbxWriterFbx : public KFbxWriter {
 
   // Attributes --------------------------------------------------------------
 
-  // The attribute fields of pNode by its attribute type and "MODEL". True.
+  // The attribute fields of pNode by its attribute type and "MODEL". A NURBS
+  // surface is written as the NURB it converts to (KFbxGeometryConverter::
+  // NurbsSurfaceToNurb), a trimmed surface as its untrimmed surface, and a
+  // NURBS curve or boundary, which the FBX 5 layout cannot hold, as a null,
+  // each loss named in a warning. True.
   bool WriteNodeAttribute(KFbxNode& pNode);
+  // pSurface written as a NURB (WriteNurb) through a converted copy, the
+  // scene's surface left as it is; pTrimmed (may be null) the trimmed surface
+  // pSurface is the surface of. A surface that does not convert, and a
+  // trimmed surface without one, are written as nulls. Warnings name the
+  // trims and rational weights the layout cannot hold.
+  void WriteSurfaceAsNurb(KFbxNurbsSurface* pSurface, const KFbxGeometry* pTrimmed);
   // "Type" "Null", "TypeFlags" and "Properties" with the null's size (100
   // for a null pointer).
   bool WriteNull(const KFbxNull* pNull);
@@ -290,6 +301,17 @@ class KFbxWriterFbx : public KFbxWriter {
   // "Material", "Texture", "Link" and "Shape" blocks, then
   // WriteGeometryLayers.
   bool WriteGeometryLinks(KFbxGeometry& pGeometry);
+  // The "Material" blocks of the model's material list (ModelMaterialList)
+  // and its "Texture" blocks, as the options ask for them; a warning for
+  // each material layer past layer 0, whose assignment the layout cannot
+  // hold.
+  void WriteMaterialAndTextureBlocks(const KFbxGeometry& pGeometry);
+  // The materials a model block lists for pGeometry, the geometry of the
+  // node being written: layer 0's list as it stands (its indices name these
+  // positions), then, each once, the materials of the other layers' lists
+  // and those connected to the node that it lacks, which the layout would
+  // otherwise lose.
+  std::vector<KFbxSurfaceMaterial*> ModelMaterialList(const KFbxGeometry& pGeometry) const;
   // One "GeometryLayer" per layer with diffuse textures or a UV set not
   // carried at model level (a UV set without textures too). True when every
   // block's layer information was written.
@@ -414,6 +436,9 @@ class KFbxWriterFbx : public KFbxWriter {
   // a node of no scene holding the change to them (the FBX 5 layout stores
   // neither), written above the root node's children. Null otherwise.
   KFbxNode* mAxesNode = nullptr;
+  // The node whose attribute is being written (WriteNodeAttribute), null
+  // outside it: the materials connected to it join its model's list.
+  KFbxNode* mAttributeNode = nullptr;
   // Texture -> its animated flags, material -> its animated flags (bit i
   // for flag i, in the orders of CollectAnimatedFlags).
   KSortedPointerMap mTextureAnimatedFlags;

@@ -18,7 +18,10 @@
 #include "fbx/writer5/kfbxwriterfbx.h"
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/nurbs/kfbxnurb.h"
+#include "geometry/nurbs/kfbxnurbssurface.h"
 #include "geometry/nurbs/kfbxpatch.h"
+#include "geometry/nurbs/kfbxtrimnurbssurface.h"
+#include "geometry/converter/kfbxgeometryconverter.h"
 #include "scene/attributes/kfbxcamera.h"
 #include "scene/attributes/kfbxcameraswitcher.h"
 #include "scene/attributes/kfbxlight.h"
@@ -28,6 +31,7 @@
 #include "scene/document/kfbxscene.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
 
@@ -125,71 +129,28 @@ bool Holds(const KFbxProperty& pProperty, const double (&pValue)[4]) {
   }
 }
 
-// The warning for the added properties pNames of pAttribute
-// (pOfAttribute) or of its node, or for one built-in value of pAttribute,
-// that the FBX 5 layout does not hold. For one, "property "<name>" of [the
-// <kind> of ]"<owner>" is not written: FBX 5 files cannot hold it"; for
-// more, one line for them all, so that an object holding many (one read
-// from another program's file holds dozens) gives one line, not one per
-// property: "<count> properties of [the <kind> of ]"<owner>" are not
-// written: FBX 5 files cannot hold them" and, on a line of its own that
-// continues it, their names in quotes. Nothing for none.
-void WarnNotHeld(KFbxWriterFbx& pWriter, const std::vector<KString>& pNames,
-                 const KFbxNodeAttribute& pAttribute, bool pOfAttribute) {
-  if (pNames.empty()) return;
-  const bool lOne = pNames.size() == 1;
-  KString lText;
-  if (lOne) {
-    lText += "property \"";
-    lText += pNames.front();
-    lText += "\" of ";
-  } else {
-    lText += KString(static_cast<int>(pNames.size()));
-    lText += " properties of ";
-  }
-  if (pOfAttribute) {
-    lText += "the ";
-    lText += pAttribute.GetTypeName();
-    lText += " of ";
-  }
-  KFbxNode* lNode = pAttribute.GetNode();
-  lText += "\"";
-  const KFbxFileNames& lNames = pWriter.GetFileNames();
-  lText += lNode ? lNames.NameOf(*lNode) : lNames.NameOf(pAttribute);
-  if (lOne) {
-    lText += "\" is not written: FBX 5 files cannot hold it";
-  } else {
-    lText += "\" are not written: FBX 5 files cannot hold them\n ";
-    for (size_t i = 0; i < pNames.size(); ++i) {
-      lText += i == 0 ? " \"" : ", \"";
-      lText += pNames[i];
-      lText += "\"";
-    }
-  }
-  ReportWriterWarning(pWriter, lText);
-}
-
-// One warning per value of pUnheld that pAttribute holds other than as a
-// read gives it back (each a loss of its own); then one for the properties
-// added to pAttribute, and one for those added to its node (but
-// user-defined ones, which "UserProperty" holds).
+// One line for every property of pAttribute and of its node that the FBX 5
+// layout does not hold: the values of pUnheld that pAttribute holds other
+// than as a read gives them back, the properties added to pAttribute, and
+// those added to its node (but user-defined ones, which "UserProperty"
+// holds). One loss, one line, one wording, however many properties (an
+// object read from another program's file holds dozens): "properties of
+// the <kind> "<node>" are not written: FBX 5 files cannot hold them", and,
+// on a line of its own that continues it, their names in quotes. Nothing
+// when none is lost.
 template <size_t N>
 void WarnNotHeld(KFbxWriterFbx& pWriter, const KFbxNodeAttribute& pAttribute,
                  const UnheldValue (&pUnheld)[N]) {
-  for (const UnheldValue& lValue : pUnheld) {
-    const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
-    if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) {
-      WarnNotHeld(pWriter, {KString(lProperty.GetName())}, pAttribute, true);
-    }
-  }
   // Copies: a property's name lives no longer than its handle.
   std::vector<KString> lNames;
+  for (const UnheldValue& lValue : pUnheld) {
+    const KFbxProperty lProperty = pAttribute.GetStaticPropertyHandle(lValue.mIndex);
+    if (lProperty.IsValid() && !Holds(lProperty, lValue.mRead)) lNames.emplace_back(lProperty.GetName());
+  }
   for (int i = 0; i < pAttribute.GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = pAttribute.GetProperty(i);
     if (!lProperty.IsStatic()) lNames.emplace_back(lProperty.GetName());
   }
-  WarnNotHeld(pWriter, lNames, pAttribute, true);
-  lNames.clear();
   const KFbxNode* lNode = pAttribute.GetNode();
   for (int i = 0; lNode && i < lNode->GetPropertyCount(); ++i) {
     const KFbxProperty lProperty = lNode->GetProperty(i);
@@ -197,7 +158,19 @@ void WarnNotHeld(KFbxWriterFbx& pWriter, const KFbxNodeAttribute& pAttribute,
       lNames.emplace_back(lProperty.GetName());
     }
   }
-  WarnNotHeld(pWriter, lNames, pAttribute, false);
+  if (lNames.empty()) return;
+  KString lText("properties of the ");
+  lText += pAttribute.GetTypeName();
+  lText += " \"";
+  const KFbxFileNames& lFileNames = pWriter.GetFileNames();
+  lText += lNode ? lFileNames.NameOf(*lNode) : lFileNames.NameOf(pAttribute);
+  lText += "\" are not written: FBX 5 files cannot hold them\n ";
+  for (size_t i = 0; i < lNames.size(); ++i) {
+    lText += i == 0 ? " \"" : ", \"";
+    lText += lNames[i];
+    lText += "\"";
+  }
+  ReportWriterWarning(pWriter, lText);
 }
 
 }  // namespace
@@ -206,6 +179,7 @@ bool KFbxWriterFbx::WriteNodeAttribute(KFbxNode& pNode) {
   KFbxNodeAttribute* lAttribute = pNode.GetNodeAttribute();
   if (!lAttribute) return WriteNull(nullptr);
   const bool lModel = GetOption("MODEL");
+  mAttributeNode = &pNode;
   switch (lAttribute->GetAttributeType()) {
     case KFbxNodeAttribute::eNULL:
       WriteNull(static_cast<KFbxNull*>(lAttribute));
@@ -249,11 +223,83 @@ bool KFbxWriterFbx::WriteNodeAttribute(KFbxNode& pNode) {
     case KFbxNodeAttribute::eOPTICAL_REFERENCE:
       WriteOptical(*static_cast<KFbxOpticalReference*>(lAttribute));
       break;
+    case KFbxNodeAttribute::eNURBS_SURFACE:
+      if (lModel) {
+        WriteSurfaceAsNurb(static_cast<KFbxNurbsSurface*>(lAttribute), nullptr);
+      } else {
+        WriteNull(nullptr);
+      }
+      break;
+    case KFbxNodeAttribute::eTRIM_NURBS_SURFACE:
+      if (lModel) {
+        KFbxTrimNurbsSurface* lTrimmed = static_cast<KFbxTrimNurbsSurface*>(lAttribute);
+        WriteSurfaceAsNurb(lTrimmed->GetNurbsSurface(), lTrimmed);
+      } else {
+        WriteNull(nullptr);
+      }
+      break;
     default:
-      if (!lModel) WriteNull(nullptr);
+      // A curve or a boundary has no model type of the layout: its model is
+      // a null (read back as one), not a model without geometry (read back
+      // as an empty mesh).
+      WriteNull(nullptr);
+      if (lModel) {
+        const int lType = lAttribute->GetAttributeType();
+        const bool lCurve = lType == KFbxNodeAttribute::eNURBS_CURVE;
+        const bool lBoundary = lType == KFbxNodeAttribute::eBOUNDARY;
+        KString lText(lCurve ? "NURBS curve" : lBoundary ? "boundary" : lAttribute->GetTypeName());
+        lText += " \"";
+        lText += mFileNames.NameOf(pNode);
+        lText += "\" is written as a null";
+        if (pNode.GetSrcObjectCount(KFbxSurfaceMaterial::ClassId) > 0) lText += " without its materials";
+        lText += ": FBX 5 files hold no ";
+        lText += lCurve ? "NURBS curves" : lBoundary ? "boundaries" : "such geometry";
+        ReportWriterWarning(*this, lText);
+      }
       break;
   }
+  mAttributeNode = nullptr;
   return true;
+}
+
+void KFbxWriterFbx::WriteSurfaceAsNurb(KFbxNurbsSurface* pSurface, const KFbxGeometry* pTrimmed) {
+  KFbxNurb* lNurb = nullptr;
+  if (pSurface) {
+    if (KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(&mManager, "")) {
+      lNurb = lConverter->NurbsSurfaceToNurb(pSurface);
+      lConverter->Destroy();
+    }
+  }
+  const KFbxNode* lNode = mAttributeNode;
+  const KString lName = lNode ? mFileNames.NameOf(*lNode) : KString();
+  if (!lNurb || !WriteNurb(*lNurb)) {
+    WriteNull(nullptr);
+    KString lText(pTrimmed ? "trimmed surface \"" : "NURBS surface \"");
+    lText += lName;
+    lText += pTrimmed && !pSurface ? "\" is written as a null: it holds no surface"
+                                   : "\" is written as a null: it holds no control point";
+    ReportWriterWarning(*this, lText);
+  } else {
+    if (pTrimmed) {
+      KString lText("trimmed surface \"");
+      lText += lName;
+      lText += "\" is written as its untrimmed surface: FBX 5 files hold no trims";
+      ReportWriterWarning(*this, lText);
+    }
+    // The NURB's weights are written as 1.
+    const KgeTVector* lPoints = pSurface->GetControlPoints();
+    bool lRational = false;
+    for (int i = 0; lPoints && i < pSurface->GetControlPointsCount() && !lRational; ++i) {
+      lRational = lPoints[i][3] != 1.0;
+    }
+    if (lRational) {
+      KString lText("the weights of NURBS surface \"");
+      lText += lName;
+      lText += "\" are written as 1: FBX 5 files hold no rational surfaces";
+      ReportWriterWarning(*this, lText);
+    }
+  }
+  if (lNurb) lNurb->Destroy();
 }
 
 bool KFbxWriterFbx::WriteNull(const KFbxNull* pNull) {

@@ -1,5 +1,6 @@
 // The FBX 5 writer's mesh fields and the links every geometry block starts
 // with: materials, textures, clusters and shapes.
+#include <algorithm>
 #include <vector>
 
 #include "core/base/kgematrix.h"
@@ -18,6 +19,7 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "io/plugins/kfbxlayerindices.h"
 #include "scene/nodes/kfbxnode.h"
+#include "scene/surface/kfbxsurfacematerial.h"
 
 namespace zevude_2006_11_1 {
 
@@ -50,15 +52,48 @@ void KFbxWriterFbx::WarnLayerNotWritten(KFbxWriterFbx& pWriter, const KFbxGeomet
   ReportWriterWarning(pWriter, lText);
 }
 
-bool KFbxWriterFbx::WriteGeometryLinks(KFbxGeometry& pGeometry) {
+std::vector<KFbxSurfaceMaterial*> KFbxWriterFbx::ModelMaterialList(const KFbxGeometry& pGeometry) const {
+  std::vector<KFbxSurfaceMaterial*> lList;
+  for (int i = 0; i < pGeometry.GetMaterialCount(0); ++i) lList.push_back(pGeometry.GetMaterial(i, 0));
+  const auto lAdd = [&lList](KFbxSurfaceMaterial* pMaterial) {
+    if (pMaterial && std::find(lList.begin(), lList.end(), pMaterial) == lList.end()) {
+      lList.push_back(pMaterial);
+    }
+  };
+  for (int l = 1; l < pGeometry.GetLayerCount(); ++l) {
+    for (int i = 0; i < pGeometry.GetMaterialCount(l); ++i) lAdd(pGeometry.GetMaterial(i, l));
+  }
+  const KFbxNode* lNode = mAttributeNode ? mAttributeNode : pGeometry.GetNode();
+  const KFbxClassId& lClass = KFbxSurfaceMaterial::ClassId;
+  for (int i = 0; lNode && i < lNode->GetSrcObjectCount(lClass); ++i) {
+    lAdd(static_cast<KFbxSurfaceMaterial*>(lNode->GetSrcObject(lClass, i)));
+  }
+  return lList;
+}
+
+void KFbxWriterFbx::WriteMaterialAndTextureBlocks(const KFbxGeometry& pGeometry) {
   if (GetOption("MATERIAL")) {
-    for (int i = 0; i < pGeometry.GetMaterialCount(0); ++i) {
-      if (KFbxSurfaceMaterial* lMaterial = pGeometry.GetMaterial(i, 0)) WriteMaterial(*lMaterial);
+    for (KFbxSurfaceMaterial* lMaterial : ModelMaterialList(pGeometry)) {
+      if (lMaterial) WriteMaterial(*lMaterial);
+    }
+    for (int l = 1; l < pGeometry.GetLayerCount(); ++l) {
+      const KFbxLayer* lLayer = pGeometry.GetLayer(l);
+      const KFbxLayer* lFirst = pGeometry.GetLayer(0);
+      const KFbxLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
+      if (lElement && (!lFirst || lFirst->GetMaterials() != lElement)) {
+        WarnLayerNotWritten(*this, pGeometry, "material assignment", *lElement, l,
+                            "FBX 5 files hold the material assignment of layer 0 only (its "
+                            "materials are in the model's list)");
+      }
     }
   }
   if (GetOption("TEXTURE")) {
     for (KFbxTexture* lTexture : ModelTextureList(pGeometry)) WriteTexture(*lTexture);
   }
+}
+
+bool KFbxWriterFbx::WriteGeometryLinks(KFbxGeometry& pGeometry) {
+  WriteMaterialAndTextureBlocks(pGeometry);
   if (GetOption("LINK") && pGeometry.GetDeformerCountOfType(kSkinDeformer) > 0) {
     if (KFbxSkin* lSkin = static_cast<KFbxSkin*>(pGeometry.GetDeformerOfType(0, kSkinDeformer))) {
       for (int i = 0; i < lSkin->GetClusterCount(); ++i) {
@@ -106,6 +141,9 @@ bool KFbxWriterFbx::WriteMesh(KFbxMesh& pMesh) {
     WritePolygonGroups(lMesh);
     WriteGeometryUVInfo(lMesh);
     WriteVertexColorInfo(lMesh);
+  } else {
+    // A mesh without points still lists its materials and textures.
+    WriteMaterialAndTextureBlocks(pMesh);
   }
   const KFbxMeshGridInfo& lGrid = pMesh.GetGridInfo();
   if (lGrid.mUCount != 0 && lGrid.mVCount != 0) {
@@ -160,6 +198,9 @@ bool KFbxWriterFbx::WriteNormals(KFbxMesh& pMesh) {
 bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
   KFbx& lFile = *mCurrent;
   const int lMaterials = Original(pMesh).GetMaterialCount(0);
+  // Without a list of layer 0, a model that lists materials all the same
+  // (another layer's, its node's) assigns none of them.
+  const int lNone = lMaterials <= 0 && !ModelMaterialList(Original(pMesh)).empty() ? -1 : 0;
   // An assignment from a list that holds no material assigns nothing: it
   // is written as a mesh without assignment is (a reader keeps no
   // assignment of no material, so the file written again says the same).
@@ -182,7 +223,7 @@ bool KFbxWriterFbx::WriteMaterialAssignation(KFbxMesh& pMesh) {
                         lReference == KFbxLayerElement::eINDEX_TO_DIRECT;
   lFile.FieldWriteBegin("Materials");
   fbxfields::WriteInts(lFile, lCount, [&](int pAt) {
-    if (lMaterials <= 0) return 0;
+    if (lMaterials <= 0) return lNone;
     return lIndexed && lIndices ? EntryOrZero(lIndices, pAt) : lMaterials - 1;
   });
   lFile.FieldWriteEnd();

@@ -218,7 +218,7 @@ bool KFbxWriterFbx::WriteNurb(KFbxNurb& pNurb) {
     // Readers take "Closed" forms as periodic below version 101.
     WriteIntField(lFile, "NurbVersion", 200);
     WriteGridFields(lFile, *lNurb, "NurbOrder", false);
-    WriteIntField(lFile, "Materials", lNurb->GetMaterialCount(0));
+    WriteIntField(lFile, "Materials", static_cast<int>(ModelMaterialList(*lNurb).size()));
   }
   if (lFlipped) lFlipped->Destroy();
   return lWritten;
@@ -230,7 +230,7 @@ bool KFbxWriterFbx::WritePatch(KFbxPatch& pPatch) {
   lFile.FieldWriteStringField("Type", "Patch");
   WriteGeometryLinks(pPatch);
   WritePatchFields(lFile, pPatch);
-  WriteIntField(lFile, "Materials", pPatch.GetMaterialCount(0));
+  WriteIntField(lFile, "Materials", static_cast<int>(ModelMaterialList(pPatch).size()));
   return true;
 }
 

@@ -75,6 +75,23 @@ bool ParseFbxBinaryHeader(const unsigned char* pBytes, size_t pLength,
   return true;
 }
 
+bool StartsAtFbxHeaderExtension(const unsigned char* pBytes, size_t pLength) {
+  if (!pBytes) return false;
+  const std::string_view lText(reinterpret_cast<const char*>(pBytes), pLength);
+  size_t lAt = 0;
+  for (;;) {
+    lAt = lText.find_first_not_of(" \t\r\n", lAt);
+    if (lAt == std::string_view::npos) return false;
+    if (lText[lAt] != ';') break;
+    lAt = lText.find_first_of("\r\n", lAt);
+    if (lAt == std::string_view::npos) return false;
+  }
+  constexpr std::string_view kName = "FBXHeaderExtension";
+  if (lText.compare(lAt, kName.size(), kName) != 0) return false;
+  lAt = lText.find_first_not_of(" \t", lAt + kName.size());
+  return lAt != std::string_view::npos && lText[lAt] == ':';
+}
+
 const char* FormatOfContent(const unsigned char* pBytes, size_t pLength,
                             unsigned long long pFileSize) {
   if (!pBytes) return nullptr;
@@ -83,6 +100,7 @@ const char* FormatOfContent(const unsigned char* pBytes, size_t pLength,
   const std::string_view lText(reinterpret_cast<const char*>(pBytes), pLength);
   const size_t lStart = FirstMeaningful(lText);
   if (lText.compare(lStart, 5, "; FBX") == 0) return "fbx";
+  if (StartsAtFbxHeaderExtension(pBytes, pLength)) return "fbx";
   if (lText.compare(lStart, 1, "<") == 0 && lText.find("<COLLADA") != std::string_view::npos)
     return "dae";
   if (StartsDxfSection(lText.substr(lStart))) return "dxf";

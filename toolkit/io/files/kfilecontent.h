@@ -31,9 +31,15 @@ struct KFbxBinaryHeaderFields {
 bool ParseFbxBinaryHeader(const unsigned char* pBytes, size_t pLength,
                           KFbxBinaryHeaderFields& pFields);
 
+// Whether the pLength bytes at pBytes are the start of an ASCII FBX file
+// without its header line, as an old exporter wrote them: after white space
+// and comment lines (";" first on the line), the field "FBXHeaderExtension"
+// (its name as it stands, then blanks or none, then ":").
+bool StartsAtFbxHeaderExtension(const unsigned char* pBytes, size_t pLength);
+
 // The extension of the format whose mark the start of a file shows: "fbx" (a
-// binary header as ParseFbxBinaryHeader takes it, or a text whose first line
-// starts with "; FBX"), "dae" (a text that opens with '<' and holds
+// binary header as ParseFbxBinaryHeader takes it, a text whose first line
+// starts with "; FBX", or one StartsAtFbxHeaderExtension takes), "dae" (a text that opens with '<' and holds
 // "<COLLADA"), "dxf" (after comment groups 999, the group code 0 with the
 // value SECTION) or "3ds" (a main
 // chunk 0x4D4D whose length fits pFileSize). Null when no mark is certain:

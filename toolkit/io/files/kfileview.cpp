@@ -48,6 +48,10 @@ void KFileView::Discard(size_t pStart, size_t pEnd) {
   if (mMapped) os::DiscardFileViewPages(mData, mSize, pStart, pEnd);
 }
 
+void KFileView::Populate(size_t pStart, size_t pEnd) {
+  if (mMapped) os::PopulateFileViewPages(mData, mSize, pStart, pEnd);
+}
+
 size_t KFileView::SizeOf(FILE* pStream) { return os::FileSizeOf(pStream); }
 
 bool KFileView::ReadAt(FILE* pStream, size_t pOffset, void* pBuffer, size_t pSize) {

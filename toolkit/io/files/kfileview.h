@@ -55,6 +55,10 @@ class KFileView {
   // system (a page touched again is read again from the file, so the
   // content stays valid); a copy keeps them.
   void Discard(size_t pStart, size_t pEnd);
+  // Tells the view that bytes [pStart, pEnd) are to be read soon: a mapping
+  // made without its pages brings theirs in at once (as Map with pPopulate
+  // would have); a copy holds them already.
+  void Populate(size_t pStart, size_t pEnd);
   // The size of the regular file open on pStream; 0 when it is not one or
   // is unknown.
   static size_t SizeOf(FILE* pStream);

@@ -245,8 +245,12 @@ ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptions3dsWriter, eFbxClassStreamOptions3
                              KFbxStreamOptionsTable, k3dsWriter, k3dsWriterOn, true)
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsDxfReader, eFbxClassStreamOptionsDxfReader,
                              KFbxStreamOptionsTable, kDxfReader, kDxfReaderOn, false)
+// The DXF writer's set is reset as it is made, as every writer's set is: a
+// set made without it wrote DXF files untriangulated and undeformed for
+// every caller that took the writer's options (the converter, an export
+// without options).
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsDxfWriter, eFbxClassStreamOptionsDxfWriter,
-                             KFbxStreamOptionsTable, kDxfWriter, kDxfWriterOn, false)
+                             KFbxStreamOptionsTable, kDxfWriter, kDxfWriterOn, true)
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsObjReader, eFbxClassStreamOptionsObjReader,
                              KFbxStreamOptionsTable, kObjReader, kObjReaderOn, true)
 ZEVUDE_DEFINE_STREAM_OPTIONS(KFbxStreamOptionsObjWriter, eFbxClassStreamOptionsObjWriter,

@@ -82,7 +82,7 @@ class KFbxStreamOptionsDxfReader : public KFbxStreamOptionsTable {
   int GetObjectDerivation() const;
 };
 
-// Made without a Reset.
+// Made with its Reset: both options on.
 class KFbxStreamOptionsDxfWriter : public KFbxStreamOptionsTable {
   ZEVUDE_DECLARE_STREAM_OPTIONS(KFbxStreamOptionsDxfWriter)
 };

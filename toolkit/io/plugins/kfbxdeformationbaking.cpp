@@ -46,14 +46,23 @@ const double kShapeWeightScale = 0.01;
 
 }  // namespace
 
-void ApplyShapeDeformation(KFbxNode*, KFbxGeometry* pGeometry, KgeTVector* pPoints) {
+double ShapeWeightInScene(KFbxNode* pNode, KFbxGeometry* pGeometry, int pIndex) {
+  if (!pGeometry) return 0.0;
+  KFbxGeometry* lOwn = pNode ? pNode->GetGeometry() : nullptr;
+  if (lOwn && lOwn != pGeometry && lOwn->GetShapeCount() == pGeometry->GetShapeCount()) {
+    return lOwn->GetShapeChannelDefaultValue(pIndex);
+  }
+  return pGeometry->GetShapeChannelDefaultValue(pIndex);
+}
+
+void ApplyShapeDeformation(KFbxNode* pNode, KFbxGeometry* pGeometry, KgeTVector* pPoints) {
   if (!pGeometry || !pPoints) return;
   const int lCount = pGeometry->GetControlPointsCount();
   std::vector<KgeTVector> lResult(pPoints, pPoints + lCount);
   for (int i = 0; i < pGeometry->GetShapeCount(); ++i) {
     const KFbxShape* lShape = pGeometry->GetShape(i);
     if (!lShape) continue;
-    const double lWeight = pGeometry->GetShapeChannelDefaultValue(i) * kShapeWeightScale;
+    const double lWeight = ShapeWeightInScene(pNode, pGeometry, i) * kShapeWeightScale;
     const KgeTVector* lTargets = lShape->GetControlPoints();
     const int lShared =
         lShape->GetControlPointsCount() < lCount ? lShape->GetControlPointsCount() : lCount;

@@ -15,11 +15,20 @@ class KFbxNode;
 // operations change pPoints in place; it holds the geometry's control-point
 // count of points (the writers pass the geometry's own array).
 
+// The default value, in percent, of the channel of shape pIndex of
+// pGeometry as the scene holds it: on pNode's own geometry when pGeometry is
+// a copy of it made for a file (a triangulation: no node carries it, so its
+// own channels are not the scene's) with as many shapes, else on pGeometry.
+// 0 when neither has the channel.
+double ShapeWeightInScene(KFbxNode* pNode, KFbxGeometry* pGeometry, int pIndex);
+
 // Adds the offsets of every shape of pGeometry, each weighted by its
-// channel's default value in percent (100 moves by the whole offset). The
-// offsets are taken against the points as given, so shapes add up
-// independently. pNode is not consulted. Nothing for null arguments; a shape
-// with fewer points than the geometry moves only the points it has.
+// channel's default value in percent as the scene holds it
+// (ShapeWeightInScene: pNode is the node whose geometry pGeometry is, or is
+// a copy of; may be null); 100 moves by the whole offset. The offsets are
+// taken against the points as given, so shapes add up independently.
+// Nothing for a null geometry or points; a shape with fewer points than the
+// geometry moves only the points it has.
 void ApplyShapeDeformation(KFbxNode* pNode, KFbxGeometry* pGeometry, KgeTVector* pPoints);
 
 // Moves the points by the clusters of pGeometry's first skin, pGlobal being

@@ -280,7 +280,10 @@ bool KFbxImporter::OpenFile() {
   }
   mReader->GetVersion(mMajor, mMinor, mRevision);
   if (!IsFBX()) return true;
-  if (mMajor <= 6) {
+  // FBX 5 and 6 files, and FBX 7 files of versions 7.1 to 7.7 (7100 to
+  // 7799): 7.0 files and later majors are refused by their version.
+  const int lVersion = mMajor * 1000 + mMinor * 100 + mRevision;
+  if (mMajor <= 6 || (lVersion >= 7100 && lVersion <= 7799)) {
     mCameraResolutionPresent = mReader->GetCurrentCameraResolution(
         mCameraName, mCameraResolutionMode, mCameraResolutionWidth, mCameraResolutionHeight);
     return true;
@@ -418,6 +421,10 @@ bool KFbxImporter::Import(KFbxScene& pScene, KFbxStreamOptions* pOptions) {
                                    : "File is password protected and the provided password is wrong.");
     } else if (lCode == KFbxReader::eFileCorrupted) {
       SetError(eFileCorrupted, mReader->GetLastErrorString());
+    } else if (lCode == KFbxReader::eFileVersionNotSupportedYet ||
+               lCode == KFbxReader::eFileVersionNotSupportedAnymore) {
+      // A file of a version the reader does not read, named as such.
+      SetError(lCode, mReader->GetLastErrorString());
     } else if (lCode == KFbxReader::eFileNotOpened) {
       // A file that could not be opened again (another program put
       // something else at its name since Initialize): the reader says why.

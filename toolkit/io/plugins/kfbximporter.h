@@ -78,7 +78,9 @@ class KFbxImporter : public KFbxIO {
   // Reads the file into pScene with pOptions (null: the file's own options,
   // or default FBX options carrying the take list gathered before). False
   // with error 9 for a wrong password, 0 with the reader's text for a corrupt
-  // file, else 7.
+  // file, 1 or 2 with the reader's text for a file of a version the reader
+  // does not read, 3 with the reader's text for a file it could not open
+  // again, else 7.
   // A scene that already holds objects: the FBX readers (FBX 5 and FBX 6)
   // clear it first (KFbxScene::Clear), so it holds the file alone; the
   // Collada, OBJ, DXF and 3DS readers add the file's nodes under its root

@@ -1,4 +1,5 @@
-// The "Properties60" block of an object block.
+// The property block of an object block: FBX 6 "Properties60" of "Property"
+// entries, FBX 7 "Properties70" of "P" entries (one text more, the label).
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include "fbx/fields/kfbxconstants.h"
 #include "fbx/internal/kfbxfieldsection.h"
 #include "fbx/internal/kfbxpropertyfields.h"
-#include "fbx/reader6/kfbxreaderfbx6.h"
+#include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "scene/nodes/kfbxnode.h"
 #include "scene/nodes/kfbxnodeattribute.h"
 
@@ -25,9 +26,9 @@ namespace zevude_2006_11_1 {
 namespace {
 
 // Flag bits of a property read from its flags text.
-constexpr uint32_t kFlagAnimatable = 1;
-constexpr uint32_t kFlagUserDefined = 2;
-constexpr uint32_t kFlagAnimated = 8;
+constexpr uint32_t kEntryFlagAnimatable = 1;
+constexpr uint32_t kEntryFlagUserDefined = 2;
+constexpr uint32_t kEntryFlagAnimated = 8;
 
 // Splits an enum text at each "~": "a~b" gives two names, a trailing "~"
 // adds none, an empty text gives one empty name.
@@ -223,9 +224,9 @@ class EntryProperties {
 uint32_t FlagsOf(const char* pText, size_t pLength) {
   uint32_t lFlags = 0;
   for (size_t i = 0; i < pLength; ++i) {
-    if (pText[i] == 'A') lFlags |= kFlagAnimatable;
-    else if (pText[i] == 'U') lFlags |= kFlagUserDefined;
-    else if (pText[i] == '+') lFlags |= kFlagAnimated;
+    if (pText[i] == 'A') lFlags |= kEntryFlagAnimatable;
+    else if (pText[i] == 'U') lFlags |= kEntryFlagUserDefined;
+    else if (pText[i] == '+') lFlags |= kEntryFlagAnimated;
   }
   return lFlags;
 }
@@ -235,9 +236,9 @@ uint32_t FlagsOf(const char* pText, size_t pLength) {
 bool FlagsInPlace(const char* pText, size_t pLength, uint32_t& pFlags) {
   uint32_t lFlags = 0;
   for (size_t i = 0; i < pLength; ++i) {
-    if (pText[i] == 'A') lFlags |= kFlagAnimatable;
-    else if (pText[i] == 'U') lFlags |= kFlagUserDefined;
-    else if (pText[i] == '+') lFlags |= kFlagAnimated;
+    if (pText[i] == 'A') lFlags |= kEntryFlagAnimatable;
+    else if (pText[i] == 'U') lFlags |= kEntryFlagUserDefined;
+    else if (pText[i] == '+') lFlags |= kEntryFlagAnimated;
     else if (pText[i] == 0) return false;
   }
   pFlags = lFlags;
@@ -287,8 +288,8 @@ struct SelectedValues {
 // values are read through pEntry, the rest through pFbx (both read the same
 // selected instance, one value after the other).
 void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint32_t pFlags) {
-  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
-  const bool lUser = (pFlags & kFlagUserDefined) != 0;
+  constexpr uint32_t kFlagMask = kEntryFlagAnimatable | kEntryFlagUserDefined | kEntryFlagAnimated;
+  const bool lUser = (pFlags & kEntryFlagUserDefined) != 0;
   const KFbxTypeHandle lDataType = pTarget.DataType();
   const int32_t lValueType = lDataType.GetType();
   int32_t lEnumValue = 0;
@@ -334,10 +335,11 @@ void StoreEntry(KFbx& pFbx, SelectedValues& pEntry, EntryProperty& pTarget, uint
 // The values of an entry of a block walked in place after its three texts,
 // [mAt, mEnd) of its record, read as SelectedValues reads them when they are
 // what it reads where they lie (ints 'I', floats 'F' or 'D', doubles 'D',
-// enough of them, inside the record); any other read reads nothing and sets
-// mMissed (the entry is then read the general way). The record is checked
-// only after its entry is read: every read keeps inside [mAt, mEnd). The
-// file's byte order is kSwap's (see WalkBlock).
+// enough of them, inside the record) through the one value cursor's
+// in-place reads; any other read reads nothing and sets mMissed (the entry
+// is then read the general way). The record is checked only after its
+// entry is read: every read keeps inside [mAt, mEnd). The file's byte order
+// is kSwap's (see WalkBlock).
 template <bool kSwap>
 struct InPlaceValues {
   static constexpr bool mSwap = kSwap;
@@ -346,47 +348,31 @@ struct InPlaceValues {
   uint32_t mLeft;
   bool mMissed = false;
   int FieldReadInt() {
-    if (mLeft == 0 || mEnd - mAt < 5 || mAt[0] != 'I') {
+    int lValue = 0;
+    if (mLeft == 0 || !KFbxValueCursor::TakeIntsAt(mAt, mEnd, kSwap, &lValue, 1)) {
       mMissed = true;
       return 0;
     }
-    const int lValue = static_cast<int32_t>(LoadU32(mAt + 1, mSwap));
-    mAt += 5;
     --mLeft;
     return lValue;
   }
   float FieldReadFloat() {
-    if (mLeft > 0 && mEnd - mAt >= 5 && mAt[0] == 'F') {
-      const float lValue = LoadF32(mAt + 1, mSwap);
-      mAt += 5;
-      --mLeft;
-      return lValue;
+    float lValue = 0.0f;
+    if (mLeft == 0 || !KFbxValueCursor::TakeFloatAt(mAt, mEnd, kSwap, lValue, DoubleToFloat)) {
+      mMissed = true;
+      return 0.0f;
     }
-    if (mLeft > 0 && mEnd - mAt >= 9 && mAt[0] == 'D') {
-      const float lValue = DoubleToFloat(LoadF64(mAt + 1, mSwap));
-      mAt += 9;
-      --mLeft;
-      return lValue;
-    }
-    mMissed = true;
-    return 0.0f;
+    --mLeft;
+    return lValue;
   }
   double FieldReadDouble() { return OneDouble(*this); }
   void FieldReadDoubleArray(double* pValues, int pCount) {
     if (pCount <= 0) return;
     const uint32_t lCount = static_cast<uint32_t>(pCount);
-    if (mLeft < lCount || static_cast<size_t>(mEnd - mAt) / 9 < lCount) {
+    if (mLeft < lCount || !KFbxValueCursor::TakeDoublesAt(mAt, mEnd, kSwap, pValues, lCount)) {
       mMissed = true;
       return;
     }
-    for (uint32_t i = 0; i < lCount; ++i) {
-      if (mAt[9 * i] != 'D') {
-        mMissed = true;
-        return;
-      }
-    }
-    for (uint32_t i = 0; i < lCount; ++i) pValues[i] = LoadF64(mAt + 9 * i + 1, mSwap);
-    mAt += 9 * lCount;
     mLeft -= lCount;
   }
 };
@@ -411,7 +397,7 @@ struct InPlaceEntry {
 // pValues is left after the values read.
 template <bool kSwap>
 bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
-  if ((pEntry.mFlags & kFlagUserDefined) != 0) return false;
+  if ((pEntry.mFlags & kEntryFlagUserDefined) != 0) return false;
   // An action or an event has no value type: its flags alone are stored,
   // as StoreEntry stores them.
   const int32_t lValueType = pEntry.mTarget.ValueType();
@@ -425,16 +411,14 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
   }
   if (lValueType == eFbxTime) return false;
   if (lValueType == eFbxString) {
-    const unsigned char* const lAt = pValues.mAt;
-    if (pValues.mLeft == 0 || pValues.mEnd - lAt < 5 || lAt[0] != 'S') return false;
-    const uint32_t lLength = LoadU32(lAt + 1, pValues.mSwap);
-    if (lLength > static_cast<size_t>(pValues.mEnd - lAt) - 5 || std::memchr(lAt + 5, 0, lLength)) {
-      return false;
-    }
+    size_t lLength = 0;
+    const char* const lText =
+        pValues.mLeft > 0 ? KFbxValueCursor::TakeTextAt(pValues.mAt, pValues.mEnd, kSwap, lLength)
+                          : nullptr;
+    if (!lText || std::memchr(lText, 0, lLength)) return false;
     pEntry.mKind = InPlaceEntry::eText;
-    pEntry.mText = reinterpret_cast<const char*>(lAt + 5);
-    pEntry.mTextLength = lLength;
-    pValues.mAt += 5 + size_t{lLength};
+    pEntry.mText = lText;
+    pEntry.mTextLength = static_cast<uint32_t>(lLength);
     --pValues.mLeft;
     return true;
   }
@@ -445,7 +429,7 @@ bool ReadInPlaceEntry(InPlaceValues<kSwap>& pValues, InPlaceEntry& pEntry) {
 
 // Stores what ReadInPlaceEntry read, as StoreEntry stores it.
 void StoreInPlaceEntry(InPlaceEntry& pEntry) {
-  constexpr uint32_t kFlagMask = kFlagAnimatable | kFlagUserDefined | kFlagAnimated;
+  constexpr uint32_t kFlagMask = kEntryFlagAnimatable | kEntryFlagUserDefined | kEntryFlagAnimated;
   if (pEntry.mKind == InPlaceEntry::eFixedSize) {
     pEntry.mTarget.SetFlagsAndValue(kFlagMask, pEntry.mFlags, &pEntry.mValue, pEntry.mFixedSizeType);
     return;
@@ -456,18 +440,6 @@ void StoreInPlaceEntry(InPlaceEntry& pEntry) {
     const KString lValue(pEntry.mText, static_cast<int>(pEntry.mTextLength));
     lProperty.Set(&lValue, eFbxString);
   }
-}
-
-// The text value at pAt, when it is one lying before pEnd: its bytes and
-// length, pAt moved past it; null otherwise.
-inline const char* TakeText(const unsigned char*& pAt, const unsigned char* pEnd, bool pSwap,
-                            size_t& pLength) {
-  if (pEnd - pAt < 5 || pAt[0] != 'S') return nullptr;
-  pLength = LoadU32(pAt + 1, pSwap);
-  if (pLength > static_cast<size_t>(pEnd - pAt) - 5) return nullptr;
-  const char* const lText = reinterpret_cast<const char*>(pAt + 5);
-  pAt += 5 + pLength;
-  return lText;
 }
 
 // What the walk of a block's records found: the entries read ahead, whether
@@ -481,13 +453,16 @@ struct BlockWalk {
 };
 
 // The next record of pBlock when it is an entry as a block of them holds
-// it, its values not looked at: a "Property" record of at least its three
+// it, its values not looked at: an entry record of pForm with at least its
 // texts, no nested block. eClosed at the block's sound end; anything else
 // for any other bytes.
-inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRecord) {
+ZEVUDE_ALWAYS_INLINE
+inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRecord,
+                                      const KFbxPropertyBlockForm& pForm) {
   const KFbxRecordStep lStep = pBlock.Next(pRecord);
   if (lStep == KFbxRecordStep::eRecord &&
-      (pRecord.HasBlock() || pRecord.mValueCount < 3 || !pRecord.IsNamed("Property", 8))) {
+      (pRecord.HasBlock() || pRecord.mValueCount < pForm.mTexts ||
+       !pRecord.IsNamed(pForm.mEntry, pForm.mEntryLength))) {
     return KFbxRecordStep::eListPastEnd;
   }
   return lStep;
@@ -497,14 +472,15 @@ inline KFbxRecordStep NextEntryRecord(KFbxRecordCursor& pBlock, KFbxRecord& pRec
 // kSwap (the same walk for both orders, each with its loads fixed), reading
 // their entries ahead into pAhead, pRoom at most.
 template <bool kSwap>
-void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InPlaceEntry* pAhead,
-               uint32_t pRoom, BlockWalk& pWalk) {
-  KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap);
+void WalkBlock(const KFbxRecordCursor& pBlock, const KFbxPropertyBlockForm& pForm,
+               EntryProperties& pProperties, InPlaceEntry* pAhead, uint32_t pRoom,
+               BlockWalk& pWalk) {
+  KFbxRecordCursor lBlock(pBlock.Data(), pBlock.Start(), pBlock.End(), kSwap, pBlock.IsWide());
   uint32_t lWalked = 0;
   KFbxRecord lRecord;
   for (;;) {
     const uint32_t lPosition = lBlock.Position();
-    const KFbxRecordStep lStep = NextEntryRecord(lBlock, lRecord);
+    const KFbxRecordStep lStep = NextEntryRecord(lBlock, lRecord, pForm);
     if (lStep == KFbxRecordStep::eClosed) pWalk.mSound = true;
     if (lStep != KFbxRecordStep::eRecord) break;
     if (lWalked == pRoom) {
@@ -512,26 +488,26 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
       lBlock.Rewind(lPosition);
       break;
     }
-    const unsigned char* lAt = lBlock.At(lRecord.mValues);
-    const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
     const uint32_t lValueCount = lRecord.mValueCount;
     InPlaceEntry& lEntry = *new (pAhead + lWalked) InPlaceEntry;
     const EntryProperties::Place lPlace = pProperties.GetPlace();
     uint32_t lRead = 0;
     size_t lLength = 0;
-    if (const char* const lName = TakeText(lAt, lRecordEnd, kSwap, lLength)) {
+    const unsigned char* const lRecordEnd = lBlock.At(lRecord.mValuesEnd);
+    InPlaceValues<kSwap> lValues{lBlock.At(lRecord.mValues), lRecordEnd,
+                                 lValueCount - pForm.mTexts};
+    if (const char* const lName = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength)) {
       lEntry.mTarget = pProperties.FindInPlace(lName, lLength);
-      // The type name is not needed: the property is there.
+      // The type name (and the label) are not needed: the property is there.
       const char* lFlags = nullptr;
-      if (lEntry.mTarget.mObject && TakeText(lAt, lRecordEnd, kSwap, lLength)) {
-        lFlags = TakeText(lAt, lRecordEnd, kSwap, lLength);
+      if (lEntry.mTarget.mObject &&
+          KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength) &&
+          (pForm.mTexts < 4 || KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength))) {
+        lFlags = KFbxValueCursor::TakeTextAt(lValues.mAt, lRecordEnd, kSwap, lLength);
       }
-      if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags)) {
-        InPlaceValues<kSwap> lValues{lAt, lRecordEnd, lValueCount - 3};
-        if (ReadInPlaceEntry(lValues, lEntry)) {
-          lRead = lValueCount - lValues.mLeft;
-          lAt = lValues.mAt;
-        }
+      if (lFlags && FlagsInPlace(lFlags, lLength, lEntry.mFlags) &&
+          ReadInPlaceEntry(lValues, lEntry)) {
+        lRead = lValueCount - lValues.mLeft;
       }
     }
     if (lRead == 0) {
@@ -541,11 +517,25 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
       break;
     }
     // The values after those read fill the record, as a level checks them.
-    if (!lBlock.ValuesFitFrom(lRecord, static_cast<uint32_t>(lAt - lBlock.Data()), lRead)) break;
+    if (!lBlock.ValuesFitFrom(lRecord, static_cast<uint32_t>(lValues.mAt - lBlock.Data()), lRead)) {
+      break;
+    }
     ++lWalked;
   }
   pWalk.mWalked = lWalked;
   pWalk.mPosition = lBlock.Position();
+}
+
+// Whether values of type pValueType are numbers (a text there is of the
+// wrong type).
+bool IsNumberType(int32_t pValueType) {
+  switch (pValueType) {
+    case eFbxBool: case eFbxInt: case eFbxEnum: case eFbxFloat: case eFbxDouble:
+    case eFbxDouble3: case eFbxDouble4: case eFbxDouble44: case eFbxTime:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // One entry of pObject's block, instance pEntry of the "Property" field
@@ -557,7 +547,7 @@ void WalkBlock(const KFbxRecordCursor& pBlock, EntryProperties& pProperties, InP
 ZEVUDE_ALWAYS_INLINE
 inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pObject,
                     KFbxFieldSection& pLevel, int pField, uint32_t pEntry,
-                    EntryProperties& pProperties) {
+                    EntryProperties& pProperties, bool pLabel, int* pWrongType) {
   KFbxFieldSection* lLevel = &pLevel;
   EntryProperties& lProperties = pProperties;
   // The entry is selected, and its texts and fixed-size values are read, in the
@@ -575,9 +565,21 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
   if (!lFound.mObject || !lEntry.mInstance.SkipBinaryText(*lLevel)) {
     lTypeText = lEntry.mInstance.GetText(*lLevel, lLength);
   }
+  // The label (FBX 7) says nothing a property needs.
+  if (pLabel && !lEntry.mInstance.SkipBinaryText(*lLevel)) {
+    size_t lLabelLength = 0;
+    lEntry.mInstance.GetText(*lLevel, lLabelLength);
+  }
   if (lFound.mObject) {
     const char* lFlagsText = lEntry.mInstance.GetText(*lLevel, lLength);
-    StoreEntry(pFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+    // FBX 7: a text where the property holds a number keeps the value the
+    // property had (its template's or its default), counted for a line.
+    if (pWrongType && pLevel.IsBinary() && IsNumberType(lFound.ValueType()) &&
+        (pFbx.FieldReadGetType() == 'S' || pFbx.FieldReadGetType() == 'R')) {
+      ++*pWrongType;
+    } else {
+      StoreEntry(pFbx, lEntry, lFound, FlagsOf(lFlagsText, lLength));
+    }
   } else {
     const KString lName(lNameText, static_cast<int>(lNameLength));
     const KString lTypeName(lTypeText, static_cast<int>(lLength));
@@ -596,8 +598,15 @@ inline void ReadLevelEntry(KFbx& pFbx, KZevUdeManager& pManager, KFbxObject& pOb
 
 }  // namespace
 
-bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
-  if (!mFbx->FieldReadBegin("Properties60")) return false;
+const KFbxReaderFbxCommon::PropertyBlockForm KFbxReaderFbxCommon::kProperties60 = {
+    "Properties60", "Property", 8, 3};
+const KFbxReaderFbxCommon::PropertyBlockForm KFbxReaderFbxCommon::kProperties70 = {
+    "Properties70", "P", 1, 4};
+
+bool KFbxReaderFbxCommon::ReadPropertyBlock(KFbxObject& pObject, const PropertyBlockForm& pForm) {
+  ApplyPropertyDefaults(pObject);
+  if (!mFbx->FieldReadBegin(pForm.mBlock)) return false;
+  const bool lLabel = pForm.mTexts > 3;
   // A binary block of "Property" records is walked where it lies, no level
   // made of it, as long as its entries are fixed-size values of properties the
   // object has; from the first other entry on, the block is entered and
@@ -615,9 +624,9 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     InPlaceEntry* const lAhead = reinterpret_cast<InPlaceEntry*>(lRoom);
     BlockWalk lWalk;
     if (lBlock.IsSwapped()) {
-      WalkBlock<true>(lBlock, lProperties, lAhead, kAhead, lWalk);
+      WalkBlock<true>(lBlock, pForm, lProperties, lAhead, kAhead, lWalk);
     } else {
-      WalkBlock<false>(lBlock, lProperties, lAhead, kAhead, lWalk);
+      WalkBlock<false>(lBlock, pForm, lProperties, lAhead, kAhead, lWalk);
     }
     const uint32_t lWalked = lWalk.mWalked;
     bool lSound = lWalk.mSound;
@@ -628,7 +637,7 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
       lBlock.Rewind(lWalk.mPosition);
       KFbxRecord lRecord;
       KFbxRecordStep lStep;
-      while ((lStep = NextEntryRecord(lBlock, lRecord)) == KFbxRecordStep::eRecord &&
+      while ((lStep = NextEntryRecord(lBlock, lRecord, pForm)) == KFbxRecordStep::eRecord &&
              lBlock.ValuesFit(lRecord)) {
         ++lCount;
       }
@@ -641,9 +650,10 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
         // property starts again where it started for this entry.
         if (mFbx->FieldReadBlockBegin()) {
           KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
-          const int lField = mFbx->FieldFindIndex("Property");
+          const int lField = mFbx->FieldFindIndex(pForm.mEntry);
           for (uint32_t k = lWalked; lField >= 0 && k < lCount; ++k) {
-            ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties);
+            ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, k, lProperties, lLabel,
+                           lLabel ? &mWrongTypeEntries : nullptr);
           }
           mFbx->FieldReadBlockEnd();
         }
@@ -660,13 +670,14 @@ bool KFbxReaderFbx6::ReadObjectProperties(KFbxObject& pObject) {
     mFbx->FieldReadEnd();
     return true;
   }
-  // The "Property" fields by their index: the loop looks no field up by name.
+  // The entry fields by their index: the loop looks no field up by name.
   KFbxFieldSection* lLevel = mFbx->FieldReadLevel();
-  const int lField = mFbx->FieldFindIndex("Property");
+  const int lField = mFbx->FieldFindIndex(pForm.mEntry);
   const int lEntries = lField < 0 ? 0 : static_cast<int>(lLevel->GetField(lField).mCount);
   EntryProperties lProperties(pObject);
   for (int k = 0; k < lEntries; ++k) {
-    ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, static_cast<uint32_t>(k), lProperties);
+    ReadLevelEntry(*mFbx, mManager, pObject, *lLevel, lField, static_cast<uint32_t>(k), lProperties,
+                   lLabel, lLabel ? &mWrongTypeEntries : nullptr);
   }
   mFbx->FieldReadBlockEnd();
   mFbx->FieldReadEnd();

@@ -1,4 +1,5 @@
-// Material, texture and video blocks.
+// Material, texture and video blocks, shared by the readers of the object
+// layout (FBX 6 "Properties60", FBX 7 "Properties70").
 
 #include <cstring>
 
@@ -7,7 +8,7 @@
 #include "core/model/kzevudemanager.h"
 #include "fbx/fields/ifbxobject.h"
 #include "fbx/internal/kfbxreadblocks.h"
-#include "fbx/reader6/kfbxreaderfbx6.h"
+#include "fbx/reader/kfbxreaderfbxcommon.h"
 #include "io/images/kfbximageconverter.h"
 #include "io/images/kfbximagedata.h"
 #include "scene/document/kfbxscene.h"
@@ -49,8 +50,9 @@ void ConvertNumber(KFbxObject& pMaterial, const char* pOld, const char* pNew,
 
 }  // namespace
 
-bool KFbxReaderFbx6::ReadMaterial(KFbxScene& pScene, const char* pSubType, const char* pName,
-                                  const char* pFullName) {
+KFbxSurfaceMaterial* KFbxReaderFbxCommon::ReadMaterialBlock(const char* pSubType,
+                                                             const char* pName,
+                                                             const PropertyBlockForm& pForm) {
   const int lVersion = mFbx->FieldReadInt("Version", 100);
   const KString lModel(*pSubType ? pSubType : mFbx->FieldReadString("ShadingModel", "Phong"));
   KFbxSurfaceMaterial* lMaterial = nullptr;
@@ -66,10 +68,10 @@ bool KFbxReaderFbx6::ReadMaterial(KFbxScene& pScene, const char* pSubType, const
   } else {
     lMaterial = KFbxSurfaceMaterial::Create(&mManager, pName);
   }
-  if (!lMaterial) return true;
+  if (!lMaterial) return nullptr;
   lMaterial->GetShadingModel().Set(lModel);
   lMaterial->GetMultiLayer().Set(mFbx->FieldReadInt("MultiLayer", 0) != 0);
-  ReadObjectProperties(*lMaterial);
+  ReadPropertyBlock(*lMaterial, pForm);
   if (lVersion < kMaterialColourVersion && lLambert) {
     ConvertColour(*lMaterial, "Emissive", "EmissiveColor", "EmissiveFactor");
     ConvertColour(*lMaterial, "Ambient", "AmbientColor", "AmbientFactor");
@@ -83,17 +85,16 @@ bool KFbxReaderFbx6::ReadMaterial(KFbxScene& pScene, const char* pSubType, const
     }
   }
   lMaterial->RebuildPropertyHandles();
-  Register(pScene, lMaterial, pFullName);
-  return true;
+  return lMaterial;
 }
 
-bool KFbxReaderFbx6::ReadTexture(KFbxTexture& pTexture) {
+bool KFbxReaderFbxCommon::ReadTextureBlock(KFbxTexture& pTexture, const PropertyBlockForm& pForm) {
   const KString lName(AfterPrefix(mFbx->FieldReadString("TextureName", "")));
   pTexture.SetName(lName.Buffer());
   pTexture.SetFileName(mFbx->FieldReadString("FileName", ""));
   pTexture.SetRelativeFileName(mFbx->FieldReadString("RelativeFilename", ""));
   pTexture.SetMediaName(AfterPrefix(mFbx->FieldReadString("Media", "")));
-  ReadObjectProperties(pTexture);
+  ReadPropertyBlock(pTexture, pForm);
   pTexture.RebuildPropertyHandles();
   if (mFbx->FieldReadBegin("ModelUVTranslation")) {
     const double lU = mFbx->FieldReadDouble();
@@ -139,8 +140,8 @@ void ConvertExtractedMedia(KZevUdeManager& pManager, const char* pOriginalFilena
   if (pFileName != lExtracted) pRelativeName = "";
 }
 
-bool KFbxReaderFbx6::ReadVideo(KFbxVideo& pVideo) {
-  ReadObjectProperties(pVideo);
+bool KFbxReaderFbxCommon::ReadVideoBlock(KFbxVideo& pVideo, const PropertyBlockForm& pForm) {
+  ReadPropertyBlock(pVideo, pForm);
   pVideo.RebuildPropertyHandles();
   const KString lPath = pVideo.FindProperty("Path").GetString();
   if (!lPath.IsEmpty()) pVideo.SetFileName(lPath.Buffer());
