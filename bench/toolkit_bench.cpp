@@ -178,6 +178,22 @@ struct ResultRow {
   } mThis, mBase;
 };
 
+// A format held to the FBX 6 binary write (Format::mWriteOnly): its write
+// and the FBX 6 binary write of the same scene, in the same run and build
+// (instructions -1 when not counted).
+struct FbxComparison {
+  std::string mFormat;
+  int mMeshes = 0;
+  double mMB = 0, mFbxMB = 0;
+  double mWriteSeconds = 0, mFbxWriteSeconds = 0;
+  double mWritePeakMB = -1, mFbxWritePeakMB = -1;
+  double mWriteInstructions = -1, mFbxWriteInstructions = -1;
+  // A format with a reader (Format::mBesideFbx6): its read beside the FBX 6
+  // binary read; -1 when not measured.
+  double mReadPeakMB = -1, mFbxReadPeakMB = -1;
+  double mReadInstructions = -1, mFbxReadInstructions = -1;
+};
+
 // The best of pRuns measures: shortest times, highest peak; not ok when one
 // failed. A measure whose scene totals differ from the first's is not ok.
 struct Best {
@@ -379,16 +395,20 @@ int ReportColdAndInstructions(const Builds& pBuilds, const Format& pFormat, int 
 // the FBX 6 binary path (pFormat.mBesideFbx6), at each size: its write (and
 // read) beside the FBX 6 binary write (and read) of the same scene (the
 // measure the format is held to), time, the memory the write added and the
-// read's peak and, with --instructions, the instructions of both; the
-// number of failed measures.
+// read's peak and, with --instructions, the instructions of both, which
+// also go to pComparisons; the number of failed measures. The scene of a
+// size is the one the fbx6-binary row writes at that size (as many meshes
+// as make its FBX 6 binary file that size), so that the FBX 6 figures here
+// are that row's.
 int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
-                    const std::string& pFolder, std::vector<std::string>& pWritten) {
+                    const std::string& pFolder, std::vector<std::string>& pWritten,
+                    std::vector<FbxComparison>& pComparisons) {
   const Format& lFbx = *FindFormat("fbx6-binary");
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
-  const std::string lProbePath = lStem + "probe" + lExtension;
+  const std::string lProbePath = lStem + "probe-fbx6.fbx";
   const bool lReads = pFormat.mBesideFbx6;
-  const Measure lProbe = RunMeasure(pBuilds.mThis, pFormat, 40, lProbePath, "");
+  const Measure lProbe = RunMeasure(pBuilds.mThis, lFbx, 40, lProbePath, "");
   pWritten.push_back(lProbePath);
   if (!lProbe.mOk || lProbe.mWriteMB <= 0) {
     std::printf("%-16s failed to write\n", pFormat.mName);
@@ -416,9 +436,18 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
       continue;
     }
     std::printf("%-16s %7.1f | write %.3f s, %.1f MB/s, peak +%.1f MB | FBX 6 binary of the same scene "
-                "(%.1f MB): %.3f s, peak +%.1f MB",
+                "(%d meshes, %.1f MB): %.3f s, peak +%.1f MB",
                 pFormat.mName, lA.mWriteMB, lA.mWriteSeconds, lA.mWriteMB / lA.mWriteSeconds, lA.mWritePeakMB,
-                lB.mWriteMB, lB.mWriteSeconds, lB.mWritePeakMB);
+                lMeshes, lB.mWriteMB, lB.mWriteSeconds, lB.mWritePeakMB);
+    FbxComparison lComparison;
+    lComparison.mFormat = pFormat.mName;
+    lComparison.mMeshes = lMeshes;
+    lComparison.mMB = lA.mWriteMB;
+    lComparison.mFbxMB = lB.mWriteMB;
+    lComparison.mWriteSeconds = lA.mWriteSeconds;
+    lComparison.mFbxWriteSeconds = lB.mWriteSeconds;
+    lComparison.mWritePeakMB = lA.mWritePeakMB;
+    lComparison.mFbxWritePeakMB = lB.mWritePeakMB;
     if (lReads) {
       // Peaks as MB over the read's own file, and as MB.
       std::printf("\n  read %.3f s, peak +%.1f MB | FBX 6 binary read %.3f s, peak +%.1f MB", lA.mReadSeconds,
@@ -427,6 +456,8 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
       // point per distinct vertex): their totals are shown.
       std::printf("\n  read scenes: %ld polygons, %ld control points | FBX 6 binary: %ld polygons, %ld control points",
                   lA.mTotals.mPolygons, lA.mTotals.mControlPoints, lB.mTotals.mPolygons, lB.mTotals.mControlPoints);
+      lComparison.mReadPeakMB = lA.mPeakRatio * lA.mReadMB;
+      lComparison.mFbxReadPeakMB = lB.mPeakRatio * lB.mReadMB;
     } else {
       std::printf(" | no reader yet");
     }
@@ -443,7 +474,14 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
         std::printf("; read %s, FBX 6 binary read %s (%s)", MillionsText(lOwn.mRead).c_str(),
                     MillionsText(lTheirs.mRead).c_str(), RatioText(lTheirs.mRead, lOwn.mRead).c_str());
       lFailed += lOwn.mWrite < 0 || lTheirs.mWrite < 0 || (lReads && (lOwn.mRead < 0 || lTheirs.mRead < 0));
+      lComparison.mWriteInstructions = lOwn.mWrite;
+      lComparison.mFbxWriteInstructions = lTheirs.mWrite;
+      if (lReads) {
+        lComparison.mReadInstructions = lOwn.mRead;
+        lComparison.mFbxReadInstructions = lTheirs.mRead;
+      }
     }
+    pComparisons.push_back(lComparison);
     std::printf("\n\n");
   }
   return lFailed;
@@ -453,12 +491,12 @@ int ReportWriteOnly(const Builds& pBuilds, const Format& pFormat, const std::vec
 // pRows; the number of failed measures.
 int ReportFormat(const Builds& pBuilds, const Format& pFormat, const std::vector<double>& pSizes,
                  const std::string& pFolder, bool pKeep, double pLimit,
-                 std::vector<ResultRow>& pRows) {
+                 std::vector<ResultRow>& pRows, std::vector<FbxComparison>& pComparisons) {
   const std::string lStem = pFolder + "/" + pFormat.mName + "-";
   const std::string lExtension = std::string(".") + pFormat.mExtension;
   std::vector<std::string> lWritten;
   if (pFormat.mWriteOnly || pFormat.mBesideFbx6) {
-    const int lFailed = ReportWriteOnly(pBuilds, pFormat, pSizes, pFolder, lWritten);
+    const int lFailed = ReportWriteOnly(pBuilds, pFormat, pSizes, pFolder, lWritten, pComparisons);
     if (!pKeep) {
       std::error_code lIgnored;
       for (const std::string& lPath : lWritten) fs::remove(lPath, lIgnored);
@@ -619,9 +657,9 @@ std::vector<std::string> ResultSections(const std::string& pPath) {
 }
 
 // The section of this build's figures: its title, the command line pCommand
-// that made it, and the table of pRows.
+// that made it, the table of pRows and that of pComparisons (when any).
 std::string ResultSection(const Builds& pBuilds, const std::string& pCommand,
-                          const std::vector<ResultRow>& pRows) {
+                          const std::vector<ResultRow>& pRows, const std::vector<FbxComparison>& pComparisons) {
   std::string lText;
   char lLine[1024];
   const std::time_t lNow = std::time(nullptr);
@@ -641,8 +679,11 @@ std::string ResultSection(const Builds& pBuilds, const std::string& pCommand,
              ", built the same way, and the speed-up (the baseline's figure over this "
              "build's).";
   }
-  lText += "\n\n| format | MB | write s | read s | cold read s | write Minstr | read Minstr | "
-           "peak/size |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  lText += "\n";
+  if (!pRows.empty()) {
+    lText += "\n| format | MB | write s | read s | cold read s | write Minstr | read Minstr | "
+             "peak/size |\n|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  }
   for (const ResultRow& lRow : pRows) {
     const ResultRow::Side& lA = lRow.mThis;
     const ResultRow::Side& lB = lRow.mBase;
@@ -661,18 +702,44 @@ std::string ResultSection(const Builds& pBuilds, const std::string& pCommand,
         lPeak.c_str());
     lText += lLine;
   }
+  if (pComparisons.empty()) return lText;
+  // The formats held to the FBX 6 binary write, each beside that write of
+  // the same scene.
+  lText += "\nFormats held to the FBX 6 binary path: each writes (and reads back) the scene of the fbx6-binary row at that "
+           "size, beside the FBX 6 binary write (and read) of the same scene in the same run (this build alone; the "
+           "ratio is the FBX 6 figure over the format's: 1 or more meets it).\n\n"
+           "| format | meshes | MB | FBX 6 MB | write Minstr | FBX 6 write Minstr | ratio | write peak +MB | "
+           "FBX 6 write peak +MB | read Minstr | FBX 6 read Minstr | ratio | read peak +MB | FBX 6 read peak +MB |\n"
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const FbxComparison& lRow : pComparisons) {
+    const auto lMillions = [](double pCount) { return pCount < 0 ? -1 : pCount / 1e6; };
+    std::snprintf(lLine, sizeof lLine, "| %s | %d | %.1f | %.1f | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+                  lRow.mFormat.c_str(), lRow.mMeshes, lRow.mMB, lRow.mFbxMB,
+                  ResultCell(false, lMillions(lRow.mWriteInstructions), -1, "%.1f").c_str(),
+                  ResultCell(false, lMillions(lRow.mFbxWriteInstructions), -1, "%.1f").c_str(),
+                  RatioText(lRow.mWriteInstructions, lRow.mFbxWriteInstructions).c_str(),
+                  ResultCell(false, lRow.mWritePeakMB, -1, "%.1f").c_str(),
+                  ResultCell(false, lRow.mFbxWritePeakMB, -1, "%.1f").c_str(),
+                  ResultCell(false, lMillions(lRow.mReadInstructions), -1, "%.1f").c_str(),
+                  ResultCell(false, lMillions(lRow.mFbxReadInstructions), -1, "%.1f").c_str(),
+                  RatioText(lRow.mReadInstructions, lRow.mFbxReadInstructions).c_str(),
+                  ResultCell(false, lRow.mReadPeakMB, -1, "%.1f").c_str(),
+                  ResultCell(false, lRow.mFbxReadPeakMB, -1, "%.1f").c_str());
+    lText += lLine;
+  }
   return lText;
 }
 
-// Writes the figures of pRows in Markdown to pPath, as the section of this
+// Writes the figures of pRows (and of pComparisons, a second table) in
+// Markdown to pPath, as the section of this
 // build's type: a section of that type already in the file is replaced, the
 // other build types' sections are kept (in their order, this one's added
 // after them when new). False when the file cannot be written.
 bool WriteResults(const std::string& pPath, const Builds& pBuilds, const std::string& pCommand,
-                  const std::vector<ResultRow>& pRows) {
+                  const std::vector<ResultRow>& pRows, const std::vector<FbxComparison>& pComparisons) {
   const std::string lTitle = "## " + BuildTypeTitle() + "\n";
   std::vector<std::string> lSections = ResultSections(pPath);
-  const std::string lOurs = ResultSection(pBuilds, pCommand, pRows);
+  const std::string lOurs = ResultSection(pBuilds, pCommand, pRows, pComparisons);
   bool lReplaced = false;
   for (std::string& lSection : lSections) {
     if (lSection.compare(0, lTitle.size(), lTitle) == 0) {
@@ -841,14 +908,15 @@ int main(int pArgCount, char** pArgs) {
     std::printf("(no processor counters and no valgrind: instructions are not counted where the "
                 "counters are missing)\n");
   std::vector<ResultRow> lRows;
+  std::vector<FbxComparison> lComparisons;
   for (int f = 0; f < kFormatCount; ++f) {
     const Format& lFormat = kFormats[f];
     const bool lNamed = std::find(lOnly.begin(), lOnly.end(), lFormat.mName) != lOnly.end();
     if ((!lOnly.empty() || lFormat.mOnRequest) && !lNamed) continue;
     lFailed += ReportFormat(lBuilds, lFormat, lSizes, lFolder, lKeep,
-                            lFormat.mText ? lFromChars : lMemcpy, lRows);
+                            lFormat.mText ? lFromChars : lMemcpy, lRows, lComparisons);
   }
-  if (!lResults.empty() && !WriteResults(lResults, lBuilds, lCommand, lRows)) {
+  if (!lResults.empty() && !WriteResults(lResults, lBuilds, lCommand, lRows, lComparisons)) {
     std::fprintf(stderr, "cannot write %s\n", lResults.c_str());
     ++lFailed;
   }

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -259,6 +262,217 @@ class GltfFile {
     for (double& c : q) c /= l;
   }
 };
+
+// The scene a written file holds as a viewer reads it, as text: the
+// scenes' root nodes; every node (name, parent, placement, mesh, camera,
+// skin, weights, extras, extensions); every primitive (material, mode,
+// each attribute's component type and every vertex's values, the targets'
+// too, the indices, POSITION's bounds); materials, textures, samplers,
+// images (decoded pixels as a checksum), cameras, lights, skins (joints and
+// inverse bind matrices) and every animation channel (target, interpolation,
+// times and values). Floats as "%.9g", doubles as "%.17g". Independent of
+// how the file lays its data out: views, their offsets and strides, where
+// an accessor starts, the order of accessors and views, the buffer's uri.
+inline std::string SceneText(const GltfFile& pFile) {
+  const tinygltf::Model& m = pFile.mModel;
+  std::string lOut;
+  char lNumber[64];
+  auto Float = [&](double pValue) {
+    std::snprintf(lNumber, sizeof lNumber, " %.9g", pValue);
+    lOut += lNumber;
+  };
+  auto Double = [&](double pValue) {
+    std::snprintf(lNumber, sizeof lNumber, " %.17g", pValue);
+    lOut += lNumber;
+  };
+  auto Doubles = [&](const char* pName, const std::vector<double>& pValues) {
+    if (pValues.empty()) return;
+    lOut += std::string(" ") + pName + ":";
+    for (double lValue : pValues) Double(lValue);
+  };
+  std::function<void(const tinygltf::Value&)> ValueText = [&](const tinygltf::Value& pValue) {
+    if (pValue.IsBool()) {
+      lOut += pValue.Get<bool>() ? "true" : "false";
+    } else if (pValue.IsInt()) {
+      lOut += std::to_string(pValue.Get<int>());
+    } else if (pValue.IsReal()) {
+      Double(pValue.Get<double>());
+    } else if (pValue.IsString()) {
+      lOut += "\"" + pValue.Get<std::string>() + "\"";
+    } else if (pValue.IsArray()) {
+      lOut += "[";
+      for (size_t i = 0; i < pValue.ArrayLen(); ++i) {
+        if (i) lOut += ",";
+        ValueText(pValue.Get(static_cast<int>(i)));
+      }
+      lOut += "]";
+    } else if (pValue.IsObject()) {
+      lOut += "{";
+      for (const std::string& lKey : pValue.Keys()) {
+        lOut += lKey + "=";
+        ValueText(pValue.Get(lKey));
+        lOut += ";";
+      }
+      lOut += "}";
+    } else {
+      lOut += "null";
+    }
+  };
+  auto Extras = [&](const tinygltf::Value& pExtras, const tinygltf::ExtensionMap& pExtensions) {
+    if (pExtras.Type() != tinygltf::NULL_TYPE) {
+      lOut += " extras:";
+      ValueText(pExtras);
+    }
+    for (const auto& lExtension : pExtensions) {
+      lOut += " " + lExtension.first + ":";
+      ValueText(lExtension.second);
+    }
+  };
+  auto Accessor = [&](const char* pName, int pAccessor) {
+    const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(pAccessor)];
+    lOut += std::string("  ") + pName + " type " + std::to_string(a.type) + " component " +
+            std::to_string(a.componentType) + (a.normalized ? " normalized" : "") + " count " + std::to_string(a.count);
+    Doubles("min", a.minValues);
+    Doubles("max", a.maxValues);
+    lOut += "\n   ";
+    for (double lValue : pFile.Floats(pAccessor)) Float(lValue);
+    lOut += "\n";
+  };
+  lOut += "extensionsUsed:";
+  for (const std::string& lName : m.extensionsUsed) lOut += " " + lName;
+  lOut += "\nscene " + std::to_string(m.defaultScene) + "\n";
+  for (const tinygltf::Scene& lScene : m.scenes) {
+    lOut += "scene \"" + lScene.name + "\" roots";
+    for (int lNode : lScene.nodes) lOut += " " + std::to_string(lNode);
+    lOut += "\n";
+  }
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    const tinygltf::Node& n = m.nodes[i];
+    lOut += "node " + std::to_string(i) + " \"" + n.name + "\" parent " + std::to_string(pFile.mParents[i]) +
+            " mesh " + std::to_string(n.mesh) + " camera " + std::to_string(n.camera) + " skin " +
+            std::to_string(n.skin);
+    Doubles("t", n.translation);
+    Doubles("r", n.rotation);
+    Doubles("s", n.scale);
+    Doubles("matrix", n.matrix);
+    Doubles("weights", n.weights);
+    Extras(n.extras, n.extensions);
+    lOut += "\n";
+  }
+  for (size_t i = 0; i < m.meshes.size(); ++i) {
+    const tinygltf::Mesh& lMesh = m.meshes[i];
+    lOut += "mesh " + std::to_string(i) + " \"" + lMesh.name + "\"";
+    Doubles("weights", lMesh.weights);
+    Extras(lMesh.extras, lMesh.extensions);
+    lOut += "\n";
+    for (const tinygltf::Primitive& lPrimitive : lMesh.primitives) {
+      lOut += " primitive material " + std::to_string(lPrimitive.material) + " mode " + std::to_string(lPrimitive.mode) + "\n";
+      for (const auto& lAttribute : lPrimitive.attributes) Accessor(lAttribute.first.c_str(), lAttribute.second);
+      for (size_t t = 0; t < lPrimitive.targets.size(); ++t) {
+        for (const auto& lAttribute : lPrimitive.targets[t]) {
+          Accessor(("target " + std::to_string(t) + " " + lAttribute.first).c_str(), lAttribute.second);
+        }
+      }
+      if (lPrimitive.indices >= 0) Accessor("indices", lPrimitive.indices);
+    }
+  }
+  for (const tinygltf::Material& lMaterial : m.materials) {
+    const tinygltf::PbrMetallicRoughness& p = lMaterial.pbrMetallicRoughness;
+    lOut += "material \"" + lMaterial.name + "\" alpha " + lMaterial.alphaMode + (lMaterial.doubleSided ? " double" : "");
+    Doubles("base", p.baseColorFactor);
+    Double(p.metallicFactor);
+    Double(p.roughnessFactor);
+    Double(lMaterial.alphaCutoff);
+    Doubles("emissive", lMaterial.emissiveFactor);
+    const tinygltf::TextureInfo* lInfos[3] = {&p.baseColorTexture, &lMaterial.emissiveTexture, &p.metallicRoughnessTexture};
+    for (const tinygltf::TextureInfo* lInfo : lInfos) {
+      lOut += " texture " + std::to_string(lInfo->index) + "/" + std::to_string(lInfo->texCoord);
+      Extras(lInfo->extras, lInfo->extensions);
+    }
+    lOut += " normal " + std::to_string(lMaterial.normalTexture.index) + "/" +
+            std::to_string(lMaterial.normalTexture.texCoord);
+    Double(lMaterial.normalTexture.scale);
+    Extras(lMaterial.normalTexture.extras, lMaterial.normalTexture.extensions);
+    Extras(lMaterial.extras, lMaterial.extensions);
+    lOut += "\n";
+  }
+  for (const tinygltf::Texture& lTexture : m.textures) {
+    lOut += "texture \"" + lTexture.name + "\" image " + std::to_string(lTexture.source) + " sampler " +
+            std::to_string(lTexture.sampler) + "\n";
+  }
+  for (const tinygltf::Sampler& s : m.samplers) {
+    lOut += "sampler " + std::to_string(s.magFilter) + " " + std::to_string(s.minFilter) + " " +
+            std::to_string(s.wrapS) + " " + std::to_string(s.wrapT) + "\n";
+  }
+  for (const tinygltf::Image& lImage : m.images) {
+    uint64_t lHash = 1469598103934665603ull;
+    for (unsigned char lByte : lImage.image) lHash = (lHash ^ lByte) * 1099511628211ull;
+    lOut += "image \"" + lImage.name + "\" " + std::to_string(lImage.width) + "x" + std::to_string(lImage.height) + "x" +
+            std::to_string(lImage.component) + " pixels " + std::to_string(lHash) + "\n";
+  }
+  for (const tinygltf::Camera& c : m.cameras) {
+    lOut += "camera \"" + c.name + "\" " + c.type;
+    Double(c.perspective.yfov);
+    Double(c.perspective.aspectRatio);
+    Double(c.perspective.znear);
+    Double(c.perspective.zfar);
+    Double(c.orthographic.xmag);
+    Double(c.orthographic.ymag);
+    Double(c.orthographic.znear);
+    Double(c.orthographic.zfar);
+    Extras(c.extras, c.extensions);
+    lOut += "\n";
+  }
+  for (const tinygltf::Light& l : m.lights) {
+    lOut += "light \"" + l.name + "\" " + l.type;
+    Doubles("color", l.color);
+    Double(l.intensity);
+    Double(l.range);
+    Double(l.spot.innerConeAngle);
+    Double(l.spot.outerConeAngle);
+    Extras(l.extras, l.extensions);
+    lOut += "\n";
+  }
+  for (const tinygltf::Skin& lSkin : m.skins) {
+    lOut += "skin \"" + lSkin.name + "\" skeleton " + std::to_string(lSkin.skeleton) + " joints";
+    for (int lJoint : lSkin.joints) lOut += " " + std::to_string(lJoint);
+    lOut += "\n";
+    if (lSkin.inverseBindMatrices >= 0) Accessor("inverseBindMatrices", lSkin.inverseBindMatrices);
+  }
+  for (const tinygltf::Animation& lAnimation : m.animations) {
+    lOut += "animation \"" + lAnimation.name + "\"";
+    Extras(lAnimation.extras, lAnimation.extensions);
+    lOut += "\n";
+    for (const tinygltf::AnimationChannel& c : lAnimation.channels) {
+      const tinygltf::AnimationSampler& s = lAnimation.samplers[static_cast<size_t>(c.sampler)];
+      lOut += " channel node " + std::to_string(c.target_node) + " " + c.target_path + " " + s.interpolation + "\n";
+      Accessor("input", s.input);
+      Accessor("output", s.output);
+    }
+  }
+  return lOut;
+}
+
+// Expects pFile's SceneText to be the record tests/data/gltf/pRecord.txt,
+// and names the first line that differs. ZEVUDE_GLTF_RECORD names a folder
+// that gets the text of every file compared (to make a record anew).
+inline void ExpectSceneAsRecorded(const GltfFile& pFile, const std::string& pRecord) {
+  const std::string lText = SceneText(pFile);
+  if (const char* lFolder = std::getenv("ZEVUDE_GLTF_RECORD")) {
+    std::ofstream lOut(std::string(lFolder) + "/" + pRecord + ".txt", std::ios::binary);
+    lOut << lText;
+  }
+  std::ifstream lIn(std::string(ZEVUDE_TEST_DATA_DIR) + "/gltf/" + pRecord + ".txt", std::ios::binary);
+  ASSERT_TRUE(lIn) << "no record " << pRecord;
+  const std::string lRecord((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
+  if (lText == lRecord) return;
+  std::istringstream lA(lText), lB(lRecord);
+  std::string a, b;
+  int lLine = 1;
+  while (std::getline(lA, a) && std::getline(lB, b) && a == b) ++lLine;
+  ADD_FAILURE() << pRecord << ": line " << lLine << " differs:\n written:  " << a.substr(0, 400) << "\n recorded: "
+                << b.substr(0, 400);
+}
 
 // The validator's verdict on one file.
 struct Verdict {

@@ -275,6 +275,7 @@ TEST_F(GltfImageTest, ImagesEmbeddedOrBesideConvertedToPngAndUnreadableOnesNamed
     EXPECT_EQ(ReadFileBytes(lOther), "not the sky");
     GltfFile lFile;
     ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
+    ExpectSceneAsRecorded(lFile, "textured");
     // Four images: the PNG as it is, the BMP, TGA and TIFF made PNG; the
     // broken and the missing ones left out, each named on a line.
     ASSERT_EQ(lFile.mModel.images.size(), 4u) << lName;

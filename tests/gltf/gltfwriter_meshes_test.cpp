@@ -144,6 +144,7 @@ TEST_F(GltfMeshTest, CornersOfEveryTrianglePerMaterialAsThePolygonsHoldThem) {
     ASSERT_TRUE(Export(lPath)) << mError;
     GltfFile lFile;
     ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
+    ExpectSceneAsRecorded(lFile, "hub");
     ASSERT_EQ(lFile.mModel.meshes.size(), 1u);
     const tinygltf::Mesh& lGltfMesh = lFile.mModel.meshes[0];
     std::map<int, int> lTriangles;
@@ -195,6 +196,81 @@ TEST_F(GltfMeshTest, CornersOfEveryTrianglePerMaterialAsThePolygonsHoldThem) {
     }
     EXPECT_EQ(lNames, (std::set<std::string>{"Steel polished", "Gummi schwarz", "Glow"}));
   }
+}
+
+// Normals and UVs held by point: a point's corners share its vertex, but
+// where its normal is missing or zero each polygon gives it its own normal
+// (two polygons turned apart: two vertices), and where the normal is there
+// but not of unit length it is made unit.
+TEST_F(GltfMeshTest, NormalsByPointSharedUnlessPolygonsGiveThem) {
+  KFbxNode* lNode = AddNode("Roof ridge");
+  KFbxMesh* lMesh = KFbxMesh::Create(mManager, "ridge");
+  lNode->SetNodeAttribute(lMesh);
+  // Two quads meeting at the ridge (points 1 and 2), turned 90 degrees
+  // apart; point 1's normal is zero, point 4's missing (the array ends
+  // before it), point 2's of length 2.
+  const float kPoints[6][3] = {{0, 0, 1}, {0, 1, 0}, {1, 1, 0}, {1, 0, 1}, {0, 0, -1}, {1, 0, -1}};
+  lMesh->InitControlPoints(6);
+  for (int i = 0; i < 6; ++i) lMesh->GetControlPoints()[i] = KgeTVector(kPoints[i][0], kPoints[i][1], kPoints[i][2], 1);
+  if (lMesh->GetLayerCount() == 0) lMesh->CreateLayer();
+  KFbxLayerElementNormal* lNormals = mManager->CreateLayerElementNormal("");
+  lNormals->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  lNormals->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  const KgeTVector kNormals[4] = {KgeTVector(0, 0.6, 0.8, 0), KgeTVector(0, 0, 0, 0), KgeTVector(0, 2, 0, 0),
+                                  KgeTVector(0, 0.6, 0.8, 0)};
+  for (const KgeTVector& lNormal : kNormals) lNormals->GetDirectArray().Add(lNormal);
+  lMesh->GetLayer(0)->SetNormals(lNormals);
+  KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("");
+  lUVs->SetMappingMode(KFbxLayerElement::eBY_CONTROL_POINT);
+  lUVs->SetReferenceMode(KFbxLayerElement::eDIRECT);
+  for (int i = 0; i < 6; ++i) lUVs->GetDirectArray().Add(KgeVector2(0.2 * i, 0.1 * i));
+  lMesh->GetLayer(0)->SetUVs(lUVs);
+  for (const std::vector<int>& lPolygon : std::vector<std::vector<int>>{{0, 3, 2, 1}, {1, 2, 5, 4}}) {
+    lMesh->BeginPolygon();
+    for (int lPoint : lPolygon) lMesh->AddPolygon(lPoint);
+  }
+  const std::string lPath = PathFor("ridge.glb");
+  ASSERT_TRUE(Export(lPath)) << mError;
+  GltfFile lFile;
+  ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
+  ASSERT_EQ(lFile.mModel.meshes.size(), 1u);
+  ASSERT_EQ(lFile.mModel.meshes[0].primitives.size(), 1u);
+  const tinygltf::Primitive& lPrimitive = lFile.mModel.meshes[0].primitives[0];
+  const std::vector<double> p = lFile.Floats(lPrimitive.attributes.at("POSITION"));
+  const std::vector<double> n = lFile.Floats(lPrimitive.attributes.at("NORMAL"));
+  const std::vector<double> uv = lFile.Floats(lPrimitive.attributes.at("TEXCOORD_0"));
+  const std::vector<double> lIndices = lFile.Floats(lPrimitive.indices);
+  ASSERT_EQ(lIndices.size(), 12u);
+  // The faces' normals (the polygons' own turn): the first quad faces
+  // (0, 0.707, 0.707), the second (0, 0.707, -0.707).
+  const double s = std::sqrt(0.5);
+  const double kFace[2][3] = {{0, s, s}, {0, s, -s}};
+  std::map<int, std::set<std::vector<float>>> lVerticesOfPoint;
+  for (size_t t = 0; t < lIndices.size(); ++t) {
+    const size_t v = static_cast<size_t>(lIndices[t]);
+    int lPoint = -1;
+    for (int i = 0; i < 6; ++i) {
+      if (float(p[3 * v]) == kPoints[i][0] && float(p[3 * v + 1]) == kPoints[i][1] && float(p[3 * v + 2]) == kPoints[i][2]) lPoint = i;
+    }
+    ASSERT_GE(lPoint, 0);
+    const int lPolygon = t < 6 ? 0 : 1;
+    double lWanted[3] = {0, 0, 0};
+    if (lPoint < 4 && lPoint != 1) {
+      const KgeTVector& q = kNormals[lPoint];
+      const double l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+      lWanted[0] = q.x / l, lWanted[1] = q.y / l, lWanted[2] = q.z / l;
+    } else {
+      for (int k = 0; k < 3; ++k) lWanted[k] = kFace[lPolygon][k];
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(n[3 * v + static_cast<size_t>(k)], lWanted[k], 1e-6) << "point " << lPoint;
+    EXPECT_NEAR(uv[2 * v], 0.2 * lPoint, 1e-6);
+    EXPECT_NEAR(uv[2 * v + 1], 1.0 - 0.1 * lPoint, 1e-6);
+    lVerticesOfPoint[lPoint].insert({float(n[3 * v]), float(n[3 * v + 1]), float(n[3 * v + 2])});
+  }
+  // Point 1 (zero normal) is two vertices, one per polygon; every other
+  // point one, shared by its corners.
+  EXPECT_EQ(p.size() / 3, 7u);
+  for (const auto& lPoint : lVerticesOfPoint) EXPECT_EQ(lPoint.second.size(), lPoint.first == 1 ? 2u : 1u) << lPoint.first;
 }
 
 // Lambert, Phong: metallic 0, roughness sqrt(2 / (n + 2)), base colour and
@@ -306,6 +382,7 @@ TEST_F(GltfSkinTest, InfluencesInSetsOfFourNormalisedNeverDropped) {
   GltfFile lFile;
   WriteSkinned("skinned.glb", lFile, lNode, lMesh);
   if (HasFatalFailure()) return;
+  ExpectSceneAsRecorded(lFile, "skinned");
   const tinygltf::Skin& lSkin = lFile.mModel.skins[0];
   const int lHolder = lFile.Helper("Gear hub ø", "skinnedMesh");
   ASSERT_GE(lHolder, 0);
@@ -466,6 +543,7 @@ TEST_F(GltfMorphTest, ShapesAsTargetsWithNamesAndAnimatedWeights) {
   ASSERT_TRUE(Export(lPath)) << mError;
   GltfFile lFile;
   ASSERT_TRUE(lFile.Load(lPath));
+  ExpectSceneAsRecorded(lFile, "morph");
   const tinygltf::Mesh& lGltfMesh = lFile.mModel.meshes[0];
   ASSERT_TRUE(lGltfMesh.extras.Has("targetNames"));
   EXPECT_EQ(lGltfMesh.extras.Get("targetNames").Get(0).Get<std::string>(), "Smile");

@@ -189,6 +189,9 @@ TEST_F(GltfPlacementTest, EveryNodeAtEveryFrameOfEveryTakeAsTheToolkitPlacesIt) 
     const std::string lPath = PathFor(lName);
     ASSERT_TRUE(Export(lPath)) << mError;
     ExpectSamePlacements(lPath);
+    GltfFile lFile;
+    ASSERT_TRUE(lFile.Load(lPath)) << lFile.mLoadError;
+    ExpectSceneAsRecorded(lFile, "rig");
   }
 }
 

@@ -20,10 +20,7 @@ namespace zevude_2006_11_1 {
 GltfWriterImpl::GltfWriterImpl(KZevUdeManager& pManager, KFbxWriter& pWriter, KString& pMessage)
     : mManager(pManager), mWriter(pWriter), mMessage(pMessage), mMeshes(pManager) {}
 
-GltfWriterImpl::~GltfWriterImpl() {
-  mMeshes.Release();
-  if (mSpool) std::fclose(mSpool);
-}
+GltfWriterImpl::~GltfWriterImpl() { mMeshes.Release(); }
 
 void GltfWriterImpl::Note(const std::string& pKind) {
   auto lFound = mNotes.find(pKind);
@@ -47,65 +44,110 @@ void GltfWriterImpl::ReleaseScratch() {
   std::vector<GltfTake>().swap(mTakes);
   mPlanOf.clear();
   mMeshes.Release();
-  std::vector<unsigned char>().swap(mPending);
+  std::vector<ViewData>().swap(mViewData);
   std::vector<float>().swap(mFloats);
   std::vector<uint32_t>().swap(mIndices);
+  std::vector<float>().swap(mRows);
+  std::vector<std::vector<int>>().swap(mPatterns);
+  for (std::vector<int>* lScratch :
+       {&mVertexPoint, &mVertexCorner, &mVertexPolygon, &mNextOfPoint, &mFirstOfPoint, &mCornerVertex, &mPolygonList,
+        &mPolygonSorted})
+    std::vector<int>().swap(*lScratch);
 }
 
-bool GltfWriterImpl::FlushPendingView() {
-  if (mPendingSize == 0 || mSpoolFailed) return !mSpoolFailed;
-  if (!mSpool) mSpool = std::tmpfile();
-  static const unsigned char kZeros[4] = {0, 0, 0, 0};
-  const size_t lPadding = mPendingOffset - mSpooled;
-  if (!mSpool || std::fwrite(kZeros, 1, lPadding, mSpool) != lPadding ||
-      std::fwrite(mPending.data(), 1, mPendingSize, mSpool) != mPendingSize) {
-    mSpoolFailed = true;
-    return false;
+namespace {
+
+// The room of a view's first piece, and the most a piece grows to: a view
+// grows by pieces twice the size of the one before, up to that.
+constexpr size_t kFirstPieceRoom = size_t(1) << 16;
+constexpr size_t kLargestPieceRoom = size_t(1) << 24;
+
+size_t FourAligned(size_t pSize) { return (pSize + 3) & ~static_cast<size_t>(3); }
+
+}  // namespace
+
+unsigned char* GltfWriterImpl::AddData(Data pKind, size_t pStride, size_t pLength, int& pView, size_t& pOffset) {
+  // The open view of that kind and stride (there are a few), or a new one.
+  ViewData* lData = nullptr;
+  if (pKind != Data::eImage) {
+    for (ViewData& lCandidate : mViewData) {
+      if (lCandidate.mOpen && lCandidate.mKind == pKind && lCandidate.mStride == pStride) lData = &lCandidate;
+    }
   }
-  mSpooled = mPendingOffset + mPendingSize;
-  mPendingSize = 0;
-  return true;
-}
-
-bool GltfWriterImpl::TakeSpooledBuffer() {
-  if (!FlushPendingView()) return false;
-  std::vector<unsigned char>& lData = mModel.buffers[0].data;
-  lData.resize(mBufferSize);
-  if (mSpooled == 0) return true;
-  if (std::fflush(mSpool) != 0 || std::fseek(mSpool, 0, SEEK_SET) != 0 ||
-      std::fread(lData.data(), 1, mSpooled, mSpool) != mSpooled) {
-    return false;
+  if (lData && FourAligned(lData->mSize) + pLength > mViewLimit && lData->mSize > 0) {
+    lData->mOpen = false;
+    lData = nullptr;
   }
-  std::fclose(mSpool);
-  mSpool = nullptr;
-  return true;
+  if (!lData) {
+    tinygltf::BufferView lView;
+    lView.buffer = 0;
+    lView.target = pKind == Data::eVertices  ? TINYGLTF_TARGET_ARRAY_BUFFER
+                   : pKind == Data::eIndices ? TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER
+                                             : 0;
+    lView.byteStride = pKind == Data::eVertices ? pStride : 0;
+    mModel.bufferViews.push_back(std::move(lView));
+    mViewData.emplace_back();
+    lData = &mViewData.back();
+    lData->mKind = pKind;
+    lData->mStride = pStride;
+    lData->mView = static_cast<int>(mModel.bufferViews.size()) - 1;
+    lData->mOpen = pKind != Data::eImage;
+  }
+  pView = lData->mView;
+  pOffset = FourAligned(lData->mSize);
+  // The zeros before the bytes (to a four-byte boundary) and the bytes, in
+  // the last piece where they fit, else in a new one.
+  const size_t lPadding = pOffset - lData->mSize;
+  ViewPiece* lPiece = lData->mPieces.empty() ? nullptr : &lData->mPieces.back();
+  if (!lPiece || lPiece->mRoom - lPiece->mUsed < lPadding + pLength) {
+    size_t lRoom = lPiece ? std::min(2 * lPiece->mRoom, kLargestPieceRoom) : kFirstPieceRoom;
+    if (pKind == Data::eImage) lRoom = 0;
+    lRoom = std::max(lRoom, lPadding + pLength);
+    lData->mPieces.emplace_back();
+    lPiece = &lData->mPieces.back();
+    lPiece->mBytes.reset(new unsigned char[lRoom]);
+    lPiece->mRoom = lRoom;
+  }
+  unsigned char* lAt = lPiece->mBytes.get() + lPiece->mUsed;
+  std::memset(lAt, 0, lPadding);
+  lPiece->mUsed += lPadding + pLength;
+  lData->mSize = pOffset + pLength;
+  return lAt + lPadding;
 }
 
-unsigned char* GltfWriterImpl::AddView(size_t pLength, int pTarget, int& pView) {
-  FlushPendingView();
-  const size_t lOffset = (mBufferSize + 3) & ~static_cast<size_t>(3);
-  mBufferSize = lOffset + pLength;
-  mPendingOffset = lOffset;
-  // Room kept from view to view: the caller fills every byte.
-  if (mPending.size() < pLength) mPending.resize(pLength);
-  mPendingSize = pLength;
-  tinygltf::BufferView lView;
-  lView.buffer = 0;
-  lView.byteOffset = lOffset;
-  lView.byteLength = pLength;
-  lView.target = pTarget;
-  mModel.bufferViews.push_back(lView);
-  pView = static_cast<int>(mModel.bufferViews.size()) - 1;
-  return mPending.data();
+void GltfWriterImpl::TakeBuffer() {
+  size_t lSize = 0;
+  for (const ViewData& lData : mViewData) lSize = FourAligned(lSize) + lData.mSize;
+  if (lSize == 0) {
+    // An empty buffer is no buffer (glTF's buffers hold a byte at least).
+    mModel.buffers.clear();
+    return;
+  }
+  // Each view's bytes once into the buffer, each piece freed as soon as its
+  // bytes are there.
+  std::vector<unsigned char>& lBuffer = mModel.buffers[0].data;
+  lBuffer.clear();
+  lBuffer.reserve(lSize);
+  for (ViewData& lData : mViewData) {
+    lBuffer.resize(FourAligned(lBuffer.size()), 0);
+    tinygltf::BufferView& lView = mModel.bufferViews[static_cast<size_t>(lData.mView)];
+    lView.byteOffset = lBuffer.size();
+    lView.byteLength = lData.mSize;
+    for (ViewPiece& lPiece : lData.mPieces) {
+      lBuffer.insert(lBuffer.end(), lPiece.mBytes.get(), lPiece.mBytes.get() + lPiece.mUsed);
+      lPiece.mBytes.reset();
+    }
+  }
+  std::vector<ViewData>().swap(mViewData);
 }
 
-int GltfWriterImpl::AddAccessor(int pView, int pComponentType, int pType, size_t pCount) {
-  tinygltf::Accessor lAccessor;
+int GltfWriterImpl::AddAccessor(int pView, size_t pOffset, int pComponentType, int pType, size_t pCount) {
+  tinygltf::Accessor& lAccessor = mModel.accessors.emplace_back();
   lAccessor.bufferView = pView;
+  lAccessor.byteOffset = pOffset;
   lAccessor.componentType = pComponentType;
   lAccessor.type = pType;
   lAccessor.count = pCount;
-  mModel.accessors.push_back(std::move(lAccessor));
   return static_cast<int>(mModel.accessors.size()) - 1;
 }
 
@@ -130,13 +172,16 @@ int ComponentsOf(int pType) {
 
 }  // namespace
 
-int GltfWriterImpl::AddFloatAccessor(const float* pValues, size_t pCount, int pType, int pTarget, bool pBounds) {
+int GltfWriterImpl::AddFloatAccessor(const float* pValues, size_t pCount, int pType, Data pKind, bool pBounds) {
   const int lComponents = ComponentsOf(pType);
   const size_t lFloats = pCount * static_cast<size_t>(lComponents);
   int lView = -1;
-  unsigned char* lBytes = AddView(lFloats * sizeof(float), pTarget, lView);
+  size_t lOffset = 0;
+  // Vertex data of its own stride; other kinds tightly packed.
+  const size_t lStride = pKind == Data::eVertices ? sizeof(float) * static_cast<size_t>(lComponents) : 0;
+  unsigned char* lBytes = AddData(pKind, lStride, lFloats * sizeof(float), lView, lOffset);
   std::memcpy(lBytes, pValues, lFloats * sizeof(float));
-  const int lAccessor = AddAccessor(lView, TINYGLTF_COMPONENT_TYPE_FLOAT, pType, pCount);
+  const int lAccessor = AddAccessor(lView, lOffset, TINYGLTF_COMPONENT_TYPE_FLOAT, pType, pCount);
   if (pBounds && pCount > 0) {
     std::vector<double>& lMin = mModel.accessors[static_cast<size_t>(lAccessor)].minValues;
     std::vector<double>& lMax = mModel.accessors[static_cast<size_t>(lAccessor)].maxValues;
@@ -152,9 +197,9 @@ int GltfWriterImpl::AddFloatAccessor(const float* pValues, size_t pCount, int pT
   return lAccessor;
 }
 
-int GltfWriterImpl::AddFloatAccessor(const std::vector<float>& pValues, int pType, int pTarget, bool pBounds) {
-  return AddFloatAccessor(pValues.data(), pValues.size() / static_cast<size_t>(ComponentsOf(pType)), pType,
-                          pTarget, pBounds);
+int GltfWriterImpl::AddFloatAccessor(const std::vector<float>& pValues, int pType, Data pKind, bool pBounds) {
+  return AddFloatAccessor(pValues.data(), pValues.size() / static_cast<size_t>(ComponentsOf(pType)), pType, pKind,
+                          pBounds);
 }
 
 bool GltfWriterImpl::Build(KFbxScene& pScene, bool pBinary, const std::string& pBinName,
@@ -174,6 +219,12 @@ bool GltfWriterImpl::Build(KFbxScene& pScene, bool pBinary, const std::string& p
   KFbxNode* lRoot = pScene.GetRootNode();
   if (!lRoot) return false;
   PlanNodes(lRoot, -1);
+  // Room for what most nodes make (a glTF node, a mesh of a primitive, its
+  // accessors and one of a channel), so that these large records are not
+  // moved as the lists grow.
+  mModel.nodes.reserve(mPlans.size() + 1);
+  mModel.meshes.reserve(mPlans.size());
+  mModel.accessors.reserve(4 * mPlans.size());
   CollectTakes();
   SampleNodes();
   ChooseForms();
@@ -201,9 +252,7 @@ bool GltfWriterImpl::Build(KFbxScene& pScene, bool pBinary, const std::string& p
         mModel.extensionsUsed.end())
       mModel.extensionsUsed.push_back(lExtension);
   }
-  if (!TakeSpooledBuffer()) return false;
-  // An empty buffer is no buffer (glTF's buffers hold a byte at least).
-  if (mModel.buffers[0].data.empty()) mModel.buffers.clear();
+  TakeBuffer();
   return true;
 }
 

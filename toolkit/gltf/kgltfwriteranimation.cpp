@@ -104,6 +104,11 @@ bool Reproduces(const Track& pTrack, const std::vector<double>& pTimes, const st
   return true;
 }
 
+// Appends the pCount values at pValues to pTo.
+void Append(std::vector<double>& pTo, const double* pValues, size_t pCount) {
+  for (size_t i = 0; i < pCount; ++i) pTo.push_back(pValues[i]);
+}
+
 // The largest absolute value of pValues.
 double Largest(const std::vector<double>& pValues) {
   double lLargest = 0.0;
@@ -199,22 +204,6 @@ void SortUnique(std::vector<KTime>& pTimes) {
   pTimes.erase(std::unique(pTimes.begin(), pTimes.end()), pTimes.end());
 }
 
-// The nine transform curves of pNode's take pTake (null ones where missing).
-void TransformCurves(KFbxNode& pNode, const char* pTake, KFCurve* pOut[9]) {
-  for (int i = 0; i < 9; ++i) pOut[i] = nullptr;
-  KFbxTakeNode* lTake = pNode.GetTakeNodeForEvaluation(pTake);
-  if (!lTake || lTake->IsTreePending() || lTake == pNode.GetDefaultTakeNode()) return;
-  pOut[0] = lTake->GetTransformTranslationX();
-  pOut[1] = lTake->GetTransformTranslationY();
-  pOut[2] = lTake->GetTransformTranslationZ();
-  pOut[3] = lTake->GetTransformRotationX();
-  pOut[4] = lTake->GetTransformRotationY();
-  pOut[5] = lTake->GetTransformRotationZ();
-  pOut[6] = lTake->GetTransformScalingX();
-  pOut[7] = lTake->GetTransformScalingY();
-  pOut[8] = lTake->GetTransformScalingZ();
-}
-
 const char* const kPaths[3] = {"translation", "rotation", "scale"};
 
 // Whether pNode has a rotation or scaling pivot or offset (its translation
@@ -241,7 +230,7 @@ int GltfWriterImpl::TimeAccessor(size_t pTake, const std::vector<double>& pSecon
   }
   const auto lFound = mTimeAccessors.find(lTimes);
   if (lFound != mTimeAccessors.end()) return lFound->second;
-  const int lAccessor = AddFloatAccessor(lTimes, TINYGLTF_TYPE_SCALAR, 0, true);
+  const int lAccessor = AddFloatAccessor(lTimes, TINYGLTF_TYPE_SCALAR, Data::eKeys, true);
   mTimeAccessors.emplace(std::move(lTimes), lAccessor);
   return lAccessor;
 }
@@ -260,7 +249,7 @@ void AddTrack(GltfWriterImpl& pWriter, const Track& pTrack, int pNode, const cha
   const bool lWeights = std::string(pPath) == "weights";
   const int lType = lWeights ? TINYGLTF_TYPE_SCALAR : pTrack.mComponents == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3;
   lSampler.output = pWriter.AddFloatAccessor(lValues.data(), lValues.size() / static_cast<size_t>(lWeights ? 1 : pTrack.mComponents),
-                                             lType, 0, false);
+                                             lType, GltfWriterImpl::Data::eKeys, false);
   lSampler.interpolation = pTrack.mInterpolation == Interpolation::eStep     ? "STEP"
                            : pTrack.mInterpolation == Interpolation::eLinear ? "LINEAR"
                                                                              : "CUBICSPLINE";
@@ -319,6 +308,8 @@ void GltfWriterImpl::WriteTakeAnimation(size_t pTake, tinygltf::Animation& pAnim
     PlacementOf(lPlan, lPlan.mStatic, lParent ? lParent->mStatic : kIdentity, lStaticFirst, lStaticMain);
     // The placements at each kept time (one when nothing moves).
     std::vector<GltfTrs> lFirst, lMain;
+    lFirst.reserve(lPlan.mMoves[pTake] ? lKept.size() : 1);
+    lMain.reserve(lFirst.capacity());
     for (size_t i = 0; i < (lPlan.mMoves[pTake] ? lKept.size() : 1); ++i) {
       const size_t k = lPlan.mMoves[pTake] ? lKept[i] : 0;
       const GltfMatrix& lParentGlobal =
@@ -340,14 +331,15 @@ void GltfWriterImpl::WriteTakeAnimation(size_t pTake, tinygltf::Animation& pAnim
         GltfQuaternion lPrevious = lStatic.r;
         for (const GltfTrs& lTrs : lValues) {
           if (lPath == 0) {
-            lFlat.insert(lFlat.end(), lTrs.t, lTrs.t + 3);
+            Append(lFlat, lTrs.t, 3);
           } else if (lPath == 2) {
-            lFlat.insert(lFlat.end(), lTrs.s, lTrs.s + 3);
+            Append(lFlat, lTrs.s, 3);
           } else {
             // The shortest way from key to key.
             GltfQuaternion q = lTrs.r;
             if (GltfDot(q, lPrevious) < 0.0) q = {-q.x, -q.y, -q.z, -q.w};
-            lFlat.insert(lFlat.end(), {q.x, q.y, q.z, q.w});
+            const double lQ[4] = {q.x, q.y, q.z, q.w};
+            Append(lFlat, lQ, 4);
             lPrevious = q;
           }
         }
@@ -382,8 +374,7 @@ void GltfWriterImpl::WriteTakeAnimation(size_t pTake, tinygltf::Animation& pAnim
           Interpolation lKind = Interpolation::eStep;
           bool lAllStep = true, lAllLinear = true, lAnyCubic = false, lPlain = true;
           for (const GltfNodePlan* lAt = &lPlan; lAt; lAt = lAt->mParent >= 0 ? &mPlans[static_cast<size_t>(lAt->mParent)] : nullptr) {
-            KFCurve* lCurves[9];
-            TransformCurves(*lAt->mNode, lTake.mName.c_str(), lCurves);
+            KFCurve* const* lCurves = lAt->mCurves[pTake].data();
             // The node's own curves of this path alone where nothing else
             // reaches it (one glTF node, no pivot or offset): its
             // translation is its "T" curves, and so on; every curve of an
@@ -429,19 +420,21 @@ void GltfWriterImpl::WriteTakeAnimation(size_t pTake, tinygltf::Animation& pAnim
             lTrack.mInterpolation = lKind;
             std::vector<size_t> lKnotKept;
             lTrack.mTimes = Seconds(lKnots, lTake.mStart, &lKnotKept);
+            lTrack.mValues.reserve(static_cast<size_t>(n) * lKnotKept.size());
             GltfQuaternion lPrev = lStatic.r;
             for (size_t i : lKnotKept) {
               GltfTrs a, b;
               PlacementOf(lPlan, lNodeAt[i], lParentAt[i], a, b);
               const GltfTrs& lTrs = lWhich == 0 ? a : b;
               if (lPath == 0) {
-                lTrack.mValues.insert(lTrack.mValues.end(), lTrs.t, lTrs.t + 3);
+                Append(lTrack.mValues, lTrs.t, 3);
               } else if (lPath == 2) {
-                lTrack.mValues.insert(lTrack.mValues.end(), lTrs.s, lTrs.s + 3);
+                Append(lTrack.mValues, lTrs.s, 3);
               } else {
                 GltfQuaternion q = lTrs.r;
                 if (GltfDot(q, lPrev) < 0.0) q = {-q.x, -q.y, -q.z, -q.w};
-                lTrack.mValues.insert(lTrack.mValues.end(), {q.x, q.y, q.z, q.w});
+                const double lQ[4] = {q.x, q.y, q.z, q.w};
+                Append(lTrack.mValues, lQ, 4);
                 lPrev = q;
               }
             }
@@ -453,26 +446,28 @@ void GltfWriterImpl::WriteTakeAnimation(size_t pTake, tinygltf::Animation& pAnim
                      lWhich == 1) {
             // A translation or scale that is its curves, cubic: Hermite keys
             // with the curves' slopes.
-            KFCurve* lCurves[9];
-            TransformCurves(*lPlan.mNode, lTake.mName.c_str(), lCurves);
-            KFCurve* const* lMine = lCurves + (lPath == 0 ? 0 : 6);
+            KFCurve* const* lMine = lPlan.mCurves[pTake].data() + (lPath == 0 ? 0 : 6);
             Track lTrack;
             lTrack.mComponents = 3;
             lTrack.mInterpolation = Interpolation::eCubic;
             std::vector<size_t> lKnotKept;
             lTrack.mTimes = Seconds(lKnots, lTake.mStart, &lKnotKept);
             bool lUsable = lMine[0] && lMine[1] && lMine[2];
+            lTrack.mValues.reserve(9 * lKnotKept.size());
+            // Each curve searched from where its last search ended (the
+            // curves' own search places stay as they are).
+            int lLast[3] = {0, 0, 0};
             for (size_t j = 0; lUsable && j < lKnotKept.size(); ++j) {
               const KTime lTime = lKnots[lKnotKept[j]];
               double lIn[3], lValue[3], lOut[3];
               for (int c = 0; c < 3; ++c) {
-                lValue[c] = lMine[c]->Evaluate(lTime);
-                lIn[c] = j == 0 ? 0.0 : lMine[c]->EvaluateLeftDerivative(lTime);
-                lOut[c] = j + 1 == lKnotKept.size() ? 0.0 : lMine[c]->EvaluateRightDerivative(lTime);
+                lValue[c] = lMine[c]->Evaluate(lTime, &lLast[c]);
+                lIn[c] = j == 0 ? 0.0 : lMine[c]->EvaluateLeftDerivative(lTime, &lLast[c]);
+                lOut[c] = j + 1 == lKnotKept.size() ? 0.0 : lMine[c]->EvaluateRightDerivative(lTime, &lLast[c]);
               }
-              lTrack.mValues.insert(lTrack.mValues.end(), lIn, lIn + 3);
-              lTrack.mValues.insert(lTrack.mValues.end(), lValue, lValue + 3);
-              lTrack.mValues.insert(lTrack.mValues.end(), lOut, lOut + 3);
+              Append(lTrack.mValues, lIn, 3);
+              Append(lTrack.mValues, lValue, 3);
+              Append(lTrack.mValues, lOut, 3);
             }
             if (lUsable && lTrack.mTimes.size() >= 2 && Reproduces(lTrack, lSeconds, lFlat, lCheck)) {
               AddTrack(*this, lTrack, lNode, kPaths[lPath], pAnimation, TimeAccessor(pTake, lTrack.mTimes));

@@ -56,14 +56,19 @@ tinygltf::Value Numbers(std::initializer_list<double> pValues) {
 
 int GltfWriterImpl::MaterialFor(KFbxSurfaceMaterial* pMaterial, KFbxTexture* const pTextures[4],
                                 const int pTexCoords[4]) {
-  std::vector<const void*> lKey{pMaterial};
+  MaterialKey lKey{pMaterial};
   for (int c = 0; c < 4; ++c) {
-    lKey.push_back(pTextures[c]);
-    lKey.push_back(reinterpret_cast<const void*>(static_cast<intptr_t>(pTextures[c] ? pTexCoords[c] : 0)));
+    lKey[static_cast<size_t>(1 + 2 * c)] = pTextures[c];
+    lKey[static_cast<size_t>(2 + 2 * c)] = reinterpret_cast<const void*>(static_cast<intptr_t>(pTextures[c] ? pTexCoords[c] : 0));
   }
   if (!pMaterial && !pTextures[0] && !pTextures[1] && !pTextures[2] && !pTextures[3]) return -1;
+  // The material of the primitive before, most often.
+  if (mLastMaterial >= 0 && lKey == mLastMaterialKey) return mLastMaterial;
   const auto lFound = mMaterialIndex.find(lKey);
-  if (lFound != mMaterialIndex.end()) return lFound->second;
+  if (lFound != mMaterialIndex.end()) {
+    mLastMaterialKey = lKey;
+    return mLastMaterial = lFound->second;
+  }
 
   tinygltf::Material lMaterial;
   tinygltf::Value::Object lOwn;
@@ -157,7 +162,8 @@ int GltfWriterImpl::MaterialFor(KFbxSurfaceMaterial* pMaterial, KFbxTexture* con
   mModel.materials.push_back(std::move(lMaterial));
   const int lIndex = static_cast<int>(mModel.materials.size()) - 1;
   mMaterialIndex[lKey] = lIndex;
-  return lIndex;
+  mLastMaterialKey = lKey;
+  return mLastMaterial = lIndex;
 }
 
 int GltfWriterImpl::TextureFor(KFbxTexture& pTexture, int pTexCoord, tinygltf::TextureInfo& pInfo) {
@@ -269,7 +275,8 @@ int GltfWriterImpl::ImageFor(KFbxTexture& pTexture) {
   if (mBinary) {
     const std::vector<unsigned char>& lData = lPng.empty() ? lBytes : lPng;
     int lView = -1;
-    unsigned char* lOut = AddView(lData.size(), 0, lView);
+    size_t lOffset = 0;
+    unsigned char* lOut = AddData(Data::eImage, 0, lData.size(), lView, lOffset);
     std::copy(lData.begin(), lData.end(), lOut);
     lImage.bufferView = lView;
     lImage.mimeType = lMime;

@@ -16,7 +16,6 @@
 #include "geometry/mesh/kfbxmesh.h"
 #include "geometry/mesh/kfbxweightedmapping.h"
 #include "gltf/internal/kgltfconventions.h"
-#include "gltf/internal/kgltfvertextable.h"
 #include "gltf/internal/kgltfwriterimpl.h"
 #include "io/plugins/kfbxlayerindices.h"
 #include "io/plugins/kfbxmeshesforfile.h"
@@ -28,35 +27,65 @@ namespace zevude_2006_11_1 {
 
 namespace {
 
-// The direct-array index of element pElement's value for polygon pPolygon,
-// corner pCorner (counted over the mesh) on control point pPoint; -1 when
-// the element holds none there.
-template <typename Element>
-int ValueIndex(const Element& pElement, int pPolygon, int pCorner, int pPoint) {
-  int lIndex = -1;
-  switch (pElement.GetMappingMode()) {
-    case KFbxLayerElement::eBY_CONTROL_POINT:
-      lIndex = pPoint;
-      break;
-    case KFbxLayerElement::eBY_POLYGON_VERTEX:
-      lIndex = pCorner;
-      break;
-    case KFbxLayerElement::eBY_POLYGON:
-      lIndex = pPolygon;
-      break;
-    case KFbxLayerElement::eALL_SAME:
-      lIndex = 0;
-      break;
-    default:
-      return -1;
+// A layer element's values by polygon corner, read from its arrays.
+template <typename T>
+class CornerValues {
+ public:
+  // No values at all.
+  CornerValues() = default;
+  explicit CornerValues(const KFbxLayerElementTemplate<T>& pElement)
+      : mMapping(pElement.GetMappingMode()),
+        mValues(pElement.GetDirectArray().GetArray()),
+        mCount(pElement.GetDirectArray().GetCount()) {
+    if (pElement.GetReferenceMode() != KFbxLayerElement::eDIRECT) {
+      mIndexed = true;
+      mIndices = pElement.GetIndexArray().GetArray();
+      mIndexCount = pElement.GetIndexArray().GetCount();
+    }
+    mPointDirect = mMapping == KFbxLayerElement::eBY_CONTROL_POINT && !mIndexed;
   }
-  if (pElement.GetReferenceMode() != KFbxLayerElement::eDIRECT) {
-    const KTypedArray<int32_t>& lIndices = pElement.GetIndexArray();
-    if (lIndex < 0 || lIndex >= lIndices.GetCount()) return -1;
-    lIndex = lIndices.GetAt(lIndex);
+  // The value for polygon pPolygon, corner pCorner (counted over the mesh)
+  // on control point pPoint; null where the element holds none.
+  const T* At(int pPolygon, int pCorner, int pPoint) const {
+    // The most common layout first: a value per point, without indices.
+    if (mPointDirect) return pPoint >= 0 && pPoint < mCount ? mValues + pPoint : nullptr;
+    int lIndex = -1;
+    switch (mMapping) {
+      case KFbxLayerElement::eBY_CONTROL_POINT:
+        lIndex = pPoint;
+        break;
+      case KFbxLayerElement::eBY_POLYGON_VERTEX:
+        lIndex = pCorner;
+        break;
+      case KFbxLayerElement::eBY_POLYGON:
+        lIndex = pPolygon;
+        break;
+      case KFbxLayerElement::eALL_SAME:
+        lIndex = 0;
+        break;
+      default:
+        return nullptr;
+    }
+    if (mIndexed) {
+      if (lIndex < 0 || lIndex >= mIndexCount) return nullptr;
+      lIndex = mIndices[lIndex];
+    }
+    return lIndex >= 0 && lIndex < mCount ? mValues + lIndex : nullptr;
   }
-  return lIndex >= 0 && lIndex < pElement.GetDirectArray().GetCount() ? lIndex : -1;
-}
+  // Whether every corner of a point has the point's value.
+  bool ByPoint() const {
+    return mMapping == KFbxLayerElement::eBY_CONTROL_POINT || mMapping == KFbxLayerElement::eALL_SAME;
+  }
+
+ private:
+  int mMapping = KFbxLayerElement::eNONE;
+  const T* mValues = nullptr;
+  int mCount = 0;
+  bool mIndexed = false;
+  bool mPointDirect = false;
+  const int32_t* mIndices = nullptr;
+  int mIndexCount = 0;
+};
 
 // The entry of an index list by polygon (materials, textures): pMapping's
 // rule, pIndices (may be null) read where it has one.
@@ -72,24 +101,14 @@ int EntryOf(int pMapping, const KTypedArray<int32_t>* pIndices, int pCount, int 
 const int kChannels[4] = {KFbxLayerElement::eDIFFUSE_TEXTURES, KFbxLayerElement::eEMISSIVE_TEXTURES,
                           KFbxLayerElement::eNORMALMAP_TEXTURES, KFbxLayerElement::eTRANSPARENT_TEXTURES};
 
-uint32_t FloatBits(float pValue) {
-  uint32_t lBits;
-  std::memcpy(&lBits, &pValue, sizeof(lBits));
-  return lBits;
-}
-
-float FloatOf(uint32_t pBits) {
-  float lValue;
-  std::memcpy(&lValue, &pBits, sizeof(lValue));
-  return lValue;
-}
-
-// A primitive's polygons: its material and textures, and its triangles'
-// corners (absolute corner numbers of the mesh, with their polygons).
+// A primitive's polygons: its material and textures, where its polygons
+// start in the writer's list of them (mPolygonList: four numbers each) and
+// how many there are, and their triangles.
 struct PrimitiveGroup {
   KFbxSurfaceMaterial* mMaterial = nullptr;
   KFbxTexture* mTextures[4] = {};
-  std::vector<int> mPolygons;  // each polygon, then its first corner
+  size_t mFirst = 0;
+  size_t mPolygons = 0;
   size_t mTriangles = 0;
 };
 
@@ -113,32 +132,32 @@ float Finite(double pValue) {
   return std::isfinite(lValue) ? lValue : 0.0f;
 }
 
-// The TANGENT values of the vertices of pTable (normals in words 1 to 3,
-// the normal map's UV set pUVSet in the words after them), whose triangles
-// are pIndices, on the points pPoints.
-std::vector<float> Tangents(const GltfVertexTable& pTable, const std::vector<uint32_t>& pIndices, const KgeTVector* pPoints,
-                            size_t pUVSet) {
+// The TANGENT of each of the pCount vertices pRows (pRowFloats floats a
+// vertex: the normal at 3, the normal map's UV set at pUV) on the points
+// pPoints (pVertexPoint: each vertex's), whose triangles are the pIndexCount
+// pIndices, into the four floats at pTangent of each vertex.
+void Tangents(float* pRows, size_t pRowFloats, size_t pCount, size_t pUV, size_t pTangent, const uint32_t* pIndices,
+              size_t pIndexCount, const KgeTVector* pPoints, const int* pVertexPoint) {
   // Each triangle's direction of growing u in the plane of its UVs, summed
   // at its vertices, made orthogonal to the vertex normal; w the side the
   // growing v lies on.
-  const size_t lCount = pTable.Count();
-  std::vector<double> lU(lCount * 3, 0.0), lV(lCount * 3, 0.0);
-  const size_t lUVWord = 4 + 2 * pUVSet;
+  std::vector<double> lU(pCount * 3, 0.0), lV(pCount * 3, 0.0);
+  auto Row = [&](uint32_t v) { return pRows + v * pRowFloats; };
   auto Position = [&](uint32_t v, int i) {
-    const KgeTVector& lPoint = pPoints[pTable.Key(v)[0]];
+    const KgeTVector& lPoint = pPoints[pVertexPoint[v]];
     return static_cast<double>(static_cast<float>(i == 0 ? lPoint.x : i == 1 ? lPoint.y : lPoint.z));
   };
-  for (size_t t = 0; t + 2 < pIndices.size(); t += 3) {
+  for (size_t t = 0; t + 2 < pIndexCount; t += 3) {
     const uint32_t a = pIndices[t], b = pIndices[t + 1], c = pIndices[t + 2];
     double e1[3], e2[3];
     for (int i = 0; i < 3; ++i) {
       e1[i] = Position(b, i) - Position(a, i);
       e2[i] = Position(c, i) - Position(a, i);
     }
-    const double du1 = FloatOf(pTable.Key(b)[lUVWord]) - FloatOf(pTable.Key(a)[lUVWord]);
-    const double dv1 = FloatOf(pTable.Key(b)[lUVWord + 1]) - FloatOf(pTable.Key(a)[lUVWord + 1]);
-    const double du2 = FloatOf(pTable.Key(c)[lUVWord]) - FloatOf(pTable.Key(a)[lUVWord]);
-    const double dv2 = FloatOf(pTable.Key(c)[lUVWord + 1]) - FloatOf(pTable.Key(a)[lUVWord + 1]);
+    const double du1 = Row(b)[pUV] - Row(a)[pUV];
+    const double dv1 = Row(b)[pUV + 1] - Row(a)[pUV + 1];
+    const double du2 = Row(c)[pUV] - Row(a)[pUV];
+    const double dv2 = Row(c)[pUV + 1] - Row(a)[pUV + 1];
     const double lDeterminant = du1 * dv2 - du2 * dv1;
     if (!(std::fabs(lDeterminant) > 1e-20)) continue;
     const double r = 1.0 / lDeterminant;
@@ -149,9 +168,9 @@ std::vector<float> Tangents(const GltfVertexTable& pTable, const std::vector<uin
       }
     }
   }
-  std::vector<float> lTangents(lCount * 4);
-  for (size_t v = 0; v < lCount; ++v) {
-    const double n[3] = {FloatOf(pTable.Key(v)[1]), FloatOf(pTable.Key(v)[2]), FloatOf(pTable.Key(v)[3])};
+  for (size_t v = 0; v < pCount; ++v) {
+    const float* lNormal = Row(static_cast<uint32_t>(v)) + 3;
+    const double n[3] = {lNormal[0], lNormal[1], lNormal[2]};
     double* u = &lU[3 * v];
     const double lDot = u[0] * n[0] + u[1] * n[1] + u[2] * n[2];
     double lTangent[3] = {u[0] - n[0] * lDot, u[1] - n[1] * lDot, u[2] - n[2] * lDot};
@@ -163,14 +182,14 @@ std::vector<float> Tangents(const GltfVertexTable& pTable, const std::vector<uin
       for (int i = 0; i < 3; ++i) lTangent[i] = lAxis[i] - n[i] * lAlong;
       lLength = std::sqrt(lTangent[0] * lTangent[0] + lTangent[1] * lTangent[1] + lTangent[2] * lTangent[2]);
     }
-    for (int i = 0; i < 3; ++i) lTangents[4 * v + static_cast<size_t>(i)] = static_cast<float>(lTangent[i] / lLength);
+    float* lOut = Row(static_cast<uint32_t>(v)) + pTangent;
+    for (int i = 0; i < 3; ++i) lOut[i] = static_cast<float>(lTangent[i] / lLength);
     // The bitangent glTF derives, cross(normal, tangent) * w, along v.
     const double b[3] = {n[1] * lTangent[2] - n[2] * lTangent[1], n[2] * lTangent[0] - n[0] * lTangent[2],
                          n[0] * lTangent[1] - n[1] * lTangent[0]};
     const double* lAlongV = &lV[3 * v];
-    lTangents[4 * v + 3] = b[0] * lAlongV[0] + b[1] * lAlongV[1] + b[2] * lAlongV[2] < 0.0 ? -1.0f : 1.0f;
+    lOut[3] = b[0] * lAlongV[0] + b[1] * lAlongV[1] + b[2] * lAlongV[2] < 0.0 ? -1.0f : 1.0f;
   }
-  return lTangents;
 }
 
 }  // namespace
@@ -234,9 +253,16 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
     lTextureElements[c] = lLayer0 ? lLayer0->GetTextures(kChannels[c]) : nullptr;
     lTextureCounts[c] = pMesh.GetTextureCount(0, kChannels[c]);
   }
+  bool lTextured = false;
+  for (int c = 0; c < 4; ++c) lTextured = lTextured || (lTextureElements[c] && lTextureCounts[c] > 0);
+  // Each polygon written as four numbers: its group, the polygon, its
+  // first corner and its size; then the same sorted by group.
   std::vector<PrimitiveGroup> lGroups;
+  mPolygonList.resize(4 * static_cast<size_t>(lPolygonCount));
+  size_t lWritten = 0;
   int lLastEntry = -2;
   KFbxSurfaceMaterial* lLastMaterial = nullptr;
+  size_t lLastGroup = 0;
   int lCorner = 0;
   int lOutside = 0;
   int lShort = 0;
@@ -256,38 +282,55 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       lCorner += lSize;
       continue;
     }
-    PrimitiveGroup lKey;
     const int lMaterialEntry = EntryOf(lMaterialMapping, lMaterialIndices, lMaterialCount, p);
     // The material of an entry, looked up again only when the entry changes.
     if (lMaterialEntry != lLastEntry) {
       lLastEntry = lMaterialEntry;
       lLastMaterial = lMaterialEntry >= 0 ? pMesh.GetMaterial(lMaterialEntry, 0) : nullptr;
     }
-    lKey.mMaterial = lLastMaterial;
-    for (int c = 0; c < 4; ++c) {
+    KFbxTexture* lTextures[4] = {};
+    for (int c = 0; lTextured && c < 4; ++c) {
       if (!lTextureElements[c] || lTextureCounts[c] <= 0) continue;
       const KTypedArray<int32_t>& lIndices = lTextureElements[c]->GetIndexArray();
       const int lEntry = EntryOf(lTextureElements[c]->GetMappingMode(),
                                  lTextureElements[c]->GetReferenceMode() == KFbxLayerElement::eDIRECT ? nullptr : &lIndices,
                                  lTextureCounts[c], p);
-      lKey.mTextures[c] = lEntry >= 0 ? pMesh.GetTexture(lEntry, 0, kChannels[c]) : nullptr;
+      lTextures[c] = lEntry >= 0 ? pMesh.GetTexture(lEntry, 0, kChannels[c]) : nullptr;
     }
-    PrimitiveGroup* lGroup = nullptr;
-    for (PrimitiveGroup& lCandidate : lGroups) {
-      if (lCandidate.mMaterial == lKey.mMaterial &&
-          std::equal(lCandidate.mTextures, lCandidate.mTextures + 4, lKey.mTextures)) {
-        lGroup = &lCandidate;
-        break;
+    // The group of the polygon before, or another.
+    auto Same = [&](const PrimitiveGroup& pGroup) {
+      return pGroup.mMaterial == lLastMaterial && (!lTextured || std::equal(lTextures, lTextures + 4, pGroup.mTextures));
+    };
+    if (lGroups.empty() || !Same(lGroups[lLastGroup])) {
+      lLastGroup = 0;
+      while (lLastGroup < lGroups.size() && !Same(lGroups[lLastGroup])) ++lLastGroup;
+      if (lLastGroup == lGroups.size()) {
+        lGroups.emplace_back();
+        lGroups.back().mMaterial = lLastMaterial;
+        std::copy(lTextures, lTextures + 4, lGroups.back().mTextures);
       }
     }
-    if (!lGroup) {
-      lGroups.push_back(lKey);
-      lGroup = &lGroups.back();
-    }
-    lGroup->mPolygons.push_back(p);
-    lGroup->mPolygons.push_back(lCorner);
-    lGroup->mTriangles += static_cast<size_t>(lSize - 2);
+    PrimitiveGroup& lGroup = lGroups[lLastGroup];
+    ++lGroup.mPolygons;
+    lGroup.mTriangles += static_cast<size_t>(lSize - 2);
+    int* lEntry = &mPolygonList[4 * lWritten++];
+    lEntry[0] = static_cast<int>(lLastGroup);
+    lEntry[1] = p;
+    lEntry[2] = lCorner;
+    lEntry[3] = lSize;
     lCorner += lSize;
+  }
+  // The polygons of each group one after the other (in their order).
+  for (size_t g = 1; g < lGroups.size(); ++g) lGroups[g].mFirst = lGroups[g - 1].mFirst + lGroups[g - 1].mPolygons;
+  if (lGroups.size() > 1) {
+    mPolygonSorted.resize(4 * lWritten);
+    std::vector<size_t> lNext(lGroups.size());
+    for (size_t g = 0; g < lGroups.size(); ++g) lNext[g] = lGroups[g].mFirst;
+    for (size_t i = 0; i < lWritten; ++i) {
+      const int* lEntry = &mPolygonList[4 * i];
+      std::copy(lEntry, lEntry + 4, &mPolygonSorted[4 * lNext[static_cast<size_t>(lEntry[0])]++]);
+    }
+    mPolygonList.swap(mPolygonSorted);
   }
   if (lOutside > 0) {
     mMessage += CornersOutsideText(Utf8OrLatin1(pPlan.mNode->GetName()).c_str(), pMesh, lOutside) + "\n";
@@ -376,37 +419,96 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
   }
   const int lUnboundJoint = static_cast<int>(lClusters.size());
 
-  // The words of a vertex key: point, normal (3), UV sets (2 each), colour
-  // sets (4 each).
-  const size_t lWords = 1 + (lNormals ? 3 : 0) + 2 * lUVSets.size() + 4 * lColorSets.size();
-  std::vector<uint32_t> lKey(lWords);
-  GltfVertexTable lTable;
+  // A vertex: its attributes as they are written, side by side (position,
+  // normal, each UV set, each colour set, then the tangent where a normal
+  // map asks for one). The floats after the position are what tells two
+  // vertices of one point apart: a corner becomes the vertex of its point
+  // with the same floats, found through the point's list of vertices, or
+  // a new one. Where every layer holds values by point, a point's corners
+  // have its first vertex's floats (a corner whose normal is missing or
+  // zero excepted, which takes its polygon's: whether it does is the
+  // point's too), and a corner after the first is that vertex at once.
+  const size_t lKeyFloats = (lNormals ? 3 : 0) + 2 * lUVSets.size() + 4 * lColorSets.size();
+  // Whether a shape has normals, whose deltas want each vertex's first
+  // corner and polygon.
+  bool lShapeNormalsWanted = false;
+  for (const KFbxShape* lShape : lShapes) {
+    const KFbxLayer* lShapeLayer = lShape->GetLayer(0);
+    lShapeNormalsWanted = lShapeNormalsWanted || (lNormals && lShapeLayer && lShapeLayer->GetNormals());
+  }
+  std::vector<CornerValues<KgeVector2>> lUVValues;
+  std::vector<CornerValues<KFbxLayerElementColorValue>> lColorValues;
+  bool lByPoint = true;
+  for (const KFbxLayerElementUV* lUVs : lUVSets) {
+    lUVValues.emplace_back(*lUVs);
+    lByPoint = lByPoint && lUVValues.back().ByPoint();
+  }
+  for (const KFbxLayerElementColor* lColors : lColorSets) {
+    lColorValues.emplace_back(*lColors);
+    lByPoint = lByPoint && lColorValues.back().ByPoint();
+  }
+  const CornerValues<KgeTVector> lNormalValues = lNormals ? CornerValues<KgeTVector>(*lNormals) : CornerValues<KgeTVector>();
+  lByPoint = lByPoint && (!lNormals || lNormalValues.ByPoint());
   tinygltf::Mesh lGltfMesh;
   // The mesh's own name (often empty); its node carries the node's.
   lGltfMesh.name = Utf8OrLatin1(pMesh.GetName());
   const float kUp[3] = {0.0f, 0.0f, 1.0f};
-  // Per vertex: the corner and polygon it was first made from.
-  std::vector<int> lVertexCorner, lVertexPolygon, lCornerVertex;
-  // The triangulation pattern of each polygon size met, made once.
-  std::vector<std::vector<int>> lPatterns;
+  // Per point its first vertex in the primitive being made: -1 for none,
+  // v for vertex v, -2 - v for vertex v made with its polygon's normal.
+  mFirstOfPoint.assign(static_cast<size_t>(lPointCount), -1);
   for (PrimitiveGroup& lGroup : lGroups) {
     if (lGroup.mTriangles == 0) continue;
-    lTable.Start(lWords, 3 * lGroup.mTriangles);
-    mIndices.clear();
-    mIndices.reserve(3 * lGroup.mTriangles);
-    lVertexCorner.clear();
-    lVertexPolygon.clear();
-    lVertexCorner.reserve(3 * lGroup.mTriangles);
-    lVertexPolygon.reserve(3 * lGroup.mTriangles);
-    for (size_t g = 0; g + 1 < lGroup.mPolygons.size(); g += 2) {
-      const int p = lGroup.mPolygons[g];
-      const int lFirst = lGroup.mPolygons[g + 1];
-      const int lSize = pMesh.GetPolygonSize(p);
+    // Tangents where a normal map is laid on the primitive: glTF viewers
+    // would make their own otherwise (and the validator warns).
+    bool lTangents = false;
+    if (lGroup.mTextures[2]) {
+      if (!lNormals || lUVSets.empty()) {
+        Note("normal map of a mesh without normals or UVs not written");
+        lGroup.mTextures[2] = nullptr;
+      } else {
+        lTangents = true;
+      }
+    }
+    const size_t lRowFloats = 3 + lKeyFloats + (lTangents ? 4 : 0);
+    // A vertex per corner at most, and the row a corner's floats are made
+    // in before they are found or kept.
+    const size_t lMostVertices = 3 * lGroup.mTriangles;
+    const size_t lIndexTotal = 3 * lGroup.mTriangles;
+    if (mRows.size() < (lMostVertices + 1) * lRowFloats) mRows.resize((lMostVertices + 1) * lRowFloats);
+    for (std::vector<int>* lList : {&mVertexPoint, &mVertexCorner, &mVertexPolygon, &mNextOfPoint}) {
+      if (lList->size() < lMostVertices) lList->resize(lMostVertices);
+    }
+    // The indices: 16 bits where the vertices fit (65535 is the restart
+    // mark), straight into their view when they surely do; else, and for
+    // the tangents, as 32 bits first.
+    const bool lSurelyShort = lMostVertices <= 65535;
+    int lIndexView = -1;
+    size_t lIndexOffset = 0;
+    uint16_t* const lShortIndices =
+        lSurelyShort ? reinterpret_cast<uint16_t*>(AddData(Data::eIndices, 0, 2 * lIndexTotal, lIndexView, lIndexOffset))
+                     : nullptr;
+    const bool lLongIndices = !lSurelyShort || lTangents;
+    if (lLongIndices && mIndices.size() < lIndexTotal) mIndices.resize(lIndexTotal);
+    float* const lRows = mRows.data();
+    int* const lFirstOfPoint = mFirstOfPoint.data();
+    int* const lNextOfPoint = mNextOfPoint.data();
+    int* const lVertexPoint = mVertexPoint.data();
+    int* const lVertexCorner = mVertexCorner.data();
+    int* const lVertexPolygon = mVertexPolygon.data();
+    uint32_t* const lIndices = mIndices.data();
+    size_t lVertexCount = 0;
+    size_t lIndexCount = 0;
+    for (size_t g = lGroup.mFirst; g < lGroup.mFirst + lGroup.mPolygons; ++g) {
+      const int p = mPolygonList[4 * g + 1];
+      const int lFirst = mPolygonList[4 * g + 2];
+      const int lSize = mPolygonList[4 * g + 3];
       // The polygon's normal (Newell's), made only for a corner whose
       // normal is missing or zero.
       float lFace[3] = {0.0f, 0.0f, 1.0f};
       bool lFaceMade = false;
+      bool lFaceUsed = false;
       auto Face = [&]() -> const float* {
+        lFaceUsed = true;
         if (lFaceMade) return lFace;
         double n[3] = {0.0, 0.0, 0.0};
         for (int c = 0; c < lSize; ++c) {
@@ -421,148 +523,143 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
         lFaceMade = true;
         return lFace;
       };
-      if (lCornerVertex.size() < static_cast<size_t>(lSize)) lCornerVertex.resize(static_cast<size_t>(lSize));
+      if (mCornerVertex.size() < static_cast<size_t>(lSize)) mCornerVertex.resize(static_cast<size_t>(lSize));
+      int* const lCornerVertex = mCornerVertex.data();
       for (int c = 0; c < lSize; ++c) {
         const int lAt = lFirst + c;
         const int lPoint = lCorners[lAt];
-        size_t w = 0;
-        lKey[w++] = static_cast<uint32_t>(lPoint);
+        const int lHead = lFirstOfPoint[lPoint];
+        if (lByPoint && lHead >= 0) {
+          lCornerVertex[c] = lHead;
+          continue;
+        }
+        // The corner's floats, in the row after the vertices made so far.
+        float* const lRow = lRows + lVertexCount * lRowFloats;
+        float* w = lRow + 3;
+        lFaceUsed = false;
         if (lNormals) {
-          const int lIndex = ValueIndex(*lNormals, p, lAt, lPoint);
-          float lNormal[3];
-          if (lIndex >= 0) {
-            const KgeTVector& lValue = lNormals->GetDirectArray().GetAt(lIndex);
-            lNormal[0] = Finite(lValue.x);
-            lNormal[1] = Finite(lValue.y);
-            lNormal[2] = Finite(lValue.z);
-            const double lLength2 = double(lNormal[0]) * lNormal[0] + double(lNormal[1]) * lNormal[1] +
-                                    double(lNormal[2]) * lNormal[2];
+          if (const KgeTVector* lValue = lNormalValues.At(p, lAt, lPoint)) {
+            w[0] = Finite(lValue->x);
+            w[1] = Finite(lValue->y);
+            w[2] = Finite(lValue->z);
+            const double lLength2 = double(w[0]) * w[0] + double(w[1]) * w[1] + double(w[2]) * w[2];
             // Unit already (to a float's precision): kept as it is.
-            if (!(std::fabs(lLength2 - 1.0) < 1e-7)) Normalize3(lNormal, lLength2 > 1e-24 ? lNormal : Face());
+            if (!(std::fabs(lLength2 - 1.0) < 1e-7)) Normalize3(w, lLength2 > 1e-24 ? w : Face());
           } else {
             const float* lFallback = Face();
-            for (int k = 0; k < 3; ++k) lNormal[k] = lFallback[k];
+            for (int k = 0; k < 3; ++k) w[k] = lFallback[k];
           }
-          for (float lComponent : lNormal) lKey[w++] = FloatBits(lComponent);
+          w += 3;
         }
-        for (const KFbxLayerElementUV* lUVs : lUVSets) {
-          const int lIndex = ValueIndex(*lUVs, p, lAt, lPoint);
-          KgeVector2 lUV(0.0, 0.0);
-          if (lIndex >= 0) lUV = lUVs->GetDirectArray().GetAt(lIndex);
+        for (const CornerValues<KgeVector2>& lUVs : lUVValues) {
+          const KgeVector2* lUV = lUVs.At(p, lAt, lPoint);
           // glTF's images start at their top row: v turned over.
-          lKey[w++] = FloatBits(Finite(lUV.u));
-          lKey[w++] = FloatBits(Finite(1.0 - lUV.v));
+          w[0] = lUV ? Finite(lUV->u) : 0.0f;
+          w[1] = Finite(1.0 - (lUV ? lUV->v : 0.0));
+          w += 2;
         }
-        for (const KFbxLayerElementColor* lColors : lColorSets) {
-          const int lIndex = ValueIndex(*lColors, p, lAt, lPoint);
-          KFbxLayerElementColorValue lColor{1.0, 1.0, 1.0, 1.0};
-          if (lIndex >= 0) lColor = lColors->GetDirectArray().GetAt(lIndex);
-          lKey[w++] = FloatBits(Clamp01(lColor.red));
-          lKey[w++] = FloatBits(Clamp01(lColor.green));
-          lKey[w++] = FloatBits(Clamp01(lColor.blue));
-          lKey[w++] = FloatBits(Clamp01(lColor.alpha));
+        for (const CornerValues<KFbxLayerElementColorValue>& lColors : lColorValues) {
+          const KFbxLayerElementColorValue* lColor = lColors.At(p, lAt, lPoint);
+          w[0] = lColor ? Clamp01(lColor->red) : 1.0f;
+          w[1] = lColor ? Clamp01(lColor->green) : 1.0f;
+          w[2] = lColor ? Clamp01(lColor->blue) : 1.0f;
+          w[3] = lColor ? Clamp01(lColor->alpha) : 1.0f;
+          w += 4;
         }
-        const uint32_t lVertex = lTable.Find(lKey.data());
-        if (lVertex == lVertexCorner.size()) {
-          lVertexCorner.push_back(lAt);
-          lVertexPolygon.push_back(p);
+        const int lFound = lHead >= 0 ? lHead : -2 - lHead;
+        int lVertex = lFound;
+        while (lVertex >= 0 && std::memcmp(lRows + static_cast<size_t>(lVertex) * lRowFloats + 3, lRow + 3,
+                                           lKeyFloats * sizeof(float)) != 0)
+          lVertex = lNextOfPoint[lVertex];
+        if (lVertex < 0) {
+          // A new vertex: the row is kept, with the point's position.
+          lVertex = static_cast<int>(lVertexCount);
+          const KgeTVector& lPosition = lPoints[lPoint];
+          lRow[0] = Finite(lPosition.x);
+          lRow[1] = Finite(lPosition.y);
+          lRow[2] = Finite(lPosition.z);
+          lNextOfPoint[lVertexCount] = lFound;
+          lFirstOfPoint[lPoint] = lFaceUsed ? -2 - lVertex : lVertex;
+          lVertexPoint[lVertexCount] = lPoint;
+          if (lShapeNormalsWanted) {
+            lVertexCorner[lVertexCount] = lAt;
+            lVertexPolygon[lVertexCount] = p;
+          }
+          ++lVertexCount;
         }
-        lCornerVertex[static_cast<size_t>(c)] = static_cast<int>(lVertex);
+        lCornerVertex[c] = lVertex;
       }
       // The triangles, as the toolkit's triangulation splits the polygon.
-      if (lPatterns.size() <= static_cast<size_t>(lSize)) lPatterns.resize(static_cast<size_t>(lSize) + 1);
-      std::vector<int>& lPattern = lPatterns[static_cast<size_t>(lSize)];
+      if (mPatterns.size() <= static_cast<size_t>(lSize)) mPatterns.resize(static_cast<size_t>(lSize) + 1);
+      std::vector<int>& lPattern = mPatterns[static_cast<size_t>(lSize)];
       if (lPattern.empty()) {
         lPattern.resize(3 * static_cast<size_t>(lSize - 2));
         BuildZigZagTriangles(lPattern.data(), lSize);
       }
-      for (int lCornerAt : lPattern) mIndices.push_back(static_cast<uint32_t>(lCornerVertex[static_cast<size_t>(lCornerAt)]));
+      for (int lCornerAt : lPattern) {
+        const int lVertex = lCornerVertex[lCornerAt];
+        if (lShortIndices) lShortIndices[lIndexCount] = static_cast<uint16_t>(lVertex);
+        if (lLongIndices) lIndices[lIndexCount] = static_cast<uint32_t>(lVertex);
+        ++lIndexCount;
+      }
     }
-    const size_t lVertexCount = lTable.Count();
+    // The points' lists of vertices empty again for the next primitive;
+    // the bounds of the positions.
+    for (size_t v = 0; v < lVertexCount; ++v) lFirstOfPoint[lVertexPoint[v]] = -1;
+    float lMin[3] = {0.0f, 0.0f, 0.0f}, lMax[3] = {0.0f, 0.0f, 0.0f};
+    for (size_t v = 0; v < lVertexCount; ++v) {
+      const float* lPosition = lRows + v * lRowFloats;
+      for (int k = 0; k < 3; ++k) {
+        lMin[k] = v == 0 ? lPosition[k] : std::min(lMin[k], lPosition[k]);
+        lMax[k] = v == 0 ? lPosition[k] : std::max(lMax[k], lPosition[k]);
+      }
+    }
+    if (lTangents) {
+      const size_t lUV = 3 + 3 + 2 * static_cast<size_t>(lTexCoords[2]);
+      Tangents(mRows.data(), lRowFloats, lVertexCount, lUV, 3 + lKeyFloats, mIndices.data(), lIndexCount, lPoints,
+               mVertexPoint.data());
+    }
     tinygltf::Primitive lPrimitive;
     // Triangles (libtinygltf writes the mode it is given, even -1).
     lPrimitive.mode = TINYGLTF_MODE_TRIANGLES;
-    // Tangents where a normal map is laid on the primitive: glTF viewers
-    // would make their own otherwise (and the validator warns).
-    std::vector<float> lTangents;
-    if (lGroup.mTextures[2]) {
-      if (!lNormals || lUVSets.empty()) {
-        Note("normal map of a mesh without normals or UVs not written");
-        lGroup.mTextures[2] = nullptr;
-      } else {
-        lTangents = Tangents(lTable, mIndices, lPoints, static_cast<size_t>(lTexCoords[2]));
-      }
-    }
-    // The vertex attributes side by side in one view (position, normal,
-    // each UV set, each colour set, tangent), each an accessor at its
-    // offset in the vertex; in views of their own when a vertex would be
-    // longer than glTF's largest stride.
-    const size_t lStride = 12 + (lNormals ? 12 : 0) + 8 * lUVSets.size() + 16 * lColorSets.size() +
-                           (lTangents.empty() ? 0 : 16);
+    // The vertices as they are, one accessor per attribute at its offset
+    // in the vertex; each attribute in a view of its own stride when a
+    // vertex would be longer than glTF's largest stride.
+    const size_t lStride = sizeof(float) * lRowFloats;
     const bool lInterleaved = lStride <= 252;
-    unsigned char* lBlock = nullptr;
     int lBlockView = -1;
+    size_t lBlockOffset = 0;
     if (lInterleaved) {
-      lBlock = AddView(lStride * lVertexCount, TINYGLTF_TARGET_ARRAY_BUFFER, lBlockView);
-      mModel.bufferViews[static_cast<size_t>(lBlockView)].byteStride = lStride;
+      unsigned char* lBlock = AddData(Data::eVertices, lStride, lStride * lVertexCount, lBlockView, lBlockOffset);
+      std::memcpy(lBlock, mRows.data(), lStride * lVertexCount);
     }
-    size_t lOffset = 0;
-    // Adds the attribute pName of pComponents floats per vertex given by
-    // pValue(vertex, component): into the block, or a view of its own.
-    auto Attribute = [&](const std::string& pName, int pComponents, int pType, bool pBounds, auto pValue) {
+    size_t lFloatAt = 0;
+    // Adds the attribute pName, pComponents floats of the vertex after
+    // those of the attributes before it.
+    auto Attribute = [&](const std::string& pName, int pComponents, int pType) -> tinygltf::Accessor& {
+      const size_t lBytes = sizeof(float) * static_cast<size_t>(pComponents);
       int lAccessor = -1;
       if (lInterleaved) {
-        lAccessor = AddAccessor(lBlockView, TINYGLTF_COMPONENT_TYPE_FLOAT, pType, lVertexCount);
-        tinygltf::Accessor& lMade = mModel.accessors[static_cast<size_t>(lAccessor)];
-        lMade.byteOffset = lOffset;
-        std::vector<double> lMin(static_cast<size_t>(pComponents), 0.0), lMax(static_cast<size_t>(pComponents), 0.0);
-        for (size_t v = 0; v < lVertexCount; ++v) {
-          unsigned char* lOut = lBlock + v * lStride + lOffset;
-          for (int c = 0; c < pComponents; ++c) {
-            const float lValue = pValue(v, c);
-            std::memcpy(lOut + 4 * c, &lValue, sizeof(float));
-            if (pBounds) {
-              if (v == 0 || lValue < lMin[static_cast<size_t>(c)]) lMin[static_cast<size_t>(c)] = lValue;
-              if (v == 0 || lValue > lMax[static_cast<size_t>(c)]) lMax[static_cast<size_t>(c)] = lValue;
-            }
-          }
-        }
-        if (pBounds) {
-          lMade.minValues = std::move(lMin);
-          lMade.maxValues = std::move(lMax);
-        }
-        lOffset += 4 * static_cast<size_t>(pComponents);
+        lAccessor = AddAccessor(lBlockView, lBlockOffset + sizeof(float) * lFloatAt, TINYGLTF_COMPONENT_TYPE_FLOAT, pType,
+                                lVertexCount);
       } else {
-        mFloats.resize(lVertexCount * static_cast<size_t>(pComponents));
-        for (size_t v = 0; v < lVertexCount; ++v) {
-          for (int c = 0; c < pComponents; ++c) mFloats[v * static_cast<size_t>(pComponents) + static_cast<size_t>(c)] = pValue(v, c);
-        }
-        lAccessor = AddFloatAccessor(mFloats, pType, TINYGLTF_TARGET_ARRAY_BUFFER, pBounds);
+        int lView = -1;
+        size_t lOffset = 0;
+        unsigned char* lOut = AddData(Data::eVertices, lBytes, lBytes * lVertexCount, lView, lOffset);
+        for (size_t v = 0; v < lVertexCount; ++v) std::memcpy(lOut + v * lBytes, &mRows[v * lRowFloats + lFloatAt], lBytes);
+        lAccessor = AddAccessor(lView, lOffset, TINYGLTF_COMPONENT_TYPE_FLOAT, pType, lVertexCount);
       }
+      lFloatAt += static_cast<size_t>(pComponents);
       lPrimitive.attributes[pName] = lAccessor;
+      return mModel.accessors[static_cast<size_t>(lAccessor)];
     };
-    Attribute("POSITION", 3, TINYGLTF_TYPE_VEC3, true, [&](size_t v, int c) {
-      const KgeTVector& lPoint = lPoints[lTable.Key(v)[0]];
-      return Finite(c == 0 ? lPoint.x : c == 1 ? lPoint.y : lPoint.z);
-    });
-    size_t lWord = 1;
-    if (lNormals) {
-      Attribute("NORMAL", 3, TINYGLTF_TYPE_VEC3, false,
-                [&](size_t v, int c) { return FloatOf(lTable.Key(v)[1 + static_cast<size_t>(c)]); });
-      lWord += 3;
-    }
-    for (size_t s = 0; s < lUVSets.size(); ++s, lWord += 2) {
-      Attribute("TEXCOORD_" + std::to_string(s), 2, TINYGLTF_TYPE_VEC2, false,
-                [&](size_t v, int c) { return FloatOf(lTable.Key(v)[lWord + static_cast<size_t>(c)]); });
-    }
-    for (size_t s = 0; s < lColorSets.size(); ++s, lWord += 4) {
-      Attribute("COLOR_" + std::to_string(s), 4, TINYGLTF_TYPE_VEC4, false,
-                [&](size_t v, int c) { return FloatOf(lTable.Key(v)[lWord + static_cast<size_t>(c)]); });
-    }
-    if (!lTangents.empty()) {
-      Attribute("TANGENT", 4, TINYGLTF_TYPE_VEC4, false,
-                [&](size_t v, int c) { return lTangents[4 * v + static_cast<size_t>(c)]; });
-    }
+    tinygltf::Accessor& lPositions = Attribute("POSITION", 3, TINYGLTF_TYPE_VEC3);
+    lPositions.minValues = {lMin[0], lMin[1], lMin[2]};
+    lPositions.maxValues = {lMax[0], lMax[1], lMax[2]};
+    if (lNormals) Attribute("NORMAL", 3, TINYGLTF_TYPE_VEC3);
+    for (size_t s = 0; s < lUVSets.size(); ++s) Attribute("TEXCOORD_" + std::to_string(s), 2, TINYGLTF_TYPE_VEC2);
+    for (size_t s = 0; s < lColorSets.size(); ++s) Attribute("COLOR_" + std::to_string(s), 4, TINYGLTF_TYPE_VEC4);
+    if (lTangents) Attribute("TANGENT", 4, TINYGLTF_TYPE_VEC4);
     // Joints and weights, four influences a set, the largest first; a
     // point no cluster weighs follows the mesh's own node (its joint last).
     if (lSets > 0) {
@@ -572,7 +669,7 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       std::vector<uint16_t> lJoints(lVertexCount * 4 * lSets, 0);
       std::vector<float> lWeights(lVertexCount * 4 * lSets, 0.0f);
       for (size_t v = 0; v < lVertexCount; ++v) {
-        const auto& lList = lInfluences[lTable.Key(v)[0]];
+        const auto& lList = lInfluences[static_cast<size_t>(mVertexPoint[v])];
         if (lList.empty()) {
           // A point no cluster weighs follows the mesh's own node.
           lJoints[4 * lSets * v] = static_cast<uint16_t>(lUnboundJoint);
@@ -592,19 +689,18 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       }
       for (size_t lSet = 0; lSet < lSets; ++lSet) {
         int lJointView = -1;
-        uint16_t* lOut = reinterpret_cast<uint16_t*>(
-            AddView(lVertexCount * 4 * sizeof(uint16_t), TINYGLTF_TARGET_ARRAY_BUFFER, lJointView));
+        size_t lJointOffset = 0;
+        unsigned char* lOut = AddData(Data::eVertices, 4 * sizeof(uint16_t), lVertexCount * 4 * sizeof(uint16_t),
+                                      lJointView, lJointOffset);
         mFloats.resize(lVertexCount * 4);
         for (size_t v = 0; v < lVertexCount; ++v) {
-          for (size_t i = 0; i < 4; ++i) {
-            lOut[4 * v + i] = lJoints[4 * lSets * v + 4 * lSet + i];
-            mFloats[4 * v + i] = lWeights[4 * lSets * v + 4 * lSet + i];
-          }
+          std::memcpy(lOut + 4 * sizeof(uint16_t) * v, &lJoints[4 * lSets * v + 4 * lSet], 4 * sizeof(uint16_t));
+          for (size_t i = 0; i < 4; ++i) mFloats[4 * v + i] = lWeights[4 * lSets * v + 4 * lSet + i];
         }
-        lPrimitive.attributes["JOINTS_" + std::to_string(lSet)] =
-            AddAccessor(lJointView, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, lVertexCount);
+        lPrimitive.attributes["JOINTS_" + std::to_string(lSet)] = AddAccessor(
+            lJointView, lJointOffset, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, lVertexCount);
         lPrimitive.attributes["WEIGHTS_" + std::to_string(lSet)] =
-            AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+            AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC4, Data::eVertices, false);
       }
     }
     // Morph targets: position deltas, and normal deltas where the shape has
@@ -614,47 +710,50 @@ void GltfWriterImpl::WriteMesh(GltfNodePlan& pPlan, KFbxMesh& pMesh, int pHolder
       const KgeTVector* lShapePoints = lShape->GetControlPoints();
       mFloats.resize(lVertexCount * 3);
       for (size_t v = 0; v < lVertexCount; ++v) {
-        const uint32_t lPoint = lTable.Key(v)[0];
+        const int lPoint = mVertexPoint[v];
         const float lBase[3] = {Finite(lPoints[lPoint].x), Finite(lPoints[lPoint].y), Finite(lPoints[lPoint].z)};
         mFloats[3 * v] = Finite(lShapePoints[lPoint].x) - lBase[0];
         mFloats[3 * v + 1] = Finite(lShapePoints[lPoint].y) - lBase[1];
         mFloats[3 * v + 2] = Finite(lShapePoints[lPoint].z) - lBase[2];
       }
-      lTarget["POSITION"] = AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+      lTarget["POSITION"] = AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC3, Data::eVertices, true);
       const KFbxLayer* lShapeLayer = lShape->GetLayer(0);
       const KFbxLayerElementNormal* lShapeNormals = lShapeLayer ? lShapeLayer->GetNormals() : nullptr;
       if (lNormals && lShapeNormals) {
         // The delta of each vertex: the shape's normal at the first corner
         // the vertex stands for, minus the vertex's own.
-        const std::vector<int>& lFirstCorner = lVertexCorner;
-        const std::vector<int>& lFirstPolygon = lVertexPolygon;
+        const CornerValues<KgeTVector> lShapeNormalValues(*lShapeNormals);
         for (size_t v = 0; v < lVertexCount; ++v) {
-          const uint32_t* lVertexKey = lTable.Key(v);
-          const int lIndex = ValueIndex(*lShapeNormals, lFirstPolygon[v], lFirstCorner[v], static_cast<int>(lVertexKey[0]));
-          float lNormal[3] = {FloatOf(lVertexKey[1]), FloatOf(lVertexKey[2]), FloatOf(lVertexKey[3])};
-          if (lIndex >= 0) {
-            const KgeTVector lValue = lShapeNormals->GetDirectArray().GetAt(lIndex);
-            float lShaped[3] = {Finite(lValue.x), Finite(lValue.y), Finite(lValue.z)};
+          const float* lOwn = &mRows[v * lRowFloats + 3];
+          const KgeTVector* lValue = lShapeNormalValues.At(mVertexPolygon[v], mVertexCorner[v], mVertexPoint[v]);
+          float lNormal[3] = {lOwn[0], lOwn[1], lOwn[2]};
+          if (lValue) {
+            float lShaped[3] = {Finite(lValue->x), Finite(lValue->y), Finite(lValue->z)};
             Normalize3(lShaped, lNormal);
             for (int i = 0; i < 3; ++i) lNormal[i] = lShaped[i];
           }
-          for (int i = 0; i < 3; ++i) mFloats[3 * v + static_cast<size_t>(i)] = lNormal[i] - FloatOf(lVertexKey[1 + i]);
+          for (int i = 0; i < 3; ++i) mFloats[3 * v + static_cast<size_t>(i)] = lNormal[i] - lOwn[i];
         }
-        lTarget["NORMAL"] = AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+        lTarget["NORMAL"] = AddFloatAccessor(mFloats, TINYGLTF_TYPE_VEC3, Data::eVertices, false);
       }
       lPrimitive.targets.push_back(std::move(lTarget));
     }
-    // Indices: 16 bits where the vertices fit (65535 is the restart mark).
-    int lIndexView = -1;
-    if (lVertexCount <= 65535) {
-      uint16_t* lOut = reinterpret_cast<uint16_t*>(AddView(mIndices.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, lIndexView));
-      for (size_t i = 0; i < mIndices.size(); ++i) lOut[i] = static_cast<uint16_t>(mIndices[i]);
-      lPrimitive.indices = AddAccessor(lIndexView, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, mIndices.size());
-    } else {
-      unsigned char* lOut = AddView(mIndices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, lIndexView);
-      std::memcpy(lOut, mIndices.data(), mIndices.size() * 4);
-      lPrimitive.indices = AddAccessor(lIndexView, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, mIndices.size());
+    // The indices, where they are not in their view yet.
+    const bool lShort = lVertexCount <= 65535;
+    if (!lShortIndices) {
+      unsigned char* lOut = AddData(Data::eIndices, 0, lIndexCount * (lShort ? 2 : 4), lIndexView, lIndexOffset);
+      for (size_t i = 0; i < lIndexCount; ++i) {
+        if (lShort) {
+          const uint16_t lIndex = static_cast<uint16_t>(mIndices[i]);
+          std::memcpy(lOut + 2 * i, &lIndex, sizeof lIndex);
+        } else {
+          std::memcpy(lOut + 4 * i, &mIndices[i], sizeof(uint32_t));
+        }
+      }
     }
+    lPrimitive.indices = AddAccessor(lIndexView, lIndexOffset,
+                                     lShort ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
+                                     TINYGLTF_TYPE_SCALAR, lIndexCount);
     lPrimitive.material = MaterialFor(lGroup.mMaterial, lGroup.mTextures, lTexCoords);
     lGltfMesh.primitives.push_back(std::move(lPrimitive));
   }
@@ -721,7 +820,7 @@ void GltfWriterImpl::WriteSkins() {
     // follow it, as the toolkit leaves them on the mesh.
     (void)lMeshBind;
     AddJoint(lMeshPlan.mMain, GltfMatrix());
-    lSkin.inverseBindMatrices = AddFloatAccessor(lMatrices, TINYGLTF_TYPE_MAT4, 0, false);
+    lSkin.inverseBindMatrices = AddFloatAccessor(lMatrices, TINYGLTF_TYPE_MAT4, Data::eBindMatrices, false);
     mModel.skins.push_back(std::move(lSkin));
     mModel.nodes[static_cast<size_t>(lPending.mGltfNode)].skin = static_cast<int>(mModel.skins.size()) - 1;
   }

@@ -5,6 +5,7 @@
 // root that turns the scene's axes and unit into glTF's, and user
 // properties in extras.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -29,19 +30,33 @@ namespace {
 // error a placement may have.
 constexpr double kShearTolerance = 1e-9;
 
-// Whether pTake (a take of a node) has a transform curve with keys that can
-// move it: one with two keys or more.
-bool TakeMovesNode(KFbxTakeNode* pTake) {
-  if (!pTake || pTake->IsTreePending()) return false;
-  KFCurve* const lCurves[9] = {pTake->GetTransformTranslationX(), pTake->GetTransformTranslationY(),
-                               pTake->GetTransformTranslationZ(), pTake->GetTransformRotationX(),
-                               pTake->GetTransformRotationY(),    pTake->GetTransformRotationZ(),
-                               pTake->GetTransformScalingX(),     pTake->GetTransformScalingY(),
-                               pTake->GetTransformScalingZ()};
-  for (KFCurve* lCurve : lCurves) {
+// The nine transform curves of pTake (a take of a node; null ones where
+// missing, all null for a null take or one whose tree is not made).
+std::array<KFCurve*, 9> TransformCurvesOf(KFbxTakeNode* pTake) {
+  if (!pTake || pTake->IsTreePending()) return {};
+  return {pTake->GetTransformTranslationX(), pTake->GetTransformTranslationY(), pTake->GetTransformTranslationZ(),
+          pTake->GetTransformRotationX(),    pTake->GetTransformRotationY(),    pTake->GetTransformRotationZ(),
+          pTake->GetTransformScalingX(),     pTake->GetTransformScalingY(),     pTake->GetTransformScalingZ()};
+}
+
+// Whether pCurves have a curve with keys that can move a node: one with two
+// keys or more.
+bool CurvesMove(const std::array<KFCurve*, 9>& pCurves) {
+  for (KFCurve* lCurve : pCurves) {
     if (lCurve && lCurve->KeyGetCount() >= 2) return true;
   }
   return false;
+}
+
+// Whether pMatrix is the identity, exactly.
+bool IsIdentity(const GltfMatrix& pMatrix) {
+  static const GltfMatrix kIdentity;
+  return std::memcmp(pMatrix.m, kIdentity.m, sizeof pMatrix.m) == 0;
+}
+
+// pGlobal in the frame of pParent: pParent's inverse times pGlobal.
+GltfMatrix Relative(const GltfMatrix& pParent, const GltfMatrix& pGlobal) {
+  return IsIdentity(pParent) ? pGlobal : pParent.Inverse() * pGlobal;
 }
 
 tinygltf::Value ExtrasObject(const char* pRole, const std::string& pNode) {
@@ -125,10 +140,14 @@ void GltfWriterImpl::SampleNodes() {
     lPlan.mMoves.assign(mTakes.size(), 0);
   }
   std::vector<KgeMatrix> lMatrices;
+  for (GltfNodePlan& lPlan : mPlans) lPlan.mCurves.assign(mTakes.size(), {});
   for (size_t t = 0; t < mTakes.size(); ++t) {
     const GltfTake& lTake = mTakes[t];
     for (GltfNodePlan& lPlan : mPlans) {
-      const bool lOwn = TakeMovesNode(lPlan.mNode->GetTakeNodeForEvaluation(lTake.mName.c_str()));
+      KFbxTakeNode* lTakeNode = lPlan.mNode->GetTakeNodeForEvaluation(lTake.mName.c_str());
+      const std::array<KFCurve*, 9> lCurves = TransformCurvesOf(lTakeNode);
+      if (lTakeNode != lPlan.mNode->GetDefaultTakeNode()) lPlan.mCurves[t] = lCurves;
+      const bool lOwn = CurvesMove(lCurves);
       lPlan.mMoves[t] = lOwn || (lPlan.mParent >= 0 && mPlans[static_cast<size_t>(lPlan.mParent)].mMoves[t]);
       const size_t lCount = lPlan.mMoves[t] ? lTake.mTimes.size() : 1;
       lMatrices.resize(lCount);
@@ -149,7 +168,7 @@ void GltfWriterImpl::ChooseForms() {
     bool lSingle = true;
     bool lCompensable = true;
     auto Check = [&](const GltfMatrix& pGlobal, const GltfMatrix& pParent) {
-      const GltfMatrix lLocal = pParent.Inverse() * pGlobal;
+      const GltfMatrix lLocal = Relative(pParent, pGlobal);
       if (GltfIsShearFree(lLocal, kShearTolerance)) return;
       lSingle = false;
       double lLength[3];
@@ -180,7 +199,7 @@ void GltfWriterImpl::ChooseForms() {
 
 void GltfWriterImpl::PlacementOf(const GltfNodePlan& pPlan, const GltfMatrix& pGlobal,
                                  const GltfMatrix& pParent, GltfTrs& pFirst, GltfTrs& pMain) const {
-  const GltfMatrix lLocal = pParent.Inverse() * pGlobal;
+  const GltfMatrix lLocal = Relative(pParent, pGlobal);
   switch (pPlan.mForm) {
     case GltfNodeForm::eSingle:
       GltfSplit(lLocal, pMain);
@@ -254,7 +273,8 @@ void GltfWriterImpl::WriteUserProperties(KFbxNode& pNode, tinygltf::Node& pGltfN
   const int lCount = pNode.GetPropertyCount();
   for (int i = 0; i < lCount; ++i) {
     const KFbxProperty lProperty = pNode.GetProperty(i);
-    if (!lProperty.IsValid() || !lProperty.GetFlag(eFbxPropertyUser)) continue;
+    // An invalid property has no flags.
+    if (!lProperty.GetFlag(eFbxPropertyUser)) continue;
     const std::string lName = Utf8OrLatin1(lProperty.GetName());
     tinygltf::Value lValue;
     bool lBool = false;

@@ -6,8 +6,11 @@
 
 #include <tiny_gltf.h>
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,12 +66,19 @@ struct GltfNodePlan {
   std::vector<std::vector<GltfMatrix>> mTakeGlobals;
   // Whether the node or an ancestor moves in each take.
   std::vector<char> mMoves;
+  // Per take, the node's nine transform curves there (translation,
+  // rotation, scaling; X, Y, Z): null where missing, and all null where
+  // the node has no take of that name (its default take is not the take's).
+  std::vector<std::array<KFCurve*, 9>> mCurves;
 };
 
 // What a glTF node's placement is over a take, for its channels.
 struct GltfChannelValues {
   std::vector<GltfTrs> mValues;  // one per time of the take
 };
+
+// The largest view the writer makes, in bytes (see GltfWriterImpl::AddData).
+constexpr size_t kGltfViewLimit = size_t(1) << 30;
 
 class GltfWriterImpl {
  public:
@@ -104,23 +114,31 @@ class GltfWriterImpl {
   std::vector<CompanionImage> mCompanionImages;
 
   // Buffer data ---------------------------------------------------------------------
-  // A new buffer view of pLength bytes at the end of the buffer (aligned to
-  // 4), with pTarget (0 for none); its bytes to fill (valid until the next
-  // AddView), and its index. The views' bytes wait in a scratch file until
-  // the build ends, so that the buffer is made once, at its size, rather
-  // than grown (and copied) view by view.
-  unsigned char* AddView(size_t pLength, int pTarget, int& pView);
-  // Writes the view AddView gave last to the scratch file.
-  bool FlushPendingView();
-  // The buffer's bytes from the scratch file into mModel.buffers[0]; false
-  // when they cannot be read back (or written there).
-  bool TakeSpooledBuffer();
-  // A new accessor over the whole view pView.
-  int AddAccessor(int pView, int pComponentType, int pType, size_t pCount);
-  // Float accessors of pCount elements of pComponents floats each from
-  // pValues; with pBounds the min and max of the written floats.
-  int AddFloatAccessor(const float* pValues, size_t pCount, int pType, int pTarget, bool pBounds);
-  int AddFloatAccessor(const std::vector<float>& pValues, int pType, int pTarget, bool pBounds);
+  // The data of the buffer lies in a few views, each holding one kind of
+  // data as glTF asks (vertex attributes of one stride, indices, animation
+  // keys, inverse bind matrices), shared by every accessor of that kind; an
+  // image has a view of its own. A view's bytes gather in memory of their
+  // own while the document is built and go to the buffer once, when it ends
+  // (TakeBuffer).
+  enum class Data { eVertices, eIndices, eKeys, eBindMatrices, eImage };
+  // pLength bytes for the data of kind pKind (vertex data: pStride bytes an
+  // element, a multiple of 4), at the end of the view that holds that kind
+  // (made when there is none yet, or when the view would grow past
+  // kGltfViewLimit), on a four-byte boundary. The bytes to fill (every one
+  // of them; they stay where they are until TakeBuffer), the view and the
+  // offset in it.
+  unsigned char* AddData(Data pKind, size_t pStride, size_t pLength, int& pView, size_t& pOffset);
+  // The buffer of the document from the views' bytes, each view on a
+  // four-byte boundary, its offset and length set; no buffer when there is
+  // no data.
+  void TakeBuffer();
+  // A new accessor over pCount elements at pOffset of the view pView.
+  int AddAccessor(int pView, size_t pOffset, int pComponentType, int pType, size_t pCount);
+  // A float accessor of pCount elements of pType from pValues, in the view
+  // of pKind (vertex data: tightly packed, the element's size as stride);
+  // with pBounds the min and max of the written floats.
+  int AddFloatAccessor(const float* pValues, size_t pCount, int pType, Data pKind, bool pBounds);
+  int AddFloatAccessor(const std::vector<float>& pValues, int pType, Data pKind, bool pBounds);
 
   // The steps of Build, in its order.
   // Nodes (kgltfwriternodes.cpp).
@@ -197,7 +215,11 @@ class GltfWriterImpl {
   std::vector<MorphHolder> mMorphs;
   // Materials by their key (material, the textures of the four channels
   // written, their UV sets).
-  std::map<std::vector<const void*>, int> mMaterialIndex;
+  using MaterialKey = std::array<const void*, 9>;
+  std::map<MaterialKey, int> mMaterialIndex;
+  // The key and index MaterialFor gave last (-1: none yet).
+  MaterialKey mLastMaterialKey{};
+  int mLastMaterial = -1;
   std::map<std::pair<const KFbxTexture*, int>, int> mTextureIndex;
   std::map<const KFbxTexture*, int> mImageIndex;
   std::map<std::string, int> mImageByFile;
@@ -208,19 +230,39 @@ class GltfWriterImpl {
   std::map<std::string, int> mNotes;
   std::vector<std::string> mNoteOrder;
   std::vector<std::string> mUsedExtensions;
-  // The views' bytes: the scratch file, the bytes written to it, the
-  // buffer's size so far, and the last view, still being filled, with its
-  // offset.
-  FILE* mSpool = nullptr;
-  size_t mSpooled = 0;
-  size_t mBufferSize = 0;
-  std::vector<unsigned char> mPending;
-  size_t mPendingSize = 0;
-  size_t mPendingOffset = 0;
-  bool mSpoolFailed = false;
-  // Scratch of the mesh writer, kept from mesh to mesh.
+  // The views of the buffer's data, in the order they were made: the kind
+  // and stride of each, whether it still takes data, its size so far and
+  // its bytes in pieces (each left uninitialised where it is not filled
+  // yet, and never moved: a view grows by a new piece).
+  struct ViewPiece {
+    std::unique_ptr<unsigned char[]> mBytes;
+    size_t mUsed = 0;
+    size_t mRoom = 0;
+  };
+  struct ViewData {
+    Data mKind;
+    size_t mStride;
+    int mView;
+    bool mOpen = true;
+    size_t mSize = 0;
+    std::vector<ViewPiece> mPieces;
+  };
+  std::vector<ViewData> mViewData;
+  // The largest a view grows to: libtinygltf prints an accessor's offset
+  // in its view as an int (a test lowers it).
+  size_t mViewLimit = kGltfViewLimit;
+  // Scratch of the mesh writer, kept from mesh to mesh: float values,
+  // indices, a primitive's vertices (their attributes side by side as they
+  // are written), and per vertex its point, the corner and polygon it was
+  // first made from and the next vertex of the same point; per point its
+  // first vertex; per corner of a polygon its vertex; the polygons of a
+  // mesh by primitive; the triangulation pattern of each polygon size met.
   std::vector<float> mFloats;
   std::vector<uint32_t> mIndices;
+  std::vector<float> mRows;
+  std::vector<int> mVertexPoint, mVertexCorner, mVertexPolygon, mNextOfPoint, mFirstOfPoint, mCornerVertex;
+  std::vector<int> mPolygonList, mPolygonSorted;
+  std::vector<std::vector<int>> mPatterns;
 };
 
 }  // namespace zevude_2006_11_1
